@@ -37,6 +37,11 @@ public:
     enum class State { kRunning, kPlayed, kFailed };
     // A metafile that takes longer than this to play is given up.
     static constexpr unsigned kPlaySeconds = 10;
+    // Nor may a playing map more than this beyond what its child starts with: a hostile
+    // metafile cannot take the machine's memory. The largest rendering (2048 × 2048, whose
+    // pixels are mapped before the child starts) needs a few tens of MiB in the players,
+    // an EMF's SVG text and its parsed tree some hundreds for records of tens of MB.
+    static constexpr std::uint64_t kPlayAddressSpace = std::uint64_t(1) << 30;
 
     // Starts playing into width × height pixels; nullptr when no child can be started.
     static std::unique_ptr<CMetafilePlayback> Start(const MetafilePlayer& play, int width, int height);

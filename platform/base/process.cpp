@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <mutex>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -157,18 +160,48 @@ std::size_t MarkOffset(std::size_t bytes)
 {
     return (bytes + 3) / 4 * 4;
 }
+
+// The bytes of address space this process has mapped (the first field of statm, in
+// pages); 0 when it cannot be read.
+std::uint64_t MappedBytes()
+{
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char text[128] = {};
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0) return 0;
+    const std::uint64_t pages = std::strtoull(text, nullptr, 10);
+    return pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// The RLIMIT_AS a child gets for `extra` bytes beyond what it starts with, never above
+// a limit the process already has; false when it cannot be worked out. Read before the
+// fork: the child only makes the one system call.
+bool AddressSpaceCap(std::uint64_t extra, struct rlimit& cap)
+{
+    const std::uint64_t mapped = MappedBytes();
+    if (mapped == 0 || mapped > RLIM_INFINITY - 1 - extra || ::getrlimit(RLIMIT_AS, &cap) != 0) return false;
+    cap.rlim_cur = std::min<rlim_t>(cap.rlim_cur, static_cast<rlim_t>(mapped + extra));
+    return true;
+}
 } // namespace
 
 std::unique_ptr<ForkedRun> ForkedRun::Start(const std::function<bool(void* shared)>& work, std::size_t sharedBytes,
-                                            std::chrono::seconds limit)
+                                            std::chrono::seconds limit, std::uint64_t addressSpaceLimit)
 {
     const std::size_t total = MarkOffset(sharedBytes) + 4;
     void* shared = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) return nullptr;
     std::unique_ptr<ForkedRun> run(new ForkedRun(shared, total));
     auto* mark = reinterpret_cast<volatile std::uint32_t*>(static_cast<char*>(shared) + MarkOffset(sharedBytes));
+    const bool capped = addressSpaceLimit != kNoAddressSpaceLimit;
+    struct rlimit cap{};
+    // A limit asked for that cannot be worked out is not dropped silently: no child.
+    if (capped && !AddressSpaceCap(addressSpaceLimit, cap)) return nullptr;
     const pid_t child = ::fork();
     if (child == 0) {
+        if (capped && ::setrlimit(RLIMIT_AS, &cap) != 0) ::_exit(1);
         // The alarm must end the child whatever the host did with the signal.
         ::signal(SIGALRM, SIG_DFL);
         sigset_t alarmOnly;

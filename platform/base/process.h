@@ -7,6 +7,7 @@
 #pragma once
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,10 +51,16 @@ int EndProgramsNamed(const std::string& program);
 class ForkedRun {
 public:
     enum class State { kRunning, kDone, kFailed };
+    static constexpr std::uint64_t kNoAddressSpaceLimit = 0;
     // The function fills the shared block and returns true on success (the exit status
-    // of the child). nullptr when no child could be started.
+    // of the child). nullptr when no child could be started. With an address-space limit
+    // the child may map at most that many bytes beyond the address space it starts with
+    // (the parent's, which may already be large); work that needs more fails, as its
+    // allocations do. The limit is relative so that a large parent, or a sanitizer's
+    // reserved shadow, does not leave the child unable to allocate at all.
     static std::unique_ptr<ForkedRun> Start(const std::function<bool(void* shared)>& work, std::size_t sharedBytes,
-                                            std::chrono::seconds limit);
+                                            std::chrono::seconds limit,
+                                            std::uint64_t addressSpaceLimit = kNoAddressSpaceLimit);
     ~ForkedRun(); // kills a child still running and reaps it
     ForkedRun(const ForkedRun&) = delete;
     ForkedRun& operator=(const ForkedRun&) = delete;

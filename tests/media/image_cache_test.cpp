@@ -3,6 +3,7 @@
 // mirrored; metafiles included, damaged ones too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <numbers>
 #include <random>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -544,6 +546,34 @@ TEST(ImageCache, SlowMetafilesAreShownWithoutWaitingForThem)
     CImageCache text;
     ASSERT_EQ(text.Load(Wide(std::string(root) + "/images/hang/wmf_30000_characters.wmf")), 1);
     ExpectPlaceholder(text, 200, 100);
+}
+
+// A player is limited in the address space it may map (a hostile metafile cannot take
+// the machine's memory): one that maps past the limit fails as a metafile that cannot be
+// played does, and the host goes on; one that stays within it plays.
+TEST(ImageCache, AMetafilePlayerPastItsAddressSpaceFails)
+{
+    const PatientPlayings patient;
+    // Maps that many bytes, never touched, then paints the picture blue.
+    const auto mapping = [](std::uint64_t bytes) -> MetafilePlayer {
+        return [bytes](std::uint32_t* pixels, int width, int height) {
+            constexpr std::size_t kBlock = std::size_t(16) << 20;
+            for (std::uint64_t got = 0; got < bytes; got += kBlock)
+                if (::mmap(nullptr, kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) == MAP_FAILED)
+                    return false;
+            std::fill_n(pixels, std::size_t(width) * std::size_t(height), 0x0000FFu);
+            return true;
+        };
+    };
+    const std::uint64_t kMiB = std::uint64_t(1) << 20;
+    CPlayedMetafile within(CPictureFile::Kind::kMetafile, 2540, 1270, mapping(256 * kMiB));
+    ASSERT_TRUE(within.Prepare());
+    Canvas page(96, 48, kRed);
+    within.Render(page.dc, 0, 0, 96, 48);
+    EXPECT_EQ(page.At(50, 20), kBlue);
+    CPlayedMetafile past(CPictureFile::Kind::kMetafile, 2540, 1270,
+                         mapping(CMetafilePlayback::kPlayAddressSpace + 256 * kMiB));
+    EXPECT_FALSE(past.Prepare());
 }
 
 TEST(ImageCache, MetafilesPlayWhateverTheHostDoesWithSignals)

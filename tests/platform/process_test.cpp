@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "platform/base/system.h"
@@ -122,4 +125,45 @@ TEST(ProcessService, AForkedRunHandsItsResultBackOrIsReportedAndReaped)
         ASSERT_GT(child, 0);
     }
     EXPECT_NE(::kill(child, 0), 0);
+}
+
+namespace {
+
+// Work that maps `bytes` of fresh address space in blocks of 16 MiB, never touched, so
+// that the test takes no real memory; fails when a block cannot be mapped.
+std::function<bool(void*)> Mapping(std::uint64_t bytes)
+{
+    return [bytes](void*) {
+        constexpr std::size_t kBlock = std::size_t(16) << 20;
+        for (std::uint64_t got = 0; got < bytes; got += kBlock)
+            if (::mmap(nullptr, kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) == MAP_FAILED)
+                return false;
+        return true;
+    };
+}
+
+} // namespace
+
+TEST(ProcessService, AForkedRunUnderAnAddressSpaceLimitFailsPastIt)
+{
+    constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
+    const struct {
+        const char* name;
+        std::uint64_t maps, limit;
+        plat::ForkedRun::State state;
+    } cases[] = {
+        {"within the limit", 64 * kMiB, 256 * kMiB, plat::ForkedRun::State::kDone},
+        {"past the limit", 512 * kMiB, 256 * kMiB, plat::ForkedRun::State::kFailed},
+        {"no limit", 512 * kMiB, plat::ForkedRun::kNoAddressSpaceLimit, plat::ForkedRun::State::kDone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = plat::ForkedRun::Start(Mapping(c.maps), 16, 5s, c.limit);
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->Wait(5s), c.state);
+    }
+    // The parent is not limited by its child's limit.
+    void* own = ::mmap(nullptr, 512 * kMiB, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    EXPECT_NE(own, MAP_FAILED);
+    if (own != MAP_FAILED) ::munmap(own, 512 * kMiB);
 }
