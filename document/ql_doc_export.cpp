@@ -187,17 +187,19 @@ int CQlDoc::ExportHtml(const plat::String& path)
 {
     HtmlPagePath parts;
     if (!m_body || !SplitHtmlPath(path, parts) || !FitsPathBuffer(path)) return 0;
-    const plat::String pictures = parts.stem + u".files";
-    if (!plat::RecreateFolder(pictures)) return 0;
+    // The pictures go into a new folder that replaces NAME.files only once the page is
+    // written: a failed export leaves the old page and its pictures as they were.
+    plat::ReplacingFolder pictures;
+    if (!pictures.Open(parts.stem + u".files", plat::ReplacingFolder::Mode::kSwap)) return 0;
     const bool written = WriteReplacing(path, [&](plat::Stream& file) {
         plat::TextModeStream out(file);
         const auto put = [&out](const char16_t* line) { WriteCp936(out, line); };
         WriteHtmlHead(put, kCharset8Bit);
-        m_body->ExportHtml(out, pictures, parts.baseName);
+        m_body->ExportHtml(out, pictures.Path(), parts.baseName);
         for (const char16_t* line : kHtmlTail) put(line);
         return true;
     });
-    return written ? 1 : 0;
+    return written && pictures.Commit() ? 1 : 0;
 }
 
 int CQlDoc::ExportEHtml(const plat::String& path, const plat::String& listPath)
@@ -205,15 +207,27 @@ int CQlDoc::ExportEHtml(const plat::String& path, const plat::String& listPath)
     HtmlPagePath parts;
     if (!m_body || !SplitHtmlPath(path, parts)) return 0;
     for (int k = 0; k < m_body->GetObjectCount(); ++k) m_body->GetObject(k)->m_exportName.clear();
+    // The pictures stand beside the page; they are written into a new folder first and
+    // moved beside it only once the page is written, so that a failed export leaves the
+    // old pictures as they were.
+    plat::ReplacingFolder pictures;
+    if (!pictures.Open(parts.folder, plat::ReplacingFolder::Mode::kMerge)) return 0;
     const bool written = WriteReplacing(path, [&](plat::Stream& out) {
         const auto put = [&out](const char16_t* line) { WriteStringW(out, line); };
         WriteStringW(out, u"\uFEFF");
         WriteHtmlHead(put, kCharsetUtf16);
-        m_body->ExportHtmlW(out, parts.folder, parts.baseName);
+        m_body->ExportHtmlW(out, pictures.Path(), parts.baseName);
         for (const char16_t* line : kHtmlTail) put(line);
         return true;
     });
-    if (!written) return 0;
+    // The writers remember each picture where it was written; the list names it where it
+    // stays.
+    const plat::String staged = pictures.Path();
+    if (!written || !pictures.Commit()) return 0;
+    for (int k = 0; k < m_body->GetObjectCount(); ++k) {
+        plat::String& name = m_body->GetObject(k)->m_exportName;
+        if (name.starts_with(staged + u"/")) name = parts.folder + name.substr(staged.size());
+    }
     // The list of what the page refers to for each object and the object's own last
     // export; a list that cannot be written leaves the page as it is.
     if (FitsPathBuffer(listPath)) {

@@ -1,6 +1,7 @@
 // Whole-file operations: the status of a path (times and size) and copying one file.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/base/strings.h"
 
@@ -22,10 +23,43 @@ bool GetFileStatus(const String& path, FileStatus& status);
 // removed.
 bool CopyFile(const String& from, const String& to, bool failIfExists);
 
-// Makes the folder an empty one for files written afresh: the regular files directly
-// inside it are deleted (never recursively, never through a link: a link named like the
-// folder is removed, not followed), the folder is removed and made again (mode 0755).
-// True when an empty-of-regular-files folder exists there afterwards.
-bool RecreateFolder(const String& path);
+// A folder of files written afresh that takes the place of an old one only once what
+// refers to its files is written: the files go into a new folder beside the target, and
+// Commit puts them in place; until then, and when anything fails, the old folder and its
+// files stay as they were and the new folder is removed.
+class ReplacingFolder {
+public:
+    // How Commit puts the new files in place. kSwap: the new folder takes the target's
+    // place as a whole and the old folder is removed after (never through a link: a link
+    // inside it is removed, not what it names). kMerge: each new file is renamed into the
+    // target folder, over a file of its name; the other files there stay.
+    enum class Mode { kSwap, kMerge };
+
+    ReplacingFolder() = default;
+    ~ReplacingFolder() { Discard(); }
+    ReplacingFolder(const ReplacingFolder&) = delete;
+    ReplacingFolder& operator=(const ReplacingFolder&) = delete;
+
+    // Makes the new folder (mode 0755): "TARGET.~PID-N" beside the target to swap in, a
+    // hidden ".~PID-N" inside it to merge into. An existing target that is not a folder (a
+    // file, a pipe, a device) is refused and left untouched; to swap, a link in the
+    // folder's place is replaced by the folder, what it names left alone. To merge, the
+    // target must be a folder. New folders that killed processes left beside the target
+    // are removed first.
+    bool Open(const String& target, Mode mode);
+    // The new folder, where the files go; empty unless open.
+    const String& Path() const { return m_newPath; }
+    // Puts the new files in place; false (the old folder kept, the new one removed) when
+    // that fails.
+    bool Commit();
+    // Removes the new folder and its files; the target is untouched.
+    void Discard();
+
+private:
+    Mode m_mode = Mode::kSwap;
+    std::string m_target;
+    std::string m_new;
+    String m_newPath;
+};
 
 } // namespace plat

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 #include <string>
@@ -246,14 +251,13 @@ TEST_F(ExportDriverTest, PictureFolderStartsEmptyAndIsClearedWithoutFollowingLin
     const std::string folder = m_dir + "page.files/";
     ASSERT_EQ(d.doc.ExportHtml(pdftest::U(m_dir + "page.htm")), 1);
     EXPECT_EQ(pdftest::List(folder), std::vector<std::string>{"page-0000.jpg"});
-    // A stale picture goes; a file outside that a link in the folder names stays.
+    // A stale picture goes, and so does a link in the folder; the file outside that it
+    // names stays.
     testsupport::WriteFile(folder + "old.jpg", {1, 2, 3});
     testsupport::WriteFile(m_dir + "outside.txt", {4, 5});
     ASSERT_EQ(::symlink((m_dir + "outside.txt").c_str(), (folder + "link.txt").c_str()), 0);
     ASSERT_EQ(d.doc.ExportHtml(pdftest::U(m_dir + "page.htm")), 1);
-    std::vector<std::string> names = pdftest::List(folder);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"link.txt", "page-0000.jpg"}));
+    EXPECT_EQ(pdftest::List(folder), std::vector<std::string>{"page-0000.jpg"});
     EXPECT_EQ(testsupport::ReadFile(m_dir + "outside.txt").size(), 2u);
 
     // A link in the folder's place is replaced by a folder; what it names is left alone.
@@ -276,8 +280,105 @@ TEST_F(ExportDriverTest, PictureThatCannotBeWrittenFailsTheExport)
     EXPECT_EQ(d.doc.ExportHtml(pdftest::U(m_dir + "page.htm")), 0);
     EXPECT_EQ(d.doc.ExportEHtml(pdftest::U(m_dir + "wide.htm"), pdftest::U(m_dir + "list.txt")), 0);
     EXPECT_EQ(d.doc.ExportRtf(pdftest::U(m_dir + "page.rtf")), 0);
-    // No page was left behind that refers to a missing picture.
-    EXPECT_EQ(pdftest::List(m_dir), std::vector<std::string>{"page.files"});
+    // No page was left behind that refers to a missing picture, nor a folder of pictures.
+    EXPECT_EQ(pdftest::List(m_dir), std::vector<std::string>{});
+}
+
+// The page and picture files of a folder, sorted, with what each holds.
+std::vector<std::pair<std::string, std::string>> Contents(const std::string& folder)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& name : pdftest::List(folder)) {
+        struct stat st{};
+        const std::string path = folder + "/" + name;
+        const bool stated = ::lstat(path.c_str(), &st) == 0;
+        files.emplace_back(name, stated && S_ISREG(st.st_mode) ? pdftest::Text(testsupport::ReadFile(path))
+                                 : stated && S_ISDIR(st.st_mode) ? std::string("folder")
+                                                                 : std::string("other"));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The export run in a child process whose files may not grow past `bytes` (as on a full
+// disk); its result.
+int ExportWithFileSizeLimit(const std::function<int()>& exportIt, rlim_t bytes)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const struct rlimit limit{bytes, bytes};
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::_exit(::setrlimit(RLIMIT_FSIZE, &limit) == 0 ? exportIt() : 2);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    return WEXITSTATUS(status);
+}
+
+// An export that fails (a picture that cannot be written, the page path a folder, a full
+// disk, a NAME.files that is no folder) leaves the old page and every old picture as they
+// were, and no folder of its own behind; one that succeeds leaves only its own pictures.
+TEST_F(ExportDriverTest, AFailedExportKeepsTheOldPageAndPictures)
+{
+    objtest::ScopedTestKind kind;
+    ExportDoc d;
+    for (int i = 0; i < 200; ++i) d.Append(u"文字 ");
+    d.Body().AddObject(objtest::NewObject(&d.doc, 2000, 9000, 1500, 750));
+    d.Body().AddObject(objtest::NewObject(&d.doc, 2000, 12000, 1500, 750));
+    const plat::String page = pdftest::U(m_dir + "page.htm"), wide = pdftest::U(m_dir + "wide.htm");
+    const plat::String list = pdftest::U(m_dir + "list.txt");
+    ASSERT_EQ(d.doc.ExportHtml(page), 1);
+    ASSERT_EQ(d.doc.ExportEHtml(wide, list), 1);
+    // Marked, so that a picture written again would show.
+    testsupport::WriteFile(m_dir + "page.files/page-0000.jpg", {'o', 'l', 'd'});
+    testsupport::WriteFile(m_dir + "wide-0000.jpg", {'o', 'l', 'd'});
+    const auto pictures = Contents(m_dir + "page.files");
+    ASSERT_EQ(pictures.size(), 2u);
+    const auto before = Contents(m_dir.substr(0, m_dir.size() - 1));
+
+    // Its second object wider than any picture: the first picture is written, the
+    // second cannot be.
+    d.Body().AddObject(objtest::NewObject(&d.doc, 2000, 15000, (plat::Bitmap::kMaxSide + 10) * 15, 750));
+    EXPECT_EQ(d.doc.ExportHtml(page), 0);
+    EXPECT_EQ(d.doc.ExportEHtml(wide, list), 0);
+    EXPECT_EQ(Contents(m_dir + "page.files"), pictures);
+    EXPECT_EQ(Contents(m_dir.substr(0, m_dir.size() - 1)), before);
+    d.Body().RemoveObject(d.Body().GetObject(2));
+
+    // The disk full after a few kilobytes: the pictures or the page cannot be written.
+    EXPECT_EQ(ExportWithFileSizeLimit([&] { return d.doc.ExportHtml(page); }, 1200), 0);
+    EXPECT_EQ(ExportWithFileSizeLimit([&] { return d.doc.ExportEHtml(wide, list); }, 1200), 0);
+    EXPECT_EQ(Contents(m_dir.substr(0, m_dir.size() - 1)), before);
+
+    // The page path a folder; NAME.files a file or a pipe.
+    ASSERT_EQ(::mkdir((m_dir + "folder.htm").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((m_dir + "folder.files").c_str(), 0755), 0);
+    testsupport::WriteFile(m_dir + "folder.files/folder-0000.jpg", {'o', 'l', 'd'});
+    testsupport::WriteFile(m_dir + "file.files", {'m', 'i', 'n', 'e'});
+    ASSERT_EQ(::mkfifo((m_dir + "pipe.files").c_str(), 0600), 0);
+    const auto others = Contents(m_dir.substr(0, m_dir.size() - 1));
+    for (const char* name : {"folder.htm", "file.htm", "pipe.htm"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(d.doc.ExportHtml(pdftest::U(m_dir + name)), 0);
+    }
+    EXPECT_EQ(Contents(m_dir + "folder.files"), (std::vector<std::pair<std::string, std::string>>{
+                                                    {"folder-0000.jpg", "old"}}));
+    EXPECT_EQ(Contents(m_dir.substr(0, m_dir.size() - 1)), others);
+
+    // Written again: only the pictures of this export, nothing else beside them.
+    d.Body().RemoveObject(d.Body().GetObject(1));
+    ASSERT_EQ(d.doc.ExportHtml(page), 1);
+    EXPECT_EQ(pdftest::List(m_dir + "page.files"), std::vector<std::string>{"page-0000.jpg"});
+    EXPECT_NE(Contents(m_dir + "page.files")[0].second, "old");
+    ASSERT_EQ(d.doc.ExportEHtml(wide, list), 1);
+    EXPECT_NE(pdftest::Text(testsupport::ReadFile(m_dir + "wide-0000.jpg")), "old");
+    EXPECT_EQ(pdftest::Text(testsupport::ReadFile(m_dir + "list.txt")), m_dir + "wide-0000.jpg$$$\r\n");
+    std::vector<std::string> names = pdftest::List(m_dir.substr(0, m_dir.size() - 1));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"file.files", "folder.files", "folder.htm", "list.txt", "page.files",
+                                               "page.htm", "pipe.files", "wide-0000.jpg", "wide-0001.jpg",
+                                               "wide.htm"}));
 }
 
 TEST_F(ExportDriverTest, Utf16PageAndItsListFile)

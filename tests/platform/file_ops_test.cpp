@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "platform/base/system.h"
 #include "platform/file/file.h"
@@ -130,6 +135,137 @@ TEST_F(FileOpsTest, PipesAndDevicesAreRefusedWithoutWaiting)
             EXPECT_FALSE(c.open(plat::Utf8ToUtf16(device))) << device;
         EXPECT_FALSE(fs::exists(m_dir / "copy"));
     }
+}
+
+// What a folder holds, sorted, with links shown as "NAME->TARGET" and folders as "NAME/".
+std::vector<std::string> Listing(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (entry.is_symlink()) name += "->" + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory()) name += "/";
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(FileOpsTest, AReplacingFolderSwapsInOnlyOnCommit)
+{
+    Write("outside.txt", "keep");
+    const fs::path pictures = m_dir / "page.files";
+    fs::create_directories(pictures / "sub");
+    Write("page.files/old.jpg", "old");
+    Write("page.files/sub/deep.jpg", "deep");
+    fs::create_symlink(m_dir / "outside.txt", pictures / "link.txt");
+    const std::vector<std::string> before = Listing(pictures);
+    {
+        plat::ReplacingFolder folder;
+        ASSERT_TRUE(folder.Open(Path("page.files"), plat::ReplacingFolder::Mode::kSwap));
+        const fs::path fresh(plat::Utf16ToUtf8(folder.Path()));
+        EXPECT_EQ(fresh.parent_path(), m_dir);
+        std::ofstream(fresh / "new.jpg") << "new";
+        // Nothing of the old folder changes until the commit; an abandoned one leaves it so.
+        EXPECT_EQ(Listing(pictures), before);
+    }
+    EXPECT_EQ(Listing(pictures), before);
+    EXPECT_EQ(Listing(m_dir), (std::vector<std::string>{"outside.txt", "page.files/"}));
+
+    plat::ReplacingFolder folder;
+    ASSERT_TRUE(folder.Open(Path("page.files"), plat::ReplacingFolder::Mode::kSwap));
+    std::ofstream(fs::path(plat::Utf16ToUtf8(folder.Path())) / "new.jpg") << "new";
+    ASSERT_TRUE(folder.Commit());
+    // Only the new files, no folder left beside, and what the old link named stays.
+    EXPECT_EQ(Listing(pictures), std::vector<std::string>{"new.jpg"});
+    EXPECT_EQ(Read("page.files/new.jpg"), "new");
+    EXPECT_EQ(Listing(m_dir), (std::vector<std::string>{"outside.txt", "page.files/"}));
+    EXPECT_EQ(Read("outside.txt"), "keep");
+
+    // A folder that was not there is made; a link in its place becomes the folder, what
+    // it names left alone.
+    fs::create_directories(m_dir / "elsewhere");
+    Write("elsewhere/mine.jpg", "mine");
+    fs::create_symlink(m_dir / "elsewhere", m_dir / "linked.files");
+    for (const char* name : {"fresh.files", "linked.files"}) {
+        SCOPED_TRACE(name);
+        plat::ReplacingFolder made;
+        ASSERT_TRUE(made.Open(Path(name), plat::ReplacingFolder::Mode::kSwap));
+        std::ofstream(fs::path(plat::Utf16ToUtf8(made.Path())) / "a.jpg") << "a";
+        ASSERT_TRUE(made.Commit());
+        EXPECT_EQ(Listing(m_dir / name), std::vector<std::string>{"a.jpg"});
+    }
+    EXPECT_EQ(Listing(m_dir / "elsewhere"), std::vector<std::string>{"mine.jpg"});
+    EXPECT_EQ(Listing(m_dir), (std::vector<std::string>{"elsewhere/", "fresh.files/", "linked.files/", "outside.txt",
+                                                        "page.files/"}));
+}
+
+TEST_F(FileOpsTest, AReplacingFolderMergesItsFilesIntoTheTarget)
+{
+    fs::create_directories(m_dir / "site");
+    Write("site/page-0000.jpg", "old");
+    Write("site/other.txt", "other");
+    plat::ReplacingFolder folder;
+    ASSERT_TRUE(folder.Open(Path("site"), plat::ReplacingFolder::Mode::kMerge));
+    const fs::path fresh(plat::Utf16ToUtf8(folder.Path()));
+    std::ofstream(fresh / "page-0000.jpg") << "new";
+    std::ofstream(fresh / "page-0001.jpg") << "one";
+    EXPECT_EQ(Read("site/page-0000.jpg"), "old");
+    ASSERT_TRUE(folder.Commit());
+    EXPECT_EQ(Listing(m_dir / "site"), (std::vector<std::string>{"other.txt", "page-0000.jpg", "page-0001.jpg"}));
+    EXPECT_EQ(Read("site/page-0000.jpg"), "new");
+    EXPECT_EQ(Read("site/other.txt"), "other");
+}
+
+// A target that is not a folder is refused and left as it was, nothing made beside it.
+TEST_F(FileOpsTest, AReplacingFolderRefusesWhatIsNoFolder)
+{
+    Write("file.files", "mine");
+    ASSERT_TRUE(testsupport::MakeFifo((m_dir / "pipe.files").string()));
+    fs::create_directories(m_dir / "real");
+    fs::create_symlink(m_dir / "real", m_dir / "link");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::mknod((m_dir / "device.files").c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0);
+    }
+    const std::vector<std::string> before = Listing(m_dir);
+    const struct {
+        const char* name;
+        plat::ReplacingFolder::Mode mode;
+    } rows[] = {
+        {"file.files", plat::ReplacingFolder::Mode::kSwap},   {"pipe.files", plat::ReplacingFolder::Mode::kSwap},
+        {"device.files", plat::ReplacingFolder::Mode::kSwap}, {"file.files", plat::ReplacingFolder::Mode::kMerge},
+        {"link", plat::ReplacingFolder::Mode::kMerge},        {"missing", plat::ReplacingFolder::Mode::kMerge},
+    };
+    for (const auto& row : rows) {
+        if (!root && std::string(row.name) == "device.files") continue;
+        SCOPED_TRACE(row.name);
+        plat::ReplacingFolder folder;
+        EXPECT_FALSE(folder.Open(Path(row.name), row.mode));
+        EXPECT_TRUE(folder.Path().empty());
+        EXPECT_FALSE(folder.Commit());
+    }
+    EXPECT_EQ(Listing(m_dir), before);
+    EXPECT_EQ(Read("file.files"), "mine");
+}
+
+// New folders that a killed export left beside the target are removed by the next one.
+TEST_F(FileOpsTest, AReplacingFolderRemovesWhatKilledRunsLeft)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string stale = "page.files.~" + std::to_string(gone) + "-3";
+    fs::create_directories(m_dir / stale);
+    Write(stale + "/half.jpg", "half");
+    const std::string live = "page.files.~" + std::to_string(::getppid()) + "-3";
+    fs::create_directories(m_dir / live);
+    plat::ReplacingFolder folder;
+    ASSERT_TRUE(folder.Open(Path("page.files"), plat::ReplacingFolder::Mode::kSwap));
+    ASSERT_TRUE(folder.Commit());
+    EXPECT_EQ(Listing(m_dir), (std::vector<std::string>{live + "/", "page.files/"}));
 }
 
 } // namespace
