@@ -306,6 +306,7 @@ std::unique_ptr<plat::Bitmap> CFloatObject::RenderBitmap(int width, int height, 
     const plat::Rect px = TwipsToPixelsRect(desktop, 1.0, box.left, box.top, box.right, box.bottom);
     std::unique_ptr<plat::Bitmap> bitmap = plat::Bitmap::Create(width, height);
     if (!bitmap) return nullptr;
+    AwaitContent(ContentWait::kFinish);
     plat::Bitmap* old = mem.Select(bitmap.get());
     bitmap->Fill(kWhite);
     {

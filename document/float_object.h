@@ -211,6 +211,14 @@ public:
     // them too (called for objects that answer IsImage).
     virtual void OffsetOutline(int /*dx*/, int /*dy*/) {}
 
+    // What an object draws may still be being made in the background (a picture's
+    // metafile still playing), a stand-in drawn meanwhile. Exports draw the content
+    // itself: kStart starts making it for drawing at zoom 1.0 without waiting, kFinish
+    // waits for it within its own time limit; content that cannot be made keeps its
+    // stand-in. Objects whose content is always there need nothing.
+    enum class ContentWait { kStart, kFinish };
+    virtual void AwaitContent(ContentWait /*wait*/) {}
+
     // ---- the common operations ----
     // Rebuilds the caption frame and the box's right and bottom edges from the size and
     // the caption; returns the new bottom.
@@ -231,6 +239,7 @@ public:
     void DropAnchor();
     // The object rendered at zoom 1.0 into a white bitmap of the given pixel size, its box
     // at the bitmap's origin, with the pass given to Draw; null when the size is refused.
+    // Its content is waited for first (AwaitContent): what is rendered is exported.
     std::unique_ptr<plat::Bitmap> RenderBitmap(int width, int height, int pass);
 
     const plat::String& GetCaption() const { return m_caption; }

@@ -110,6 +110,16 @@ bool WriteReplacing(const plat::String& path, Writer write)
     return file.Commit();
 }
 
+// Exports draw each object's content, not a stand-in for what is still being made in
+// the background: every object starts making its content first, so that all of it is
+// made at once, then each is waited for.
+void AwaitObjectContent(CDocBody* body)
+{
+    if (!body) return;
+    for (const auto wait : {CFloatObject::ContentWait::kStart, CFloatObject::ContentWait::kFinish})
+        for (int k = 0; k < body->GetObjectCount(); ++k) body->GetObject(k)->AwaitContent(wait);
+}
+
 // The lines around the body of both HTML pages; each "\n" is a line end of the variant.
 constexpr const char16_t* kHtmlHead[] = {
     u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\n",
@@ -191,6 +201,7 @@ int CQlDoc::ExportHtml(const plat::String& path)
     // written: a failed export leaves the old page and its pictures as they were.
     plat::ReplacingFolder pictures;
     if (!pictures.Open(parts.stem + u".files", plat::ReplacingFolder::Mode::kSwap)) return 0;
+    AwaitObjectContent(m_body.get());
     const bool written = WriteReplacing(path, [&](plat::Stream& file) {
         plat::TextModeStream out(file);
         const auto put = [&out](const char16_t* line) { WriteCp936(out, line); };
@@ -212,6 +223,7 @@ int CQlDoc::ExportEHtml(const plat::String& path, const plat::String& listPath)
     // old pictures as they were.
     plat::ReplacingFolder pictures;
     if (!pictures.Open(parts.folder, plat::ReplacingFolder::Mode::kMerge)) return 0;
+    AwaitObjectContent(m_body.get());
     const bool written = WriteReplacing(path, [&](plat::Stream& out) {
         const auto put = [&out](const char16_t* line) { WriteStringW(out, line); };
         WriteStringW(out, u"\uFEFF");
@@ -246,6 +258,7 @@ int CQlDoc::ExportEHtml(const plat::String& path, const plat::String& listPath)
 int CQlDoc::ExportRtf(const plat::String& path)
 {
     if (!m_body || !FitsPathBuffer(path)) return 0;
+    AwaitObjectContent(m_body.get());
     const bool written = WriteReplacing(path, [&](plat::Stream& file) {
         plat::TextModeStream out(file);
         WriteRtfDocument(out, [&](plat::Stream& s, const CRtfFontTable& fonts, const CRtfColorTable& colors) {
@@ -305,6 +318,7 @@ int CQlDoc::ExportPdf(const plat::String& path)
     const plat::Size paper = GetPaperSize();
     const int pages = GetPageCount();
     if (pages <= 0) return 0;
+    AwaitObjectContent(m_body.get());
     PdfExportOptions options;
     // Printing a page of text only reads the document: the items, their pooled formats, the
     // page settings and the fonts (whose engine has its own lock), each page on its own DC.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "media/metafile_playback.h"
 #include "media/picture_file.h"
 #include "media/raster_picture.h"
 #include "platform/gfx/bitmap.h"
@@ -79,6 +80,16 @@ int CImageCache::Load(const plat::String& path)
     m_himetricWidth = m_himetricHeight = 0;
     m_rasterPicture = std::move(raster);
     return 1;
+}
+
+bool CImageCache::AwaitPicture(int width, int height, Readiness wait)
+{
+    if (!m_picture) return true;
+    // A little past the playing's own limit, by which its child has been ended.
+    const std::chrono::milliseconds budget =
+        wait == Readiness::kStart ? std::chrono::milliseconds(0)
+                                  : std::chrono::seconds(CMetafilePlayback::kPlaySeconds + 1);
+    return m_picture->Await(width, height, budget);
 }
 
 void CImageCache::Release()

@@ -60,6 +60,14 @@ public:
     void DrawTransparentMirrored(plat::Dc& dc, int x, int y, int width, int height, int x1, int y1, int x2, int y2,
                                  double angle);
 
+    // Exports draw a picture, never what stands for it while it is still being made (a
+    // metafile still playing): kStart starts making it for drawing at width × height
+    // without waiting, kFinish waits for it as long as it may take (a metafile's playing
+    // is given up after its time limit). True when it is there to draw; false while still
+    // being made, or when it cannot be made (its stand-in is drawn then, as always).
+    enum class Readiness { kStart, kFinish };
+    bool AwaitPicture(int width, int height, Readiness wait);
+
     std::int32_t Type() const { return m_type; }
     bool HasPicture() const { return m_picture || m_rasterPicture; }
     // The size as the platform's picture loader reports it (types 1 to 5), in 0.01 mm.

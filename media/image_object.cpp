@@ -392,6 +392,15 @@ void CImageObject::Draw(plat::Dc& dc, double zoom, int x0, int y0, int pass, CRe
     CFloatObject::Draw(dc, zoom, x0, y0, pass, rc);
 }
 
+void CImageObject::AwaitContent(ContentWait wait)
+{
+    if (!Entry()) return;
+    const plat::Dc desktop;
+    m_picture.AwaitPicture(TwipsToPixels(desktop, 1.0, m_width), TwipsToPixels(desktop, 1.0, m_height),
+                           wait == ContentWait::kStart ? CImageCache::Readiness::kStart
+                                                       : CImageCache::Readiness::kFinish);
+}
+
 void CImageObject::DrawSelection(plat::Dc& dc, double zoom, int x0, int y0)
 {
     CRenderContext rc(m_doc, dc);

@@ -67,6 +67,7 @@ public:
     void GetHandles(CPointList& handles) override;
     void CountStatistics(CStatistics& stats) const override;
     void OffsetOutline(int dx, int dy) override;
+    void AwaitContent(ContentWait wait) override;
 
     // ---- CAdvancedEditable ----
     // Hands a copy to the advanced editor without waiting; later paints take its saves

@@ -92,6 +92,23 @@ void CPlayedMetafile::Render(plat::Dc& dc, int x, int y, int cx, int cy)
     plat::StretchBlt(dc, x, y, cx, cy, &source, 0, 0, m_rendered->Width(), m_rendered->Height(), plat::kSrcCopy);
 }
 
+bool CPlayedMetafile::Await(int cx, int cy, std::chrono::milliseconds budget)
+{
+    if (cx == 0 || cy == 0) return true;
+    const auto [w, h] = RenderSize(cx, cy);
+    const auto until = std::chrono::steady_clock::now() + budget;
+    for (;;) {
+        // Starts a playing at this size when none is under way; one under way (perhaps
+        // at a smaller size) is waited for first, then this size is played.
+        if (Rendering(w, h, std::chrono::milliseconds(0))) return true;
+        if (!m_playing) return false; // it cannot be played
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds(0)) return false;
+        Collect(left);
+    }
+}
+
 bool CPlayedMetafile::Covers(int width, int height) const
 {
     return m_rendered && m_rendered->Width() >= width && m_rendered->Height() >= height;

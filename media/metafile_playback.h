@@ -77,6 +77,9 @@ public:
     // drawn once it is done.
     bool Prepare();
     void Render(plat::Dc& dc, int x, int y, int cx, int cy) override;
+    // Unlike a drawing, waits for a playing at the size also while what was played before
+    // could be shown.
+    bool Await(int cx, int cy, std::chrono::milliseconds budget) override;
 
 private:
     bool Covers(int width, int height) const;

@@ -4,6 +4,7 @@
 // HIMETRIC units (0.01 mm), bitmaps at the screen's 96 dots per inch, metafiles as their
 // headers give it, and draws itself stretched into any rectangle.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -32,6 +33,11 @@ public:
     // The whole picture stretched into (x, y) of cx × cy on the DC. A negative cx or cy
     // mirrors it in that direction, the picture then covering x + cx to x.
     virtual void Render(plat::Dc& dc, int x, int y, int cx, int cy) = 0;
+    // Makes sure that drawing at cx × cy will show the picture itself, not what stands for
+    // it while it is still being made in the background: starts making it, then waits at
+    // most budget. True when it is there; false while it is still being made, or when it
+    // cannot be made (then its stand-in is drawn, as always).
+    virtual bool Await(int /*cx*/, int /*cy*/, std::chrono::milliseconds /*budget*/) { return true; }
 
 protected:
     CPictureFile(Kind kind, std::int32_t himetricWidth, std::int32_t himetricHeight)
