@@ -222,7 +222,8 @@ int CQlDoc::ExportEHtml(const plat::String& path, const plat::String& listPath)
     // moved beside it only once the page is written, so that a failed export leaves the
     // old pictures as they were.
     plat::ReplacingFolder pictures;
-    if (!pictures.Open(parts.folder, plat::ReplacingFolder::Mode::kMerge)) return 0;
+    if (!pictures.Open(parts.folder.empty() ? plat::String(u"/") : parts.folder, plat::ReplacingFolder::Mode::kMerge))
+        return 0;
     AwaitObjectContent(m_body.get());
     const bool written = WriteReplacing(path, [&](plat::Stream& out) {
         const auto put = [&out](const char16_t* line) { WriteStringW(out, line); };

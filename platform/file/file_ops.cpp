@@ -238,15 +238,17 @@ bool ReplacingFolder::Open(const String& target, Mode mode)
     } else if (errno != ENOENT || mode == Mode::kMerge) {
         return false;
     }
+    // New folders go beside the folder swapped in, inside the one merged into.
     const auto slash = path.rfind('/');
+    const std::string inside = path == "/" ? path : path + "/";
     if (mode == Mode::kMerge) {
-        RemoveStaleFolders(path + "/", "");
+        RemoveStaleFolders(inside, "");
     } else {
         RemoveStaleFolders(slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1),
                            slash == std::string::npos ? path : path.substr(slash + 1));
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = FreshFolderName(mode == Mode::kMerge ? path + "/" : path);
+        std::string name = FreshFolderName(mode == Mode::kSwap ? path : inside);
         if (name.empty()) return false;
         if (::mkdir(name.c_str(), 0755) != 0) {
             if (errno == EEXIST) continue;

@@ -7,22 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "tests/media/little_endian.h"
 #include "tests/support/test_support.h"
 
 namespace gifbuild {
 
 using testsupport::Bytes;
 
-inline void Put16(Bytes& b, int v)
-{
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-inline void Put32(Bytes& b, std::uint32_t v)
-{
-    Put16(b, static_cast<int>(v & 0xFFFF));
-    Put16(b, static_cast<int>(v >> 16));
-}
+using littleendian::Put16;
+using littleendian::Put32;
 
 // LZW codes as (code, width) pairs.
 using Codes = std::vector<std::pair<int, int>>;

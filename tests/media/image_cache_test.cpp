@@ -24,6 +24,7 @@
 #include "media/picture_file.h"
 #include "media/raster_image.h"
 #include "tests/media/magick.h"
+#include "tests/media/wmf_builder.h"
 #include "tests/support/fifo_open.h"
 #include "tests/support/pixel_probe.h"
 
@@ -54,54 +55,24 @@ using namespace testsupport;
 
 plat::String Wide(const std::string& path) { return plat::Utf8ToUtf16(path); }
 
-void Put16(Bytes& b, int v)
-{
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(Bytes& b, std::uint32_t v)
-{
-    Put16(b, static_cast<int>(v & 0xFFFF));
-    Put16(b, static_cast<int>(v >> 16));
-}
+using wmftest::Put16;
+using wmftest::Put32;
 
 // A placeable metafile of w × h units at unitsPerInch: a white page with a blue square
 // over its left half, drawn without an outline.
 Bytes MakeWmf(int w, int h, int unitsPerInch, int type = 1)
 {
     Bytes records;
-    auto record = [&](int function, std::initializer_list<int> params) {
-        Put32(records, static_cast<std::uint32_t>(3 + params.size()));
-        Put16(records, function);
-        for (int p : params) Put16(records, p);
-    };
-    record(0x020B, {0, 0});                            // window origin y, x
-    record(0x020C, {h, w});                            // window extent y, x
-    record(0x02FC, {0, 0x0000, 0x00FF, 0});            // solid brush, COLORREF blue
-    record(0x012D, {0});                               // select it
-    record(0x02FA, {5, 0, 0, 0, 0});                   // null pen
+    auto record = [&](int function, std::initializer_list<int> params) { wmftest::Record(records, function, params); };
+    record(0x020B, {0, 0});                 // window origin y, x
+    record(0x020C, {h, w});                 // window extent y, x
+    record(0x02FC, {0, 0x0000, 0x00FF, 0}); // solid brush, COLORREF blue
+    record(0x012D, {0});                    // select it
+    record(0x02FA, {5, 0, 0, 0, 0});        // null pen
     record(0x012D, {1});
-    record(0x041B, {h, w / 2, 0, 0});                  // rectangle bottom, right, top, left
-    record(0x0000, {});                                // end
-
-    Bytes out;
-    Put32(out, 0x9AC6CDD7);
-    Put16(out, 0);
-    for (int v : {0, 0, w, h}) Put16(out, v);
-    Put16(out, unitsPerInch);
-    Put32(out, 0);
-    int checksum = 0;
-    for (size_t i = 0; i < out.size(); i += 2) checksum ^= out[i] | (out[i + 1] << 8);
-    Put16(out, checksum);
-    Put16(out, type);
-    Put16(out, 9);
-    Put16(out, 0x0300);
-    Put32(out, static_cast<std::uint32_t>((18 + records.size()) / 2));
-    Put16(out, 2);
-    Put32(out, 8);
-    Put16(out, 0);
-    out.insert(out.end(), records.begin(), records.end());
-    return out;
+    record(0x041B, {h, w / 2, 0, 0}); // rectangle bottom, right, top, left
+    record(0x0000, {});               // end
+    return wmftest::PlaceableWmf(w, h, unitsPerInch, records, type);
 }
 
 // An enhanced metafile: its header with the frame in HIMETRIC units, and the end record.

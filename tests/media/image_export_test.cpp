@@ -17,23 +17,13 @@
 #include "media/metafile_playback.h"
 #include "platform/gfx/bitmap.h"
 #include "tests/media/image_object_support.h"
+#include "tests/media/wmf_builder.h"
 
 using namespace imagetest;
 
 namespace {
 
-using Data = std::vector<std::uint8_t>;
-
-void Put16(Data& b, int v)
-{
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(Data& b, std::uint32_t v)
-{
-    Put16(b, static_cast<int>(v & 0xFFFF));
-    Put16(b, static_cast<int>(v >> 16));
-}
+using Data = testsupport::Bytes;
 
 // A placeable metafile of 5760 × 2880 units at 1440 to the inch (384 × 192 pixels) whose
 // left half is blue. Before that it paints the whole picture white `slowness` times, which
@@ -43,11 +33,7 @@ Data SlowWmf(int slowness, bool cut = false)
 {
     const int w = 5760, h = 2880;
     Data records;
-    auto record = [&](int function, std::initializer_list<int> params) {
-        Put32(records, static_cast<std::uint32_t>(3 + params.size()));
-        Put16(records, function);
-        for (int p : params) Put16(records, p);
-    };
+    auto record = [&](int function, std::initializer_list<int> params) { wmftest::Record(records, function, params); };
     record(0x020B, {0, 0});                 // window origin y, x
     record(0x020C, {h, w});                 // window extent y, x
     record(0x02FC, {0, 0xFFFF, 0x00FF, 0}); // solid brush, white: object 0
@@ -61,25 +47,7 @@ Data SlowWmf(int slowness, bool cut = false)
     record(0x041B, {h, w / 2, 0, 0}); // rectangle bottom, right, top, left
     if (cut) records.resize(records.size() / 2);
     else record(0x0000, {});
-
-    Data out;
-    Put32(out, 0x9AC6CDD7);
-    Put16(out, 0);
-    for (int v : {0, 0, w, h}) Put16(out, v);
-    Put16(out, 1440);
-    Put32(out, 0);
-    int checksum = 0;
-    for (size_t i = 0; i < out.size(); i += 2) checksum ^= out[i] | (out[i + 1] << 8);
-    Put16(out, checksum);
-    Put16(out, 1);
-    Put16(out, 9);
-    Put16(out, 0x0300);
-    Put32(out, static_cast<std::uint32_t>((18 + records.size()) / 2));
-    Put16(out, 2);
-    Put32(out, 8);
-    Put16(out, 0);
-    out.insert(out.end(), records.begin(), records.end());
-    return out;
+    return wmftest::PlaceableWmf(w, h, 1440, records);
 }
 
 std::string WriteWmf(const std::string& name, const Data& bytes)
