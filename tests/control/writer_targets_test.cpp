@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "document/doc_body.h"
+#include "media/media_kinds.h"
+#include "platform/gfx/bitmap.h"
 #include "tests/control/automation_support.h"
 #include "tests/document/test_object.h"
 #include "tests/support/odd_targets.h"
@@ -33,18 +35,33 @@ protected:
         body().AddObject(objtest::NewObject(&doc(), 1500, 3000, 1000, 800, kWrapBoth, 2, 1));
         body().BuildPageRegions();
         body().RelayoutWhole();
+        // A picture with a caption, whose export copies its file and writes the caption.
+        RegisterMediaKinds();
+        const std::unique_ptr<plat::Bitmap> picture = plat::Bitmap::Create(8, 8);
+        ASSERT_TRUE(picture && picture->SavePng(PathOf("picture.png")));
+        ASSERT_TRUE(CallBool(u"InsertImage", {Variant::Str(PathOf("picture.png")), Variant::Str(u"a caption"),
+                                              Variant::Long(0), Variant::Long(0), Variant::Long(0), Variant::Long(0)}));
+    }
+    // The export part of the picture.
+    std::int32_t PicturePart()
+    {
+        for (std::int32_t part = 1; part < CallLong(u"ExportTotal"); ++part)
+            if (Call(u"ExportExt", {Variant::Long(part)}).AsString() == u".png") return part;
+        ADD_FAILURE() << "no picture among the parts";
+        return 0;
     }
 
     objtest::ScopedTestKind m_kind;
 };
 
 // The entries of the folder, but for an HTML page's picture folder, which the page export
-// makes before it writes the page.
-std::vector<std::string> EntriesBeside(const std::filesystem::path& folder)
+// makes before it writes the page, and a file the writer writes beside the target.
+std::vector<std::string> EntriesBeside(const std::filesystem::path& folder, const char* besideTarget)
 {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(folder))
-        if (e.path().extension() != ".files") names.push_back(e.path().filename().string());
+        if (e.path().extension() != ".files" && (!besideTarget || e.path().filename() != besideTarget))
+            names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -57,6 +74,8 @@ struct Writer {
     // What the member returns when only this target is refused: a list file that cannot
     // be written leaves the page it lists written, and the export says so.
     bool refusedResult = false;
+    // A file written beside the target, as the writer does whatever the target is.
+    const char* besideTarget = nullptr;
 };
 
 } // namespace
@@ -99,6 +118,15 @@ TEST_F(WriterTargets, EveryWriterRefusesTargetsThatAreNotRegularFiles)
          [&](const std::filesystem::path&, const plat::String& p) {
              return CallBool(u"ExportFile", {Variant::Long(1), str(p)});
          }},
+        {"ExportFile picture", "picture.png",
+         [&](const std::filesystem::path&, const plat::String& p) {
+             return CallBool(u"ExportFile", {Variant::Long(PicturePart()), str(p)});
+         }},
+        {"ExportFile picture caption", "picture.txt",
+         [&](const std::filesystem::path& folder, const plat::String&) {
+             return CallBool(u"ExportFile", {Variant::Long(PicturePart()), str(in(folder, "picture.png"))});
+         },
+         false, "picture.png"},
     };
     int made = 0;
     for (const Writer& w : writers) {
@@ -121,11 +149,11 @@ TEST_F(WriterTargets, EveryWriterRefusesTargetsThatAreNotRegularFiles)
             const std::string target = (folder / w.file).string();
             ASSERT_TRUE(testsupport::MakeOddTarget(kind.kind, target)) << target;
             const auto before = testsupport::OddTargetState(kind.kind, target);
-            const auto entries = EntriesBeside(folder);
+            const auto entries = EntriesBeside(folder, w.besideTarget);
             EXPECT_EQ(w.write(folder, plat::Utf8ToUtf16(target)), w.refusedResult);
             EXPECT_EQ(testsupport::OddTargetState(kind.kind, target), before) << "the node was replaced";
             if (!w.refusedResult) {
-                EXPECT_EQ(EntriesBeside(folder), entries)
+                EXPECT_EQ(EntriesBeside(folder, w.besideTarget), entries)
                     << "something was left beside the target";
             }
         }
