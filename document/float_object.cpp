@@ -16,6 +16,7 @@
 #include "objects/point_list.h"
 #include "platform/file/archive.h"
 #include "platform/file/file.h"
+#include "platform/file/replacing_file.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/dc.h"
 #include "platform/base/saturate.h"
@@ -211,22 +212,7 @@ plat::Rect CFloatObject::GetPointBounds(const CPointList& points)
 bool CFloatObject::SaveCaptionText(const plat::String& path) const
 {
     if (m_caption.empty()) return true;
-    try {
-        plat::File file(path, plat::File::kWrite | plat::File::kCreate);
-        std::vector<std::uint8_t> bytes;
-        bytes.reserve(2 * (m_caption.size() + 1));
-        auto put = [&bytes](char16_t c) {
-            bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
-            bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-        };
-        put(0xFEFF);
-        for (char16_t c : m_caption) put(c);
-        file.Write(bytes.data(), bytes.size());
-        file.Close();
-        return true;
-    } catch (const plat::FileException&) {
-        return false;
-    }
+    return plat::ReplaceWithUtf16Text(path, m_caption);
 }
 
 void CFloatObject::Offset(int dx, int dy)

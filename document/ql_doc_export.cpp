@@ -19,28 +19,6 @@
 
 namespace {
 
-// The text with a byte-order mark, little-endian code units, no terminator. False when
-// the file could not be created or written.
-bool WriteUtf16File(const plat::String& path, const plat::String& text)
-{
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(2 * (text.size() + 1));
-    auto put = [&bytes](char16_t c) {
-        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-    };
-    put(0xFEFF);
-    for (char16_t c : text) put(c);
-    try {
-        plat::File file(path, plat::File::kWrite | plat::File::kCreate);
-        file.Write(bytes.data(), bytes.size());
-        file.Close();
-        return true;
-    } catch (const plat::FileException&) {
-        return false;
-    }
-}
-
 // The path with its extension replaced by ".txt" (appended when the file name has none).
 // Only a dot in the file name counts: one in a folder name is not an extension.
 plat::String CaptionPath(const plat::String& path)
@@ -174,7 +152,7 @@ int CQlDoc::ExportFile(int part, const plat::String& path)
     if (part == 0) {
         // Deleted text is left out, whatever the view shows.
         const HiddenRevisions hidden(*this);
-        return WriteUtf16File(path, m_body->GetText(0, m_body->GetCount())) ? 1 : 0;
+        return plat::ReplaceWithUtf16Text(path, m_body->GetText(0, m_body->GetCount())) ? 1 : 0;
     }
     CFloatObject* object = part > 0 ? m_body->GetObject(part - 1) : nullptr;
     if (!object) return 0;
@@ -190,7 +168,7 @@ int CQlDoc::ExportFileTitle(const plat::String& path)
     const HiddenRevisions hidden(*this);
     int start = 0, end = m_body->GetCount();
     if (m_body->HasSelection()) m_body->GetSelectionRange(start, end);
-    return WriteUtf16File(path, m_body->GetText(start, end)) ? 1 : 0;
+    return plat::ReplaceWithUtf16Text(path, m_body->GetText(start, end)) ? 1 : 0;
 }
 
 int CQlDoc::ExportHtml(const plat::String& path)

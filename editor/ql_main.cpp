@@ -10,7 +10,7 @@
 #include "editor/ql_view.h"
 #include "editor/shape_menu_button.h"
 #include "editor/toolbar_ex.h"
-#include "platform/file/file.h"
+#include "platform/base/file_replacement.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/focus.h"
@@ -281,12 +281,9 @@ void CQlMain::StopAutoSaveTimer()
 
 int CQlMain::SetAutoSave(plat::StringView path, int seconds)
 {
-    // The probe opens the file for writing without truncating it: an existing file keeps
-    // its content until the first autosave replaces it whole.
-    plat::File probe;
-    if (seconds > 0 && !path.empty() &&
-        probe.TryOpen(plat::String(path), plat::File::kWrite | plat::File::kCreate | plat::File::kNoTruncate)) {
-        probe.Close();
+    // The path is checked by the rule every save keeps, without touching it: an existing
+    // file keeps its content until the first autosave replaces it whole.
+    if (seconds > 0 && !path.empty() && plat::CanReplaceFile(plat::Utf16ToUtf8(path))) {
         m_autoSavePath = plat::String(path);
         m_autoSaveSeconds = seconds;
         StartAutoSaveTimer();

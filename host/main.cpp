@@ -13,9 +13,9 @@
 //   quiln-host version
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <gnu/libc-version.h>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -25,6 +25,7 @@
 #include "host/native_document.h"
 #include "host/script_runner.h"
 #include "host/window_target.h"
+#include "platform/base/regular_file.h"
 #include "platform/base/strings.h"
 #include "platform/base/system.h"
 #include "platform/com/registry.h"
@@ -105,13 +106,16 @@ int Run(const char* scriptPath, Screen screen, WindowFile given = WindowFile::kS
         documentPath = scriptPath;
         scriptPath = nullptr;
     }
-    std::ifstream file;
+    std::istringstream file;
     std::istream* script = nullptr;
     if (scriptPath && std::strcmp(scriptPath, "-") == 0) {
         script = &std::cin;
     } else if (scriptPath) {
-        file.open(scriptPath);
-        if (!file) return Fail(std::string("cannot read the script ") + scriptPath);
+        // A script file is a regular file: a FIFO or a device is refused, never waited on
+        // (standard input, "-", is the way to pipe a script in).
+        std::string text;
+        if (!plat::ReadRegularFile(scriptPath, text)) return Fail(std::string("cannot read the script ") + scriptPath);
+        file.str(std::move(text));
         script = &file;
     }
 

@@ -1,19 +1,32 @@
 #include "host/native_document.h"
 
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "document/doc_header.h"
 #include "host/member_caller.h"
 #include "host/script_reader.h"
+#include "platform/base/regular_file.h"
 
 namespace host {
 
 bool IsNativeDocument(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    // A FIFO or a device is no document, and is refused without waiting on it.
+    const int fd = plat::OpenRegularFile(path, O_RDONLY);
+    if (fd < 0) return false;
     char first[CDocHeader::kMagicBytes] = {};
-    return in.read(first, sizeof first) && std::memcmp(first, CDocHeader::kMagic, sizeof first) == 0;
+    std::size_t got = 0;
+    while (got < sizeof first) {
+        const ssize_t n = ::read(fd, first + got, sizeof first - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return got == sizeof first && std::memcmp(first, CDocHeader::kMagic, sizeof first) == 0;
 }
 
 std::string OpenDocument(plat::Dispatch& control, const std::string& path)

@@ -1,12 +1,16 @@
 #include "spell/dictionary_io.h"
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/base/file_lock.h"
+#include "platform/base/file_replacement.h"
+#include "platform/base/system.h"
 #include "platform/base/regular_file.h"
 
 namespace orthon {
@@ -26,20 +30,6 @@ public:
 private:
     int m_fd;
 };
-
-bool WriteAll(int fd, const std::uint8_t* p, std::size_t n)
-{
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -108,26 +98,57 @@ FileReadResult ReadWholeFile(const plat::String& path, FileBytes& bytes, std::ui
 
 bool ReplaceFile(const plat::String& path, const void* data, std::size_t size)
 {
-    const std::string target = plat::Utf16ToUtf8(path);
-    if (target.empty()) return false;
-    const auto slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (base.empty()) return false;
-    std::string temp = folder + "." + base + ".XXXXXX";
-    FdGuard fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.Get() < 0) return false;
+    return plat::ReplaceFileWithBytes(plat::Utf16ToUtf8(path), data, size);
+}
 
-    // Keep the permissions of the file being replaced; a new file is readable by all.
-    struct stat st {};
-    mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    bool ok = ::fchmod(fd.Get(), mode) == 0
-        && WriteAll(fd.Get(), static_cast<const std::uint8_t*>(data), size)
-        && ::fsync(fd.Get()) == 0;
-    ok = (::close(fd.Release()) == 0) && ok;
-    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+namespace {
+
+// "NAME.bad-YYYYMMDD" (with "-N" after it when that is taken) beside the file.
+std::string AsideName(const std::string& file)
+{
+    const std::time_t now = static_cast<std::time_t>(plat::Now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[16];
+    std::strftime(date, sizeof date, "%Y%m%d", &local);
+    const std::string base = file + ".bad-" + date;
+    std::string name = base;
+    struct stat st{};
+    for (int n = 2; ::lstat(name.c_str(), &st) == 0; ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
+
+} // namespace
+
+bool RewriteUserDictionary(const plat::String& path, std::uint64_t maxBytes,
+                           const std::function<DiskMerge(const std::uint8_t* data, std::size_t size)>& merge,
+                           const std::function<bool(std::vector<std::uint8_t>& bytes)>& encode)
+{
+    const std::string name = plat::Utf16ToUtf8(path);
+    const auto slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    const plat::ExclusiveFileLock lock(folder + plat::Utf16ToUtf8(kUserDictionaryLockName));
+    if (!lock.Held()) return false;
+    // The file the links lead to is the one read, kept aside and replaced.
+    const std::string file = plat::ResolveReplaceTarget(name);
+    if (file.empty()) return false;
+
+    struct stat st{};
+    if (::stat(file.c_str(), &st) == 0) {
+        FileBytes disk;
+        DiskMerge merged = DiskMerge::kNotADictionary;
+        switch (ReadWholeFile(plat::Utf8ToUtf16(file), disk, maxBytes)) {
+        case FileReadResult::kRead: merged = merge(disk.data.get(), disk.size); break;
+        case FileReadResult::kTooLarge: break;
+        case FileReadResult::kCannotOpen: return false;
+        }
+        if (merged == DiskMerge::kFailed) return false;
+        if (merged == DiskMerge::kNotADictionary && ::rename(file.c_str(), AsideName(file).c_str()) != 0) return false;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    return encode(bytes) && plat::ReplaceFileWithBytes(file, bytes.data(), bytes.size());
 }
 
 } // namespace orthon

@@ -2,7 +2,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/base/strings.h"
 
@@ -46,8 +48,26 @@ void PreferLargePages(void* data, std::size_t bytes);
 // refused rather than held in memory.
 FileReadResult ReadWholeFile(const plat::String& path, FileBytes& bytes, std::uint64_t maxBytes);
 
-// Writes the bytes to a temporary file in the target's folder, flushes it to the disk and
-// renames it over the target, so a failed write leaves the old file whole. False on failure.
+// Writes the bytes to a new file in the target's folder, flushes it to the disk and
+// renames it over the target, so a failed write leaves the old file whole. A target that
+// is a link keeps being one: the file it names is replaced. A target that is not a regular
+// file is refused. False on failure.
 bool ReplaceFile(const plat::String& path, const void* data, std::size_t size);
+
+// What a user dictionary's merge made of the file on disk.
+enum class DiskMerge { kMerged, kNotADictionary, kFailed };
+
+// The lock file, in the folder of the user dictionaries, that their writers take in turn.
+constexpr char16_t kUserDictionaryLockName[] = u"QlUser.lock";
+
+// Rewrites a user dictionary that other processes may be writing too. Under an exclusive
+// lock on the folder's lock file, the file as it is now (when there is one) is read and
+// handed to `merge`, which takes its words into the caller's. A file that is no dictionary
+// that can be read (damaged, too large) is first kept aside as "NAME.bad-YYYYMMDD", under
+// the name the dictionary's links lead to, so that nothing is lost. Then `encode` gives the
+// merged dictionary's bytes, which replace the file. False when nothing was written.
+bool RewriteUserDictionary(const plat::String& path, std::uint64_t maxBytes,
+                           const std::function<DiskMerge(const std::uint8_t* data, std::size_t size)>& merge,
+                           const std::function<bool(std::vector<std::uint8_t>& bytes)>& encode);
 
 } // namespace orthon

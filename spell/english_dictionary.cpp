@@ -1,6 +1,7 @@
 #include "spell/english_dictionary.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -303,9 +304,8 @@ int CEnglishDictionary::Add(plat::StringView word)
     return kDictOk;
 }
 
-int CEnglishDictionary::WriteTo(const plat::String& path)
+int CEnglishDictionary::Encode(std::vector<std::uint8_t>& file)
 {
-    std::vector<std::uint8_t> file;
     try {
         std::vector<const EnglishRecord*> collected;
         collected.reserve(m_added.size() + m_records.size() + 1);
@@ -338,12 +338,46 @@ int CEnglishDictionary::WriteTo(const plat::String& path)
     } catch (const std::bad_alloc&) {
         return kDictOutOfMemory;
     }
+    return kDictOk;
+}
+
+int CEnglishDictionary::WriteTo(const plat::String& path)
+{
+    std::vector<std::uint8_t> file;
+    const int encoded = Encode(file);
+    if (encoded != kDictOk) return encoded;
     return orthon::ReplaceFile(path, file.data(), file.size()) ? kDictOk : kDictCannotOpen;
 }
 
+orthon::DiskMerge CEnglishDictionary::MergeFrom(const std::uint8_t* data, std::size_t size)
+{
+    CEnglishDictionary disk;
+    switch (disk.Read(data, size)) {
+    case kDictOk: break;
+    case kDictBadHeader: return orthon::DiskMerge::kNotADictionary;
+    default: return orthon::DiskMerge::kFailed;
+    }
+    try {
+        std::unordered_set<plat::String> own;
+        for (const EnglishRecord& r : m_records) own.emplace(r.Word());
+        for (const EnglishRecord& r : m_added) own.emplace(r.Word());
+        for (const EnglishRecord& r : disk.m_records)
+            if (r.wordUnits > 0 && own.emplace(r.Word()).second) m_added.push_back(r);
+    } catch (const std::bad_alloc&) {
+        return orthon::DiskMerge::kFailed;
+    }
+    return orthon::DiskMerge::kMerged;
+}
+
+
+
 int CEnglishDictionary::Save()
 {
-    const int result = WriteTo(m_path);
+    int encoded = kDictOk;
+    const bool written = orthon::RewriteUserDictionary(
+        m_path, kEnglishMaxFileBytes, [this](const std::uint8_t* data, std::size_t size) { return MergeFrom(data, size); },
+        [this, &encoded](std::vector<std::uint8_t>& file) { return (encoded = Encode(file)) == kDictOk; });
+    const int result = written ? kDictOk : encoded != kDictOk ? encoded : kDictCannotOpen;
     // Reading the written file back merges the added records into the sorted ones; a
     // failed write keeps what is in memory.
     if (result == kDictOk) Open(plat::String(m_path));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/strings.h"
+#include "spell/dictionary_io.h"
 
 // File layout (little-endian, UTF-16LE strings 0-terminated and zero-padded).
 constexpr std::size_t kEnglishHeaderBytes = 772;
@@ -64,8 +65,10 @@ public:
     // Merges, sorts and writes the whole dictionary: 0 written, 1 out of memory, 102 the
     // file cannot be created. The file is replaced only once the new one is complete.
     int WriteTo(const plat::String& path);
-    // WriteTo on the stored path; a written file is read again, so the added records join
-    // the sorted ones.
+    // Writes the user dictionary at the stored path, which other processes may write too:
+    // under the folder's lock, the words of the file as it is now join the added ones
+    // (a file that cannot be read is kept aside first), and the whole is written. A
+    // written file is read again, so the added records join the sorted ones.
     int Save();
 
     // Suggestions for a misspelt word, in record order (sorted records, then added ones).
@@ -93,6 +96,10 @@ public:
     std::int32_t LetterIndex(std::size_t key) const { return m_letterIndex[key]; }
 
 private:
+    // The whole file's bytes: 0 or 1 out of memory.
+    int Encode(std::vector<std::uint8_t>& file);
+    // Takes the words of a file's bytes that this dictionary lacks into the added ones.
+    orthon::DiskMerge MergeFrom(const std::uint8_t* data, std::size_t size);
     void Clear();
     void BuildLetterIndex();
     bool FindInRecords(plat::StringView word) const;

@@ -368,14 +368,32 @@ void CRussianWordList::SuggestByScan(plat::StringView word, std::vector<plat::St
         if (Offers(word, mask, k)) out.emplace_back(Word(k));
 }
 
-bool CRussianWordList::Save() const
+bool CRussianWordList::Save()
 {
-    return SaveTo(m_path);
+    return orthon::RewriteUserDictionary(
+        m_path, kRussianMaxFileBytes,
+        [this](const std::uint8_t* data, std::size_t size) {
+            try {
+                CRussianWordList disk;
+                disk.Read(data, size);
+                for (std::size_t k = 0; k < disk.Count(); ++k)
+                    if (!Contains(disk.Word(k))) Add(disk.Word(k));
+            } catch (const std::bad_alloc&) {
+                return orthon::DiskMerge::kFailed;
+            }
+            return orthon::DiskMerge::kMerged;
+        },
+        [this](std::vector<std::uint8_t>& bytes) { return Encode(bytes); });
 }
 
 bool CRussianWordList::SaveTo(const plat::String& path) const
 {
     std::vector<std::uint8_t> bytes;
+    return Encode(bytes) && orthon::ReplaceFile(path, bytes.data(), bytes.size());
+}
+
+bool CRussianWordList::Encode(std::vector<std::uint8_t>& bytes) const
+{
     try {
         bytes.resize(m_units.size() * 2);
     } catch (const std::bad_alloc&) {
@@ -385,5 +403,5 @@ bool CRussianWordList::SaveTo(const plat::String& path) const
         bytes[2 * k] = static_cast<std::uint8_t>(m_units[k]);
         bytes[2 * k + 1] = static_cast<std::uint8_t>(m_units[k] >> 8);
     }
-    return orthon::ReplaceFile(path, bytes.data(), bytes.size());
+    return true;
 }

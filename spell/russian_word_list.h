@@ -28,9 +28,12 @@ public:
     // The same for a file already in memory; a final word without its 0 and a final odd
     // byte are dropped.
     void Read(const std::uint8_t* data, std::size_t size);
-    // Writes every word, in list order, to the path it was loaded from. False when the
+    // Writes the user list at the path it was loaded from, which other processes may write
+    // too: under the folder's lock, the words of the file as it is now that the list lacks
+    // are added after its own, and every word is written in list order. False when the
     // file could not be written (the old one is then left whole).
-    bool Save() const;
+    bool Save();
+    // Writes every word, in list order, to the path.
     bool SaveTo(const plat::String& path) const;
 
     void Add(plat::StringView word);
@@ -60,6 +63,8 @@ public:
                                 plat::StringView entry, std::int64_t entryLength);
 
 private:
+    // The file's bytes: every word with its 0, as UTF-16LE. False out of memory.
+    bool Encode(std::vector<std::uint8_t>& bytes) const;
     void Clear();
     // Takes the index a background build made, once it is done (or waiting for it).
     void AdoptBuiltIndex(bool wait) const;

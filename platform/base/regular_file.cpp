@@ -41,4 +41,26 @@ std::FILE* OpenRegularFileForReading(const std::string& path)
     return file;
 }
 
+bool ReadRegularFile(const std::string& path, std::string& text)
+{
+    const int fd = OpenRegularFile(path, O_RDONLY);
+    if (fd < 0) return false;
+    text.clear();
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            errno = err;
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
 } // namespace plat

@@ -17,4 +17,8 @@ int OpenRegularFile(const std::string& path, int oflags, mode_t mode = 0644);
 // The same for reading through stdio ("rb"); null when refused.
 std::FILE* OpenRegularFileForReading(const std::string& path);
 
+// Reads the whole regular file into text. False with errno set when it is refused or
+// cannot be read (ENOENT when there is no such file).
+bool ReadRegularFile(const std::string& path, std::string& text);
+
 } // namespace plat

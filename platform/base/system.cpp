@@ -11,6 +11,7 @@
 #include <mutex>
 #include <pwd.h>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <uuid/uuid.h>
@@ -171,8 +172,15 @@ void RemoveStaleTempDirs(const std::string& base)
         if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
             st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0700)
             continue;
-        std::error_code ec; // removes links inside, never what they point to
-        std::filesystem::remove_all(base + entry->d_name, ec);
+        // Its maker holds a lock on the folder while it lives: a PID of another namespace
+        // may name no process here while its folder is in use.
+        const int folderFd = ::openat(dirFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folderFd < 0) continue;
+        if (::flock(folderFd, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ec; // removes links inside, never what they point to
+            std::filesystem::remove_all(base + entry->d_name, ec);
+        }
+        ::close(folderFd);
     }
     ::closedir(dir);
 }
@@ -188,6 +196,10 @@ std::string MakePrivateTempDir(const std::string& base)
                           std::string(kTempDirRandomChars, 'X');
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create the temporary folder under " + folder);
     chmod(pattern.c_str(), 0700);
+    // Held for the life of the process (the descriptor is never closed), so that no other
+    // process takes the folder for a stale one.
+    const int held = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (held >= 0) ::flock(held, LOCK_EX | LOCK_NB);
     return pattern + "/";
 }
 

@@ -45,9 +45,11 @@ void SetRandomSource(RandomSource source);
 String TempDir();
 std::string TempDirUtf8();
 // Makes a private temporary folder "quiln-PID-XXXXXX" (mode 0700) under `base` and returns
-// it with a trailing '/'; throws std::runtime_error when it cannot. Folders that processes
-// now gone left there (killed before their exit handlers ran) are removed first: only
-// ours by name, owner and mode, never a link.
+// it with a trailing '/'; throws std::runtime_error when it cannot. The process holds a
+// lock on the folder for the rest of its life. Folders that processes now gone left there
+// (killed before their exit handlers ran) are removed first: only ours by name, owner and
+// mode, never a link, and only when no process holds the folder's lock (a PID of another
+// namespace can name no process here while its folder is in use).
 std::string MakePrivateTempDir(const std::string& base);
 
 // The PID a run of decimal digits names, or 0 when it is not one.

@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/base/file_lock.h"
+#include "platform/base/regular_file.h"
 #include "platform/base/system.h"
 #include "platform/file/replacing_file.h"
 
@@ -206,70 +207,17 @@ bool ParseValue(const std::vector<String>& w, RegValue* value)
 
 // ---- files and locks ----
 
-// Reads a whole file; *missing when it does not exist.
-bool ReadWholeFile(const std::string& path, std::string* text, bool* missing)
-{
-    *missing = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *missing = errno == ENOENT;
-        return *missing;
-    }
-    text->clear();
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        text->append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
-
 RegStatus ReadHive(const std::string& path, RegKey* root)
 {
+    // A hive that is a FIFO or a device is refused at once, never waited on.
     std::string text;
-    bool missing = false;
-    if (!ReadWholeFile(path, &text, &missing)) return RegStatus::kIoError;
-    if (missing) {
+    if (!ReadRegularFile(path, text)) {
+        if (errno != ENOENT) return RegStatus::kIoError;
         *root = RegKey();
         return RegStatus::kOk;
     }
     return ParseHive(text, root) ? RegStatus::kOk : RegStatus::kDamaged;
 }
-
-// The hive's lock: a file of its own beside it, since the hive file itself is replaced on
-// every write and a lock on the old one would not hold the next writer back.
-class HiveLock {
-public:
-    explicit HiveLock(const std::string& hivePath)
-    {
-        m_fd = ::open((hivePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd < 0) return;
-        while (::flock(m_fd, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                ::close(m_fd);
-                m_fd = -1;
-                return;
-            }
-        }
-    }
-    ~HiveLock()
-    {
-        if (m_fd >= 0) ::close(m_fd); // closing releases the lock
-    }
-    HiveLock(const HiveLock&) = delete;
-    HiveLock& operator=(const HiveLock&) = delete;
-    bool Held() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-};
 
 bool WriteHive(const std::string& path, const RegKey& root)
 {
@@ -491,7 +439,8 @@ RegStatus EditHive(Hive hive, const std::function<bool(RegKey& root)>& edit)
 {
     if (!MakeFolders(RegistryDir())) return RegStatus::kIoError;
     const std::string path = HivePath(hive);
-    HiveLock lock(path);
+    // The lock is a file of its own beside the hive, which every write replaces.
+    ExclusiveFileLock lock(path + ".lock");
     if (!lock.Held()) return RegStatus::kIoError;
     RegKey root;
     const RegStatus read = ReadHive(path, &root);

@@ -1,20 +1,17 @@
-// Writing a file that replaces another in one step: the data goes to a new file beside
-// the target, which is flushed to the disk and then renamed over the target. Until the
+// Writing a file that replaces another in one step, through stdio: the data goes to a new
+// file in the target's folder, which is flushed to the disk and then renamed over the
+// target (plat::FileReplacement does the steps and keeps the rule on targets). Until the
 // rename the old file stays whole; a write that fails or is abandoned leaves it as it was
 // and removes the new file.
 #pragma once
 #include <cstdio>
 #include <string>
 
+#include "platform/base/file_replacement.h"
 #include "platform/base/strings.h"
 #include "platform/file/file.h"
 
 namespace plat {
-
-// Whether a finished file is flushed to the disk before it takes the target's place. A
-// scratch file, which this process reads back and removes while running, needs no sync:
-// losing it in a crash loses nothing.
-enum class FileDurability { kSynced, kScratch };
 
 class ReplacingFile {
 public:
@@ -23,16 +20,17 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    // Creates the new file beside the target (never following or reusing an existing
-    // name). It gets the permissions of the file it replaces, or 0644. A target that is a
-    // link is followed: the file it names is replaced, in its own folder, and the link
-    // stays. A file that could not be written in place (no write permission, or no write
-    // bit for anyone) is refused. New files of this target that killed processes left
-    // beside it ("TARGET.~PID-N" of a process that is gone, owned by us) are removed first.
+    // Creates the new file in the target's folder, unnamed where the file system allows.
+    // It gets the permissions of the file it replaces, or 0644. A target that is a link is
+    // followed: the file it names is replaced, in its own folder, and the link stays. A
+    // target that is not a regular file (a folder, pipe, device or socket), or that could
+    // not be written in place (no write permission, or no write bit for anyone), is
+    // refused and left untouched. New files of this target that killed writers left beside
+    // it ("TARGET.~PID-N" that no writer holds, owned by us) are removed first.
     bool Open(const String& target);
     bool IsOpen() const { return m_file != nullptr; }
     std::FILE* Stdio() const { return m_file; }
-    const std::string& TempPath() const { return m_temp; }
+    bool IsUnnamed() const { return m_replacement.IsUnnamed(); }
 
     // Flushes, syncs (unless a scratch file) and closes the new file, then renames it over
     // the target. False (and the new file removed) when any step fails.
@@ -41,10 +39,13 @@ public:
     void Discard();
 
 private:
-    std::FILE* m_file = nullptr;
-    std::string m_temp;
-    std::string m_target;
+    FileReplacement m_replacement;
+    std::FILE* m_file = nullptr; // over a copy of the replacement's descriptor
 };
+
+// Replaces the file with the text as UTF-16: a byte-order mark, then little-endian code
+// units, no terminator. False when the file could not be replaced (the old one left whole).
+bool ReplaceWithUtf16Text(const String& path, StringView text);
 
 // A stream over a stdio file, so that an archive can write through a ReplacingFile.
 class StdioStream : public Stream {

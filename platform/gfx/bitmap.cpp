@@ -1,10 +1,13 @@
 #include "platform/gfx/bitmap.h"
 
+#include "platform/base/file_replacement.h"
 #include "platform/base/regular_file.h"
 #include "platform/gfx/raster_access.h"
 #include "platform/gfx/surface_access.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 #include <cstdio>
 #include <memory>
 
@@ -144,7 +147,24 @@ void Bitmap::Fill(ColorRef color)
 bool Bitmap::SavePng(const String& path) const
 {
     cairo_surface_flush(m_surface);
-    return cairo_surface_write_to_png(m_surface, Utf16ToUtf8(path).c_str()) == CAIRO_STATUS_SUCCESS;
+    // Written as every file that replaces another is: a FIFO or a device is refused (an
+    // open for writing would wait on a FIFO for a reader), and a failed write keeps the
+    // old picture.
+    FileReplacement file;
+    if (!file.Open(Utf16ToUtf8(path))) return false;
+    const auto write = [](void* closure, const unsigned char* data, unsigned int length) {
+        const int fd = *static_cast<const int*>(closure);
+        while (length > 0) {
+            const ssize_t n = ::write(fd, data, length);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return CAIRO_STATUS_WRITE_ERROR;
+            data += n;
+            length -= static_cast<unsigned int>(n);
+        }
+        return CAIRO_STATUS_SUCCESS;
+    };
+    int fd = file.Fd();
+    return cairo_surface_write_to_png_stream(m_surface, write, &fd) == CAIRO_STATUS_SUCCESS && file.Commit();
 }
 
 } // namespace plat

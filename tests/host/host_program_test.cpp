@@ -16,6 +16,7 @@
 #include "platform/com/registry.h"
 #include "platform/gfx/bitmap.h"
 #include "tests/host/host_run.h"
+#include "tests/support/fifo_open.h"
 #include "tests/support/pixel_probe.h"
 
 namespace {
@@ -485,4 +486,42 @@ TEST_F(HostProgram, ImagesOfANativeFileAreCountedAndExportedAsTheirOwnFiles)
                         "ExportFile => TRUE\nExportExt => \".bmp\"\nExportFile => TRUE\n");
     EXPECT_EQ(ReadText(m_dir / "first.out"), bmp);
     EXPECT_EQ(ReadText(m_dir / "second.out"), bmp + "trailing bytes the file keeps");
+}
+
+// What the host opens must be a regular file: a script, a window's file and a registry
+// hive that are FIFOs are refused at once (the host ends, saying why), never waited on.
+TEST_F(HostProgram, FifosAreRefusedWithoutWaiting)
+{
+    Register();
+    std::ofstream(m_dir / "script.txt", std::ios::binary) << "FileNew\n";
+    const std::string pipe = (m_dir / "pipe").string();
+    ASSERT_TRUE(testsupport::MakeFifo(pipe));
+    const std::string hive = plat::HivePath(plat::Hive::kClassesRoot);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool hiveIsFifo;
+        const char* said;
+    } cases[] = {
+        {"run FIFO", {"run", "pipe"}, false, "cannot read the script pipe"},
+        {"window FIFO", {"window", "pipe"}, false, "cannot read the script pipe"},
+        {"hive FIFO", {"run", "script.txt"}, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.hiveIsFifo) {
+            fs::rename(hive, hive + ".kept");
+            ASSERT_TRUE(testsupport::MakeFifo(hive));
+        }
+        const Outcome o = hosttest::RunHost(m_dir, c.args, std::chrono::seconds(20));
+        EXPECT_NE(o.status, hosttest::kTimedOut) << "the host waited on the FIFO";
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "");
+        EXPECT_TRUE(fs::is_fifo(c.hiveIsFifo ? hive : pipe));
+        if (c.hiveIsFifo) {
+            fs::remove(hive);
+            fs::rename(hive + ".kept", hive);
+        }
+    }
 }

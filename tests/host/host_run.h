@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,8 +30,11 @@ inline std::string ReadText(const std::filesystem::path& path)
 }
 
 // quiln-host with the arguments, run in dir: its outputs and exit status (-1 when it did
-// not exit normally).
-inline Outcome RunHost(const std::filesystem::path& dir, const std::vector<std::string>& args)
+// not exit normally). With a time limit, a host still running then is killed and its
+// status is kTimedOut.
+constexpr int kTimedOut = -2;
+inline Outcome RunHost(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                       std::chrono::milliseconds limit = std::chrono::milliseconds(0))
 {
     const std::filesystem::path out = dir / "stdout.txt", err = dir / "stderr.txt";
     const pid_t child = ::fork();
@@ -45,7 +51,24 @@ inline Outcome RunHost(const std::filesystem::path& dir, const std::vector<std::
     }
     Outcome outcome;
     int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+    bool timedOut = false;
+    if (child > 0 && limit.count() > 0) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= end) {
+                ::kill(child, SIGKILL);
+                timedOut = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    if (timedOut) {
+        ::waitpid(child, &status, 0);
+        outcome.status = kTimedOut;
+    } else if (child > 0 && (limit.count() > 0 || ::waitpid(child, &status, 0) == child) && WIFEXITED(status)) {
+        outcome.status = WEXITSTATUS(status);
+    }
     outcome.out = ReadText(out);
     outcome.err = ReadText(err);
     return outcome;

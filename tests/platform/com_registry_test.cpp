@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -13,6 +14,8 @@
 #include "platform/base/system.h"
 #include "platform/com/registry.h"
 #include "tests/support/child_processes.h"
+#include "tests/support/fifo_open.h"
+#include "tests/support/odd_targets.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -283,3 +286,37 @@ TEST_F(Registry, ConcurrentWritersLoseNothing)
 }
 
 } // namespace
+
+// A hive or its lock file that is not a regular file: reading and editing are refused at
+// once (a FIFO is never waited on) and the node stays as it was.
+TEST_F(Registry, HiveOrLockThatIsNotARegularFileIsRefusedAtOnce)
+{
+    ASSERT_TRUE(plat::MakeFolders(m_dir));
+    const std::string hive = plat::HivePath(Hive::kCurrentUser);
+    for (const std::string& node : {hive, hive + ".lock"}) {
+        for (const testsupport::OddTarget& kind : testsupport::OddTargets()) {
+            SCOPED_TRACE(node + ": " + kind.what);
+            ASSERT_TRUE(testsupport::MakeOddTarget(kind.kind, node));
+            const auto before = testsupport::OddTargetState(kind.kind, node);
+            RegStatus loaded = RegStatus::kOk, set = RegStatus::kOk;
+            const auto edit = [&] {
+                RegKey root;
+                loaded = plat::LoadHive(Hive::kCurrentUser, &root);
+                set = plat::SetValue(Hive::kCurrentUser, u"Software\\Quiln", u"v", RegValue::Dword(1));
+                return true;
+            };
+            if (kind.kind == testsupport::OddKind::kFifo || kind.kind == testsupport::OddKind::kLinkToFifo) {
+                const std::string fifo = node + (kind.kind == testsupport::OddKind::kFifo ? "" : ".fifo");
+                testsupport::OpensWithoutWaiting(fifo, testsupport::FifoWriter::kNone, edit);
+            } else {
+                edit();
+            }
+            if (node == hive) {
+                EXPECT_EQ(loaded, RegStatus::kIoError);
+            }
+            EXPECT_EQ(set, RegStatus::kIoError);
+            EXPECT_EQ(testsupport::OddTargetState(kind.kind, node), before);
+            for (const std::string& made : {hive, hive + ".lock", node + ".fifo"}) std::filesystem::remove_all(made);
+        }
+    }
+}

@@ -9,6 +9,9 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -66,7 +69,7 @@ TEST(ReplacingFile, CommitReplacesAndKeepsPermissions)
             ar.Close();
         }
         EXPECT_EQ(Slurp(target), "old"); // untouched until the commit
-        EXPECT_EQ(CountEntries(folder), 2);
+        EXPECT_EQ(CountEntries(folder), out.IsUnnamed() ? 1 : 2) << "an unnamed new file has no name until the commit";
         ASSERT_TRUE(out.Commit(durability));
         EXPECT_EQ(Slurp(target), "abcd");
         EXPECT_EQ(CountEntries(folder), 1);
@@ -95,91 +98,170 @@ TEST(ReplacingFile, AbandonedOrFailedWritesLeaveTheOldFile)
     EXPECT_FALSE(nowhere.Commit());
     EXPECT_FALSE(nowhere.Open(plat::Utf8ToUtf16(folder))); // a folder is not a file name
 
-    // A target that is a folder: the rename fails and the new file is removed.
+    // A target that is a folder is refused before any new file is made.
     std::string sub = folder + "sub";
     mkdir(sub.c_str(), 0700);
     std::string inner = sub + "/x";
     { std::ofstream(inner) << "x"; }
     plat::ReplacingFile onFolder;
-    ASSERT_TRUE(onFolder.Open(plat::Utf8ToUtf16(sub)));
+    EXPECT_FALSE(onFolder.Open(plat::Utf8ToUtf16(sub)));
     EXPECT_FALSE(onFolder.Commit());
     EXPECT_EQ(CountEntries(folder), 2); // doc.qln and sub, no stray new file
     EXPECT_EQ(Slurp(inner), "x");
 }
 
-// A save killed at any moment leaves the target whole, old or new, and the next save of
-// that target removes the new file the killed one left beside it. The child writes a large
-// file in chunks and tells the parent when it reaches a chosen one; the parent kills it
-// then (the child waiting there) or after a random while (the child going on, through
-// the commit or not).
-TEST(ReplacingFile, KilledSavesLeaveTheTargetWholeAndTheNextSaveClearsUp)
-{
-    std::string folder = FreshFolder("replace-killed");
-    std::string target = folder + "doc.qln";
-    const std::size_t kChunk = 64 * 1024;
-    const int kChunks = 32;
-    auto content = [&](char fill) { return std::string(kChunk * kChunks + static_cast<std::size_t>(fill), fill); };
-    auto save = [&](const std::string& bytes) {
-        plat::ReplacingFile out;
-        return out.Open(plat::Utf8ToUtf16(target)) &&
-               std::fwrite(bytes.data(), 1, bytes.size(), out.Stdio()) == bytes.size() && out.Commit();
-    };
-    // Kills that do not wait fall anywhere up to one and a half times a whole save's time
-    // (the fastest of three) after the mark, so that some land in the commit or after it.
-    int saveMicros = std::numeric_limits<int>::max();
-    for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(save(content('a')));
-        saveMicros = std::min(saveMicros, static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                                               std::chrono::steady_clock::now() - start)
-                                                               .count()));
-    }
-    std::mt19937 rng(20240607);
-    int killedMidSave = 0;
-    for (int round = 0; round < 20; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        const std::string old = Slurp(target);
-        const char fill = old[0] == 'a' ? 'b' : 'a';
-        const int signalAt = std::uniform_int_distribution<int>(0, kChunks - 1)(rng);
-        const bool waitThere = round % 2 == 0;
-        const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, saveMicros * 3 / 2)(rng));
-        const testsupport::ChildProcess child = testsupport::ForkWithPipe([&](int toParent) {
-            const std::string bytes = content(fill);
-            plat::ReplacingFile out;
-            if (!out.Open(plat::Utf8ToUtf16(target))) return 3;
-            for (int i = 0; i < kChunks; ++i) {
-                std::fwrite(bytes.data() + i * kChunk, 1, i + 1 == kChunks ? bytes.size() - i * kChunk : kChunk,
-                            out.Stdio());
-                if (i == signalAt) {
-                    std::fflush(out.Stdio());
-                    if (::write(toParent, "!", 1) != 1) return 4;
-                    if (waitThere) ::pause();
-                }
-            }
-            return out.Commit() ? 0 : 5;
-        });
-        ASSERT_GT(child.pid, 0);
-        char mark = 0;
-        const ssize_t got = ::read(child.fromChild, &mark, 1);
-        ::close(child.fromChild);
-        if (!waitThere) std::this_thread::sleep_for(delay);
-        ::kill(child.pid, SIGKILL);
-        ::waitpid(child.pid, nullptr, 0);
-        ASSERT_EQ(got, 1) << "the child did not reach its mark";
-        const std::string now = Slurp(target);
-        EXPECT_TRUE(now == old || now == content(fill)) << "a target of " << now.size() << " bytes";
-        killedMidSave += CountEntries(folder) > 1;
+// How new files are made: unnamed where the file system has them, and the named files of
+// those that do not (the tests run both on the same folder).
+struct NewFileKind {
+    const char* what;
+    bool unnamed;
+};
+constexpr NewFileKind kNewFileKinds[] = {{"unnamed new files", true}, {"named new files", false}};
 
-        // The next save of the target leaves nothing but the target beside it.
-        ASSERT_TRUE(save(now));
-        EXPECT_EQ(CountEntries(folder), 1);
-    }
-    EXPECT_GT(killedMidSave, 0) << "no round killed a save before its commit";
+// Runs the body with new files made the given way, and puts the default back.
+class NewFilesMade {
+public:
+    explicit NewFilesMade(const NewFileKind& kind) { plat::SetUnnamedNewFiles(kind.unnamed); }
+    ~NewFilesMade() { plat::SetUnnamedNewFiles(true); }
+    NewFilesMade(const NewFilesMade&) = delete;
+    NewFilesMade& operator=(const NewFilesMade&) = delete;
+};
+
+// Whether this folder's file system makes unnamed new files.
+bool FolderMakesUnnamedFiles(const std::string& folder)
+{
+    plat::ReplacingFile probe;
+    return probe.Open(plat::Utf8ToUtf16(folder + "probe")) && probe.IsUnnamed();
 }
 
-// Only the leftovers of this target's saves by processes that are gone are removed: not
-// those of a live process, of another file, of another owner, nor anything that is not a
-// regular file.
+// A save killed at any moment leaves the target whole, old or new. Unnamed new files leave
+// no name behind when the kill falls while the file is written; named ones leave one,
+// which the next save of that target removes. The child writes a large file in chunks and
+// tells the parent when it reaches a chosen one; the parent kills it then (the child
+// waiting there) or after a random while (the child going on, through the commit or not).
+TEST(ReplacingFile, KilledSavesLeaveTheTargetWholeAndNoNameBehind)
+{
+    for (const NewFileKind& kind : kNewFileKinds) {
+        SCOPED_TRACE(kind.what);
+        const NewFilesMade made(kind);
+        std::string folder = FreshFolder(kind.unnamed ? "replace-killed-unnamed" : "replace-killed-named");
+        if (kind.unnamed && !FolderMakesUnnamedFiles(folder)) {
+            ADD_FAILURE() << "the temporary folder's file system makes no unnamed files";
+            continue;
+        }
+        std::string target = folder + "doc.qln";
+        const std::size_t kChunk = 64 * 1024;
+        const int kChunks = 32;
+        auto content = [&](char fill) { return std::string(kChunk * kChunks + static_cast<std::size_t>(fill), fill); };
+        auto save = [&](const std::string& bytes) {
+            plat::ReplacingFile out;
+            return out.Open(plat::Utf8ToUtf16(target)) &&
+                   std::fwrite(bytes.data(), 1, bytes.size(), out.Stdio()) == bytes.size() && out.Commit();
+        };
+        // Kills that do not wait fall anywhere up to one and a half times a whole save's
+        // time (the fastest of three) after the mark, so that some land in the commit or after.
+        int saveMicros = std::numeric_limits<int>::max();
+        for (int i = 0; i < 3; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            ASSERT_TRUE(save(content('a')));
+            saveMicros = std::min(saveMicros, static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                                   std::chrono::steady_clock::now() - start)
+                                                                   .count()));
+        }
+        std::mt19937 rng(20240607);
+        int leftNames = 0;
+        for (int round = 0; round < 10; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            const std::string old = Slurp(target);
+            const char fill = old[0] == 'a' ? 'b' : 'a';
+            const int signalAt = std::uniform_int_distribution<int>(0, kChunks - 1)(rng);
+            const bool waitThere = round % 2 == 0;
+            const auto delay =
+                std::chrono::microseconds(std::uniform_int_distribution<int>(0, saveMicros * 3 / 2)(rng));
+            const testsupport::ChildProcess child = testsupport::ForkWithPipe([&](int toParent) {
+                const std::string bytes = content(fill);
+                plat::ReplacingFile out;
+                if (!out.Open(plat::Utf8ToUtf16(target))) return 3;
+                for (int i = 0; i < kChunks; ++i) {
+                    std::fwrite(bytes.data() + i * kChunk, 1, i + 1 == kChunks ? bytes.size() - i * kChunk : kChunk,
+                                out.Stdio());
+                    if (i == signalAt) {
+                        std::fflush(out.Stdio());
+                        if (::write(toParent, "!", 1) != 1) return 4;
+                        if (waitThere) ::pause();
+                    }
+                }
+                return out.Commit() ? 0 : 5;
+            });
+            ASSERT_GT(child.pid, 0);
+            char mark = 0;
+            const ssize_t got = ::read(child.fromChild, &mark, 1);
+            ::close(child.fromChild);
+            if (!waitThere) std::this_thread::sleep_for(delay);
+            ::kill(child.pid, SIGKILL);
+            ::waitpid(child.pid, nullptr, 0);
+            ASSERT_EQ(got, 1) << "the child did not reach its mark";
+            const std::string now = Slurp(target);
+            EXPECT_TRUE(now == old || now == content(fill)) << "a target of " << now.size() << " bytes";
+            const bool left = CountEntries(folder) > 1;
+            leftNames += left;
+            if (kind.unnamed && waitThere) {
+                EXPECT_FALSE(left) << "a save killed while writing left a name";
+            }
+
+            // The next save of the target leaves nothing but the target beside it.
+            ASSERT_TRUE(save(now));
+            EXPECT_EQ(CountEntries(folder), 1);
+        }
+        if (!kind.unnamed) {
+            EXPECT_GT(leftNames, 0) << "no round killed a save before its commit";
+        }
+    }
+}
+
+// A save that outgrows the process's file size limit is ended by SIGXFSZ in the middle of
+// a write: the target stays whole, and an unnamed new file leaves no name behind.
+TEST(ReplacingFile, SaveEndedByTheFileSizeLimitLeavesTheTargetWhole)
+{
+    for (const NewFileKind& kind : kNewFileKinds) {
+        SCOPED_TRACE(kind.what);
+        const NewFilesMade made(kind);
+        std::string folder = FreshFolder(kind.unnamed ? "replace-xfsz-unnamed" : "replace-xfsz-named");
+        const std::string target = folder + "doc.qln";
+        { std::ofstream(target) << "old"; }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit noCore{0, 0};
+            const rlimit small{64 * 1024, 64 * 1024};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            const std::string bytes(1 << 20, 'n');
+            plat::ReplacingFile out;
+            if (!out.Open(plat::Utf8ToUtf16(target))) ::_exit(3);
+            std::fwrite(bytes.data(), 1, bytes.size(), out.Stdio());
+            ::_exit(out.Commit() ? 0 : 5);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child was not ended by a signal";
+        EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+        EXPECT_EQ(Slurp(target), "old");
+        EXPECT_EQ(CountEntries(folder), kind.unnamed ? 1 : 2);
+        plat::ReplacingFile next;
+        ASSERT_TRUE(next.Open(plat::Utf8ToUtf16(target)));
+        std::fputs("new", next.Stdio());
+        ASSERT_TRUE(next.Commit());
+        EXPECT_EQ(CountEntries(folder), 1) << "the next save removes what the ended one left";
+        EXPECT_EQ(Slurp(target), "new");
+    }
+}
+
+// Only the leftovers of this target's saves whose writer is gone are removed: a writer
+// holds a lock on its new file, so one that is locked is kept whatever process its name
+// gives (PIDs of other namespaces mean nothing here), and one nobody holds is removed even
+// when its PID is that of a live process. Never those of another file, of another owner,
+// nor anything that is not a regular file.
 TEST(ReplacingFile, OnlyStaleNewFilesOfTheTargetAreRemoved)
 {
     std::string folder = FreshFolder("replace-stale");
@@ -190,11 +272,12 @@ TEST(ReplacingFile, OnlyStaleNewFilesOfTheTargetAreRemoved)
     struct Case {
         std::string name;
         bool removed;
-        enum { kFile, kFolder, kLink, kForeign } kind = kFile;
+        enum { kFile, kFolder, kLink, kForeign, kHeld } kind = kFile;
     } cases[] = {
         {"doc.qln.~" + gone + "-1", true},
         {"doc.qln.~" + gone + "-27", true},
-        {"doc.qln.~" + live + "-1", false},
+        {"doc.qln.~" + live + "-1", true},
+        {"doc.qln.~" + gone + "-5", false, Case::kHeld},
         {"other.qln.~" + gone + "-1", false},
         {"doc.qln.~" + gone + "-", false},
         {"doc.qln.~" + gone + "-1x", false},
@@ -205,6 +288,7 @@ TEST(ReplacingFile, OnlyStaleNewFilesOfTheTargetAreRemoved)
         {"doc.qln.~" + gone + "-4", false, Case::kForeign},
     };
     std::vector<const Case*> made;
+    std::vector<int> held;
     for (const Case& c : cases) {
         const std::string path = folder + c.name;
         if (c.kind == Case::kFolder) {
@@ -217,6 +301,12 @@ TEST(ReplacingFile, OnlyStaleNewFilesOfTheTargetAreRemoved)
                 ::unlink(path.c_str()); // only root can give a file to another user
                 continue;
             }
+            if (c.kind == Case::kHeld) {
+                const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                ASSERT_GE(fd, 0);
+                ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+                held.push_back(fd);
+            }
         }
         made.push_back(&c);
     }
@@ -227,6 +317,7 @@ TEST(ReplacingFile, OnlyStaleNewFilesOfTheTargetAreRemoved)
     struct stat st{};
     for (const Case* c : made) EXPECT_EQ(::lstat((folder + c->name).c_str(), &st) != 0, c->removed) << c->name;
     EXPECT_EQ(Slurp(target), "new");
+    for (int fd : held) ::close(fd);
 }
 
 // What a save does to the file it replaces: a file that could not be written in place is

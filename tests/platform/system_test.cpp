@@ -6,6 +6,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,7 +116,7 @@ TEST(System, PrivateTempDirsOfGoneProcessesAreRemoved)
     const pid_t gone = testsupport::GonePid();
     ASSERT_GT(gone, 0);
     const std::string g = std::to_string(gone);
-    enum class Kind { kFolder, kOpenFolder, kFile, kLink, kForeignFolder };
+    enum class Kind { kFolder, kOpenFolder, kFile, kLink, kForeignFolder, kHeldFolder };
     struct Case {
         std::string name;
         Kind kind;
@@ -131,7 +133,10 @@ TEST(System, PrivateTempDirsOfGoneProcessesAreRemoved)
         {"quiln-" + g + "-file00", Kind::kFile, false},
         {"quiln-" + g + "-link00", Kind::kLink, false},
         {"quiln-" + g + "-other0", Kind::kForeignFolder, false},
+        // Its PID names no process here, but a process (of another namespace) holds it.
+        {"quiln-" + g + "-held00", Kind::kHeldFolder, false},
     };
+    std::vector<int> held;
     const std::string linkTarget = base + "link-target";
     fs::create_directories(linkTarget);
     ::chmod(linkTarget.c_str(), 0700);
@@ -143,6 +148,7 @@ TEST(System, PrivateTempDirsOfGoneProcessesAreRemoved)
         case Kind::kFolder:
         case Kind::kOpenFolder:
         case Kind::kForeignFolder:
+        case Kind::kHeldFolder:
             ASSERT_EQ(::mkdir(path.c_str(), 0700), 0) << c.name;
             ::chmod(path.c_str(), c.kind == Kind::kOpenFolder ? 0755 : 0700);
             testsupport::WriteFile(path + "/inside", {5});
@@ -150,6 +156,10 @@ TEST(System, PrivateTempDirsOfGoneProcessesAreRemoved)
             if (c.kind == Kind::kForeignFolder && (::geteuid() != 0 || ::chown(path.c_str(), 65534, 65534) != 0)) {
                 fs::remove_all(path); // only root can give a folder to another user
                 continue;
+            }
+            if (c.kind == Kind::kHeldFolder) {
+                held.push_back(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
             }
             break;
         case Kind::kFile: testsupport::WriteFile(path, {6}); break;
@@ -189,6 +199,7 @@ TEST(System, PrivateTempDirsOfGoneProcessesAreRemoved)
     EXPECT_FALSE(fs::exists(killed)) << killed;
     EXPECT_TRUE(fs::exists(mine)) << "this process's own folder stays";
     EXPECT_TRUE(fs::exists(next));
+    for (int fd : held) ::close(fd);
     fs::remove_all(base);
     fs::remove(outside);
 }

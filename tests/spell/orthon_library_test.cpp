@@ -252,8 +252,9 @@ TEST_F(OrthonFolder, AddedWordsSurviveUnloadAndReload)
     EXPECT_TRUE(lib.Check(U("КВИЛН")));
     lib.Close();
 
-    // Written on unload, beside the standard files, with no temporary file left behind.
-    EXPECT_EQ(Files(), (std::vector<std::string>{"QlRussia.dic", "QlRussiaUser.dic", "QlUser.dic",
+    // Written on unload, beside the standard files, with the writers' lock file and no
+    // temporary file left behind.
+    EXPECT_EQ(Files(), (std::vector<std::string>{"QlRussia.dic", "QlRussiaUser.dic", "QlUser.dic", "QlUser.lock",
                                                   "ViZavizivu.riv"}));
     EXPECT_EQ(spelltest::ReadFileBytes(m_dir / "QlRussiaUser.dic"), std::string("\x3a\x04\x32\x04\x38\x04\x3b\x04\x3d\x04\0\0", 12));
 
@@ -390,7 +391,7 @@ TEST_F(OrthonFolder, UserDictionariesThatArePipesAreRefusedWithoutWaiting)
     }
 }
 
-TEST_F(OrthonFolder, CorruptUserFileIsReplacedWhole)
+TEST_F(OrthonFolder, CorruptUserFileIsKeptAsideAndReplacedWhole)
 {
     LinkStandard("ViZavizivu.riv");
     WriteBytes("QlUser.dic", "not a dictionary");
@@ -400,6 +401,13 @@ TEST_F(OrthonFolder, CorruptUserFileIsReplacedWhole)
     lib.Close();
     const std::string written = spelltest::ReadFileBytes(m_dir / "QlUser.dic");
     EXPECT_EQ(written.size(), 772u + 84u);
+    int aside = 0;
+    for (const std::string& name : Files()) {
+        if (name.rfind("QlUser.dic.bad-", 0) != 0) continue;
+        ++aside;
+        EXPECT_EQ(spelltest::ReadFileBytes(m_dir / name), "not a dictionary");
+    }
+    EXPECT_EQ(aside, 1) << "the corrupt file is kept aside once";
     OpenAndLoad();
     EXPECT_TRUE(lib.Check(u"quilnish"));
 }
@@ -457,7 +465,7 @@ TEST(OrthonReadOnlyFolder, UserWordsLiveInTheUsersDataFolder)
     std::vector<std::string> own;
     for (const auto& e : fs::directory_iterator(data / "quiln")) own.push_back(e.path().filename().string());
     std::sort(own.begin(), own.end());
-    EXPECT_EQ(own, (std::vector<std::string>{"QlRussiaUser.dic", "QlUser.dic"}));
+    EXPECT_EQ(own, (std::vector<std::string>{"QlRussiaUser.dic", "QlUser.dic", "QlUser.lock"}));
     struct stat st{};
     ASSERT_EQ(::stat((data / "quiln").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
