@@ -534,10 +534,7 @@ void Dc::TextOut(int x, int y, StringView text)
             run.push_back(cairo_glyph_t{glyphs[i].glyph, pen, baseY});
             pen += glyphs[i].advance;
         }
-        cairo_font_face_t* cf = inst->CairoFace(face);
-        if (!cf) continue;
-        cairo_set_font_face(cr, cf);
-        cairo_set_font_size(cr, m.ppem);
+        if (!inst->SelectInto(cr, face)) continue;
         cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
     }
     if (s.fontDesc.underline) {
@@ -575,9 +572,7 @@ void Dc::TextOutEach(std::span<const Point> origins, StringView codes)
     std::uint16_t runFace = 0;
     auto flush = [&] {
         if (run.empty()) return;
-        if (cairo_font_face_t* cf = inst->CairoFace(runFace)) {
-            cairo_set_font_face(cr, cf);
-            cairo_set_font_size(cr, m.ppem);
+        if (inst->SelectInto(cr, runFace)) {
             // A glyph a call: Cairo composites glyphs that overlap in one call through one
             // mask, which antialiased edges would show; one at a time, each lies over the
             // last as separate text-outs put it.

@@ -1,0 +1,178 @@
+// Text drawn on several threads at once, each on its own DC: nothing Cairo keeps for a
+// font may be shared between them (two threads in cairo_show_glyphs with one scaled font
+// aborted the process), and every thread draws the pixels one thread alone draws.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gfx/dc.h"
+
+namespace {
+
+using plat::Bitmap;
+using plat::Font;
+using plat::FontDesc;
+using plat::MemoryDc;
+
+constexpr int kThreads = 8;
+constexpr int kSamples = 6;
+
+FontDesc Desc(const char16_t* face, int height, int weight, bool italic, std::uint8_t quality)
+{
+    FontDesc d;
+    d.face = face;
+    d.height = height;
+    d.weight = weight;
+    d.italic = italic;
+    d.quality = quality;
+    d.charSet = plat::kGb2312CharSet;
+    return d;
+}
+
+// A small page of text in several faces, sizes, weights and qualities: each switch makes
+// Cairo look up or build another scaled font, as a page of mixed text does.
+std::unique_ptr<Bitmap> DrawSample(int sample)
+{
+    struct Face {
+        const char16_t* name;
+        int weight;
+        bool italic;
+    };
+    static const Face kFaces[] = {{u"宋体", plat::kFwNormal, false},        {u"Times New Roman", plat::kFwNormal, false},
+                                  {u"黑体", plat::kFwBold, false},          {u"Arial", plat::kFwBold, true},
+                                  {u"楷体", plat::kFwNormal, true},          {u"Courier New", plat::kFwNormal, false}};
+    static const char16_t* const kTexts[] = {u"汉字排版 Quick brown fox", u"第一章 总则 §12.3", u"Ωmega ≠ αβγ 页码",
+                                             u"jumps over the lazy dog"};
+    std::unique_ptr<Bitmap> bitmap = Bitmap::Create(360, 240);
+    bitmap->Fill(plat::Rgb(255, 255, 255));
+    MemoryDc dc;
+    dc.Select(bitmap.get());
+    dc.SetBkMode(plat::kTransparent);
+    int y = 2;
+    for (int line = 0; line < 12; ++line) {
+        const int k = sample * 7 + line;
+        const Face& face = kFaces[k % std::size(kFaces)];
+        const int size = 9 + (k * 5) % 23;
+        const Font font(Desc(face.name, -size, face.weight, face.italic,
+                             k % 4 == 3 ? plat::kNonAntialiasedQuality : plat::kDefaultQuality));
+        const Font* old = dc.Select(&font);
+        dc.SetTextColor(plat::Rgb((k * 40) % 256, 0, (k * 90) % 256));
+        const char16_t* text = kTexts[k % std::size(kTexts)];
+        if (line % 3 == 2) {
+            // Character by character, as the document paints text.
+            const std::u16string codes(text);
+            std::vector<plat::Point> origins;
+            for (std::size_t i = 0; i < codes.size(); ++i) origins.emplace_back(4 + static_cast<int>(i) * size, y);
+            dc.TextOutEach(origins, codes);
+        } else {
+            dc.TextOut(4, y, text);
+        }
+        dc.Select(old);
+        y += size + 2;
+    }
+    dc.Select(static_cast<Bitmap*>(nullptr));
+    return bitmap;
+}
+
+bool SamePixels(const Bitmap& a, const Bitmap& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.Row(y), b.Row(y), sizeof(std::uint32_t) * static_cast<std::size_t>(a.Width())) != 0)
+            return false;
+    return true;
+}
+
+std::vector<std::unique_ptr<Bitmap>> References()
+{
+    std::vector<std::unique_ptr<Bitmap>> refs;
+    for (int s = 0; s < kSamples; ++s) refs.push_back(DrawSample(s));
+    return refs;
+}
+
+// Runs `rounds` rounds of every sample on each of kThreads threads started together, and
+// counts the pictures that differ from the references.
+int DrawOnThreads(const std::vector<std::unique_ptr<Bitmap>>& refs, int rounds)
+{
+    std::atomic<int> differing{0};
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            ++ready;
+            while (ready.load() < kThreads) std::this_thread::yield();
+            for (int r = 0; r < rounds; ++r)
+                for (int s = 0; s < kSamples; ++s) {
+                    const int sample = (s + t) % kSamples; // threads on different fonts at once
+                    if (!SamePixels(*DrawSample(sample), *refs[static_cast<std::size_t>(sample)])) ++differing;
+                }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    return differing.load();
+}
+
+TEST(GfxThreads, TextDrawnOnManyThreadsAtOnceIsTheTextOneThreadDraws)
+{
+    const auto refs = References();
+    EXPECT_EQ(DrawOnThreads(refs, 12), 0);
+}
+
+TEST(GfxThreads, ThreadsThatComeAndGoLeaveTheOthersDrawing)
+{
+    // Each export starts workers of its own and ends them: what a finished thread leaves
+    // behind must neither disturb the threads still drawing nor the next ones.
+    const auto refs = References();
+    std::atomic<bool> stop{false};
+    std::atomic<int> differing{0};
+    std::thread steady([&] {
+        while (!stop.load())
+            for (int s = 0; s < kSamples; ++s)
+                if (!SamePixels(*DrawSample(s), *refs[static_cast<std::size_t>(s)])) ++differing;
+    });
+    for (int wave = 0; wave < 6; ++wave) EXPECT_EQ(DrawOnThreads(refs, 1), 0) << "wave " << wave;
+    stop = true;
+    steady.join();
+    EXPECT_EQ(differing.load(), 0);
+    // The calling thread still draws as before.
+    for (int s = 0; s < kSamples; ++s) EXPECT_TRUE(SamePixels(*DrawSample(s), *refs[static_cast<std::size_t>(s)]));
+}
+
+TEST(GfxThreads, ADcHandedToAnotherThreadDrawsTheSame)
+{
+    // A DC belongs to one thread at a time, not to the thread that made it: the font it
+    // holds keeps drawing correctly after the DC moves, while its first thread draws on.
+    const FontDesc desc = Desc(u"宋体", -20, plat::kFwNormal, false, plat::kDefaultQuality);
+    auto draw = [&](MemoryDc& dc, Bitmap& target) {
+        target.Fill(plat::Rgb(255, 255, 255));
+        dc.Select(&target);
+        dc.TextOut(3, 3, u"移交 handed over");
+        dc.Select(static_cast<Bitmap*>(nullptr));
+    };
+    const Font font(desc);
+    std::unique_ptr<Bitmap> here = Bitmap::Create(240, 40);
+    std::unique_ptr<Bitmap> there = Bitmap::Create(240, 40);
+    MemoryDc dc;
+    dc.Select(&font);
+    draw(dc, *here);
+    const auto refs = References();
+    std::atomic<int> differing{0};
+    std::thread other([&] {
+        for (int i = 0; i < 20; ++i) draw(dc, *there);
+    });
+    for (int i = 0; i < 4; ++i)
+        for (int s = 0; s < kSamples; ++s)
+            if (!SamePixels(*DrawSample(s), *refs[static_cast<std::size_t>(s)])) ++differing;
+    other.join();
+    EXPECT_EQ(differing.load(), 0);
+    EXPECT_TRUE(SamePixels(*here, *there));
+    draw(dc, *there); // and back on this thread, after the other one has ended
+    EXPECT_TRUE(SamePixels(*here, *there));
+}
+
+} // namespace
