@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
-#include <unordered_set>
 
 #include "platform/base/system.h"
 
@@ -47,77 +46,12 @@ bool IsChineseName(StringView face)
 
 const cairo_user_data_key_t kFtFaceKey{};
 
-std::string CairoFaceKey(const FaceSource& src)
+void DoneFtFace(void* face)
 {
-    return src.file + '#' + std::to_string(src.index) + (src.synthBold ? "b" : "") + (src.synthItalic ? "i" : "");
+    FT_Done_Face(static_cast<FT_Face>(face));
 }
 
 } // namespace
-
-class FontEngine::ThreadFaces {
-public:
-    // The calling thread's set: taken from the idle ones (or made) on its first text, given
-    // back when the thread ends.
-    static ThreadFaces& Mine()
-    {
-        thread_local Lease lease;
-        if (!lease.faces) lease.faces = FontEngine::Get().TakeThreadFaces();
-        return *lease.faces;
-    }
-
-    cairo_font_face_t* Get(const FaceSource& src)
-    {
-        const std::string key = CairoFaceKey(src);
-        if (auto it = m_faces.find(key); it != m_faces.end()) return it->second;
-        FT_Face face = static_cast<FT_Face>(FontEngine::Get().OpenFtFace(src));
-        if (!face) return nullptr;
-        cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_DEFAULT);
-        // Cairo closes the face when it lets the font face go, which may be on any thread.
-        if (cairo_font_face_set_user_data(cf, &kFtFaceKey, face, CloseFtFace) != CAIRO_STATUS_SUCCESS) {
-            cairo_font_face_destroy(cf);
-            CloseFtFace(face);
-            return nullptr;
-        }
-        unsigned synth = 0;
-        if (src.synthBold) synth |= CAIRO_FT_SYNTHESIZE_BOLD;
-        if (src.synthItalic) synth |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
-        if (synth) cairo_ft_font_face_set_synthesize(cf, synth);
-        m_faces.emplace(key, cf);
-        return cf;
-    }
-
-    void Hold(cairo_scaled_font_t* font)
-    {
-        if (!font || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS || m_held.contains(font)) return;
-        // Only this thread draws with these fonts, and it is drawing none just now: letting
-        // them all go at once is safe, and keeps a document of many sizes from holding
-        // every one it ever drew.
-        if (m_held.size() >= kMaxHeldScaledFonts) ReleaseHeld();
-        m_held.insert(cairo_scaled_font_reference(font));
-    }
-
-private:
-    static constexpr std::size_t kMaxHeldScaledFonts = 256;
-
-    void ReleaseHeld()
-    {
-        for (cairo_scaled_font_t* f : m_held) cairo_scaled_font_destroy(f);
-        m_held.clear();
-    }
-
-    struct Lease {
-        std::unique_ptr<ThreadFaces> faces;
-        ~Lease()
-        {
-            if (faces) FontEngine::Get().GiveBackThreadFaces(std::move(faces));
-        }
-    };
-
-    // Held for the process's life, like the engine: scaled fonts that Cairo keeps after
-    // their last use refer to these faces.
-    std::unordered_map<std::string, cairo_font_face_t*> m_faces;
-    std::unordered_set<cairo_scaled_font_t*> m_held;
-};
 
 struct FontEngine::MetricFace {
     FT_Face face = nullptr;
@@ -258,10 +192,12 @@ FontEngine::MetricFace* FontEngine::Face(const FaceSource& src)
 {
     const std::string key = src.file + '#' + std::to_string(src.index);
     if (auto it = m_faces.find(key); it != m_faces.end()) return it->second.get();
-    FT_Face face = static_cast<FT_Face>(OpenFtFace(src));
-    if (!face) return nullptr;
+    if (!m_library) return nullptr;
+    FT_Face face = nullptr;
+    if (FT_New_Face(static_cast<FT_Library>(m_library), src.file.c_str(), src.index, &face) != 0)
+        return nullptr;
     if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
-        CloseFtFace(face);
+        FT_Done_Face(face);
         return nullptr;
     }
     auto mf = std::make_unique<MetricFace>();
@@ -297,44 +233,28 @@ FontEngine::MetricFace* FontEngine::Face(const FaceSource& src)
     return raw;
 }
 
-void* FontEngine::OpenFtFace(const FaceSource& src)
-{
-    if (!m_library) return nullptr;
-    std::lock_guard<std::mutex> guard(m_libraryLock);
-    FT_Face face = nullptr;
-    if (FT_New_Face(static_cast<FT_Library>(m_library), src.file.c_str(), src.index, &face) != 0) return nullptr;
-    return face;
-}
-
-void FontEngine::CloseFtFace(void* face)
-{
-    std::lock_guard<std::mutex> guard(Get().m_libraryLock);
-    FT_Done_Face(static_cast<FT_Face>(face));
-}
-
-std::unique_ptr<FontEngine::ThreadFaces> FontEngine::TakeThreadFaces()
-{
-    std::lock_guard<std::mutex> guard(m_idleLock);
-    if (m_idleFaces.empty()) return std::make_unique<ThreadFaces>();
-    std::unique_ptr<ThreadFaces> faces = std::move(m_idleFaces.back());
-    m_idleFaces.pop_back();
-    return faces;
-}
-
-void FontEngine::GiveBackThreadFaces(std::unique_ptr<ThreadFaces> faces)
-{
-    std::lock_guard<std::mutex> guard(m_idleLock);
-    m_idleFaces.push_back(std::move(faces));
-}
-
 cairo_font_face_t* FontEngine::CairoFace(const FaceSource& src)
 {
-    return ThreadFaces::Mine().Get(src);
-}
-
-void FontEngine::HoldScaledFont(cairo_t* cr)
-{
-    ThreadFaces::Mine().Hold(cairo_get_scaled_font(cr));
+    const std::string key = src.file + '#' + std::to_string(src.index) + (src.synthBold ? "b" : "") +
+                            (src.synthItalic ? "i" : "");
+    if (auto it = m_cairoFaces.find(key); it != m_cairoFaces.end()) return it->second;
+    if (!m_library) return nullptr;
+    // A face of its own: Cairo sets sizes on it and locks it while it renders.
+    FT_Face face = nullptr;
+    if (FT_New_Face(static_cast<FT_Library>(m_library), src.file.c_str(), src.index, &face) != 0)
+        return nullptr;
+    cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_DEFAULT);
+    if (cairo_font_face_set_user_data(cf, &kFtFaceKey, face, DoneFtFace) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(cf);
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    unsigned synth = 0;
+    if (src.synthBold) synth |= CAIRO_FT_SYNTHESIZE_BOLD;
+    if (src.synthItalic) synth |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
+    if (synth) cairo_ft_font_face_set_synthesize(cf, synth);
+    m_cairoFaces.emplace(key, cf);
+    return cf;
 }
 
 std::shared_ptr<const FontInstance> FontEngine::Instance(const std::shared_ptr<const ResolvedFace>& faces,
@@ -458,17 +378,35 @@ void FontInstance::Advances(char32_t first, char32_t last, int* out) const
     }
 }
 
-bool FontInstance::SelectInto(cairo_t* cr, std::size_t i) const
+void FontInstance::DrawGlyphs(cairo_t* cr, std::size_t i, std::span<const cairo_glyph_t> glyphs, Compositing how) const
 {
-    // The resolved faces never change once made: no lock to read them.
-    if (i >= m_faces->faces.size()) return false;
-    FontEngine& engine = FontEngine::Get();
-    cairo_font_face_t* face = engine.CairoFace(m_faces->faces[i]);
-    if (!face) return false;
+    if (glyphs.empty()) return;
+    auto& engine = FontEngine::Get();
+    // Cairo 1.16 is not safe for text drawn on several threads at once, whatever fonts
+    // each draws with. Its font map drops and revives unused scaled fonts from whichever
+    // thread makes another, and one dropped while a thread was drawing with it aborted the
+    // process. All scaled fonts keep their glyphs in one cache, and a thread that trims it
+    // locks the font of each page it drops while holding the cache, where a thread drawing
+    // holds its font and then takes the cache: two threads can deadlock. So glyphs are
+    // drawn one thread at a time, everything else on the page (layout, fills, the
+    // pictures' encoding) still at once; the font is taken off cr before the lock is let
+    // go, so that no scaled font is made or released outside it.
+    std::lock_guard<std::mutex> glyphGuard(engine.GlyphLock());
+    cairo_font_face_t* face = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(engine.Lock());
+        if (i < m_faces->faces.size()) face = engine.CairoFace(m_faces->faces[i]);
+    }
+    if (!face) return;
+    cairo_save(cr);
     cairo_set_font_face(cr, face);
     cairo_set_font_size(cr, m_metrics.ppem);
-    engine.HoldScaledFont(cr);
-    return true;
+    if (how == Compositing::kOneByOne) {
+        for (const cairo_glyph_t& glyph : glyphs) cairo_show_glyphs(cr, &glyph, 1);
+    } else {
+        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    }
+    cairo_restore(cr);
 }
 
 } // namespace plat::gfx_detail

@@ -2,17 +2,17 @@
 // fontconfig (a private configuration) picks the faces, FreeType reads their tables for
 // metrics and widths, Cairo draws the glyphs.
 #pragma once
+#include <cairo.h>
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/gfx/font.h"
-
-struct _cairo;
-struct _cairo_font_face;
 
 namespace plat::gfx_detail {
 
@@ -74,10 +74,11 @@ public:
     GlyphInfo Glyph(char32_t ch) const;
     // Advances of codes first..last (last - first < 65536) into out.
     void Advances(char32_t first, char32_t last, int* out) const;
-    // Sets the drawing font of cr to faces[i] (with bold or slant synthesis as the face
-    // needs) at this size, with the calling thread's own Cairo objects (see
-    // FontEngine::CairoFace). False when the face cannot be opened.
-    bool SelectInto(_cairo* cr, std::size_t i) const;
+    // Draws glyphs of faces[i] (with bold or slant synthesis as the face needs) at this
+    // size on cr, with its source and transformation; the font is cr's only for the call.
+    // kOneByOne composites each glyph on its own, as separate calls would.
+    enum class Compositing { kAllAtOnce, kOneByOne };
+    void DrawGlyphs(cairo_t* cr, std::size_t i, std::span<const cairo_glyph_t> glyphs, Compositing how) const;
 
 private:
     GlyphInfo Lookup(char32_t ch) const; // engine lock held
@@ -106,40 +107,21 @@ public:
     // FreeType face for metrics (engine lock held by the caller).
     struct MetricFace;
     MetricFace* Face(const FaceSource& src);
-    // Cairo's face for the source, belonging to the calling thread. Cairo keeps scaled
-    // fonts and glyph caches per font face, and aborts when two threads draw with one at
-    // once; so each thread that draws text has faces (and FreeType faces) of its own,
-    // which no other thread touches while it lives. A thread that ends hands its faces on
-    // to the next thread that draws, warm caches and all. Needs no lock held.
-    _cairo_font_face* CairoFace(const FaceSource& src);
-    // Keeps the scaled font cr draws with (made from one of the calling thread's faces)
-    // referenced by the thread's set. Cairo's font map drops and revives unused scaled
-    // fonts from any thread that makes another one; one whose count fell to nothing
-    // while its owner was drawing with it aborted the process. Held, it never falls.
-    void HoldScaledFont(_cairo* cr);
+    cairo_font_face_t* CairoFace(const FaceSource& src);
     std::mutex& Lock() { return m_lock; }
+    // Held while Cairo draws glyphs, by one thread at a time (FontInstance::DrawGlyphs).
+    std::mutex& GlyphLock() { return m_glyphLock; }
     // The process's one font configuration (FcConfig*), and the file it was loaded from
     // (empty when the file was missing and the desktop's configuration serves instead).
     void* Config() const { return m_config; }
     const std::string& ConfigFile() const { return m_configFile; }
 
-    // A set of Cairo faces that one thread at a time draws with (font_engine.cpp).
-    class ThreadFaces;
-
 private:
-    friend class ThreadFaces;
     FontEngine();
     ~FontEngine() = delete; // lives as long as the process (see font_engine.cpp)
 
-    // FT_New_Face and FT_Done_Face on the one FT_Library, which FreeType requires to be
-    // serialised; faces once open are each used by one thread at a time. Cairo may close
-    // a face on any thread, whatever locks that thread holds, so this lock is its own.
-    void* OpenFtFace(const FaceSource& src);
-    static void CloseFtFace(void* face);
-    std::unique_ptr<ThreadFaces> TakeThreadFaces();
-    void GiveBackThreadFaces(std::unique_ptr<ThreadFaces> faces);
-
     std::mutex m_lock;
+    std::mutex m_glyphLock; // taken before m_lock, never after
     void* m_config = nullptr;  // FcConfig*
     std::string m_configFile;
     void* m_library = nullptr; // FT_Library
@@ -158,11 +140,7 @@ private:
     };
     std::unordered_map<InstanceKey, std::shared_ptr<const FontInstance>, InstanceKeyHash> m_instances;
     std::unordered_map<std::string, std::unique_ptr<MetricFace>> m_faces;
-    std::mutex m_libraryLock;
-    // Sets of faces whose threads have ended, for the next threads that draw; at most as
-    // many as threads ever drew at once.
-    std::mutex m_idleLock;
-    std::vector<std::unique_ptr<ThreadFaces>> m_idleFaces;
+    std::unordered_map<std::string, cairo_font_face_t*> m_cairoFaces;
 };
 
 // Round-half-away-from-zero of a * b / c with c > 0, in 64 bits.

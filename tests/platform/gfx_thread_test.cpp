@@ -1,6 +1,7 @@
-// Text drawn on several threads at once, each on its own DC: nothing Cairo keeps for a
-// font may be shared between them (two threads in cairo_show_glyphs with one scaled font
-// aborted the process), and every thread draws the pixels one thread alone draws.
+// Text drawn on several threads at once, each on its own DC: Cairo's fonts and glyph
+// cache are the process's (two threads drawing text at once aborted the process in
+// cairo_scaled_font_destroy, or deadlocked once the glyph cache was full), and every
+// thread draws the pixels one thread alone draws. Also run under ThreadSanitizer.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -121,6 +122,87 @@ TEST(GfxThreads, TextDrawnOnManyThreadsAtOnceIsTheTextOneThreadDraws)
 {
     const auto refs = References();
     EXPECT_EQ(DrawOnThreads(refs, 12), 0);
+}
+
+// Thousands of different Chinese characters at many sizes: more glyphs than Cairo keeps,
+// so that threads drawing new glyphs meet threads dropping old ones from its cache.
+std::unique_ptr<Bitmap> DrawManyGlyphs(int part)
+{
+    std::unique_ptr<Bitmap> bitmap = Bitmap::Create(640, 480);
+    bitmap->Fill(plat::Rgb(255, 255, 255));
+    MemoryDc dc;
+    dc.Select(bitmap.get());
+    dc.SetBkMode(plat::kTransparent);
+    int y = 0;
+    // Each size is a font of its own in Cairo's cache: 16 sizes of 160 characters a part.
+    for (int size = 10; size < 26; ++size) {
+        const Font font(Desc(part % 2 ? u"黑体" : u"宋体", -size, plat::kFwNormal, false, plat::kDefaultQuality));
+        const Font* old = dc.Select(&font);
+        for (int row = 0; row < 10; ++row) {
+            std::u16string line;
+            for (int k = 0; k < 16; ++k) line += static_cast<char16_t>(0x4E00 + part * 2560 + row * 16 + k);
+            dc.TextOut(0, y % 450, line);
+            y += size;
+        }
+        dc.Select(old);
+    }
+    dc.Select(static_cast<Bitmap*>(nullptr));
+    return bitmap;
+}
+
+TEST(GfxThreads, ThreadsDrawingMoreGlyphsThanCairoKeepsDrawThemAll)
+{
+    std::vector<std::unique_ptr<Bitmap>> refs;
+    for (int part = 0; part < kThreads; ++part) refs.push_back(DrawManyGlyphs(part));
+    std::atomic<int> differing{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int r = 0; r < 3; ++r) {
+                const int part = (t + r) % kThreads;
+                if (!SamePixels(*DrawManyGlyphs(part), *refs[static_cast<std::size_t>(part)])) ++differing;
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(differing.load(), 0);
+}
+
+TEST(GfxThreads, ThreadsSwitchingFontsAtEveryCharacterDrawThemAll)
+{
+    // Every text-out of a font other than the last makes Cairo find or make a scaled font
+    // and drop the one before: the most traffic its font map sees, from every thread.
+    const Font fonts[] = {Font(Desc(u"宋体", -14, plat::kFwNormal, false, plat::kDefaultQuality)),
+                          Font(Desc(u"Times New Roman", -15, plat::kFwNormal, false, plat::kDefaultQuality)),
+                          Font(Desc(u"黑体", -14, plat::kFwBold, false, plat::kDefaultQuality))};
+    auto draw = [&](int offset) {
+        std::unique_ptr<Bitmap> bitmap = Bitmap::Create(400, 60);
+        bitmap->Fill(plat::Rgb(255, 255, 255));
+        MemoryDc dc;
+        dc.Select(bitmap.get());
+        dc.SetBkMode(plat::kTransparent);
+        for (int k = 0; k < 300; ++k) {
+            dc.Select(&fonts[(k + offset) % std::size(fonts)]);
+            const char16_t ch = k % 2 ? static_cast<char16_t>(u'a' + k % 26) : static_cast<char16_t>(0x4E00 + k);
+            dc.TextOut((k * 13) % 390, (k / 30) * 5, std::u16string(1, ch));
+        }
+        dc.Select(static_cast<Bitmap*>(nullptr));
+        return bitmap;
+    };
+    // More threads than cores: a thread preempted inside Cairo is met by the others too.
+    constexpr int kSwitchingThreads = 2 * kThreads;
+    std::vector<std::unique_ptr<Bitmap>> refs;
+    for (int t = 0; t < kSwitchingThreads; ++t) refs.push_back(draw(t));
+    std::atomic<int> differing{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kSwitchingThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int r = 0; r < 12; ++r)
+                if (!SamePixels(*draw(t), *refs[static_cast<std::size_t>(t)])) ++differing;
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(differing.load(), 0);
 }
 
 TEST(GfxThreads, ThreadsThatComeAndGoLeaveTheOthersDrawing)
