@@ -16,10 +16,12 @@
 #include "bench/bench_documents.h"
 #include "document/doc_body.h"
 #include "document/ql_doc.h"
+#include "io/pdf_export.h"
 #include "objects/object_kinds.h"
 #include "objects/shape_object.h"
 #include "objects/table_object.h"
 #include "platform/base/system.h"
+#include "platform/file/file.h"
 
 namespace {
 
@@ -124,6 +126,34 @@ void BM_ExportPdf(benchmark::State& state)
     state.counters["file_kB"] = double(bytes) / 1024;
 }
 BENCHMARK(BM_ExportPdf)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The same text document's PDF with a given number of workers painting pages at once
+// (second argument; 1 paints a page at a time), to weigh what the workers gain.
+void BM_ExportPdfWorkers(benchmark::State& state)
+{
+    CQlDoc& doc = Doc(static_cast<int>(state.range(0))).doc;
+    const PdfExportOptions options{true, static_cast<int>(state.range(1))};
+    const plat::String path = plat::Utf8ToUtf16(plat::TempDirUtf8() + "export_bench_workers.pdf");
+    const plat::Size paper = doc.GetPaperSize();
+    const int pages = doc.GetPageCount();
+    for (auto _ : state) {
+        if (!ExportPagesToPdf(path, paper.cx, paper.cy, pages, [&](int i) { return doc.RenderPageBitmap(i); },
+                              options)) {
+            state.SkipWithError("export failed");
+            break;
+        }
+    }
+    plat::File::Remove(path);
+    state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ExportPdfWorkers)
+    ->Args({300, 1})
+    ->Args({300, 2})
+    ->Args({300, 4})
+    ->Args({300, kMaxPdfExportThreads})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 enum class TextExport { kHtml8Bit, kHtmlUtf16, kRtf };
 

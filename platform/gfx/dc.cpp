@@ -534,11 +534,7 @@ void Dc::TextOut(int x, int y, StringView text)
             run.push_back(cairo_glyph_t{glyphs[i].glyph, pen, baseY});
             pen += glyphs[i].advance;
         }
-        cairo_font_face_t* cf = inst->CairoFace(face);
-        if (!cf) continue;
-        cairo_set_font_face(cr, cf);
-        cairo_set_font_size(cr, m.ppem);
-        cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
+        inst->DrawGlyphs(cr, face, run, FontInstance::Compositing::kAllAtOnce);
     }
     if (s.fontDesc.underline) {
         cairo_rectangle(cr, startX, baseY + m.underlineTop, static_cast<double>(total), m.underlineThickness);
@@ -575,14 +571,10 @@ void Dc::TextOutEach(std::span<const Point> origins, StringView codes)
     std::uint16_t runFace = 0;
     auto flush = [&] {
         if (run.empty()) return;
-        if (cairo_font_face_t* cf = inst->CairoFace(runFace)) {
-            cairo_set_font_face(cr, cf);
-            cairo_set_font_size(cr, m.ppem);
-            // A glyph a call: Cairo composites glyphs that overlap in one call through one
-            // mask, which antialiased edges would show; one at a time, each lies over the
-            // last as separate text-outs put it.
-            for (const cairo_glyph_t& glyph : run) cairo_show_glyphs(cr, &glyph, 1);
-        }
+        // A glyph a call: Cairo composites glyphs that overlap in one call through one
+        // mask, which antialiased edges would show; one at a time, each lies over the
+        // last as separate text-outs put it.
+        inst->DrawGlyphs(cr, runFace, run, FontInstance::Compositing::kOneByOne);
         run.clear();
     };
     for (std::size_t i = 0; i < n; ++i) {

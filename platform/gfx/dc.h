@@ -18,7 +18,9 @@
 // on the whole-pixel pen position that the measured advances give, so drawing never moves
 // text that layout placed.
 //
-// A DC belongs to one thread at a time; fonts may be created and measured on any thread.
+// A DC belongs to one thread at a time; fonts may be created and measured on any thread,
+// and DCs of several threads may draw text at once (Cairo draws their glyphs one thread
+// at a time, see font_engine.cpp; everything else runs side by side).
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -378,12 +378,35 @@ void FontInstance::Advances(char32_t first, char32_t last, int* out) const
     }
 }
 
-cairo_font_face_t* FontInstance::CairoFace(std::size_t i) const
+void FontInstance::DrawGlyphs(cairo_t* cr, std::size_t i, std::span<const cairo_glyph_t> glyphs, Compositing how) const
 {
+    if (glyphs.empty()) return;
     auto& engine = FontEngine::Get();
-    std::lock_guard<std::mutex> guard(engine.Lock());
-    if (i >= m_faces->faces.size()) return nullptr;
-    return engine.CairoFace(m_faces->faces[i]);
+    // Cairo 1.16 is not safe for text drawn on several threads at once, whatever fonts
+    // each draws with. Its font map drops and revives unused scaled fonts from whichever
+    // thread makes another, and one dropped while a thread was drawing with it aborted the
+    // process. All scaled fonts keep their glyphs in one cache, and a thread that trims it
+    // locks the font of each page it drops while holding the cache, where a thread drawing
+    // holds its font and then takes the cache: two threads can deadlock. So glyphs are
+    // drawn one thread at a time, everything else on the page (layout, fills, the
+    // pictures' encoding) still at once; the font is taken off cr before the lock is let
+    // go, so that no scaled font is made or released outside it.
+    std::lock_guard<std::mutex> glyphGuard(engine.GlyphLock());
+    cairo_font_face_t* face = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(engine.Lock());
+        if (i < m_faces->faces.size()) face = engine.CairoFace(m_faces->faces[i]);
+    }
+    if (!face) return;
+    cairo_save(cr);
+    cairo_set_font_face(cr, face);
+    cairo_set_font_size(cr, m_metrics.ppem);
+    if (how == Compositing::kOneByOne) {
+        for (const cairo_glyph_t& glyph : glyphs) cairo_show_glyphs(cr, &glyph, 1);
+    } else {
+        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    }
+    cairo_restore(cr);
 }
 
 } // namespace plat::gfx_detail

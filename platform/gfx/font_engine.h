@@ -2,16 +2,17 @@
 // fontconfig (a private configuration) picks the faces, FreeType reads their tables for
 // metrics and widths, Cairo draws the glyphs.
 #pragma once
+#include <cairo.h>
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/gfx/font.h"
-
-struct _cairo_font_face;
 
 namespace plat::gfx_detail {
 
@@ -73,8 +74,11 @@ public:
     GlyphInfo Glyph(char32_t ch) const;
     // Advances of codes first..last (last - first < 65536) into out.
     void Advances(char32_t first, char32_t last, int* out) const;
-    // Cairo's face for faces[i], with bold or slant synthesis as the face needs.
-    _cairo_font_face* CairoFace(std::size_t i) const;
+    // Draws glyphs of faces[i] (with bold or slant synthesis as the face needs) at this
+    // size on cr, with its source and transformation; the font is cr's only for the call.
+    // kOneByOne composites each glyph on its own, as separate calls would.
+    enum class Compositing { kAllAtOnce, kOneByOne };
+    void DrawGlyphs(cairo_t* cr, std::size_t i, std::span<const cairo_glyph_t> glyphs, Compositing how) const;
 
 private:
     GlyphInfo Lookup(char32_t ch) const; // engine lock held
@@ -103,8 +107,10 @@ public:
     // FreeType face for metrics (engine lock held by the caller).
     struct MetricFace;
     MetricFace* Face(const FaceSource& src);
-    _cairo_font_face* CairoFace(const FaceSource& src);
+    cairo_font_face_t* CairoFace(const FaceSource& src);
     std::mutex& Lock() { return m_lock; }
+    // Held while Cairo draws glyphs, by one thread at a time (FontInstance::DrawGlyphs).
+    std::mutex& GlyphLock() { return m_glyphLock; }
     // The process's one font configuration (FcConfig*), and the file it was loaded from
     // (empty when the file was missing and the desktop's configuration serves instead).
     void* Config() const { return m_config; }
@@ -115,6 +121,7 @@ private:
     ~FontEngine() = delete; // lives as long as the process (see font_engine.cpp)
 
     std::mutex m_lock;
+    std::mutex m_glyphLock; // taken before m_lock, never after
     void* m_config = nullptr;  // FcConfig*
     std::string m_configFile;
     void* m_library = nullptr; // FT_Library
@@ -133,7 +140,7 @@ private:
     };
     std::unordered_map<InstanceKey, std::shared_ptr<const FontInstance>, InstanceKeyHash> m_instances;
     std::unordered_map<std::string, std::unique_ptr<MetricFace>> m_faces;
-    std::unordered_map<std::string, _cairo_font_face*> m_cairoFaces;
+    std::unordered_map<std::string, cairo_font_face_t*> m_cairoFaces;
 };
 
 // Round-half-away-from-zero of a * b / c with c > 0, in 64 bits.
