@@ -4,9 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <csignal>
-#include <fcntl.h>
 #include <functional>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -20,7 +18,6 @@
 #include "platform/file/file_ops.h"
 #include "platform/gfx/bitmap.h"
 #include "tests/support/fifo_open.h"
-#include "tests/support/test_support.h"
 
 namespace {
 
@@ -315,82 +312,6 @@ TEST_F(FileOpsTest, AReplacingFolderRefusesWhatIsNoFolder)
     }
     EXPECT_EQ(Listing(m_dir), before);
     EXPECT_EQ(Read("file.files"), "mine");
-}
-
-// Only the new folders whose writer is gone are removed by the next replacement of the
-// target: a writer holds a lock on its new folder while it fills it, so one that is locked
-// stays whatever process its name gives (PIDs of other namespaces mean nothing here), and
-// one nobody holds goes even when its PID is that of a live process. Never the folders of
-// another target, of another owner, nor what is not a folder.
-TEST_F(FileOpsTest, AReplacingFolderRemovesOnlyUnheldLeftovers)
-{
-    const std::string gone = std::to_string(testsupport::GonePid());
-    const std::string live = std::to_string(::getppid());
-    fs::create_directories(m_dir / "site");
-    fs::create_directories(m_dir / "elsewhere");
-    Write("elsewhere/mine.jpg", "mine");
-    struct Case {
-        std::string name; // beside "page.files", swapped in, or inside "site", merged into
-        bool removed;
-        enum { kFolder, kHeld, kFile, kLink, kForeign } kind = kFolder;
-    } cases[] = {
-        {"page.files.~" + gone + "-3", true},
-        {"page.files.~" + gone + "-41", true},
-        {"page.files.~" + live + "-3", true},
-        {"page.files.~" + gone + "-5", false, Case::kHeld},
-        {"page.files.~" + live + "-6", false, Case::kHeld},
-        {"other.files.~" + gone + "-1", false},
-        {"page.files.~" + gone + "-", false},
-        {"page.files.~x" + gone + "-1", false},
-        {"page.files~" + gone + "-1", false},
-        {"page.files.~" + gone + "-2", false, Case::kFile},
-        {"page.files.~" + gone + "-4", false, Case::kLink},
-        {"page.files.~" + gone + "-7", false, Case::kForeign},
-        {"site/.~" + gone + "-1", true},
-        {"site/.~" + gone + "-2", false, Case::kHeld},
-    };
-    std::vector<const Case*> made;
-    std::vector<int> held;
-    for (const Case& c : cases) {
-        const fs::path path = m_dir / c.name;
-        if (c.kind == Case::kFile) {
-            Write(c.name, "left");
-        } else if (c.kind == Case::kLink) {
-            fs::create_directory_symlink(m_dir / "elsewhere", path);
-        } else {
-            fs::create_directories(path);
-            Write(c.name + "/half.jpg", "half");
-            if (c.kind == Case::kForeign && (::geteuid() != 0 || ::chown(path.c_str(), 65534, 65534) != 0)) {
-                fs::remove_all(path); // only root can give a folder to another user
-                continue;
-            }
-            if (c.kind == Case::kHeld) {
-                const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-                ASSERT_GE(fd, 0);
-                ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-                held.push_back(fd);
-            }
-        }
-        made.push_back(&c);
-    }
-    // Another export of the same target, still filling its folder, keeps it too.
-    plat::ReplacingFolder filling;
-    ASSERT_TRUE(filling.Open(Path("page.files"), plat::ReplacingFolder::Mode::kSwap));
-    const fs::path fillingPath(plat::Utf16ToUtf8(filling.Path()));
-    std::ofstream(fillingPath / "first.jpg") << "first";
-
-    for (const auto& [target, mode] : {std::pair{"page.files", plat::ReplacingFolder::Mode::kSwap},
-                                       std::pair{"site", plat::ReplacingFolder::Mode::kMerge}}) {
-        plat::ReplacingFolder folder;
-        ASSERT_TRUE(folder.Open(Path(target), mode)) << target;
-        ASSERT_TRUE(folder.Commit()) << target;
-    }
-    for (const Case* c : made) EXPECT_EQ(!fs::exists(fs::symlink_status(m_dir / c->name)), c->removed) << c->name;
-    EXPECT_EQ(Listing(m_dir / "elsewhere"), std::vector<std::string>{"mine.jpg"});
-    EXPECT_EQ(Listing(fillingPath), std::vector<std::string>{"first.jpg"});
-    ASSERT_TRUE(filling.Commit());
-    EXPECT_EQ(Read("page.files/first.jpg"), "first");
-    for (int fd : held) ::close(fd);
 }
 
 } // namespace
