@@ -1,13 +1,9 @@
 #include "platform/file/file_ops.h"
 
-#include "platform/base/file_replacement.h"
 #include "platform/base/regular_file.h"
-#include "platform/base/system.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <cstdio> // renameat2
 #include <dirent.h>
 #include <string>
 #include <sys/file.h>
@@ -44,12 +40,6 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int Get() const { return m_fd; }
-    bool Close()
-    {
-        int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0 || errno == EINTR;
-    }
 
 private:
     int m_fd;
@@ -79,7 +69,7 @@ bool CopyBytes(int in, int out)
 
 } // namespace
 
-bool CopyFile(const String& from, const String& to, bool failIfExists)
+bool CopyFile(const String& from, const String& to, bool failIfExists, FileDurability durability)
 {
     const std::string src = Utf16ToUtf8(from);
     const std::string dst = Utf16ToUtf8(to);
@@ -97,7 +87,7 @@ bool CopyFile(const String& from, const String& to, bool failIfExists)
     if (::stat(dst.c_str(), &target) == 0 && target.st_dev == st.st_dev && target.st_ino == st.st_ino) return true;
     FileReplacement out;
     if (!out.Open(dst) || !CopyBytes(in.Get(), out.Fd())) return false;
-    return failIfExists ? out.CommitAsNew() : out.Commit();
+    return failIfExists ? out.CommitAsNew(durability) : out.Commit(durability);
 }
 
 // ---- folders replaced in one step ----

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/base/file_replacement.h"
 #include "platform/base/strings.h"
 
 namespace plat {
@@ -21,8 +22,10 @@ bool GetFileStatus(const String& path, FileStatus& status);
 // fails. Sources that are not regular files (directories, pipes, devices) are refused, so
 // a copy never blocks or runs forever. The target is replaced as every writer replaces a
 // file (platform/base/file_replacement.h): links followed, only a regular file replaced,
-// and the old file kept whole when the copy fails.
-bool CopyFile(const String& from, const String& to, bool failIfExists);
+// and the old file kept whole when the copy fails. A working copy this process alone reads
+// back needs no sync (FileDurability::kScratch).
+bool CopyFile(const String& from, const String& to, bool failIfExists,
+              FileDurability durability = FileDurability::kSynced);
 
 // A folder of files written afresh that takes the place of an old one only once what
 // refers to its files is written: the files go into a new folder beside the target, and
