@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/base/file_replacement.h"
 #include "platform/base/system.h"
 #include "platform/file/archive.h"
 #include "platform/file/file_ops.h"
@@ -255,6 +256,34 @@ TEST(ReplacingFile, SaveEndedByTheFileSizeLimitLeavesTheTargetWhole)
         ASSERT_TRUE(next.Commit());
         EXPECT_EQ(CountEntries(folder), 1) << "the next save removes what the ended one left";
         EXPECT_EQ(Slurp(target), "new");
+    }
+}
+
+// A copy that must not replace anything keeps a file that came to its target after the
+// open, and leaves nothing beside it; with nothing there it lands as a replacement does.
+TEST(ReplacingFile, ACommitAsNewKeepsWhatCameToTheTarget)
+{
+    for (const NewFileKind& kind : kNewFileKinds) {
+        SCOPED_TRACE(kind.what);
+        const NewFilesMade made(kind);
+        const std::string folder = FreshFolder(kind.unnamed ? "replace-new-unnamed" : "replace-new-named");
+        const std::string target = folder + "copy.jpg";
+        plat::FileReplacement late;
+        ASSERT_TRUE(late.Open(target));
+        ASSERT_EQ(::write(late.Fd(), "mine", 4), 4);
+        { std::ofstream(target) << "theirs"; }
+        EXPECT_FALSE(late.CommitAsNew(plat::FileDurability::kScratch));
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(Slurp(target), "theirs");
+        EXPECT_EQ(CountEntries(folder), 1);
+
+        ::unlink(target.c_str());
+        plat::FileReplacement first;
+        ASSERT_TRUE(first.Open(target));
+        ASSERT_EQ(::write(first.Fd(), "mine", 4), 4);
+        EXPECT_TRUE(first.CommitAsNew(plat::FileDurability::kScratch));
+        EXPECT_EQ(Slurp(target), "mine");
+        EXPECT_EQ(CountEntries(folder), 1);
     }
 }
 
