@@ -4,12 +4,14 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/base/system.h"
 
@@ -17,32 +19,14 @@ namespace plat {
 
 namespace {
 
-// The new file's name once it has one: "TARGET.~PID-N", the writing process and its count.
-const char kTempMark[] = ".~";
 // Links followed to the file a write replaces, as many as the kernel follows in a path.
 const int kMaxLinkHops = 40;
 // Names tried before giving up when each is taken.
 const int kNameAttempts = 100;
 
-std::string NewTempName(const std::string& target)
+bool AllDigits(std::string_view digits)
 {
-    static std::atomic<unsigned> counter{0};
-    return target + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-}
-
-// Whether a name in the target's folder is one of this target's new files "BASE.~PID-N".
-bool IsTempNameOf(std::string_view name, std::string_view base)
-{
-    const std::string_view mark(kTempMark);
-    if (name.size() <= base.size() + mark.size() || name.substr(0, base.size()) != base ||
-        name.substr(base.size(), mark.size()) != mark)
-        return false;
-    const std::string_view rest = name.substr(base.size() + mark.size());
-    const auto dash = rest.find('-');
-    if (dash == std::string_view::npos) return false;
-    const std::string_view count = rest.substr(dash + 1);
-    return !count.empty() && std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-           PidFromDigits(rest.substr(0, dash)) > 0;
+    return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string FolderOf(const std::string& path)
@@ -51,30 +35,19 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-// Removes the new files of this target that writers left when they were killed. A writer
-// holds a lock on its new file until the commit, so one whose lock can be taken has no
-// writer left, in whatever process namespace it ran. Only regular files of ours.
+std::string BaseOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Removes the new files of this target that writers left when they were killed.
 void RemoveStaleTemps(const std::string& target)
 {
-    const auto slash = target.rfind('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    DIR* dir = ::opendir(FolderOf(target).c_str());
-    if (!dir) return;
-    const int dirFd = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!IsTempNameOf(entry->d_name, base)) continue;
-        // Any access will do for the lock; a new file takes its target's mode, which may
-        // not let its owner read.
-        int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 && errno == EACCES) fd = ::openat(dirFd, entry->d_name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat st{};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlinkat(dirFd, entry->d_name, 0);
-        ::close(fd);
-    }
-    ::closedir(dir);
+    const std::string base = BaseOf(target);
+    RemoveUnheldLeftovers(
+        FolderOf(target), LeftoverKind::kFile, [&](std::string_view name) { return IsReplacementNameOf(name, base); },
+        [](int dirFd, const char* name, const struct stat&) { ::unlinkat(dirFd, name, 0); });
 }
 
 // Where the links of `path` lead; empty when they loop or cannot be read.
@@ -103,6 +76,17 @@ bool KindMayBeReplaced(const struct stat& st)
     return false;
 }
 
+// Gives the file named `from` the name `to` only where nothing has that name.
+bool PlaceAsNew(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system that cannot rename so: a second name fails as well where one exists.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
 std::atomic<bool> g_unnamedAllowed{true};
 
 // Whether /proc gives this process its descriptors by path, which naming an unnamed file
@@ -128,6 +112,61 @@ bool WriteAll(int fd, const char* p, std::size_t n)
 }
 
 } // namespace
+
+// A new file or folder's name: "TARGET.~PID-N".
+const char kReplacementMark[] = ".~";
+
+std::string NewReplacementName(const std::string& target)
+{
+    static std::atomic<unsigned> counter{0};
+    return target + kReplacementMark + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+bool IsReplacementNameOf(std::string_view name, std::string_view base)
+{
+    const std::string_view mark(kReplacementMark);
+    if (name.size() <= base.size() + mark.size() || name.substr(0, base.size()) != base ||
+        name.substr(base.size(), mark.size()) != mark)
+        return false;
+    const std::string_view rest = name.substr(base.size() + mark.size());
+    const auto dash = rest.find('-');
+    return dash != std::string_view::npos && AllDigits(rest.substr(0, dash)) && AllDigits(rest.substr(dash + 1));
+}
+
+bool HoldAsWritten(int fd, const std::string& path)
+{
+    struct stat mine{}, named{};
+    return ::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &mine) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           mine.st_ino == named.st_ino && mine.st_dev == named.st_dev;
+}
+
+void RemoveUnheldLeftovers(const std::string& folder, LeftoverKind kind,
+                           const std::function<bool(std::string_view name)>& isLeftoverName,
+                           const std::function<void(int dirFd, const char* name, const struct stat& st)>& remove)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const int dirFd = ::dirfd(dir);
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (kind == LeftoverKind::kFolder ? O_DIRECTORY : 0);
+    // Names first: removing while reading the folder may skip or repeat entries.
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir))
+        if (isLeftoverName(entry->d_name)) names.emplace_back(entry->d_name);
+    for (const std::string& name : names) {
+        // Any access will do for the lock; a new file takes its target's mode, which may
+        // not let its owner read.
+        int fd = ::openat(dirFd, name.c_str(), O_RDONLY | flags);
+        if (fd < 0 && errno == EACCES && kind == LeftoverKind::kFile)
+            fd = ::openat(dirFd, name.c_str(), O_WRONLY | flags);
+        if (fd < 0) continue;
+        struct stat st{};
+        if (::fstat(fd, &st) == 0 && (kind == LeftoverKind::kFolder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) &&
+            st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            remove(dirFd, name.c_str(), st);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
 
 std::string ResolveReplaceTarget(const std::string& path)
 {
@@ -184,17 +223,13 @@ bool FileReplacement::OpenUnnamed(const std::string& folder, int mode)
 bool FileReplacement::OpenNamed(int mode)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string name = NewTempName(m_target);
+        std::string name = NewReplacementName(m_target);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return false;
         }
-        // Between the open and the lock another writer may have taken this file for one a
-        // killed writer left and removed it: the name must still be this file.
-        struct stat mine{}, named{};
-        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &mine) != 0 || ::lstat(name.c_str(), &named) != 0 ||
-            mine.st_ino != named.st_ino || mine.st_dev != named.st_dev) {
+        if (!HoldAsWritten(fd, name)) {
             ::close(fd);
             continue;
         }
@@ -214,7 +249,7 @@ bool FileReplacement::NameUnnamed()
 {
     const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string name = NewTempName(m_target);
+        std::string name = NewReplacementName(m_target);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             m_temp = std::move(name);
             return true;
@@ -226,13 +261,23 @@ bool FileReplacement::NameUnnamed()
 
 bool FileReplacement::Commit(FileDurability durability)
 {
+    return Finish(durability, true);
+}
+
+bool FileReplacement::CommitAsNew(FileDurability durability)
+{
+    return Finish(durability, false);
+}
+
+bool FileReplacement::Finish(FileDurability durability, bool overExisting)
+{
     if (m_fd < 0) return false;
     bool ok = durability == FileDurability::kScratch || ::fsync(m_fd) == 0;
     ok = ok && (!m_temp.empty() || NameUnnamed());
     // What stands at the target may have changed since the open.
     struct stat st{};
     ok = ok && (::lstat(m_target.c_str(), &st) != 0 || S_ISLNK(st.st_mode) || KindMayBeReplaced(st));
-    ok = ok && ::rename(m_temp.c_str(), m_target.c_str()) == 0;
+    ok = ok && (overExisting ? ::rename(m_temp.c_str(), m_target.c_str()) == 0 : PlaceAsNew(m_temp, m_target));
     if (ok) m_temp.clear();
     // Closed after the rename, so that the lock covers the file while it has its own name.
     const int err = errno;

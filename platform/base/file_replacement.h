@@ -11,7 +11,10 @@
 // replacement of the same target.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 
 namespace plat {
 
@@ -50,6 +53,9 @@ public:
     // Syncs (unless a scratch file), names the new file and renames it over the target,
     // whose kind is checked again first. False (and the new file gone) when a step fails.
     bool Commit(FileDurability durability = FileDurability::kSynced);
+    // The same, but only where nothing stands at the target: false (EEXIST) when something
+    // does, even if it came there after the open; it is left as it is.
+    bool CommitAsNew(FileDurability durability = FileDurability::kSynced);
     // Closes and removes the new file; the target is untouched.
     void Discard();
 
@@ -57,11 +63,35 @@ private:
     bool OpenUnnamed(const std::string& folder, int mode);
     bool OpenNamed(int mode);
     bool NameUnnamed();
+    bool Finish(FileDurability durability, bool overExisting);
 
     int m_fd = -1;
     std::string m_target; // resolved
     std::string m_temp;   // the new file's name, once it has one
 };
+
+// The name a new file or folder has while it is written to take the place of `target` (a
+// path): "TARGET.~PID-N", this process and a count of its own, so that no two writers of
+// one namespace pick the same name.
+std::string NewReplacementName(const std::string& target);
+// Whether `name`, an entry of the target's folder, is one NewReplacementName gives for a
+// target whose last component is `base`.
+bool IsReplacementNameOf(std::string_view name, std::string_view base);
+
+// Takes the lock (waiting for it) that marks the file or folder open as `fd` as being
+// written, and checks that `path` still names it: a writer that found it free before the
+// lock may have taken it for a leftover and removed it. False when it did.
+bool HoldAsWritten(int fd, const std::string& path);
+
+// What a writer killed before its commit leaves: its lock is gone with it, in whatever
+// process namespace it ran, so an entry whose lock can be taken has no writer left.
+enum class LeftoverKind { kFile, kFolder };
+// Calls `remove` for each entry of `folder` that `isLeftoverName` accepts, is of the kind
+// asked for (never a link), belongs to this user and whose lock nobody holds; the lock is
+// held during the call. Process ids are never asked.
+void RemoveUnheldLeftovers(const std::string& folder, LeftoverKind kind,
+                           const std::function<bool(std::string_view name)>& isLeftoverName,
+                           const std::function<void(int dirFd, const char* name, const struct stat& st)>& remove);
 
 // Whether new files are made unnamed where the file system allows (the default). Tests
 // turn it off to run what file systems without unnamed files get.

@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <uuid/uuid.h>
 
+#include "platform/base/file_replacement.h"
+
 namespace plat {
 
 namespace {
@@ -149,6 +151,8 @@ namespace {
 
 const char kTempDirPrefix[] = "quiln-";
 const std::size_t kTempDirRandomChars = 6; // mkdtemp's XXXXXX
+// Folders made before giving up when each was taken for a leftover as it was made.
+const int kTempDirAttempts = 100;
 
 // The PID in a private folder's name "quiln-PID-XXXXXX", or 0 when the name is not one.
 pid_t TempDirOwnerPid(std::string_view name)
@@ -160,29 +164,21 @@ pid_t TempDirOwnerPid(std::string_view name)
     return PidFromDigits(name.substr(prefix.size(), dash - prefix.size()));
 }
 
+// Removes the private folders whose makers are gone. Each holds its folder's lock while it
+// lives, so a folder whose lock is held stays, whatever its PID names here; its PID must
+// name no process as well, since makers of earlier releases held no lock.
 void RemoveStaleTempDirs(const std::string& base)
 {
-    DIR* dir = ::opendir(base.c_str());
-    if (!dir) return;
-    const int dirFd = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir)) {
-        const pid_t pid = TempDirOwnerPid(entry->d_name);
-        if (pid <= 0 || !ProcessIsGone(pid)) continue;
-        struct stat st{};
-        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
-            st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0700)
-            continue;
-        // Its maker holds a lock on the folder while it lives: a PID of another namespace
-        // may name no process here while its folder is in use.
-        const int folderFd = ::openat(dirFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (folderFd < 0) continue;
-        if (::flock(folderFd, LOCK_EX | LOCK_NB) == 0) {
-            std::error_code ec; // removes links inside, never what they point to
-            std::filesystem::remove_all(base + entry->d_name, ec);
-        }
-        ::close(folderFd);
-    }
-    ::closedir(dir);
+    const auto isStale = [](std::string_view name) {
+        const pid_t pid = TempDirOwnerPid(name);
+        return pid > 0 && ProcessIsGone(pid);
+    };
+    RemoveUnheldLeftovers(base, LeftoverKind::kFolder, isStale,
+                          [&](int, const char* name, const struct stat& st) {
+                              if ((st.st_mode & 07777) != 0700) return;
+                              std::error_code ec; // removes links inside, never what they point to
+                              std::filesystem::remove_all(base + name, ec);
+                          });
 }
 
 } // namespace
@@ -192,15 +188,19 @@ std::string MakePrivateTempDir(const std::string& base)
     std::string folder = base.empty() ? std::string("/tmp") : base;
     if (folder.back() != '/') folder += '/';
     RemoveStaleTempDirs(folder);
-    std::string pattern = folder + kTempDirPrefix + std::to_string(::getpid()) + "-" +
-                          std::string(kTempDirRandomChars, 'X');
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create the temporary folder under " + folder);
-    chmod(pattern.c_str(), 0700);
-    // Held for the life of the process (the descriptor is never closed), so that no other
-    // process takes the folder for a stale one.
-    const int held = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (held >= 0) ::flock(held, LOCK_EX | LOCK_NB);
-    return pattern + "/";
+    for (int attempt = 0; attempt < kTempDirAttempts; ++attempt) {
+        std::string pattern = folder + kTempDirPrefix + std::to_string(::getpid()) + "-" +
+                              std::string(kTempDirRandomChars, 'X');
+        if (!mkdtemp(pattern.data())) break;
+        chmod(pattern.c_str(), 0700);
+        // Held for the life of the process (the descriptor is never closed), so that no
+        // other process takes the folder for a stale one; one that did so before the lock
+        // was taken has removed it, and another is made.
+        const int held = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (held >= 0 && HoldAsWritten(held, pattern)) return pattern + "/";
+        if (held >= 0) ::close(held);
+    }
+    throw std::runtime_error("cannot create the temporary folder under " + folder);
 }
 
 std::string TempDirUtf8()

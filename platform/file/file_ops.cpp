@@ -1,14 +1,12 @@
 #include "platform/file/file_ops.h"
 
 #include "platform/base/regular_file.h"
-#include "platform/base/system.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <cstdio> // renameat2
 #include <dirent.h>
 #include <string>
+#include <sys/file.h>
 #include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,12 +40,6 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int Get() const { return m_fd; }
-    bool Close()
-    {
-        int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0 || errno == EINTR;
-    }
 
 private:
     int m_fd;
@@ -77,7 +69,7 @@ bool CopyBytes(int in, int out)
 
 } // namespace
 
-bool CopyFile(const String& from, const String& to, bool failIfExists)
+bool CopyFile(const String& from, const String& to, bool failIfExists, FileDurability durability)
 {
     const std::string src = Utf16ToUtf8(from);
     const std::string dst = Utf16ToUtf8(to);
@@ -86,30 +78,26 @@ bool CopyFile(const String& from, const String& to, bool failIfExists)
     if (in.Get() < 0) return false;
     struct stat st{};
     if (::fstat(in.Get(), &st) != 0) return false;
-
-    const int oflags = O_WRONLY | O_CREAT | (failIfExists ? O_EXCL : 0);
-    Fd out(OpenRegularFile(dst, oflags));
-    if (out.Get() < 0) return false;
-    // Copying a file onto itself must not truncate it first.
     struct stat target{};
-    if (::fstat(out.Get(), &target) != 0) return false;
-    if (target.st_dev == st.st_dev && target.st_ino == st.st_ino) return true;
-    if (::ftruncate(out.Get(), 0) != 0) return false;
-    const bool ok = CopyBytes(in.Get(), out.Get());
-    if (out.Close() && ok) return true;
-    ::unlink(dst.c_str());
-    return false;
+    if (::lstat(dst.c_str(), &target) == 0 && failIfExists) {
+        errno = EEXIST;
+        return false;
+    }
+    // A file copied onto itself stays as it is.
+    if (::stat(dst.c_str(), &target) == 0 && target.st_dev == st.st_dev && target.st_ino == st.st_ino) return true;
+    FileReplacement out;
+    if (!out.Open(dst) || !CopyBytes(in.Get(), out.Fd())) return false;
+    return failIfExists ? out.CommitAsNew(durability) : out.Commit(durability);
 }
 
 // ---- folders replaced in one step ----
 
 namespace {
 
-// The new folder of a replacement is named "TARGET.~PID-N" (".~PID-N" inside the target
-// to merge into): the writing process and its count, as the new files of saves are.
-const char kFolderMark[] = ".~";
 // Deeper than any folder of pictures an export writes; a tree deeper still is left.
 const int kMaxRemoveDepth = 16;
+// Names tried before giving up when each is taken.
+const int kNameAttempts = 100;
 
 // Removes what the folder open as dirFd holds, never following a link (the link goes,
 // what it names stays); false when something stayed.
@@ -156,46 +144,20 @@ bool RemoveTree(const std::string& path)
     return ::rmdir(path.c_str()) == 0 && emptied;
 }
 
-// The PID of a new folder's name "BASE.~PID-N", or 0 when it is not one.
-pid_t NewFolderOwner(std::string_view name, std::string_view base)
-{
-    const std::string_view mark(kFolderMark);
-    if (name.size() <= base.size() + mark.size() || name.substr(0, base.size()) != base ||
-        name.substr(base.size(), mark.size()) != mark)
-        return 0;
-    const std::string_view rest = name.substr(base.size() + mark.size());
-    const auto dash = rest.find('-');
-    if (dash == std::string_view::npos || dash + 1 == rest.size()) return 0;
-    const std::string_view count = rest.substr(dash + 1);
-    if (!std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; })) return 0;
-    return PidFromDigits(rest.substr(0, dash));
-}
-
 // Removes the new folders named after `base` in `folder` that killed processes left: ours,
-// of a process that no longer exists.
+// and held by no writer.
 void RemoveStaleFolders(const std::string& folder, const std::string& base)
 {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    std::vector<std::string> stale;
-    while (const dirent* entry = ::readdir(dir)) {
-        const pid_t pid = NewFolderOwner(entry->d_name, base);
-        if (pid <= 0 || !ProcessIsGone(pid)) continue;
-        struct stat st{};
-        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
-            st.st_uid == ::geteuid())
-            stale.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
-    for (const std::string& name : stale) RemoveTree(folder + name);
+    RemoveUnheldLeftovers(
+        folder, LeftoverKind::kFolder, [&](std::string_view name) { return IsReplacementNameOf(name, base); },
+        [&](int, const char* name, const struct stat&) { RemoveTree(folder + name); });
 }
 
-// A name for a new folder of this stem not yet taken: "STEM.~PID-N".
-std::string FreshFolderName(const std::string& stem)
+// A name for a new folder that takes the place of `target`, not yet taken.
+std::string FreshFolderName(const std::string& target)
 {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = stem + kFolderMark + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = NewReplacementName(target);
         struct stat st{};
         if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
     }
@@ -210,7 +172,7 @@ bool SwapIn(const std::string& from, const std::string& to)
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) return true;
     if (errno == ENOENT) return ::rename(from.c_str(), to.c_str()) == 0;
     if (errno != EINVAL && errno != ENOSYS) return false;
-    const std::string aside = FreshFolderName(from);
+    const std::string aside = FreshFolderName(to);
     if (aside.empty() || ::rename(to.c_str(), aside.c_str()) != 0) return false;
     if (::rename(from.c_str(), to.c_str()) != 0) {
         ::rename(aside.c_str(), to.c_str());
@@ -247,13 +209,19 @@ bool ReplacingFolder::Open(const String& target, Mode mode)
         RemoveStaleFolders(slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1),
                            slash == std::string::npos ? path : path.substr(slash + 1));
     }
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = FreshFolderName(mode == Mode::kSwap ? path : inside);
-        if (name.empty()) return false;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = NewReplacementName(mode == Mode::kSwap ? path : inside);
         if (::mkdir(name.c_str(), 0755) != 0) {
             if (errno == EEXIST) continue;
             return false;
         }
+        // Held while it is filled, so that no other writer takes it for a leftover.
+        const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 || !HoldAsWritten(fd, name)) {
+            if (fd >= 0) ::close(fd);
+            continue;
+        }
+        m_held = fd;
         m_target = std::move(path);
         m_new = std::move(name);
         m_newPath = Utf8ToUtf16(m_new);
@@ -267,8 +235,13 @@ bool ReplacingFolder::Commit()
     if (m_new.empty()) return false;
     bool ok = true;
     if (m_mode == Mode::kSwap) {
-        // The old folder (or link) ends up under the new folder's name, and goes.
+        // The old folder (or link) ends up under the new folder's name, and goes; held
+        // meanwhile, so that no other writer takes it for a leftover of ours.
+        int old = ::open(m_target.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (old >= 0) ::flock(old, LOCK_EX | LOCK_NB);
         ok = SwapIn(m_new, m_target);
+        if (ok) std::swap(old, m_held);
+        if (old >= 0) ::close(old);
     } else {
         DIR* dir = ::opendir(m_new.c_str());
         ok = dir != nullptr;
@@ -283,18 +256,18 @@ bool ReplacingFolder::Commit()
         for (const std::string& name : names)
             ok = ::rename((m_new + "/" + name).c_str(), (m_target + "/" + name).c_str()) == 0 && ok;
     }
-    RemoveTree(m_new);
-    m_new.clear();
-    m_newPath.clear();
+    Discard();
     return ok;
 }
 
 void ReplacingFolder::Discard()
 {
-    if (m_new.empty()) return;
-    RemoveTree(m_new);
+    if (!m_new.empty()) RemoveTree(m_new);
     m_new.clear();
     m_newPath.clear();
+    // Unlocked only once removed, so that no other writer removes it at the same time.
+    if (m_held >= 0) ::close(m_held);
+    m_held = -1;
 }
 
 } // namespace plat

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/base/file_replacement.h"
 #include "platform/base/strings.h"
 
 namespace plat {
@@ -19,9 +20,12 @@ bool GetFileStatus(const String& path, FileStatus& status);
 
 // Copies a regular file. With failIfExists an existing target is left alone and the copy
 // fails. Sources that are not regular files (directories, pipes, devices) are refused, so
-// a copy never blocks or runs forever. A target left half-written by a failed copy is
-// removed.
-bool CopyFile(const String& from, const String& to, bool failIfExists);
+// a copy never blocks or runs forever. The target is replaced as every writer replaces a
+// file (platform/base/file_replacement.h): links followed, only a regular file replaced,
+// and the old file kept whole when the copy fails. A working copy this process alone reads
+// back needs no sync (FileDurability::kScratch).
+bool CopyFile(const String& from, const String& to, bool failIfExists,
+              FileDurability durability = FileDurability::kSynced);
 
 // A folder of files written afresh that takes the place of an old one only once what
 // refers to its files is written: the files go into a new folder beside the target, and
@@ -40,12 +44,13 @@ public:
     ReplacingFolder(const ReplacingFolder&) = delete;
     ReplacingFolder& operator=(const ReplacingFolder&) = delete;
 
-    // Makes the new folder (mode 0755): "TARGET.~PID-N" beside the target to swap in, a
-    // hidden ".~PID-N" inside it to merge into. An existing target that is not a folder (a
+    // Makes the new folder (mode 0755), named as new files are (NewReplacementName):
+    // "TARGET.~PID-N" beside the target to swap in, a hidden ".~PID-N" inside it to merge
+    // into; it holds a lock on itself until the commit or the discard. An existing target that is not a folder (a
     // file, a pipe, a device) is refused and left untouched; to swap, a link in the
     // folder's place is replaced by the folder, what it names left alone. To merge, the
-    // target must be a folder. New folders that killed processes left beside the target
-    // are removed first.
+    // target must be a folder. New folders that killed processes left beside the target,
+    // those whose lock nobody holds, are removed first.
     bool Open(const String& target, Mode mode);
     // The new folder, where the files go; empty unless open.
     const String& Path() const { return m_newPath; }
@@ -57,6 +62,7 @@ public:
 
 private:
     Mode m_mode = Mode::kSwap;
+    int m_held = -1; // the new folder, locked while it is filled
     std::string m_target;
     std::string m_new;
     String m_newPath;

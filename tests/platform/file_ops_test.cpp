@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/base/file_replacement.h"
 #include "platform/base/system.h"
 #include "platform/file/file.h"
 #include "platform/file/file_ops.h"
@@ -43,6 +46,21 @@ protected:
     fs::path m_dir;
 };
 
+// What a folder holds, sorted, with links shown as "NAME->TARGET" and folders as "NAME/".
+std::vector<std::string> Listing(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (entry.is_symlink()) name += "->" + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory()) name += "/";
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST_F(FileOpsTest, StatusOfAFile)
 {
     Write("a.bin", std::string(4097, 'a'));
@@ -70,6 +88,67 @@ TEST_F(FileOpsTest, CopyWithAndWithoutReplacing)
     EXPECT_EQ(Read("src"), "source bytes") << "a file copied onto itself is not emptied";
     EXPECT_FALSE(plat::CopyFile(Path("missing"), Path("other"), true));
     EXPECT_FALSE(fs::exists(m_dir / "other"));
+}
+
+// A copy replaces its target as every writer does: an odd target is refused and left as
+// it was, a link is followed and stays a link, and failIfExists keeps anything that
+// stands at the target, a dangling link too.
+TEST_F(FileOpsTest, CopyReplacesItsTargetUnderTheOneRule)
+{
+    Write("src", "source bytes");
+    Write("real", "old");
+    fs::create_symlink(m_dir / "real", m_dir / "link");
+    fs::create_symlink(m_dir / "made", m_dir / "dangling");
+    fs::create_directories(m_dir / "folder");
+    Write("readonly", "old");
+    fs::permissions(m_dir / "readonly", fs::perms::owner_read);
+    ASSERT_TRUE(testsupport::MakeFifo((m_dir / "pipe").string()));
+    const struct {
+        const char* target;
+        bool failIfExists;
+        bool copied;
+    } rows[] = {
+        {"folder", false, false}, {"readonly", false, false}, {"pipe", false, false},
+        {"link", true, false},    {"dangling", true, false},  {"link", false, true},
+        {"dangling", false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.target) + (row.failIfExists ? " (if new)" : ""));
+        EXPECT_EQ(plat::CopyFile(Path("src"), Path(row.target), row.failIfExists), row.copied);
+    }
+    EXPECT_EQ(Read("readonly"), "old");
+    EXPECT_EQ(Read("real"), "source bytes");
+    EXPECT_EQ(Read("made"), "source bytes");
+    EXPECT_EQ(Listing(m_dir), (std::vector<std::string>{"dangling->" + (m_dir / "made").string(), "folder/",
+                                                        "link->" + (m_dir / "real").string(), "made", "pipe",
+                                                        "readonly", "real", "src"}));
+    EXPECT_TRUE(Listing(m_dir / "folder").empty());
+}
+
+// A copy that fails half-way (here at the file size limit) leaves the old target whole and
+// nothing beside it, whether new files are unnamed or named.
+TEST_F(FileOpsTest, AFailedCopyKeepsTheOldTarget)
+{
+    Write("src", std::string(1 << 20, 's'));
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed new files" : "named new files");
+        Write("dst", "old");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit small{64 * 1024, 64 * 1024};
+            ::signal(SIGXFSZ, SIG_IGN); // the write fails instead
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            plat::SetUnnamedNewFiles(unnamed);
+            ::_exit(plat::CopyFile(Path("src"), Path("dst"), false) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << "the copy reported no failure";
+        EXPECT_EQ(Read("dst"), "old");
+        EXPECT_EQ(Listing(m_dir), (std::vector<std::string>{"dst", "src"}));
+    }
 }
 
 TEST_F(FileOpsTest, OnlyRegularFilesAreCopied)
@@ -135,21 +214,6 @@ TEST_F(FileOpsTest, PipesAndDevicesAreRefusedWithoutWaiting)
             EXPECT_FALSE(c.open(plat::Utf8ToUtf16(device))) << device;
         EXPECT_FALSE(fs::exists(m_dir / "copy"));
     }
-}
-
-// What a folder holds, sorted, with links shown as "NAME->TARGET" and folders as "NAME/".
-std::vector<std::string> Listing(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        std::string name = entry.path().filename().string();
-        if (entry.is_symlink()) name += "->" + fs::read_symlink(entry.path()).string();
-        else if (entry.is_directory()) name += "/";
-        names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST_F(FileOpsTest, AReplacingFolderSwapsInOnlyOnCommit)
@@ -248,24 +312,6 @@ TEST_F(FileOpsTest, AReplacingFolderRefusesWhatIsNoFolder)
     }
     EXPECT_EQ(Listing(m_dir), before);
     EXPECT_EQ(Read("file.files"), "mine");
-}
-
-// New folders that a killed export left beside the target are removed by the next one.
-TEST_F(FileOpsTest, AReplacingFolderRemovesWhatKilledRunsLeft)
-{
-    const pid_t gone = ::fork();
-    if (gone == 0) ::_exit(0);
-    ASSERT_GT(gone, 0);
-    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-    const std::string stale = "page.files.~" + std::to_string(gone) + "-3";
-    fs::create_directories(m_dir / stale);
-    Write(stale + "/half.jpg", "half");
-    const std::string live = "page.files.~" + std::to_string(::getppid()) + "-3";
-    fs::create_directories(m_dir / live);
-    plat::ReplacingFolder folder;
-    ASSERT_TRUE(folder.Open(Path("page.files"), plat::ReplacingFolder::Mode::kSwap));
-    ASSERT_TRUE(folder.Commit());
-    EXPECT_EQ(Listing(m_dir), (std::vector<std::string>{live + "/", "page.files/"}));
 }
 
 } // namespace

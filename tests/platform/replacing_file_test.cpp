@@ -18,8 +18,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/base/file_replacement.h"
 #include "platform/base/system.h"
 #include "platform/file/archive.h"
+#include "platform/file/file_ops.h"
 #include "platform/file/replacing_file.h"
 #include "tests/support/test_support.h"
 
@@ -257,66 +259,128 @@ TEST(ReplacingFile, SaveEndedByTheFileSizeLimitLeavesTheTargetWhole)
     }
 }
 
-// Only the leftovers of this target's saves whose writer is gone are removed: a writer
-// holds a lock on its new file, so one that is locked is kept whatever process its name
-// gives (PIDs of other namespaces mean nothing here), and one nobody holds is removed even
-// when its PID is that of a live process. Never those of another file, of another owner,
-// nor anything that is not a regular file.
-TEST(ReplacingFile, OnlyStaleNewFilesOfTheTargetAreRemoved)
+// A copy that must not replace anything keeps a file that came to its target after the
+// open, and leaves nothing beside it; with nothing there it lands as a replacement does.
+TEST(ReplacingFile, ACommitAsNewKeepsWhatCameToTheTarget)
 {
-    std::string folder = FreshFolder("replace-stale");
-    std::string target = folder + "doc.qln";
+    for (const NewFileKind& kind : kNewFileKinds) {
+        SCOPED_TRACE(kind.what);
+        const NewFilesMade made(kind);
+        const std::string folder = FreshFolder(kind.unnamed ? "replace-new-unnamed" : "replace-new-named");
+        const std::string target = folder + "copy.jpg";
+        plat::FileReplacement late;
+        ASSERT_TRUE(late.Open(target));
+        ASSERT_EQ(::write(late.Fd(), "mine", 4), 4);
+        { std::ofstream(target) << "theirs"; }
+        EXPECT_FALSE(late.CommitAsNew(plat::FileDurability::kScratch));
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(Slurp(target), "theirs");
+        EXPECT_EQ(CountEntries(folder), 1);
+
+        ::unlink(target.c_str());
+        plat::FileReplacement first;
+        ASSERT_TRUE(first.Open(target));
+        ASSERT_EQ(::write(first.Fd(), "mine", 4), 4);
+        EXPECT_TRUE(first.CommitAsNew(plat::FileDurability::kScratch));
+        EXPECT_EQ(Slurp(target), "mine");
+        EXPECT_EQ(CountEntries(folder), 1);
+    }
+}
+
+// Only the leftovers of this target's saves and exports whose writer is gone are removed:
+// a writer holds a lock on its new file or folder, so one that is locked is kept whatever
+// process its name gives (PIDs of other namespaces mean nothing here), and one nobody
+// holds is removed even when its PID is that of a live process. Never those of another
+// target, of another owner, nor a link, nor a folder where a file is replaced or a file
+// where a folder is.
+TEST(ReplacingFile, OnlyUnheldLeftoversOfTheTargetAreRemoved)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = FreshFolder("replace-stale");
+    const std::string target = folder + "doc.qln";
     { std::ofstream(target) << "old"; }
+    ::mkdir((folder + "site").c_str(), 0755);
     const std::string gone = std::to_string(testsupport::GonePid());
     const std::string live = std::to_string(::getppid());
+    // A file replaces doc.qln; folders replace page.files (swapped in) and fill site (merged
+    // into, their new folders inside it).
     struct Case {
         std::string name;
         bool removed;
-        enum { kFile, kFolder, kLink, kForeign, kHeld } kind = kFile;
+        enum { kFile, kFolder, kLink, kForeign, kHeld } kind;
+        bool folder = false; // made as a folder (a foreign or held one too)
     } cases[] = {
-        {"doc.qln.~" + gone + "-1", true},
-        {"doc.qln.~" + gone + "-27", true},
-        {"doc.qln.~" + live + "-1", true},
+        {"doc.qln.~" + gone + "-1", true, Case::kFile},
+        {"doc.qln.~" + gone + "-27", true, Case::kFile},
+        {"doc.qln.~" + live + "-1", true, Case::kFile},
         {"doc.qln.~" + gone + "-5", false, Case::kHeld},
-        {"other.qln.~" + gone + "-1", false},
-        {"doc.qln.~" + gone + "-", false},
-        {"doc.qln.~" + gone + "-1x", false},
-        {"doc.qln.~x" + gone + "-1", false},
-        {"doc.qln~" + gone + "-1", false},
+        {"other.qln.~" + gone + "-1", false, Case::kFile},
+        {"doc.qln.~" + gone + "-", false, Case::kFile},
+        {"doc.qln.~" + gone + "-1x", false, Case::kFile},
+        {"doc.qln.~x" + gone + "-1", false, Case::kFile},
+        {"doc.qln~" + gone + "-1", false, Case::kFile},
         {"doc.qln.~" + gone + "-2", false, Case::kFolder},
         {"doc.qln.~" + gone + "-3", false, Case::kLink},
         {"doc.qln.~" + gone + "-4", false, Case::kForeign},
+        {"page.files.~" + gone + "-3", true, Case::kFolder},
+        {"page.files.~" + live + "-3", true, Case::kFolder},
+        {"page.files.~" + gone + "-5", false, Case::kHeld, true},
+        {"page.files.~" + live + "-6", false, Case::kHeld, true},
+        {"other.files.~" + gone + "-1", false, Case::kFolder},
+        {"page.files.~x" + gone + "-1", false, Case::kFolder},
+        {"page.files.~" + gone + "-2", false, Case::kFile},
+        {"page.files.~" + gone + "-4", false, Case::kLink, true},
+        {"page.files.~" + gone + "-7", false, Case::kForeign, true},
+        {"site/.~" + gone + "-1", true, Case::kFolder},
+        {"site/.~" + gone + "-2", false, Case::kHeld, true},
     };
     std::vector<const Case*> made;
     std::vector<int> held;
     for (const Case& c : cases) {
         const std::string path = folder + c.name;
-        if (c.kind == Case::kFolder) {
+        const bool asFolder = c.folder || c.kind == Case::kFolder;
+        if (c.kind == Case::kLink) {
+            ASSERT_EQ(::symlink(c.folder ? (folder + "site").c_str() : target.c_str(), path.c_str()), 0);
+        } else if (asFolder) {
             ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
-        } else if (c.kind == Case::kLink) {
-            ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+            { std::ofstream(path + "/half.jpg") << "half"; }
         } else {
             { std::ofstream(path) << "left"; }
-            if (c.kind == Case::kForeign && (::geteuid() != 0 || ::chown(path.c_str(), 65534, 65534) != 0)) {
-                ::unlink(path.c_str()); // only root can give a file to another user
-                continue;
-            }
-            if (c.kind == Case::kHeld) {
-                const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-                ASSERT_GE(fd, 0);
-                ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-                held.push_back(fd);
-            }
+        }
+        if (c.kind == Case::kForeign && (::geteuid() != 0 || ::chown(path.c_str(), 65534, 65534) != 0)) {
+            fs::remove_all(path); // only root can give a file to another user
+            continue;
+        }
+        if (c.kind == Case::kHeld) {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+            held.push_back(fd);
         }
         made.push_back(&c);
     }
+    // Another export of the same folder, still filling its new one, keeps it too.
+    plat::ReplacingFolder filling;
+    ASSERT_TRUE(filling.Open(plat::Utf8ToUtf16(folder + "page.files"), plat::ReplacingFolder::Mode::kSwap));
+    const std::string fillingPath = plat::Utf16ToUtf8(filling.Path());
+    { std::ofstream(fillingPath + "/first.jpg") << "first"; }
+
     plat::ReplacingFile out;
     ASSERT_TRUE(out.Open(plat::Utf8ToUtf16(target)));
     std::fputs("new", out.Stdio());
     ASSERT_TRUE(out.Commit());
+    for (const auto& [name, mode] : {std::pair{"page.files", plat::ReplacingFolder::Mode::kSwap},
+                                     std::pair{"site", plat::ReplacingFolder::Mode::kMerge}}) {
+        plat::ReplacingFolder pictures;
+        ASSERT_TRUE(pictures.Open(plat::Utf8ToUtf16(folder + name), mode)) << name;
+        ASSERT_TRUE(pictures.Commit()) << name;
+    }
     struct stat st{};
     for (const Case* c : made) EXPECT_EQ(::lstat((folder + c->name).c_str(), &st) != 0, c->removed) << c->name;
     EXPECT_EQ(Slurp(target), "new");
+    EXPECT_EQ(Slurp(fillingPath + "/first.jpg"), "first");
+    ASSERT_TRUE(filling.Commit());
+    EXPECT_EQ(Slurp(folder + "page.files/first.jpg"), "first");
     for (int fd : held) ::close(fd);
 }
 
