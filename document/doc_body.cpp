@@ -91,6 +91,7 @@ void CDocBody::SetPageGeometry(int marginLeft, int marginTop, int marginRight, i
     const std::int64_t overflowTop = kMaxPages * (h + kDeskMargin) + kDeskMargin + mt;
     m_frames[kOverflowFrame] =
         CPageRegion(plat::Rect(left, plat::SaturateI32(overflowTop), right, kOverflowBottom), kOverflowFrame);
+    m_framesInOrder = ComputeFramesInOrder();
 }
 
 plat::Rect CDocBody::GetPageRect(int i) const
@@ -109,6 +110,11 @@ void CDocBody::ClearRegions()
 }
 
 bool CDocBody::FramesInOrder() const
+{
+    return m_framesInOrder;
+}
+
+bool CDocBody::ComputeFramesInOrder() const
 {
     // Each frame tall enough for any line's half gap, and below the one before it: then a
     // line's top tells the frame it lies in, and a box meets a run of frames in a row.
@@ -212,13 +218,16 @@ void CDocBody::BuildPageRegions()
     m_layoutWhole = false;
 }
 
-bool CDocBody::RebuildChangedRegions(int& first, int& last)
+bool CDocBody::RebuildChangedRegions(int& first, int& last, std::vector<plat::Rect>* firstBefore)
 {
     // Only a list that is what the last build left, over frames that are in order, is
-    // mended frame by frame; and only for objects that kept their places in the stacking
-    // order and their wrap modes.
+    // mended frame by frame; and only for objects that kept their wrap modes. A frame
+    // that no changed place in the stacking order meets, before or now, is cut by the
+    // same boxes in the same order as at the last build: objects added on top or taken
+    // from the top change the frames they meet and no others.
     const int count = m_objects->GetCount();
-    if (!m_regionsBuilt || static_cast<int>(m_regionSources.size()) != count || !FramesInOrder()) return false;
+    const int built = static_cast<int>(m_regionSources.size());
+    if (!m_regionsBuilt || !FramesInOrder()) return false;
     std::vector<bool> changed(kOverflowFrame + 1, false);
     first = kOverflowFrame + 1;
     last = -1;
@@ -227,17 +236,79 @@ bool CDocBody::RebuildChangedRegions(int& first, int& last)
         first = std::min(first, frame);
         last = std::max(last, frame);
     };
-    for (int k = 0; k < count; ++k) {
+    bool onlyAdded = count >= built; // objects came on top and none else changed
+    for (int k = 0; k < std::min(count, built); ++k) {
         const CFloatObject* object = m_objects->GetObject(k);
         const RegionSource& was = m_regionSources[static_cast<size_t>(k)];
         if (object->m_wrapMode != was.wrap) return false;
         if (object->m_bounds == was.bounds) continue;
+        onlyAdded = false;
         ForFramesMeeting(was.bounds, true, mark);
         ForFramesMeeting(object->m_bounds, true, mark);
     }
-    if (last >= 0) BuildRegionsOfFrames(&changed);
+    for (int k = built; k < count; ++k) ForFramesMeeting(m_objects->GetObject(k)->m_bounds, true, mark);
+    for (int k = count; k < built; ++k) ForFramesMeeting(m_regionSources[static_cast<size_t>(k)].bounds, true, mark);
+    if (last >= 0) {
+        if (firstBefore) *firstBefore = RegionsOfFrame(first);
+        if (onlyAdded) CutRegionsByAdded(built);
+        else BuildRegionsOfFrames(&changed);
+    }
     m_regionCursor = m_regions.begin();
     return true;
+}
+
+void CDocBody::CutRegionsByAdded(int from)
+{
+    // Objects on top of the stacking order cut last: the regions of the frames they meet
+    // are cut by them where they stand, as a build would cut them after all the others.
+    for (int k = from; k < m_objects->GetCount(); ++k) {
+        const CFloatObject& object = *m_objects->GetObject(k);
+        ForFramesMeeting(object.m_bounds, true, [&](int frame) {
+            auto begin = m_regions.begin();
+            while (begin != m_regions.end() && (*begin)->m_page < frame) ++begin;
+            auto end = begin;
+            while (end != m_regions.end() && (*end)->m_page == frame) ++end;
+            RegionList regions;
+            regions.splice(regions.end(), m_regions, begin, end);
+            CutRegions(regions, object);
+            m_regions.splice(end, regions);
+        });
+        m_regionSources.push_back({object.m_bounds, object.m_wrapMode});
+    }
+}
+
+std::vector<plat::Rect> CDocBody::RegionsOfFrame(int frame) const
+{
+    std::vector<plat::Rect> rects;
+    for (const auto& region : m_regions) {
+        if (region->m_page < frame) continue;
+        if (region->m_page > frame) break;
+        rects.push_back(region->m_rect);
+    }
+    return rects;
+}
+
+CDocBody::KeptLines CDocBody::FirstChangedLine(int frame, const std::vector<plat::Rect>& before) const
+{
+    // The frame's regions now and at the last layout agree up to a first pair that
+    // differs. Text poured into the regions before that pair lies as it did; so do the
+    // lines of its old region that fit the new one too, when the two share their top and
+    // sides (a line is broken by the width alone).
+    const std::vector<plat::Rect> after = RegionsOfFrame(frame);
+    const int frameTop = m_frames[static_cast<size_t>(frame)].m_rect.top;
+    const KeptLines none{frameTop, frameTop};
+    std::size_t p = 0;
+    while (p < before.size() && p < after.size() && before[p] == after[p]) ++p;
+    if (p >= before.size()) return none; // what followed those regions went on to later frames
+    const plat::Rect& was = before[p];
+    KeptLines kept{was.top, was.top};
+    if (p < after.size() && after[p].top == was.top && after[p].left == was.left && after[p].right == was.right)
+        kept.bottom = std::min(was.bottom, after[p].bottom);
+    // The text of the regions after `was` follows it and must count as changed: only
+    // when they lie below what is kept (a region beside another object may begin higher).
+    for (std::size_t k = p + 1; k < before.size(); ++k)
+        if (before[k].top < kept.bottom) return none;
+    return kept;
 }
 
 void CDocBody::InsertRegion(RegionList& list, RegionList::iterator after, std::unique_ptr<CPageRegion> region) const
@@ -425,6 +496,42 @@ bool CDocBody::UpdateParaEnds(ParaEndIndex& index) const
     return true;
 }
 
+void CDocBody::IndexInsertedParaEnds(int from, int to) const
+{
+    // Only an index that lacks exactly the paragraph ends of this run is brought up to
+    // date; any other is gathered afresh when it is next read.
+    if (!m_paraEnds || from < 0 || to > GetCount()) return;
+    std::vector<const CParaEndItem*> added;
+    for (int i = from; i < to; ++i)
+        if (const CParaEndItem* end = IndexedParaEnd(i)) added.push_back(end);
+    ParaEndIndex& index = *m_paraEnds;
+    if (added.empty() || index.edits + added.size() != GetParaEndEdits()) return;
+    // They go after the paragraph end before the run, looked for back to the start of a
+    // long paragraph at most.
+    constexpr int kLongestWalk = 1 << 14;
+    auto at = index.ends.begin();
+    for (int i = from - 1; i >= 0; --i) {
+        if (from - i > kLongestWalk) return;
+        if (const CParaEndItem* before = IndexedParaEnd(i)) {
+            at = std::find(index.ends.begin(), index.ends.end(), before);
+            if (at == index.ends.end()) return;
+            ++at;
+            break;
+        }
+    }
+    const std::ptrdiff_t first = at - index.ends.begin();
+    index.ends.insert(at, added.begin(), added.end());
+    for (std::size_t k = 0; k < added.size(); ++k) {
+        const auto [named, fresh] = index.byName.emplace(added[k]->GetName(), added[k]);
+        if (fresh) continue;
+        // The first of a name is the one the index holds by it.
+        const std::ptrdiff_t held =
+            std::find(index.ends.begin(), index.ends.end(), named->second) - index.ends.begin();
+        if (held > first + static_cast<std::ptrdiff_t>(k)) named->second = added[k];
+    }
+    index.edits = GetParaEndEdits();
+}
+
 void CDocBody::UpdateAnchors()
 {
     // Runs after every keystroke's layout: without objects there is nothing to index.
@@ -484,39 +591,52 @@ void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index)
         // the top of the next page's text.
         object.m_anchorState = kAnchorMustMove;
         object.m_targetTop = t;
-        for (int i = 0; i < kMaxPages; ++i) {
-            const int textTop = m_frames[static_cast<size_t>(i)].m_rect.top;
-            if (textTop > t) {
-                object.m_targetTop = textTop;
-                break;
-            }
-        }
+        auto below = [&](int i) { return m_frames[static_cast<size_t>(i)].m_rect.top > t; };
+        const int i = FirstPageWhere(below, below);
+        if (i < kMaxPages) object.m_targetTop = m_frames[static_cast<size_t>(i)].m_rect.top;
     } else if (!FitsOnPage(y, top)) {
         // The paragraph moved up across a page end: the object goes to the top of the text
         // of the page it is on.
-        for (int j = 0; j < kMaxPages; ++j) {
-            const plat::Rect page = GetPageRect(j);
-            if (page.top <= top && top < page.bottom) {
-                const int textTop = m_frames[static_cast<size_t>(j)].m_rect.top;
-                if (textTop != top) {
-                    object.m_anchorState = kAnchorMustMove;
-                    object.m_targetTop = textTop;
-                }
-                break;
+        const int j = FirstPageWhere([&](int k) { return top < GetPageRect(k).bottom; },
+                                     [&](int k) {
+                                         const plat::Rect page = GetPageRect(k);
+                                         return page.top <= top && top < page.bottom;
+                                     });
+        if (j < kMaxPages) {
+            const int textTop = m_frames[static_cast<size_t>(j)].m_rect.top;
+            if (textTop != top) {
+                object.m_anchorState = kAnchorMustMove;
+                object.m_targetTop = textTop;
             }
         }
     }
 }
 
+template <class Holds, class Exact>
+int CDocBody::FirstPageWhere(Holds holds, Exact exact) const
+{
+    if (!m_framesInOrder) {
+        for (int i = 0; i < kMaxPages; ++i)
+            if (exact(i)) return i;
+        return kMaxPages;
+    }
+    // Frames in order go down the desk with their pages: `holds` holds from some page on.
+    int i = 0;
+    for (int hi = kMaxPages; i < hi;) {
+        const int mid = i + (hi - i) / 2;
+        if (holds(mid)) hi = mid;
+        else i = mid + 1;
+    }
+    return i < kMaxPages && exact(i) ? i : kMaxPages;
+}
+
 bool CDocBody::FitsOnPage(int a, int b) const
 {
-    for (int i = 0; i < kMaxPages; ++i) {
-        const plat::Rect& text = m_frames[static_cast<size_t>(i)].m_rect;
-        if (text.bottom < a) continue;
-        if (text.top > a) return false; // a lies between two text areas
-        return GetPageRect(i).bottom >= b;
-    }
-    return false;
+    auto reaches = [&](int i) { return m_frames[static_cast<size_t>(i)].m_rect.bottom >= a; };
+    const int i = FirstPageWhere(reaches, reaches);
+    if (i >= kMaxPages) return false;
+    if (m_frames[static_cast<size_t>(i)].m_rect.top > a) return false; // a lies between two text areas
+    return GetPageRect(i).bottom >= b;
 }
 
 bool CDocBody::HasObjectToMove() const
@@ -549,32 +669,50 @@ bool CDocBody::MoveAnchoredObjects()
 void CDocBody::RelayoutAfterMoves(int retry)
 {
     MoveAnchoredObjects();
-    // The text before the first page whose regions change lies where it is. With the
+    RelayoutChangedRegions(retry);
+}
+
+void CDocBody::RelayoutChangedRegions(int retry)
+{
+    // The text before the first line whose regions change lies where it is. With the
     // layout what a whole one gives, and the regions mended where the objects left or
-    // reached a page, the layout starts again from the paragraph that runs into that page,
+    // reached a page, the layout starts again from the paragraph that runs into that line,
     // and no paragraph may find itself in place before the last such page is behind.
     int first = 0;
     int last = 0;
-    if (!m_layoutWhole || !RebuildChangedRegions(first, last)) {
+    std::vector<plat::Rect> firstBefore;
+    if (!m_layoutWhole || !RebuildChangedRegions(first, last, &firstBefore)) {
         BuildPageRegions();
         Relayout(1, retry);
         return;
     }
-    if (last < 0) first = last = 0; // no region changed: the first page shows it
     const int count = GetCount();
-    const int firstTop = m_frames[static_cast<size_t>(first)].m_rect.top;
-    int start = 0;     // the paragraph start before the first item at or below firstTop
-    int previous = 0;  // and the one before it
+    KeptLines kept{m_frames[0].m_rect.top, m_frames[0].m_rect.top};
+    if (last < 0) first = last = 0; // no region changed: the first page shows it
+    else kept = FirstChangedLine(first, firstBefore);
+    // An item at or before the first one whose line does not stand where it is, found by
+    // halving rather than by walking a long document from its start. The layout fills
+    // the regions page by page and the frames are in order, so from that item on every
+    // item lies below what is kept: halving never ends past it (it may end before it,
+    // among the lines of a region beside an object, which are then laid out again). A
+    // line takes half its gap below it; the largest gap is assumed.
+    const std::int64_t halfGap = LineGap(kSpacingMax) / 2;
     int i = 0;
-    for (; i < count && ItemAt(i)->GetLineTop() < firstTop; ++i) {
-        if (IsParaEndType(ItemAt(i)->GetNodeType())) {
-            previous = start;
-            start = i + 1;
-        }
+    for (int hi = count; i < hi;) {
+        const int mid = i + (hi - i) / 2;
+        const CTextItem& item = *ItemAt(mid);
+        const std::int64_t lineEnd = std::int64_t(item.GetLineTop()) + item.GetLineHeight() + halfGap;
+        if (item.GetLineTop() < kept.top || lineEnd <= kept.bottom) i = mid + 1;
+        else hi = mid;
     }
+    auto paragraphStart = [this](int index) {
+        while (index > 0 && !IsParaEndType(ItemAt(index - 1)->GetNodeType())) --index;
+        return index;
+    };
+    int start = paragraphStart(i); // the paragraph start before that item
     // A paragraph that begins on the changed page itself starts from the page's first
     // region: the one before it is laid out again instead.
-    if (start == i) start = previous;
+    if (start == i && start > 0) start = paragraphStart(start - 1);
     int end = count;
     if (last < kOverflowFrame) {
         const int lastBottom = m_frames[static_cast<size_t>(last)].m_rect.bottom;
