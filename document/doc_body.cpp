@@ -209,6 +209,7 @@ void CDocBody::BuildRegionsOfFrames(const std::vector<bool>* only)
         m_regionSources.push_back({object->m_bounds, object->m_wrapMode});
     }
     m_regionsBuilt = true;
+    m_underTop.clear();
 }
 
 void CDocBody::BuildPageRegions()
@@ -237,41 +238,72 @@ bool CDocBody::RebuildChangedRegions(int& first, int& last, std::vector<plat::Re
         last = std::max(last, frame);
     };
     bool onlyAdded = count >= built; // objects came on top and none else changed
+    int moved = 0;                   // how many kept objects changed their boxes
     for (int k = 0; k < std::min(count, built); ++k) {
         const CFloatObject* object = m_objects->GetObject(k);
         const RegionSource& was = m_regionSources[static_cast<size_t>(k)];
         if (object->m_wrapMode != was.wrap) return false;
         if (object->m_bounds == was.bounds) continue;
         onlyAdded = false;
+        ++moved;
         ForFramesMeeting(was.bounds, true, mark);
         ForFramesMeeting(object->m_bounds, true, mark);
     }
+    // The object on top moved alone: its frames are cut again from what lay under it.
+    const bool topMoved = count == built && moved == 1 && count > 0 && !m_underTop.empty() &&
+                          m_regionSources.back().bounds != m_objects->GetObject(count - 1)->m_bounds;
     for (int k = built; k < count; ++k) ForFramesMeeting(m_objects->GetObject(k)->m_bounds, true, mark);
     for (int k = count; k < built; ++k) ForFramesMeeting(m_regionSources[static_cast<size_t>(k)].bounds, true, mark);
     if (last >= 0) {
         if (firstBefore) *firstBefore = RegionsOfFrame(first);
-        if (onlyAdded) CutRegionsByAdded(built);
-        else BuildRegionsOfFrames(&changed);
+        if (onlyAdded) {
+            CutRegionsByAdded(built);
+        } else if (topMoved) {
+            for (auto& [frame, rects] : m_underTop) {
+                auto at = m_regions.end();
+                TakeFrameRegions(frame, at);
+                for (const plat::Rect& r : rects) m_regions.insert(at, std::make_unique<CPageRegion>(r, frame));
+            }
+            m_underTop.clear();
+            m_regionSources.pop_back();
+            CutRegionsByAdded(count - 1);
+        } else {
+            BuildRegionsOfFrames(&changed);
+        }
     }
     m_regionCursor = m_regions.begin();
     return true;
+}
+
+CDocBody::RegionList CDocBody::TakeFrameRegions(int frame, RegionList::iterator& at)
+{
+    auto begin = m_regions.begin();
+    while (begin != m_regions.end() && (*begin)->m_page < frame) ++begin;
+    at = begin;
+    while (at != m_regions.end() && (*at)->m_page == frame) ++at;
+    RegionList taken;
+    taken.splice(taken.end(), m_regions, begin, at);
+    return taken;
 }
 
 void CDocBody::CutRegionsByAdded(int from)
 {
     // Objects on top of the stacking order cut last: the regions of the frames they meet
     // are cut by them where they stand, as a build would cut them after all the others.
-    for (int k = from; k < m_objects->GetCount(); ++k) {
+    // What the top one cut is kept, so that moving it alone starts again from there.
+    const int count = m_objects->GetCount();
+    m_underTop.clear();
+    for (int k = from; k < count; ++k) {
         const CFloatObject& object = *m_objects->GetObject(k);
         ForFramesMeeting(object.m_bounds, true, [&](int frame) {
-            auto begin = m_regions.begin();
-            while (begin != m_regions.end() && (*begin)->m_page < frame) ++begin;
-            auto end = begin;
-            while (end != m_regions.end() && (*end)->m_page == frame) ++end;
-            RegionList regions;
-            regions.splice(regions.end(), m_regions, begin, end);
+            auto at = m_regions.end();
+            RegionList regions = TakeFrameRegions(frame, at);
+            if (k == count - 1) {
+                std::vector<plat::Rect>& under = m_underTop.emplace_back(frame, std::vector<plat::Rect>()).second;
+                for (const auto& r : regions) under.push_back(r->m_rect);
+            }
             CutRegions(regions, object);
-            m_regions.splice(end, regions);
+            m_regions.splice(at, regions);
         });
         m_regionSources.push_back({object.m_bounds, object.m_wrapMode});
     }

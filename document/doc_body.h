@@ -16,6 +16,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "document/text_flow.h"
@@ -355,6 +356,8 @@ private:
     // Cuts the regions by the objects from this place in the stacking order on, which
     // came on top since the last build.
     void CutRegionsByAdded(int from);
+    // Takes the frame's regions out of the list; `at` is where they stood.
+    RegionList TakeFrameRegions(int frame, RegionList::iterator& at);
     // The frame's regions in list order.
     std::vector<plat::Rect> RegionsOfFrame(int frame) const;
     // The lines of the frame that a layout over its new regions leaves where the last
@@ -429,6 +432,9 @@ private:
         std::uint8_t wrap;
     };
     std::vector<RegionSource> m_regionSources;
+    // The regions of each frame the top object met before it cut them, as the last cut
+    // by an object added on top left them (empty after any other build).
+    std::vector<std::pair<int, std::vector<plat::Rect>>> m_underTop;
     bool m_regionsBuilt = false; // the region list is as the last build left it
     bool m_layoutWhole = false;  // the items lie where a whole relayout over the regions puts them
     // The range a relayout after object moves starts at and measures ahead; taken by the
