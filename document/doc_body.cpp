@@ -146,35 +146,38 @@ void CDocBody::ForFramesMeeting(const plat::Rect& box, bool inOrder, Visit visit
     }
 }
 
-void CDocBody::CutRegions(RegionList& list, const CFloatObject& object)
+void CDocBody::CutRegions(std::vector<plat::Rect>& rects, const CFloatObject& object) const
 {
+    // A frame cut by many objects holds many fragments: they are cut as plain rectangles
+    // in a row, each replaced in its place by its fragments (top, left, right, bottom),
+    // which this object does not cut again; later objects cut them.
     const plat::Rect o = object.m_bounds;
     const int wrap = object.m_wrapMode;
-    for (auto it = list.begin(); it != list.end();) {
-        // Fragments go right after R and are not cut by this object again; later
-        // objects cut them.
-        const auto next = std::next(it);
-        const plat::Rect r = (*it)->m_rect;
-        const std::int32_t page = (*it)->m_page;
+    std::vector<plat::Rect> out;
+    out.reserve(rects.size() + 4);
+    auto keep = [&](int l, int t, int rt, int b) {
+        plat::Rect piece(l, t, rt, b);
+        if (FitRegion(piece)) out.push_back(piece);
+    };
+    for (const plat::Rect& r : rects) {
         const plat::Rect in = r.Intersect(o);
         if (in.IsEmpty()) {
-            it = next;
+            out.push_back(r);
             continue;
         }
-        auto piece = [page](int l, int t, int rt, int b) {
-            return std::make_unique<CPageRegion>(plat::Rect(l, t, rt, b), page);
-        };
-        // Each goes directly after R, so the list then reads R, top, left, right, bottom.
-        if (in.bottom != r.bottom && r.left != r.right)
-            InsertRegion(list, it, piece(r.left, in.bottom, r.right, r.bottom));
-        if (in.top != in.bottom && in.right != r.right && (wrap == kWrapRight || wrap == kWrapBoth))
-            InsertRegion(list, it, piece(in.right, in.top, r.right, in.bottom));
+        if (r.top != in.top && r.left != r.right) keep(r.left, r.top, r.right, in.top);
         if (in.top != in.bottom && r.left != in.left && (wrap == kWrapLeft || wrap == kWrapBoth))
-            InsertRegion(list, it, piece(r.left, in.top, in.left, in.bottom));
-        if (r.top != in.top && r.left != r.right) InsertRegion(list, it, piece(r.left, r.top, r.right, in.top));
-        list.erase(it);
-        it = next;
+            keep(r.left, in.top, in.left, in.bottom);
+        if (in.top != in.bottom && in.right != r.right && (wrap == kWrapRight || wrap == kWrapBoth))
+            keep(in.right, in.top, r.right, in.bottom);
+        if (in.bottom != r.bottom && r.left != r.right) keep(r.left, in.bottom, r.right, r.bottom);
     }
+    rects.swap(out);
+}
+
+void CDocBody::PutFrameRegions(int frame, const std::vector<plat::Rect>& rects, RegionList::iterator at)
+{
+    for (const plat::Rect& r : rects) m_regions.insert(at, std::make_unique<CPageRegion>(r, frame));
 }
 
 void CDocBody::BuildRegionsOfFrames(const std::vector<bool>* only)
@@ -197,10 +200,9 @@ void CDocBody::BuildRegionsOfFrames(const std::vector<bool>* only)
         // The frame's old regions make way for the new ones in their place.
         while (at != m_regions.end() && (*at)->m_page < i) ++at;
         while (at != m_regions.end() && (*at)->m_page == i) at = m_regions.erase(at);
-        RegionList frame;
-        frame.push_back(std::make_unique<CPageRegion>(m_frames[static_cast<size_t>(i)]));
-        for (; cut != cuts.end() && cut->first == i; ++cut) CutRegions(frame, *m_objects->GetObject(cut->second));
-        m_regions.splice(at, frame);
+        std::vector<plat::Rect> rects{m_frames[static_cast<size_t>(i)].m_rect};
+        for (; cut != cuts.end() && cut->first == i; ++cut) CutRegions(rects, *m_objects->GetObject(cut->second));
+        PutFrameRegions(i, rects, at);
     }
     m_regionCursor = m_regions.begin();
     m_regionSources.clear();
@@ -259,10 +261,10 @@ bool CDocBody::RebuildChangedRegions(int& first, int& last, std::vector<plat::Re
         if (onlyAdded) {
             CutRegionsByAdded(built);
         } else if (topMoved) {
-            for (auto& [frame, rects] : m_underTop) {
+            for (const auto& [frame, rects] : m_underTop) {
                 auto at = m_regions.end();
                 TakeFrameRegions(frame, at);
-                for (const plat::Rect& r : rects) m_regions.insert(at, std::make_unique<CPageRegion>(r, frame));
+                PutFrameRegions(frame, rects, at);
             }
             m_underTop.clear();
             m_regionSources.pop_back();
@@ -297,13 +299,11 @@ void CDocBody::CutRegionsByAdded(int from)
         const CFloatObject& object = *m_objects->GetObject(k);
         ForFramesMeeting(object.m_bounds, true, [&](int frame) {
             auto at = m_regions.end();
-            RegionList regions = TakeFrameRegions(frame, at);
-            if (k == count - 1) {
-                std::vector<plat::Rect>& under = m_underTop.emplace_back(frame, std::vector<plat::Rect>()).second;
-                for (const auto& r : regions) under.push_back(r->m_rect);
-            }
-            CutRegions(regions, object);
-            m_regions.splice(at, regions);
+            std::vector<plat::Rect> rects;
+            for (const auto& r : TakeFrameRegions(frame, at)) rects.push_back(r->m_rect);
+            if (k == count - 1) m_underTop.emplace_back(frame, rects);
+            CutRegions(rects, object);
+            PutFrameRegions(frame, rects, at);
         });
         m_regionSources.push_back({object.m_bounds, object.m_wrapMode});
     }
@@ -343,17 +343,15 @@ CDocBody::KeptLines CDocBody::FirstChangedLine(int frame, const std::vector<plat
     return kept;
 }
 
-void CDocBody::InsertRegion(RegionList& list, RegionList::iterator after, std::unique_ptr<CPageRegion> region) const
+bool CDocBody::FitRegion(plat::Rect& r) const
 {
-    plat::Rect& r = region->m_rect;
     if (std::int64_t(r.right) - r.left <= kMinRegionWidth || std::int64_t(r.bottom) - r.top <= kMinRegionHeight)
-        return;
+        return false;
     // Every frame has the same sides; a side that is not the frame's faces an object.
     const plat::Rect& frame = m_frames[0].m_rect;
     if (r.left != frame.left) r.left += kRegionGap;
     if (r.right != frame.right) r.right -= kRegionGap;
-    if (after == list.end()) list.push_back(std::move(region));
-    else list.insert(std::next(after), std::move(region));
+    return true;
 }
 
 void CDocBody::InsertRegion(CPageRegion* after, std::unique_ptr<CPageRegion> region)
@@ -363,9 +361,11 @@ void CDocBody::InsertRegion(CPageRegion* after, std::unique_ptr<CPageRegion> reg
         it = std::find_if(m_regions.begin(), m_regions.end(), [after](const auto& r) { return r.get() == after; });
         if (it == m_regions.end()) return; // not one of ours
     }
-    InsertRegion(m_regions, it, std::move(region));
     m_regionsBuilt = false;
     m_layoutWhole = false;
+    if (!FitRegion(region->m_rect)) return;
+    if (it == m_regions.end()) m_regions.push_back(std::move(region));
+    else m_regions.insert(std::next(it), std::move(region));
 }
 
 CPageRegion* CDocBody::GetFirstRegion()
@@ -408,23 +408,33 @@ void CDocBody::RecalcPageCount()
     // Page tops go down the desk as the page number grows, unless a paper height below
     // -200 twips (from a damaged file) turns them round: then each is tried in turn.
     const bool topsGrow = std::int64_t(m_paperHeight) + kDeskMargin >= 0;
-    for (int k = 0; k < m_objects->GetCount(); ++k) {
-        // An object needs the pages above the first page top at or below its bottom; one
-        // ending on the last page needs all 500, and one reaching further adds nothing.
-        const int bottom = m_objects->GetObject(k)->m_bounds.bottom;
-        auto above = [&](int j) { return bottom > GetPageRect(j).top; };
-        int j = 0;
-        if (topsGrow) {
-            int lo = 0, hi = kMaxPages + 1; // the first page top at or below the bottom
+    // An object needs the pages above the first page top at or below its bottom; one
+    // ending on the last page needs all 500, and one reaching further adds nothing.
+    if (topsGrow) {
+        // Then the pages an object needs grow with its bottom: the lowest bottom that does
+        // not reach past the last page decides, found once for all the objects.
+        const int lastTop = GetPageRect(kMaxPages).top;
+        std::optional<int> lowest;
+        for (int k = 0; k < m_objects->GetCount(); ++k) {
+            const int bottom = m_objects->GetObject(k)->m_bounds.bottom;
+            if (bottom <= lastTop && (!lowest || bottom > *lowest)) lowest = bottom;
+        }
+        if (lowest) {
+            int lo = 0, hi = kMaxPages; // the first page top at or below it
             while (lo < hi) {
                 const int mid = lo + (hi - lo) / 2;
-                if (above(mid)) lo = mid + 1;
+                if (*lowest > GetPageRect(mid).top) lo = mid + 1;
                 else hi = mid;
             }
-            j = lo;
-        } else {
-            while (j <= kMaxPages && above(j)) ++j;
+            count = std::max(count, std::max(lo, 1));
         }
+        m_pageCount = static_cast<std::uint16_t>(std::clamp(count, 1, kMaxPages));
+        return;
+    }
+    for (int k = 0; k < m_objects->GetCount(); ++k) {
+        const int bottom = m_objects->GetObject(k)->m_bounds.bottom;
+        int j = 0;
+        while (j <= kMaxPages && bottom > GetPageRect(j).top) ++j;
         if (j <= kMaxPages) count = std::max(count, std::max(j, 1));
     }
     m_pageCount = static_cast<std::uint16_t>(std::clamp(count, 1, kMaxPages));

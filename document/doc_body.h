@@ -332,9 +332,12 @@ private:
     void IndexInsertedParaEnds(int from, int to) const;
     void AttachAnchor(CFloatObject& object, const ParaEndIndex& index);
     void CheckAnchor(CFloatObject& object, const ParaEndIndex& index);
-    void InsertRegion(RegionList& list, RegionList::iterator after, std::unique_ptr<CPageRegion> region) const;
-    // Cuts the regions of the list around the object.
-    void CutRegions(RegionList& list, const CFloatObject& object);
+    // Whether a fragment can hold a line; if so its sides that face an object are inset.
+    bool FitRegion(plat::Rect& r) const;
+    // Cuts the regions of a frame around the object.
+    void CutRegions(std::vector<plat::Rect>& rects, const CFloatObject& object) const;
+    // Puts a frame's regions into the list before `at`.
+    void PutFrameRegions(int frame, const std::vector<plat::Rect>& rects, RegionList::iterator at);
     // True when every frame holds a line's half gap and lies below the one before it (as
     // the page geometry last set them).
     bool FramesInOrder() const;
