@@ -131,6 +131,11 @@ public:
     // Moves every object that must move to its target top; true when there was one.
     bool MoveAnchoredObjects();
 
+    // Items from..to-1 came in as one run since the last layout: their paragraph ends go
+    // into the anchoring's index of them, so that the next layout does not walk a long
+    // document to gather it again (a paste or an import placing objects between runs).
+    void IndexInsertedParaEnds(int from, int to) const;
+
     // ---- the page objects ----
     CPageObjectList& GetObjectList() { return *m_objects; }
     int GetObjectCount() const;
@@ -327,9 +332,6 @@ private:
     // the one that went out of it; false when that cannot be done.
     using ParaEdit = CNodeList::ParaEndEdit;
     bool UpdateParaEnds(ParaEndIndex& index) const;
-    // Puts the paragraph ends of items from..to-1, inserted in one run since the index was
-    // gathered, into it, so that a long document is not walked again for each run.
-    void IndexInsertedParaEnds(int from, int to) const;
     void AttachAnchor(CFloatObject& object, const ParaEndIndex& index);
     void CheckAnchor(CFloatObject& object, const ParaEndIndex& index);
     // Whether a fragment can hold a line; if so its sides that face an object are inset.
