@@ -20,8 +20,10 @@
 //                        its pages;
 //   BM_EnterWithAnchoredObjects/N/P  Enter typed there, so that the N objects anchored to
 //                        the paragraphs below follow them down;
-//   BM_PasteWholeDocumentWithObjects/N/P  that document, its N objects spread over its
-//                        pages, copied whole and pasted at its own end.
+//   BM_PasteWholeDocumentWithObjects/N/P/W  that document, its N objects spread over its
+//                        pages, copied whole and pasted at its own end (W = 0) or in the
+//                        middle of its page 1 (W = 1), before the text and objects of all
+//                        its pages.
 // Each keystroke is taken back (untimed) before the next, so every one meets the same text.
 #include <benchmark/benchmark.h>
 
@@ -371,8 +373,9 @@ void BM_PasteWholeDocumentWithObjects(benchmark::State& state)
     body.SetSelection(body.GetEndPos(), body.GetStartPos());
     const std::vector<std::uint8_t> block = body.CopyTextBlock(true);
     const int carried = static_cast<int>(body.ReadClipboardBlock(block, kArchiveClipboard).block.objects.size());
+    const bool atEnd = state.range(2) == 0;
     for (auto _ : state) {
-        body.SetCaret(body.GetEndPos());
+        body.SetCaret(atEnd ? body.GetEndPos() : CTextPos(MiddleOfPage(body, 1), body.GetName()));
         const auto start = std::chrono::steady_clock::now();
         const bool pasted = d.doc.InsertArchiveBlock(block, kArchiveClipboard, true);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -384,7 +387,7 @@ void BM_PasteWholeDocumentWithObjects(benchmark::State& state)
     state.counters["pasted_objects"] = carried;
 }
 BENCHMARK(BM_PasteWholeDocumentWithObjects)
-    ->ArgsProduct({{100, 1000}, {500}})
+    ->ArgsProduct({{100, 1000}, {500}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
