@@ -374,7 +374,7 @@ private:
     };
     KeptLines FirstChangedLine(int frame, const std::vector<plat::Rect>& before) const;
     // Moves the anchored objects that must move and lays the text out again from the
-    // first page whose regions that changes; a whole relayout when the layout or the
+    // first line whose regions that changes; a whole relayout when the layout or the
     // regions are not what a whole build and relayout leave.
     void RelayoutAfterMoves(int retry);
     // The same after objects moved, came or went by other means.
