@@ -19,7 +19,11 @@
 //                        where the objects take room) and N floating objects spread over
 //                        its pages;
 //   BM_EnterWithAnchoredObjects/N/P  Enter typed there, so that the N objects anchored to
-//                        the paragraphs below follow them down.
+//                        the paragraphs below follow them down;
+//   BM_PasteWholeDocumentWithObjects/N/P/W  that document, its N objects spread over its
+//                        pages, copied whole and pasted at its own end (W = 0) or in the
+//                        middle of its page 1 (W = 1), before the text and objects of all
+//                        its pages.
 // Each keystroke is taken back (untimed) before the next, so every one meets the same text.
 #include <benchmark/benchmark.h>
 
@@ -356,6 +360,37 @@ BENCHMARK(BM_EnterWithAnchoredObjects)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+
+// The whole document of BM_KeystrokeWithObjects (N objects spread over its P pages, each
+// anchored to a paragraph) copied with its objects and pasted at its own end through the
+// document's page-block paste, which places every object below its paragraph end; the
+// paste is taken back by undo (untimed) before the next.
+void BM_PasteWholeDocumentWithObjects(benchmark::State& state)
+{
+    const int objects = static_cast<int>(state.range(0));
+    Document& d = WithObjects(objects, static_cast<int>(state.range(1)), Placement::kSpread);
+    CDocBody& body = d.Body();
+    body.SetSelection(body.GetEndPos(), body.GetStartPos());
+    const std::vector<std::uint8_t> block = body.CopyTextBlock(true);
+    const int carried = static_cast<int>(body.ReadClipboardBlock(block, kArchiveClipboard).block.objects.size());
+    const bool atEnd = state.range(2) == 0;
+    for (auto _ : state) {
+        body.SetCaret(atEnd ? body.GetEndPos() : CTextPos(MiddleOfPage(body, 1), body.GetName()));
+        const auto start = std::chrono::steady_clock::now();
+        const bool pasted = d.doc.InsertArchiveBlock(block, kArchiveClipboard, true);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!pasted || body.GetObjectCount() != objects + carried) state.SkipWithError("the paste did not place every object");
+        d.doc.EditUndo();
+        d.doc.ClearUndo();
+    }
+    Counters(state, body);
+    state.counters["pasted_objects"] = carried;
+}
+BENCHMARK(BM_PasteWholeDocumentWithObjects)
+    ->ArgsProduct({{100, 1000}, {500}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_MemoryPerCharacter(benchmark::State& state)
 {

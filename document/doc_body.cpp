@@ -91,6 +91,7 @@ void CDocBody::SetPageGeometry(int marginLeft, int marginTop, int marginRight, i
     const std::int64_t overflowTop = kMaxPages * (h + kDeskMargin) + kDeskMargin + mt;
     m_frames[kOverflowFrame] =
         CPageRegion(plat::Rect(left, plat::SaturateI32(overflowTop), right, kOverflowBottom), kOverflowFrame);
+    m_framesInOrder = ComputeFramesInOrder();
 }
 
 plat::Rect CDocBody::GetPageRect(int i) const
@@ -109,6 +110,11 @@ void CDocBody::ClearRegions()
 }
 
 bool CDocBody::FramesInOrder() const
+{
+    return m_framesInOrder;
+}
+
+bool CDocBody::ComputeFramesInOrder() const
 {
     // Each frame tall enough for any line's half gap, and below the one before it: then a
     // line's top tells the frame it lies in, and a box meets a run of frames in a row.
@@ -140,35 +146,38 @@ void CDocBody::ForFramesMeeting(const plat::Rect& box, bool inOrder, Visit visit
     }
 }
 
-void CDocBody::CutRegions(RegionList& list, const CFloatObject& object)
+void CDocBody::CutRegions(std::vector<plat::Rect>& rects, const CFloatObject& object) const
 {
+    // A frame cut by many objects holds many fragments: they are cut as plain rectangles
+    // in a row, each replaced in its place by its fragments (top, left, right, bottom),
+    // which this object does not cut again; later objects cut them.
     const plat::Rect o = object.m_bounds;
     const int wrap = object.m_wrapMode;
-    for (auto it = list.begin(); it != list.end();) {
-        // Fragments go right after R and are not cut by this object again; later
-        // objects cut them.
-        const auto next = std::next(it);
-        const plat::Rect r = (*it)->m_rect;
-        const std::int32_t page = (*it)->m_page;
+    std::vector<plat::Rect> out;
+    out.reserve(rects.size() + 4);
+    auto keep = [&](int l, int t, int rt, int b) {
+        plat::Rect piece(l, t, rt, b);
+        if (FitRegion(piece)) out.push_back(piece);
+    };
+    for (const plat::Rect& r : rects) {
         const plat::Rect in = r.Intersect(o);
         if (in.IsEmpty()) {
-            it = next;
+            out.push_back(r);
             continue;
         }
-        auto piece = [page](int l, int t, int rt, int b) {
-            return std::make_unique<CPageRegion>(plat::Rect(l, t, rt, b), page);
-        };
-        // Each goes directly after R, so the list then reads R, top, left, right, bottom.
-        if (in.bottom != r.bottom && r.left != r.right)
-            InsertRegion(list, it, piece(r.left, in.bottom, r.right, r.bottom));
-        if (in.top != in.bottom && in.right != r.right && (wrap == kWrapRight || wrap == kWrapBoth))
-            InsertRegion(list, it, piece(in.right, in.top, r.right, in.bottom));
+        if (r.top != in.top && r.left != r.right) keep(r.left, r.top, r.right, in.top);
         if (in.top != in.bottom && r.left != in.left && (wrap == kWrapLeft || wrap == kWrapBoth))
-            InsertRegion(list, it, piece(r.left, in.top, in.left, in.bottom));
-        if (r.top != in.top && r.left != r.right) InsertRegion(list, it, piece(r.left, r.top, r.right, in.top));
-        list.erase(it);
-        it = next;
+            keep(r.left, in.top, in.left, in.bottom);
+        if (in.top != in.bottom && in.right != r.right && (wrap == kWrapRight || wrap == kWrapBoth))
+            keep(in.right, in.top, r.right, in.bottom);
+        if (in.bottom != r.bottom && r.left != r.right) keep(r.left, in.bottom, r.right, r.bottom);
     }
+    rects.swap(out);
+}
+
+void CDocBody::PutFrameRegions(int frame, const std::vector<plat::Rect>& rects, RegionList::iterator at)
+{
+    for (const plat::Rect& r : rects) m_regions.insert(at, std::make_unique<CPageRegion>(r, frame));
 }
 
 void CDocBody::BuildRegionsOfFrames(const std::vector<bool>* only)
@@ -191,10 +200,9 @@ void CDocBody::BuildRegionsOfFrames(const std::vector<bool>* only)
         // The frame's old regions make way for the new ones in their place.
         while (at != m_regions.end() && (*at)->m_page < i) ++at;
         while (at != m_regions.end() && (*at)->m_page == i) at = m_regions.erase(at);
-        RegionList frame;
-        frame.push_back(std::make_unique<CPageRegion>(m_frames[static_cast<size_t>(i)]));
-        for (; cut != cuts.end() && cut->first == i; ++cut) CutRegions(frame, *m_objects->GetObject(cut->second));
-        m_regions.splice(at, frame);
+        std::vector<plat::Rect> rects{m_frames[static_cast<size_t>(i)].m_rect};
+        for (; cut != cuts.end() && cut->first == i; ++cut) CutRegions(rects, *m_objects->GetObject(cut->second));
+        PutFrameRegions(i, rects, at);
     }
     m_regionCursor = m_regions.begin();
     m_regionSources.clear();
@@ -203,6 +211,7 @@ void CDocBody::BuildRegionsOfFrames(const std::vector<bool>* only)
         m_regionSources.push_back({object->m_bounds, object->m_wrapMode});
     }
     m_regionsBuilt = true;
+    m_underTop.clear();
 }
 
 void CDocBody::BuildPageRegions()
@@ -212,13 +221,16 @@ void CDocBody::BuildPageRegions()
     m_layoutWhole = false;
 }
 
-bool CDocBody::RebuildChangedRegions(int& first, int& last)
+bool CDocBody::RebuildChangedRegions(int& first, int& last, std::vector<plat::Rect>* firstBefore)
 {
     // Only a list that is what the last build left, over frames that are in order, is
-    // mended frame by frame; and only for objects that kept their places in the stacking
-    // order and their wrap modes.
+    // mended frame by frame; and only for objects that kept their wrap modes. A frame
+    // that no changed place in the stacking order meets, before or now, is cut by the
+    // same boxes in the same order as at the last build: objects added on top or taken
+    // from the top change the frames they meet and no others.
     const int count = m_objects->GetCount();
-    if (!m_regionsBuilt || static_cast<int>(m_regionSources.size()) != count || !FramesInOrder()) return false;
+    const int built = static_cast<int>(m_regionSources.size());
+    if (!m_regionsBuilt || !FramesInOrder()) return false;
     std::vector<bool> changed(kOverflowFrame + 1, false);
     first = kOverflowFrame + 1;
     last = -1;
@@ -227,30 +239,119 @@ bool CDocBody::RebuildChangedRegions(int& first, int& last)
         first = std::min(first, frame);
         last = std::max(last, frame);
     };
-    for (int k = 0; k < count; ++k) {
+    bool onlyAdded = count >= built; // objects came on top and none else changed
+    int moved = 0;                   // how many kept objects changed their boxes
+    for (int k = 0; k < std::min(count, built); ++k) {
         const CFloatObject* object = m_objects->GetObject(k);
         const RegionSource& was = m_regionSources[static_cast<size_t>(k)];
         if (object->m_wrapMode != was.wrap) return false;
         if (object->m_bounds == was.bounds) continue;
+        onlyAdded = false;
+        ++moved;
         ForFramesMeeting(was.bounds, true, mark);
         ForFramesMeeting(object->m_bounds, true, mark);
     }
-    if (last >= 0) BuildRegionsOfFrames(&changed);
+    // The object on top moved alone: its frames are cut again from what lay under it.
+    const bool topMoved = count == built && moved == 1 && count > 0 && !m_underTop.empty() &&
+                          m_regionSources.back().bounds != m_objects->GetObject(count - 1)->m_bounds;
+    for (int k = built; k < count; ++k) ForFramesMeeting(m_objects->GetObject(k)->m_bounds, true, mark);
+    for (int k = count; k < built; ++k) ForFramesMeeting(m_regionSources[static_cast<size_t>(k)].bounds, true, mark);
+    if (last >= 0) {
+        if (firstBefore) *firstBefore = RegionsOfFrame(first);
+        if (onlyAdded) {
+            CutRegionsByAdded(built);
+        } else if (topMoved) {
+            for (const auto& [frame, rects] : m_underTop) {
+                auto at = m_regions.end();
+                TakeFrameRegions(frame, at);
+                PutFrameRegions(frame, rects, at);
+            }
+            m_underTop.clear();
+            m_regionSources.pop_back();
+            CutRegionsByAdded(count - 1);
+        } else {
+            BuildRegionsOfFrames(&changed);
+        }
+    }
     m_regionCursor = m_regions.begin();
     return true;
 }
 
-void CDocBody::InsertRegion(RegionList& list, RegionList::iterator after, std::unique_ptr<CPageRegion> region) const
+CDocBody::RegionList CDocBody::TakeFrameRegions(int frame, RegionList::iterator& at)
 {
-    plat::Rect& r = region->m_rect;
+    auto begin = m_regions.begin();
+    while (begin != m_regions.end() && (*begin)->m_page < frame) ++begin;
+    at = begin;
+    while (at != m_regions.end() && (*at)->m_page == frame) ++at;
+    RegionList taken;
+    taken.splice(taken.end(), m_regions, begin, at);
+    return taken;
+}
+
+void CDocBody::CutRegionsByAdded(int from)
+{
+    // Objects on top of the stacking order cut last: the regions of the frames they meet
+    // are cut by them where they stand, as a build would cut them after all the others.
+    // What the top one cut is kept, so that moving it alone starts again from there.
+    const int count = m_objects->GetCount();
+    m_underTop.clear();
+    for (int k = from; k < count; ++k) {
+        const CFloatObject& object = *m_objects->GetObject(k);
+        ForFramesMeeting(object.m_bounds, true, [&](int frame) {
+            auto at = m_regions.end();
+            std::vector<plat::Rect> rects;
+            for (const auto& r : TakeFrameRegions(frame, at)) rects.push_back(r->m_rect);
+            if (k == count - 1) m_underTop.emplace_back(frame, rects);
+            CutRegions(rects, object);
+            PutFrameRegions(frame, rects, at);
+        });
+        m_regionSources.push_back({object.m_bounds, object.m_wrapMode});
+    }
+}
+
+std::vector<plat::Rect> CDocBody::RegionsOfFrame(int frame) const
+{
+    std::vector<plat::Rect> rects;
+    for (const auto& region : m_regions) {
+        if (region->m_page < frame) continue;
+        if (region->m_page > frame) break;
+        rects.push_back(region->m_rect);
+    }
+    return rects;
+}
+
+CDocBody::KeptLines CDocBody::FirstChangedLine(int frame, const std::vector<plat::Rect>& before) const
+{
+    // The frame's regions now and at the last layout agree up to a first pair that
+    // differs. Text poured into the regions before that pair lies as it did; so do the
+    // lines of its old region that fit the new one too, when the two share their top and
+    // sides (a line is broken by the width alone).
+    const std::vector<plat::Rect> after = RegionsOfFrame(frame);
+    const int frameTop = m_frames[static_cast<size_t>(frame)].m_rect.top;
+    const KeptLines none{frameTop, frameTop};
+    std::size_t p = 0;
+    while (p < before.size() && p < after.size() && before[p] == after[p]) ++p;
+    if (p >= before.size()) return none; // what followed those regions went on to later frames
+    const plat::Rect& was = before[p];
+    KeptLines kept{was.top, was.top};
+    if (p < after.size() && after[p].top == was.top && after[p].left == was.left && after[p].right == was.right)
+        kept.bottom = std::min(was.bottom, after[p].bottom);
+    // The text of the regions after `was` follows it and must count as changed: only
+    // when they lie below what is kept (a region beside another object may begin higher).
+    for (std::size_t k = p + 1; k < before.size(); ++k)
+        if (before[k].top < kept.bottom) return none;
+    return kept;
+}
+
+bool CDocBody::FitRegion(plat::Rect& r) const
+{
     if (std::int64_t(r.right) - r.left <= kMinRegionWidth || std::int64_t(r.bottom) - r.top <= kMinRegionHeight)
-        return;
+        return false;
     // Every frame has the same sides; a side that is not the frame's faces an object.
     const plat::Rect& frame = m_frames[0].m_rect;
     if (r.left != frame.left) r.left += kRegionGap;
     if (r.right != frame.right) r.right -= kRegionGap;
-    if (after == list.end()) list.push_back(std::move(region));
-    else list.insert(std::next(after), std::move(region));
+    return true;
 }
 
 void CDocBody::InsertRegion(CPageRegion* after, std::unique_ptr<CPageRegion> region)
@@ -260,9 +361,11 @@ void CDocBody::InsertRegion(CPageRegion* after, std::unique_ptr<CPageRegion> reg
         it = std::find_if(m_regions.begin(), m_regions.end(), [after](const auto& r) { return r.get() == after; });
         if (it == m_regions.end()) return; // not one of ours
     }
-    InsertRegion(m_regions, it, std::move(region));
     m_regionsBuilt = false;
     m_layoutWhole = false;
+    if (!FitRegion(region->m_rect)) return;
+    if (it == m_regions.end()) m_regions.push_back(std::move(region));
+    else m_regions.insert(std::next(it), std::move(region));
 }
 
 CPageRegion* CDocBody::GetFirstRegion()
@@ -305,23 +408,33 @@ void CDocBody::RecalcPageCount()
     // Page tops go down the desk as the page number grows, unless a paper height below
     // -200 twips (from a damaged file) turns them round: then each is tried in turn.
     const bool topsGrow = std::int64_t(m_paperHeight) + kDeskMargin >= 0;
-    for (int k = 0; k < m_objects->GetCount(); ++k) {
-        // An object needs the pages above the first page top at or below its bottom; one
-        // ending on the last page needs all 500, and one reaching further adds nothing.
-        const int bottom = m_objects->GetObject(k)->m_bounds.bottom;
-        auto above = [&](int j) { return bottom > GetPageRect(j).top; };
-        int j = 0;
-        if (topsGrow) {
-            int lo = 0, hi = kMaxPages + 1; // the first page top at or below the bottom
+    // An object needs the pages above the first page top at or below its bottom; one
+    // ending on the last page needs all 500, and one reaching further adds nothing.
+    if (topsGrow) {
+        // Then the pages an object needs grow with its bottom: the lowest bottom that does
+        // not reach past the last page decides, found once for all the objects.
+        const int lastTop = GetPageRect(kMaxPages).top;
+        std::optional<int> lowest;
+        for (int k = 0; k < m_objects->GetCount(); ++k) {
+            const int bottom = m_objects->GetObject(k)->m_bounds.bottom;
+            if (bottom <= lastTop && (!lowest || bottom > *lowest)) lowest = bottom;
+        }
+        if (lowest) {
+            int lo = 0, hi = kMaxPages; // the first page top at or below it
             while (lo < hi) {
                 const int mid = lo + (hi - lo) / 2;
-                if (above(mid)) lo = mid + 1;
+                if (*lowest > GetPageRect(mid).top) lo = mid + 1;
                 else hi = mid;
             }
-            j = lo;
-        } else {
-            while (j <= kMaxPages && above(j)) ++j;
+            count = std::max(count, std::max(lo, 1));
         }
+        m_pageCount = static_cast<std::uint16_t>(std::clamp(count, 1, kMaxPages));
+        return;
+    }
+    for (int k = 0; k < m_objects->GetCount(); ++k) {
+        const int bottom = m_objects->GetObject(k)->m_bounds.bottom;
+        int j = 0;
+        while (j <= kMaxPages && bottom > GetPageRect(j).top) ++j;
         if (j <= kMaxPages) count = std::max(count, std::max(j, 1));
     }
     m_pageCount = static_cast<std::uint16_t>(std::clamp(count, 1, kMaxPages));
@@ -425,6 +538,42 @@ bool CDocBody::UpdateParaEnds(ParaEndIndex& index) const
     return true;
 }
 
+void CDocBody::IndexInsertedParaEnds(int from, int to) const
+{
+    // Only an index that lacks exactly the paragraph ends of this run is brought up to
+    // date; any other is gathered afresh when it is next read.
+    if (!m_paraEnds || from < 0 || to > GetCount()) return;
+    std::vector<const CParaEndItem*> added;
+    for (int i = from; i < to; ++i)
+        if (const CParaEndItem* end = IndexedParaEnd(i)) added.push_back(end);
+    ParaEndIndex& index = *m_paraEnds;
+    if (added.empty() || index.edits + added.size() != GetParaEndEdits()) return;
+    // They go after the paragraph end before the run, looked for back to the start of a
+    // long paragraph at most.
+    constexpr int kLongestWalk = 1 << 14;
+    auto at = index.ends.begin();
+    for (int i = from - 1; i >= 0; --i) {
+        if (from - i > kLongestWalk) return;
+        if (const CParaEndItem* before = IndexedParaEnd(i)) {
+            at = std::find(index.ends.begin(), index.ends.end(), before);
+            if (at == index.ends.end()) return;
+            ++at;
+            break;
+        }
+    }
+    const std::ptrdiff_t first = at - index.ends.begin();
+    index.ends.insert(at, added.begin(), added.end());
+    for (std::size_t k = 0; k < added.size(); ++k) {
+        const auto [named, fresh] = index.byName.emplace(added[k]->GetName(), added[k]);
+        if (fresh) continue;
+        // The first of a name is the one the index holds by it.
+        const std::ptrdiff_t held =
+            std::find(index.ends.begin(), index.ends.end(), named->second) - index.ends.begin();
+        if (held > first + static_cast<std::ptrdiff_t>(k)) named->second = added[k];
+    }
+    index.edits = GetParaEndEdits();
+}
+
 void CDocBody::UpdateAnchors()
 {
     // Runs after every keystroke's layout: without objects there is nothing to index.
@@ -484,39 +633,52 @@ void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index)
         // the top of the next page's text.
         object.m_anchorState = kAnchorMustMove;
         object.m_targetTop = t;
-        for (int i = 0; i < kMaxPages; ++i) {
-            const int textTop = m_frames[static_cast<size_t>(i)].m_rect.top;
-            if (textTop > t) {
-                object.m_targetTop = textTop;
-                break;
-            }
-        }
+        auto below = [&](int i) { return m_frames[static_cast<size_t>(i)].m_rect.top > t; };
+        const int i = FirstPageWhere(below, below);
+        if (i < kMaxPages) object.m_targetTop = m_frames[static_cast<size_t>(i)].m_rect.top;
     } else if (!FitsOnPage(y, top)) {
         // The paragraph moved up across a page end: the object goes to the top of the text
         // of the page it is on.
-        for (int j = 0; j < kMaxPages; ++j) {
-            const plat::Rect page = GetPageRect(j);
-            if (page.top <= top && top < page.bottom) {
-                const int textTop = m_frames[static_cast<size_t>(j)].m_rect.top;
-                if (textTop != top) {
-                    object.m_anchorState = kAnchorMustMove;
-                    object.m_targetTop = textTop;
-                }
-                break;
+        const int j = FirstPageWhere([&](int k) { return top < GetPageRect(k).bottom; },
+                                     [&](int k) {
+                                         const plat::Rect page = GetPageRect(k);
+                                         return page.top <= top && top < page.bottom;
+                                     });
+        if (j < kMaxPages) {
+            const int textTop = m_frames[static_cast<size_t>(j)].m_rect.top;
+            if (textTop != top) {
+                object.m_anchorState = kAnchorMustMove;
+                object.m_targetTop = textTop;
             }
         }
     }
 }
 
+template <class Holds, class Exact>
+int CDocBody::FirstPageWhere(Holds holds, Exact exact) const
+{
+    if (!m_framesInOrder) {
+        for (int i = 0; i < kMaxPages; ++i)
+            if (exact(i)) return i;
+        return kMaxPages;
+    }
+    // Frames in order go down the desk with their pages: `holds` holds from some page on.
+    int i = 0;
+    for (int hi = kMaxPages; i < hi;) {
+        const int mid = i + (hi - i) / 2;
+        if (holds(mid)) hi = mid;
+        else i = mid + 1;
+    }
+    return i < kMaxPages && exact(i) ? i : kMaxPages;
+}
+
 bool CDocBody::FitsOnPage(int a, int b) const
 {
-    for (int i = 0; i < kMaxPages; ++i) {
-        const plat::Rect& text = m_frames[static_cast<size_t>(i)].m_rect;
-        if (text.bottom < a) continue;
-        if (text.top > a) return false; // a lies between two text areas
-        return GetPageRect(i).bottom >= b;
-    }
-    return false;
+    auto reaches = [&](int i) { return m_frames[static_cast<size_t>(i)].m_rect.bottom >= a; };
+    const int i = FirstPageWhere(reaches, reaches);
+    if (i >= kMaxPages) return false;
+    if (m_frames[static_cast<size_t>(i)].m_rect.top > a) return false; // a lies between two text areas
+    return GetPageRect(i).bottom >= b;
 }
 
 bool CDocBody::HasObjectToMove() const
@@ -549,32 +711,50 @@ bool CDocBody::MoveAnchoredObjects()
 void CDocBody::RelayoutAfterMoves(int retry)
 {
     MoveAnchoredObjects();
-    // The text before the first page whose regions change lies where it is. With the
+    RelayoutChangedRegions(retry);
+}
+
+void CDocBody::RelayoutChangedRegions(int retry)
+{
+    // The text before the first line whose regions change lies where it is. With the
     // layout what a whole one gives, and the regions mended where the objects left or
-    // reached a page, the layout starts again from the paragraph that runs into that page,
+    // reached a page, the layout starts again from the paragraph that runs into that line,
     // and no paragraph may find itself in place before the last such page is behind.
     int first = 0;
     int last = 0;
-    if (!m_layoutWhole || !RebuildChangedRegions(first, last)) {
+    std::vector<plat::Rect> firstBefore;
+    if (!m_layoutWhole || !RebuildChangedRegions(first, last, &firstBefore)) {
         BuildPageRegions();
         Relayout(1, retry);
         return;
     }
-    if (last < 0) first = last = 0; // no region changed: the first page shows it
     const int count = GetCount();
-    const int firstTop = m_frames[static_cast<size_t>(first)].m_rect.top;
-    int start = 0;     // the paragraph start before the first item at or below firstTop
-    int previous = 0;  // and the one before it
+    KeptLines kept{m_frames[0].m_rect.top, m_frames[0].m_rect.top};
+    if (last < 0) first = last = 0; // no region changed: the first page shows it
+    else kept = FirstChangedLine(first, firstBefore);
+    // An item at or before the first one whose line does not stand where it is, found by
+    // halving rather than by walking a long document from its start. The layout fills
+    // the regions page by page and the frames are in order, so from that item on every
+    // item lies below what is kept: halving never ends past it (it may end before it,
+    // among the lines of a region beside an object, which are then laid out again). A
+    // line takes half its gap below it; the largest gap is assumed.
+    const std::int64_t halfGap = LineGap(kSpacingMax) / 2;
     int i = 0;
-    for (; i < count && ItemAt(i)->GetLineTop() < firstTop; ++i) {
-        if (IsParaEndType(ItemAt(i)->GetNodeType())) {
-            previous = start;
-            start = i + 1;
-        }
+    for (int hi = count; i < hi;) {
+        const int mid = i + (hi - i) / 2;
+        const CTextItem& item = *ItemAt(mid);
+        const std::int64_t lineEnd = std::int64_t(item.GetLineTop()) + item.GetLineHeight() + halfGap;
+        if (item.GetLineTop() < kept.top || lineEnd <= kept.bottom) i = mid + 1;
+        else hi = mid;
     }
+    auto paragraphStart = [this](int index) {
+        while (index > 0 && !IsParaEndType(ItemAt(index - 1)->GetNodeType())) --index;
+        return index;
+    };
+    int start = paragraphStart(i); // the paragraph start before that item
     // A paragraph that begins on the changed page itself starts from the page's first
     // region: the one before it is laid out again instead.
-    if (start == i) start = previous;
+    if (start == i && start > 0) start = paragraphStart(start - 1);
     int end = count;
     if (last < kOverflowFrame) {
         const int lastBottom = m_frames[static_cast<size_t>(last)].m_rect.bottom;

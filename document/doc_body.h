@@ -16,6 +16,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "document/text_flow.h"
@@ -130,6 +131,11 @@ public:
     // Moves every object that must move to its target top; true when there was one.
     bool MoveAnchoredObjects();
 
+    // Items from..to-1 came in as one run since the last layout: their paragraph ends go
+    // into the anchoring's index of them, so that the next layout does not walk a long
+    // document to gather it again (a paste or an import placing objects between runs).
+    void IndexInsertedParaEnds(int from, int to) const;
+
     // ---- the page objects ----
     CPageObjectList& GetObjectList() { return *m_objects; }
     int GetObjectCount() const;
@@ -159,6 +165,10 @@ public:
                     const plat::Rect& frame);
     // Every object lays out its content, the regions are rebuilt and the text relaid.
     void RecalcAllObjects();
+    // The objects of a pasted text block are placed with a whole layout before and after
+    // each one (slow on long documents), instead of with the layout of what changed: what
+    // the tests compare the placement with.
+    void SetWholePlacementLayouts(bool whole) { m_wholePlacementLayouts = whole; }
     // The gap between lines of a paragraph with the spacing code.
     static int LineGap(int spacing);
 
@@ -309,8 +319,8 @@ protected:
                                               std::int32_t& anchorOffset) override;
     // The object goes 105 twips below the paragraph end, anchored to it with the offset it
     // was copied with, and the text flows around it.
-    void PlaceBlockObject(std::unique_ptr<CDocNode> object, std::int32_t anchorOffset,
-                          const CParaEndItem& end) override;
+    void PlaceBlockObject(std::unique_ptr<CDocNode> object, std::int32_t anchorOffset, int end,
+                          int insertedFrom) override;
 
 private:
     struct ParaEndIndex;
@@ -324,11 +334,20 @@ private:
     bool UpdateParaEnds(ParaEndIndex& index) const;
     void AttachAnchor(CFloatObject& object, const ParaEndIndex& index);
     void CheckAnchor(CFloatObject& object, const ParaEndIndex& index);
-    void InsertRegion(RegionList& list, RegionList::iterator after, std::unique_ptr<CPageRegion> region) const;
-    // Cuts the regions of the list around the object.
-    void CutRegions(RegionList& list, const CFloatObject& object);
-    // True when every frame holds a line's half gap and lies below the one before it.
+    // Whether a fragment can hold a line; if so its sides that face an object are inset.
+    bool FitRegion(plat::Rect& r) const;
+    // Cuts the regions of a frame around the object.
+    void CutRegions(std::vector<plat::Rect>& rects, const CFloatObject& object) const;
+    // Puts a frame's regions into the list before `at`.
+    void PutFrameRegions(int frame, const std::vector<plat::Rect>& rects, RegionList::iterator at);
+    // True when every frame holds a line's half gap and lies below the one before it (as
+    // the page geometry last set them).
     bool FramesInOrder() const;
+    bool ComputeFramesInOrder() const;
+    // The first page (0-499) for which `exact` holds, kMaxPages when none: by halving on
+    // `holds`, which holds from some page on, when the frames are in order.
+    template <class Holds, class Exact>
+    int FirstPageWhere(Holds holds, Exact exact) const;
     // Calls visit(i) for each frame i (overflow frame included) that the box meets.
     template <class Visit>
     void ForFramesMeeting(const plat::Rect& box, bool inOrder, Visit visit) const;
@@ -337,11 +356,29 @@ private:
     // Builds again the regions of the frames that an object left or reached since the
     // last build: first and last are the first and last such frames (last < 0: none).
     // False, with nothing done, when the list cannot be mended that way.
-    bool RebuildChangedRegions(int& first, int& last);
+    // The regions the first such frame had go to firstBefore when asked.
+    bool RebuildChangedRegions(int& first, int& last, std::vector<plat::Rect>* firstBefore = nullptr);
+    // Cuts the regions by the objects from this place in the stacking order on, which
+    // came on top since the last build.
+    void CutRegionsByAdded(int from);
+    // Takes the frame's regions out of the list; `at` is where they stood.
+    RegionList TakeFrameRegions(int frame, RegionList::iterator& at);
+    // The frame's regions in list order.
+    std::vector<plat::Rect> RegionsOfFrame(int frame) const;
+    // The lines of the frame that a layout over its new regions leaves where the last
+    // layout (over `before`, its regions then) put them: every line above `top`, and those
+    // below it that end above `bottom`. Both are the frame's top when none can be told.
+    struct KeptLines {
+        int top;
+        int bottom;
+    };
+    KeptLines FirstChangedLine(int frame, const std::vector<plat::Rect>& before) const;
     // Moves the anchored objects that must move and lays the text out again from the
-    // first page whose regions that changes; a whole relayout when the layout or the
+    // first line whose regions that changes; a whole relayout when the layout or the
     // regions are not what a whole build and relayout leave.
     void RelayoutAfterMoves(int retry);
+    // The same after objects moved, came or went by other means.
+    void RelayoutChangedRegions(int retry);
     // The HTML and RTF body walks shared by both variants and by the selection.
     void ExportHtmlBody(plat::Stream& out, const plat::String& folderPath, const plat::String& baseName,
                         bool wide);
@@ -384,6 +421,7 @@ private:
     void ChangeParagraphs(Change change);
 
     std::array<CPageRegion, kMaxPages + 1> m_frames;
+    bool m_framesInOrder = false;
     std::int32_t m_paperWidth = 0; // twips
     std::int32_t m_paperHeight = 0;
     std::uint16_t m_pageCount = 1;
@@ -399,6 +437,9 @@ private:
         std::uint8_t wrap;
     };
     std::vector<RegionSource> m_regionSources;
+    // The regions of each frame the top object met before it cut them, as the last cut
+    // by an object added on top left them (empty after any other build).
+    std::vector<std::pair<int, std::vector<plat::Rect>>> m_underTop;
     bool m_regionsBuilt = false; // the region list is as the last build left it
     bool m_layoutWhole = false;  // the items lie where a whole relayout over the regions puts them
     // The range a relayout after object moves starts at and measures ahead; taken by the
@@ -424,5 +465,7 @@ private:
     // Edits that run many steps (replace-all, a format over a selection) lay out once at
     // the end.
     int m_layoutDeferred = 0;
+    // Objects of a pasted block are placed with a whole layout before and after each.
+    bool m_wholePlacementLayouts = false;
 
 };

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "document/doc_body.h"
+#include "document/doc_context.h"
 #include "document/float_object.h"
 #include "document/line_layout.h"
 #include "document/page_object_list.h"
@@ -660,6 +661,9 @@ bool CDocBody::FindStartRegion(int start, CPageRegion& working)
 
 void CDocBody::ShowOverflow() const
 {
+    // An operation that lays out many times (an import, a paste of many objects) says it
+    // once.
+    if (CDocContext* doc = GetDoc(); doc && !doc->TakeOverflowWarning()) return;
     plat::MessageBox(u"内容溢出!");
 }
 

@@ -53,20 +53,40 @@ std::unique_ptr<CDocNode> CDocBody::LoadBlockObject(plat::Archive& ar, std::uint
     return object;
 }
 
-void CDocBody::PlaceBlockObject(std::unique_ptr<CDocNode> node, std::int32_t anchorOffset, const CParaEndItem& end)
+void CDocBody::PlaceBlockObject(std::unique_ptr<CDocNode> node, std::int32_t anchorOffset, int endIndex,
+                                int insertedFrom)
 {
     std::unique_ptr<CFloatObject> object(static_cast<CFloatObject*>(node.release()));
-    RelayoutWhole();
+    // The paragraph end must stand where a whole layout puts it. A layout that is what a
+    // whole one gives stays so when only the items inserted since the last placement are
+    // laid out, as after typing them; a block of many objects thus costs about one layout.
+    if (m_wholePlacementLayouts || !m_layoutWhole) {
+        RelayoutWhole();
+    } else if (insertedFrom <= endIndex) {
+        IndexInsertedParaEnds(insertedFrom, endIndex + 1);
+        const CTextPos caret = m_caret, anchor = m_anchor;
+        SetSelection(CTextPos(endIndex, m_name), CTextPos(insertedFrom, m_name));
+        RelayoutAroundEdit();
+        m_caret = caret;
+        m_anchor = anchor;
+    }
+    const CTextItem& end = *ItemAt(endIndex);
     const std::int64_t below = std::int64_t(end.GetTop()) + end.GetHeight() + kRegionGap;
     object->Offset(0, plat::SaturateI32(below - object->m_bounds.top));
     object->m_anchorState = kAnchorAttached;
-    object->m_anchorName = end.GetName();
+    object->m_anchorName = static_cast<const CParaEndItem&>(end).GetName();
     object->m_anchorOffset = anchorOffset;
     object->m_targetTop = object->m_bounds.top;
     CFloatObject* placed = AddObject(std::move(object));
     CheckAnchor(*placed);
-    BuildPageRegions();
-    RelayoutWhole();
+    if (m_wholePlacementLayouts) {
+        BuildPageRegions();
+        RelayoutWhole();
+        return;
+    }
+    // The object cuts the regions of the pages it meets, and the text is laid out again
+    // from the first of them, as after an object moved.
+    RelayoutChangedRegions(0);
 }
 
 void CDocBody::Save(plat::Archive& ar, int mode)

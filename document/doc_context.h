@@ -9,6 +9,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "document/annotation.h"
 #include "document/author_list.h"
@@ -73,6 +74,32 @@ public:
     void AddReferencePaste(std::int32_t flag) { m_referencePastes += flag != 0 ? 1 : 0; }
     void SetReferencePasteCount(std::int32_t count) { m_referencePastes = count; }
 
+    // ---- operations ----
+    // One thing asked of the document (an open, an import, a paste, a keystroke, an
+    // append) for the life of the scope; the document's entry points open one, and one
+    // opened inside another is part of it. A warning that the layout gives (the content
+    // overflows) is given once in an operation, however many layouts it takes.
+    class COperationScope {
+    public:
+        explicit COperationScope(CDocContext& doc) : m_doc(doc)
+        {
+            if (m_doc.m_operationDepth++ == 0) m_doc.m_overflowWarned = false;
+        }
+        ~COperationScope() { --m_doc.m_operationDepth; }
+        COperationScope(const COperationScope&) = delete;
+        COperationScope& operator=(const COperationScope&) = delete;
+
+    private:
+        CDocContext& m_doc;
+    };
+    // Whether the overflow warning is to be given now: once in an operation, and every
+    // time outside one. Taking it counts it as given.
+    bool TakeOverflowWarning()
+    {
+        if (m_operationDepth == 0) return true;
+        return !std::exchange(m_overflowWarned, true);
+    }
+
     // ---- services ----
     // The words marked as misspelt in the current pass, and which of them each marked item
     // belongs to. The records know the items they mark, so the list stays with the
@@ -135,4 +162,6 @@ protected:
     CFormatState* m_formatState = nullptr;
     CSpellEngine* m_spellEngine = nullptr;   // not owned
     bool m_spellMarks = false;
+    int m_operationDepth = 0;
+    bool m_overflowWarned = false;
 };

@@ -265,6 +265,7 @@ void CImportSink::RelayoutForPlacement()
     } else if (m_layoutFrom < end) {
         // A partial relayout over the items added since the last one: it places lines from
         // two paragraphs before them and stops where the text after them lands in place.
+        body.IndexInsertedParaEnds(m_layoutFrom, m_insertPos);
         CTextPos caret, anchor;
         body.GetSelectionPositions(caret, anchor);
         body.SetSelection(CTextPos(end, body.GetName()), CTextPos(m_layoutFrom, body.GetName()));

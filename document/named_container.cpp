@@ -418,7 +418,7 @@ std::unique_ptr<CDocNode> CNamedContainer::LoadBlockObject(plat::Archive&, std::
     throw ArchiveException(ArchiveException::kBadClass, "object in a text block");
 }
 
-void CNamedContainer::PlaceBlockObject(std::unique_ptr<CDocNode>, std::int32_t, const CParaEndItem&)
+void CNamedContainer::PlaceBlockObject(std::unique_ptr<CDocNode>, std::int32_t, int, int)
 {
 }
 
@@ -487,6 +487,7 @@ void CNamedContainer::InsertTextBlock(CTextBlock block, int& index)
 {
     if (index < 0 || index > GetCount()) throw std::out_of_range("CNamedContainer::InsertTextBlock");
     std::size_t next = 0; // the first item not yet inserted
+    int placedUpTo = index; // the first item inserted since the last placement
     auto insertUpTo = [&](std::size_t end) {
         NodeVector run;
         for (; next < end; ++next) run.push_back(std::move(block.items[next]));
@@ -497,7 +498,8 @@ void CNamedContainer::InsertTextBlock(CTextBlock block, int& index)
     };
     for (CTextBlock::Object& entry : block.objects) {
         insertUpTo(entry.afterItem + 1);
-        PlaceBlockObject(std::move(entry.object), entry.anchorOffset, *static_cast<const CParaEndItem*>(ItemAt(index - 1)));
+        PlaceBlockObject(std::move(entry.object), entry.anchorOffset, index - 1, placedUpTo);
+        placedUpTo = index;
     }
     insertUpTo(block.items.size());
 }

@@ -127,10 +127,11 @@ protected:
     // with its anchor offset, not yet placed. A plain container refuses it.
     virtual std::unique_ptr<CDocNode> LoadBlockObject(plat::Archive& ar, std::uint16_t type, int mode,
                                                       std::int32_t& anchorOffset);
-    // Places a read object below the paragraph end just inserted before it; only a
-    // container that reads objects is given one.
-    virtual void PlaceBlockObject(std::unique_ptr<CDocNode> object, std::int32_t anchorOffset,
-                                  const CParaEndItem& end);
+    // Places a read object below the paragraph end at `end`, just inserted before it; the
+    // items from `insertedFrom` up to it came in since the last placement (none when it
+    // lies past `end`). Only a container that reads objects is given one.
+    virtual void PlaceBlockObject(std::unique_ptr<CDocNode> object, std::int32_t anchorOffset, int end,
+                                  int insertedFrom);
 
     String m_name;
 };

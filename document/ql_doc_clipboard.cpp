@@ -189,6 +189,7 @@ std::optional<std::vector<std::uint8_t>> CQlDoc::RenderCopyRtf(bool objects)
 
 bool CQlDoc::EditCut()
 {
+    COperationScope operation(*this);
     if (!IsEditable()) return false;
     CWaitCursor wait(m_frame);
     // A selection that did not reach the clipboard would be lost: it stays.
@@ -207,6 +208,7 @@ bool CQlDoc::CanPastePage() const
 
 bool CQlDoc::PastePage()
 {
+    COperationScope operation(*this);
     COpenClipboard clipboard(m_view);
     const std::optional<Bytes> block = clipboard.Get(kPageClipboardFormat);
     if (!block) return false;
@@ -216,6 +218,7 @@ bool CQlDoc::PastePage()
 
 bool CQlDoc::InsertArchiveBlock(const std::vector<std::uint8_t>& block, int mode, bool page)
 {
+    COperationScope operation(*this);
     if (!IsEditable()) return false;
     CTextFlow* focus = GetFocusText();
     if (page && focus != m_body.get()) return false;
@@ -234,6 +237,7 @@ bool CQlDoc::InsertArchiveBlock(const std::vector<std::uint8_t>& block, int mode
 
 bool CQlDoc::PasteFormat(int kind)
 {
+    COperationScope operation(*this);
     if (!IsEditable() || !CanPasteFormat(kind)) return false;
     const plat::StringView format = kind == kPasteText          ? kTextClipboardFormat
                                     : kind == kPasteBlock       ? kBlockClipboardFormat
@@ -376,6 +380,7 @@ bool CQlDoc::CanEditPaste() const
 
 bool CQlDoc::EditPaste()
 {
+    COperationScope operation(*this);
     if (!IsEditable()) return false;
     if (m_view && m_view->IsClipboardFormatAvailable(kPageClipboardFormat) && CanPastePage()) return PastePage();
     if (PrefersRtf()) return PasteRtf();

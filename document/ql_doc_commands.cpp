@@ -55,6 +55,7 @@ void CQlDoc::InsertChar(char16_t code)
 
 bool CQlDoc::InsertString(plat::StringView text)
 {
+    COperationScope operation(*this);
     if (!IsEditable()) return false;
     // The string ends at a NUL, as the model reads it.
     plat::String typed;
@@ -74,6 +75,7 @@ bool CQlDoc::InsertString(plat::StringView text)
 
 void CQlDoc::InsertNewPage()
 {
+    COperationScope operation(*this);
     if (!IsEditable()) return;
     CTextFlow* focus = GetFocusText();
     PushUndoState();

@@ -25,6 +25,7 @@ enum DeleteKind : int {
 
 void CQlDoc::EditDelete()
 {
+    COperationScope operation(*this);
     if (!IsEditable()) return;
     PushUndoState();
     CTextFlow* focus = GetFocusText();
@@ -75,6 +76,7 @@ bool CQlDoc::CanDelete() const
 
 void CQlDoc::Backspace()
 {
+    COperationScope operation(*this);
     if (!IsEditable()) return;
     PushUndoState();
     CTextFlow* focus = GetFocusText();

@@ -64,6 +64,7 @@ int CQlDoc::FileNew()
 
 int CQlDoc::FileOpen(const plat::String& path, bool readOnly)
 {
+    COperationScope operation(*this);
     plat::File file;
     if (!file.TryOpen(path, plat::File::kRead)) return 0;
     // A file that a registered reader of another format recognises opens through it.

@@ -38,6 +38,7 @@ CDocImporter* CQlDoc::SniffImporter(plat::Stream& in)
 
 int CQlDoc::OpenImported(CDocImporter& importer, plat::Stream& in, bool readOnly)
 {
+    COperationScope operation(*this);
     if (m_frame) m_frame->StopIdleTimer();
     Reset();
     m_readOnly = readOnly ? 1 : 0;
@@ -100,6 +101,7 @@ int CQlDoc::FinishAppend()
 
 int CQlDoc::AppendThrough(CDocImporter& importer, plat::Stream& in)
 {
+    COperationScope operation(*this);
     PauseAppendTimers();
     // The appended text starts a paragraph of its own after the body's last one.
     GoToBodyEnd();
@@ -151,6 +153,7 @@ int CQlDoc::AppendRtf(const plat::String& path)
 
 bool CQlDoc::PasteRtf()
 {
+    COperationScope operation(*this);
     if (!CanPasteRtf()) return false;
     CDocImporter* rtf = FindDocImporterByName(kRtfFormatName);
     std::optional<std::vector<std::uint8_t>> data;
@@ -198,6 +201,7 @@ plat::String DecodeTextFile(plat::File& file)
 
 int CQlDoc::OpenText(const plat::String& path, bool readOnly)
 {
+    COperationScope operation(*this);
     plat::File file;
     if (!file.TryOpen(path, plat::File::kRead)) return 0;
     const plat::String text = DecodeTextFile(file);
@@ -215,6 +219,7 @@ int CQlDoc::OpenText(const plat::String& path, bool readOnly)
 
 int CQlDoc::AppendText(const plat::String& path)
 {
+    COperationScope operation(*this);
     if (!IsEditable()) return 0;
     plat::File file;
     if (!file.TryOpen(path, plat::File::kRead)) return 0;

@@ -86,6 +86,7 @@ void CQlDoc::RestoreSnapshot(int slot)
 
 void CQlDoc::EditUndo()
 {
+    COperationScope operation(*this);
     if (!CanUndo()) return;
     SaveRedoState();
     RestoreSnapshot(m_undo.Top());
@@ -94,6 +95,7 @@ void CQlDoc::EditUndo()
 
 void CQlDoc::EditRedo()
 {
+    COperationScope operation(*this);
     if (!CanRedo()) return;
     const int top = m_undo.Top() + 1;
     RestoreSnapshot(top + 1);

@@ -375,4 +375,101 @@ TEST_F(Clipboard, ADamagedBlockIsRefusedWithoutAChange)
     EXPECT_EQ(body().GetObjectCount(), 2);
 }
 
+// Text copied with the objects anchored to its paragraphs, pasted into a body that lays
+// out only what each placement changed, leaves the layout that a whole layout before and
+// after each object leaves.
+TEST_F(Clipboard, PastedObjectsArePlacedAsWithAWholeLayoutForEach)
+{
+    // An object below the n-th paragraph end of a body: dy below that end's top.
+    struct Box {
+        int paragraph, dy, left, width, height;
+        std::uint8_t wrap;
+    };
+    const std::u16string copied = u"第一段文字，有好几行，在小页面上换行换行换行换行。\r二\r"
+                                  u"第三段 with some Latin words that wrap around the boxes beside them.\r"
+                                  u"四四四四四四四四四四四四四四四四四四四四四四四四四四四四\r五\r六六六六六六\r七\r八八八八八八八八八八八八八八\r九\r十";
+    const std::vector<Box> boxes = {
+        {1, 320, 766, 1200, 600, kWrapBoth},   {1, 400, 2400, 700, 900, kWrapLeft},
+        {4, 300, 1500, 1000, 400, kWrapRight}, {5, 600, 766, 3403, 500, kWrapNone},
+        {7, 350, 2000, 1400, 1800, kWrapBoth}, {8, 900, 900, 600, 300, kWrapBoth},
+        // Closer below their paragraphs than a placement puts them: they move up after it.
+        {0, 250, 1900, 900, 300, kWrapBoth},   {6, 240, 766, 3403, 400, kWrapNone},
+    };
+    struct Case {
+        const char* name;
+        std::u16string text;   // the body pasted into, with its own objects below the copied
+        std::vector<Box> own;  // boxes' places
+        int caret;             // where the paste goes (-1: the end)
+        int selected;          // items after the caret the paste replaces
+        plat::Rect margins;
+        plat::Size paper;
+    };
+    std::u16string longText;
+    for (int i = 0; i < 470; ++i) longText += u"页\r";
+    const std::vector<Case> cases = {
+        {"at the end", u"前文一段。\r第二段", {}, -1, 0, kSmallMargins, kSmallPaper},
+        {"into the middle, the body's own objects below",
+         u"甲\r乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙\r丙\r丁丁丁\r戊\r己己己己己己己己己己己己己己己己己",
+         {{2, 200, 766, 900, 700, kWrapBoth}, {4, 0, 2600, 900, 400, kWrapLeft}}, 3, 0, kSmallMargins, kSmallPaper},
+        {"over a selection", u"甲乙丙\r丁戊己\r庚辛", {{1, 100, 1200, 800, 500, kWrapBoth}}, 2, 6, kSmallMargins,
+         kSmallPaper},
+        {"into the overflow", longText, {}, -1, 0, plat::Rect(5, 5, 5, 5), plat::Size(30, 20)},
+    };
+
+    // The index of the n-th paragraph end of a body.
+    auto paragraphEnd = [](const CDocBody& b, int n) {
+        for (int i = 0; i < b.GetCount(); ++i)
+            if (IsParaEndType(b.GetItem(i)->GetNodeType()) && n-- == 0) return i;
+        return b.GetCount() - 1;
+    };
+    auto place = [&](CQlDoc& d, const std::u16string& text, const std::vector<Box>& places, const plat::Rect& margins,
+                     plat::Size paper) {
+        d.Reset();
+        d.SetPageSettings(margins, paper);
+        CDocBody& b = *d.GetBody();
+        b.SetPageGeometry(margins.left, margins.top, margins.right, margins.bottom, paper.cx, paper.cy);
+        AppendText(b, text);
+        b.BuildPageRegions();
+        b.RelayoutWhole();
+        for (const Box& x : places) {
+            const int top = b.GetItem(paragraphEnd(b, x.paragraph))->GetTop() + x.dy;
+            b.AddObject(objtest::NewObject(&d, x.left, top, x.width, x.height, x.wrap));
+        }
+        b.BuildPageRegions();
+        b.RelayoutWhole();
+    };
+
+    CHeadlessWindows sourceWindow;
+    CQlDoc source{&sourceWindow, &sourceWindow};
+    place(source, copied, boxes, kSmallMargins, kSmallPaper);
+    CDocBody& s = *source.GetBody();
+    s.SetSelection(s.GetEndPos(), s.GetStartPos());
+    const Bytes block = s.CopyTextBlock(true);
+    const int carried = static_cast<int>(s.ReadClipboardBlock(block, kArchiveClipboard).block.objects.size());
+    ASSERT_GE(carried, 5) << "the boxes anchor to the copied paragraphs";
+
+    for (const Case& c : cases) {
+        CHeadlessWindows windows[2];
+        CQlDoc whole{&windows[0], &windows[0]};
+        CQlDoc changed{&windows[1], &windows[1]};
+        for (CQlDoc* d : {&whole, &changed}) {
+            place(*d, c.text, c.own, c.margins, c.paper);
+            CDocBody& b = *d->GetBody();
+            b.SetWholePlacementLayouts(d == &whole);
+            const int at = c.caret < 0 ? b.GetCount() - 1 : c.caret;
+            b.SetSelection(CTextPos(at + c.selected, b.GetName()), CTextPos(at, b.GetName()));
+            plat::SetMessageBoxHandler([](const plat::MessageBoxRecord&) { return plat::kIdOk; });
+            ASSERT_TRUE(d->InsertArchiveBlock(block, kArchiveClipboard, true)) << c.name;
+            plat::SetMessageBoxHandler(nullptr);
+        }
+        CDocBody& w = *whole.GetBody();
+        CDocBody& p = *changed.GetBody();
+        ASSERT_EQ(p.GetObjectCount(), static_cast<int>(c.own.size()) + carried) << c.name;
+        EXPECT_EQ(DiffLayouts(TakeLayoutSnapshot(w), TakeLayoutSnapshot(p)), "") << c.name;
+        EXPECT_EQ(DumpLayout(w), DumpLayout(p)) << c.name;
+        const std::vector<std::string> faults = CheckLayoutInvariants(p);
+        EXPECT_TRUE(faults.empty()) << c.name << "\n" << Join(faults);
+    }
+}
+
 } // namespace

@@ -184,6 +184,28 @@ TEST_F(AnchorMoves, ObjectsMovedWithoutARebuildAreCutIntoTheRegionsAtTheNextMove
     ExpectSameAsWholeBuild();
 }
 
+// A page whose text runs down a column left of a tall object and then up again right of
+// it, with a small object in the left column anchored there: when that one follows its
+// paragraph, the right column's text (after it in the text, but higher on the page) is
+// laid out again too.
+TEST_F(AnchorMoves, AnObjectMovingInAColumnBesideAnotherReflowsTheColumnBesideIt)
+{
+    for (const std::u16string& typed : {std::u16string(u"\r"), std::u16string(u"字字字字字字字字")}) {
+        doc.Reset();
+        UsePage(kSmallMargins, kSmallPaper);
+        AppendParagraphs(40);
+        const plat::Rect t = TextArea(2);
+        const int middle = (t.left + t.right) / 2;
+        AddObject(plat::Rect(middle - 300, t.top + 100, middle + 300, t.bottom - 100), kWrapBoth);
+        AddObject(plat::Rect(t.left, t.top + 1000, t.left + 500, t.top + 1300), kWrapBoth);
+        ASSERT_GE(body().GetRegionCount(), 5);
+        Caret(FirstOnPage(2) + 2);
+        body().InsertItemsAtCaret(typed);
+        ExpectSound();
+        ExpectSameAsWholeBuild();
+    }
+}
+
 // Paragraph ends that come and go by each path that adds or removes items: the object
 // anchored to a paragraph that went attaches afresh to the paragraph end above it.
 TEST_F(AnchorMoves, AnchorsFollowParagraphEndsAddedAndRemovedByEveryPath)
