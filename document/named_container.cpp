@@ -12,6 +12,7 @@
 #include "document/plane_geometry.h"
 #include "document/statistics.h"
 #include "document/text_item.h"
+#include "document/text_limit.h"
 #include "platform/base/system.h"
 
 namespace {
@@ -29,6 +30,9 @@ std::int32_t ReadCount(plat::Archive& ar, int mode, const char* what)
 {
     std::int32_t count = ar.ReadI32();
     if (count < 0) throw ArchiveException(ArchiveException::kBadIndex, what);
+    // Refused before a single item is made: a count past the document's limit would take
+    // the memory the limit is there to keep.
+    if (!FitsTextLimit(0, count)) throw CTextLimitException();
     ar.Require(static_cast<std::uint64_t>(count) * MinEntryBytes(mode));
     return count;
 }

@@ -11,6 +11,7 @@
 #include "document/ql_doc.h"
 #include "document/text_flow.h"
 #include "document/text_item.h"
+#include "document/text_limit.h"
 #include "platform/base/system.h"
 
 namespace {
@@ -64,12 +65,36 @@ bool CQlDoc::InsertString(plat::StringView text)
     }
     // Nothing to insert: the selection stays, and so do the history and the flag.
     if (typed.empty()) return false;
+    if (!RoomForText(static_cast<std::int64_t>(typed.size()))) return false;
     CTextFlow* focus = GetFocusText();
     PushUndoState();
     focus->InsertItemsAtCaret(typed);
     focus->SetCaret(focus->GetCaretPos());
     FinishTextCommand(*focus, true, true);
     return true;
+}
+
+std::int64_t CQlDoc::CountTextItems() const
+{
+    if (!m_body) return 0;
+    std::int64_t count = m_body->GetCount();
+    for (int k = 0; k < m_body->GetObjectCount(); ++k) count += m_body->GetObject(k)->CountTextItems();
+    return count;
+}
+
+std::int64_t CQlDoc::CountBlockText(const CNamedContainer::CTextBlock& block)
+{
+    std::int64_t count = static_cast<std::int64_t>(block.items.size());
+    for (const CNamedContainer::CTextBlock::Object& entry : block.objects)
+        if (const auto* object = dynamic_cast<const CFloatObject*>(entry.object.get())) count += object->CountTextItems();
+    return count;
+}
+
+bool CQlDoc::RoomForText(std::int64_t added) const
+{
+    if (FitsTextLimit(CountTextItems(), added)) return true;
+    ShowTextLimitMessage();
+    return false;
 }
 
 void CQlDoc::InsertNewPage()
