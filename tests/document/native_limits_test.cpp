@@ -3,7 +3,6 @@
 // a record the reader would not take, keeping the old file whole.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -15,33 +14,19 @@
 
 #include "document/doc_body.h"
 #include "document/float_object.h"
-#include "document/process_state.h"
 #include "document/ql_doc.h"
-#include "io/rtf_importer.h"
 #include "media/image_object.h"
-#include "objects/object_kinds.h"
 #include "objects/table_object.h"
-#include "platform/base/system.h"
-#include "tests/support/headless_windows.h"
+#include "tests/document/limits_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-plat::String U16(const fs::path& p)
-{
-    return plat::Utf8ToUtf16(p.string());
-}
+using namespace limitstest;
 
 std::string ReadAll(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream(p, std::ios::binary) << bytes;
 }
 
 // A 2 x 2 picture of 24-bit pixels: the smallest file the picture loader takes.
@@ -59,25 +44,13 @@ std::string TinyBmp()
            le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4) + pixels;
 }
 
-class NativeLimits : public testing::Test {
+class NativeLimits : public limitstest::LimitsFixture {
 public:
     void SetUp() override
     {
-        static std::atomic<int> counter{0};
-        m_dir = fs::path(plat::TempDirUtf8()) / ("native_limits_" + std::to_string(counter++));
-        fs::create_directories(m_dir);
-        RegisterObjectKinds();
-        RegisterRtfImporter();
+        LimitsFixture::SetUp();
         WriteAll(Path("tiny.bmp"), TinyBmp());
-        doc.FileNew();
     }
-    void TearDown() override
-    {
-        ResetProcessState();
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-    fs::path Path(const char* name) const { return m_dir / name; }
     int InsertPicture(int x, int y, int cx, int cy) { return doc.InsertImage(U16(Path("tiny.bmp")), u"", x, y, cx, cy); }
     int OpenRtf(const std::string& rtf)
     {
@@ -89,10 +62,6 @@ public:
         return std::string("{\\rtf1\\trowd\\cellx") + first + "\\cellx" + second +
                "\\pard\\intbl a\\cell b\\cell\\row\\pard{after}\\par}";
     }
-
-    fs::path m_dir;
-    CHeadlessWindows window;
-    CQlDoc doc{&window, &window};
 };
 
 // The cases that once saved (TRUE) into files FileOpen refused: each now either stays out

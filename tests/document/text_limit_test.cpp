@@ -3,37 +3,19 @@
 // The limit is made small here so that it is reached at once; one case meets the real one.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
 #include "document/doc_body.h"
 #include "document/doc_view.h"
-#include "document/process_state.h"
-#include "document/ql_doc.h"
 #include "document/text_limit.h"
-#include "io/rtf_importer.h"
-#include "objects/object_kinds.h"
-#include "platform/base/system.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_box.h"
-#include "tests/support/headless_windows.h"
+#include "tests/document/limits_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-plat::String U16(const fs::path& p)
-{
-    return plat::Utf8ToUtf16(p.string());
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using namespace limitstest;
 
 // How many times the limit's message was shown since the log was cleared.
 int LimitMessages()
@@ -44,34 +26,17 @@ int LimitMessages()
     return n;
 }
 
-class TextLimit : public testing::Test {
+class TextLimit : public limitstest::LimitsFixture {
 public:
     void SetUp() override
     {
-        static std::atomic<int> counter{0};
-        m_dir = fs::path(plat::TempDirUtf8()) / ("text_limit_" + std::to_string(counter++));
-        fs::create_directories(m_dir);
-        RegisterObjectKinds();
-        RegisterRtfImporter();
-        doc.FileNew();
+        LimitsFixture::SetUp();
         doc.InsertString(u"已有的文字 held text");
         plat::ClearMessageBoxLog();
     }
-    void TearDown() override
-    {
-        ResetProcessState();
-        plat::ClearMessageBoxLog();
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-    fs::path Path(const char* name) const { return m_dir / name; }
     // The limit leaves room for this many more items.
     void LeaveRoom(int room) { SetTextLimit(doc.CountTextItems() + room); }
     plat::String BodyText() const { return doc.GetBody()->GetText(0, doc.GetBody()->GetCount()); }
-
-    fs::path m_dir;
-    CHeadlessWindows window;
-    CQlDoc doc{&window, &window};
 };
 
 TEST_F(TextLimit, EveryWayInRefusesTextPastTheLimitAndChangesNothing)
