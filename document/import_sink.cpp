@@ -74,7 +74,7 @@ public:
 
 private:
     // Text past the room the document's limit leaves: nothing more is taken.
-    bool Overflows(std::size_t more);
+    bool Overflows(std::int64_t more);
     // The gathered text becomes items of the target container.
     void CloseTextRun();
     CNamedContainer* TargetContainer() const;
@@ -106,6 +106,7 @@ private:
     // The gathered run: text in one format not yet made into items, and made items not yet
     // inserted (all of them go in at the container's position).
     plat::String m_text;
+    std::int64_t m_textItems = 0; // the items m_text makes
     std::optional<CCharFormat> m_textFormat;
     NodeVector m_pending;
 
@@ -166,6 +167,7 @@ void CImportSink::Reset()
 {
     // Gathered text belongs to the document it was meant for, never to the next one.
     m_text.clear();
+    m_textItems = 0;
     m_textFormat.reset();
     m_pending.clear();
     DropTable();
@@ -190,13 +192,14 @@ CNamedContainer* CImportSink::TargetContainer() const
     return m_doc ? m_doc->GetBody() : nullptr;
 }
 
-bool CImportSink::Overflows(std::size_t more)
+bool CImportSink::Overflows(std::int64_t more)
 {
     if (m_overflowed) return true;
-    if (static_cast<std::int64_t>(m_text.size() + m_pending.size() + more) <= m_textRoom) return false;
+    if (m_textItems + static_cast<std::int64_t>(m_pending.size()) + more <= m_textRoom) return false;
     ShowTextLimitMessage();
     m_overflowed = true;
     m_text.clear();
+    m_textItems = 0;
     m_textFormat.reset();
     m_pending.clear();
     return true;
@@ -207,6 +210,7 @@ void CImportSink::CloseTextRun()
     if (m_text.empty()) return;
     if (CNamedContainer* target = TargetContainer()) target->MakeStringItems(m_pending, m_text, *m_textFormat);
     m_text.clear();
+    m_textItems = 0;
 }
 
 void CImportSink::Flush()
@@ -225,10 +229,13 @@ void CImportSink::Flush()
 
 void CImportSink::AddTextInFormat(plat::StringView text, const CCharFormat& format)
 {
-    if (!m_doc || text.empty() || Overflows(text.size())) return;
+    if (!m_doc || text.empty()) return;
+    const std::int64_t items = CNamedContainer::CountStringItems(text);
+    if (Overflows(items)) return;
     if (m_textFormat && !(*m_textFormat == format)) CloseTextRun();
     if (m_text.empty()) m_textFormat = format;
     m_text.append(text.begin(), text.end());
+    m_textItems += items;
 }
 
 void CImportSink::AddText(plat::StringView text)

@@ -296,6 +296,12 @@ std::unique_ptr<CCharItem> MakeCharItem(char16_t code, const TypedRun& run, CDoc
     return item;
 }
 
+// The items a typed code becomes, as AppendTyped makes them.
+int ItemsForCode(char16_t code)
+{
+    return code == u'\t' ? 4 : code == u'\r' || code == u'\n' || code >= 32 ? 1 : 0;
+}
+
 void AppendTyped(NodeVector& out, char16_t code, const TypedRun& run, CDocNode* parent)
 {
     if (code == u'\t') {
@@ -327,6 +333,16 @@ void CNamedContainer::InsertString(int& index, plat::StringView text, const CCha
     NodeVector made;
     MakeStringItems(made, text, format);
     InsertMadeItems(index, made);
+}
+
+std::int64_t CNamedContainer::CountStringItems(plat::StringView text)
+{
+    std::int64_t count = 0;
+    for (size_t i = 0; i < text.size() && text[i] != 0; ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        count += ItemsForCode(text[i]);
+    }
+    return count;
 }
 
 void CNamedContainer::MakeStringItems(NodeVector& out, plat::StringView text, const CCharFormat& format)

@@ -65,7 +65,7 @@ bool CQlDoc::InsertString(plat::StringView text)
     }
     // Nothing to insert: the selection stays, and so do the history and the flag.
     if (typed.empty()) return false;
-    if (!RoomForText(static_cast<std::int64_t>(typed.size()))) return false;
+    if (!RoomForText(CNamedContainer::CountStringItems(typed))) return false;
     CTextFlow* focus = GetFocusText();
     PushUndoState();
     focus->InsertItemsAtCaret(typed);

@@ -215,7 +215,7 @@ int CQlDoc::OpenText(const plat::String& path, bool readOnly)
     if (!file.TryOpen(path, plat::File::kRead)) return 0;
     const plat::String text = DecodeTextFile(file);
     // Text past the limit is refused before the document goes: it stays as it was.
-    if (!FitsTextLimit(1, static_cast<std::int64_t>(text.size()))) {
+    if (!FitsTextLimit(1, CNamedContainer::CountStringItems(text))) {
         ShowTextLimitMessage();
         return 0;
     }
@@ -238,7 +238,7 @@ int CQlDoc::AppendText(const plat::String& path)
     if (!file.TryOpen(path, plat::File::kRead)) return 0;
     const plat::String text = DecodeTextFile(file);
     // The paragraph end that starts the appended text counts too.
-    if (!RoomForText(static_cast<std::int64_t>(text.size()) + 1)) return 0;
+    if (!RoomForText(CNamedContainer::CountStringItems(text) + 1)) return 0;
     PauseAppendTimers();
     ClearUndo();
     GoToBodyEnd();

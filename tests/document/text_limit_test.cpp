@@ -115,6 +115,16 @@ TEST_F(TextLimit, EveryWayInRefusesTextPastTheLimitAndChangesNothing)
     }
 }
 
+// The limit counts the items text becomes: a tab is four spaces, CR LF one paragraph end.
+TEST_F(TextLimit, TextIsCountedAsTheItemsItBecomes)
+{
+    LeaveRoom(10);
+    EXPECT_FALSE(doc.InsertString(u"\t\t\t"));
+    EXPECT_TRUE(doc.InsertString(u"\t\tx\r\n"));
+    EXPECT_EQ(doc.CountTextItems(), GetTextLimit());
+    EXPECT_FALSE(doc.InsertString(u"y"));
+}
+
 // Opening a file gives its text whole or not at all: past the limit the open is refused,
 // as a damaged file is, with the limit's message.
 TEST_F(TextLimit, OpensPastTheLimitAreRefusedWithTheMessage)
