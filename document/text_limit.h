@@ -1,5 +1,5 @@
 // The most text a document holds. Every item costs memory in the item arena, the layout and
-// the undo records (about 75 bytes a character), so a document refuses text past this limit
+// the undo records (about 70 bytes a character), so a document refuses text past this limit
 // rather than let a paste or an import take gigabytes: typing, pasting, the RTF and text
 // imports and appends, and the native reader all check it before they change anything.
 #pragma once
