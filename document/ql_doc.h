@@ -338,6 +338,10 @@ public:
     bool InsertString(plat::StringView text);
     // The text items of the body and of every object, counted against the text limit.
     std::int64_t CountTextItems() const;
+    // For commands whose growth is known only once they ran (replacing, table rows and
+    // columns, split cells): a document left past the text limit takes the command's step
+    // back and shows the limit's message. True when it did.
+    bool TakeBackPastTextLimit();
     // The text items a read block brings, its objects' text included.
     static std::int64_t CountBlockText(const CNamedContainer::CTextBlock& block);
     // Whether the document can take `added` more text items; when not, the limit's

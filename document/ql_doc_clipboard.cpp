@@ -334,6 +334,7 @@ bool CQlDoc::PasteCellBlock(const std::vector<std::uint8_t>& block)
     if (!table->CanPasteCells(cells)) return false;
     PushUndoState();
     table->PasteCells(cells);
+    if (TakeBackPastTextLimit()) return false;
     AddReferencePaste(reference);
     if (CCellFormatTarget* grid = GetSelectedTableGrid()) SyncTableSize(*table, *grid);
     SetModified(true);

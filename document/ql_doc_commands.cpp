@@ -97,9 +97,18 @@ bool CQlDoc::RoomForText(std::int64_t added) const
     return false;
 }
 
+bool CQlDoc::TakeBackPastTextLimit()
+{
+    if (FitsTextLimit(0, CountTextItems())) return false;
+    TakeBackLastStep();
+    ShowTextLimitMessage();
+    RequestRepaint();
+    return true;
+}
+
 void CQlDoc::InsertNewPage()
 {
-    if (!IsEditable()) return;
+    if (!IsEditable() || !RoomForText(1)) return;
     CTextFlow* focus = GetFocusText();
     PushUndoState();
     focus->InsertPageBreak();
@@ -108,7 +117,7 @@ void CQlDoc::InsertNewPage()
 
 void CQlDoc::InsertSymbol(int commandId)
 {
-    if (!IsEditable() || commandId < kSymbolFirst || commandId > kSymbolLast) return;
+    if (!IsEditable() || commandId < kSymbolFirst || commandId > kSymbolLast || !RoomForText(1)) return;
     CTextFlow* focus = GetFocusText();
     PushUndoState();
     focus->InsertSymbol(commandId);
@@ -118,6 +127,8 @@ void CQlDoc::InsertSymbol(int commandId)
 int CQlDoc::InsertAnnotation(const plat::String& text)
 {
     if (!IsEditable()) return 0;
+    // Without a selection the annotation is anchored by an item of its own.
+    if (!GetFocusText()->HasSelection() && !RoomForText(1)) return 0;
     const CAuthor* author = m_authors.GetAt(m_curAuthor);
     const auto now = static_cast<std::int32_t>(plat::Now());
     const int number = m_annotations.InsertAnnotation(m_curAuthor, author ? author->m_name : plat::String(), now, text);

@@ -133,7 +133,7 @@ void CQlDoc::PlaceNewObject(plat::Size natural, CFloatObject& object, int x, int
 
 CFloatObject* CQlDoc::AddNewObject(std::unique_ptr<CFloatObject> object)
 {
-    if (!IsEditable() || !object) return nullptr;
+    if (!IsEditable() || !object || !RoomForText(object->CountTextItems())) return nullptr;
     PushUndoState();
     m_body->DeselectAll();
     object->SetSelected(true);

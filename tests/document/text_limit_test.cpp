@@ -7,7 +7,9 @@
 #include <string>
 
 #include "document/doc_body.h"
+#include "document/doc_commands.h"
 #include "document/doc_view.h"
+#include "document/find_state.h"
 #include "document/text_limit.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_box.h"
@@ -123,6 +125,44 @@ TEST_F(TextLimit, TextIsCountedAsTheItemsItBecomes)
     EXPECT_TRUE(doc.InsertString(u"\t\tx\r\n"));
     EXPECT_EQ(doc.CountTextItems(), GetTextLimit());
     EXPECT_FALSE(doc.InsertString(u"y"));
+}
+
+// Commands that add a few items, or an unknown number, stop at the limit too: a document
+// past it could not be saved (the reader would refuse the file).
+TEST_F(TextLimit, CommandsThatGrowTheTextStopAtTheLimit)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CQlDoc&)> run;
+    } const cases[] = {
+        {"a page break", [](CQlDoc& d) { d.InsertNewPage(); }},
+        {"a symbol", [](CQlDoc& d) { d.InsertSymbol(kSymbolFirst); }},
+        {"an annotation's anchor", [](CQlDoc& d) { EXPECT_EQ(d.InsertAnnotation(u"批注"), 0); }},
+        {"replacing every e by ten",
+         [](CQlDoc& d) {
+             CFindState state;
+             state.m_findText = u"e";
+             state.m_replaceText = u"eeeeeeeeee";
+             d.ReplaceAll(state);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LeaveRoom(0);
+        const plat::String before = BodyText();
+        plat::ClearMessageBoxLog();
+        c.run(doc);
+        EXPECT_EQ(BodyText(), before);
+        EXPECT_EQ(doc.CountTextItems(), GetTextLimit());
+        EXPECT_EQ(LimitMessages(), 1);
+    }
+    // With room the same replacing goes through.
+    LeaveRoom(100);
+    CFindState state;
+    state.m_findText = u"e";
+    state.m_replaceText = u"eeeeeeeeee";
+    doc.ReplaceAll(state);
+    EXPECT_GT(doc.CountTextItems(), GetTextLimit() - 100);
 }
 
 // Opening a file gives its text whole or not at all: past the limit the open is refused,
