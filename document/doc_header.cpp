@@ -7,15 +7,12 @@
 
 namespace {
 
-// Bounds of the page settings a file may carry. Nothing the settings dialog or an import
-// makes comes near them; beyond them page arithmetic in twips over hundreds of pages
-// would overflow.
-constexpr std::int32_t kMaxPaperMm = 10000;
+// The largest font size of the page number and the header a file may carry.
 constexpr std::int32_t kMaxFontTwips = 32767;
 
-void CheckRange(std::int64_t value, std::int64_t low, std::int64_t high, const char* what)
+bool InRange(std::int64_t value, std::int64_t low, std::int64_t high)
 {
-    if (value < low || value > high) throw plat::ArchiveException(plat::ArchiveException::kBadSchema, what);
+    return value >= low && value <= high;
 }
 
 } // namespace
@@ -96,14 +93,20 @@ void CDocHeader::LoadSettings(plat::Archive& ar)
     ar.Require(kReservedInts * 4);
     for (int i = 0; i < kReservedInts; ++i) ar.ReadI32();
 
-    CheckRange(m_paperWidth, 1, kMaxPaperMm, "paper width");
-    CheckRange(m_paperHeight, 1, kMaxPaperMm, "paper height");
+    if (const char* fault = SettingsFault()) throw plat::ArchiveException(plat::ArchiveException::kBadSchema, fault);
+}
+
+const char* CDocHeader::SettingsFault() const
+{
+    if (!InRange(m_paperWidth, 1, kMaxPaperMm)) return "paper width";
+    if (!InRange(m_paperHeight, 1, kMaxPaperMm)) return "paper height";
     for (std::int32_t margin : {m_marginLeft, m_marginTop, m_marginRight, m_marginBottom})
-        CheckRange(margin, 0, kMaxPaperMm, "margin");
-    CheckRange(m_pageNumberSize, 0, kMaxFontTwips, "page-number size");
-    CheckRange(m_headerSize, 0, kMaxFontTwips, "header size");
-    CheckRange(m_pageNumberStyle, kNoPageNumber, kPageOnly, "page-number style");
-    CheckRange(m_headerRule, kNoHeader, kDoubleRule, "header rule");
+        if (!InRange(margin, 0, kMaxPaperMm)) return "margin";
+    if (!InRange(m_pageNumberSize, 0, kMaxFontTwips)) return "page-number size";
+    if (!InRange(m_headerSize, 0, kMaxFontTwips)) return "header size";
+    if (!InRange(m_pageNumberStyle, kNoPageNumber, kPageOnly)) return "page-number style";
+    if (!InRange(m_headerRule, kNoHeader, kDoubleRule)) return "header rule";
+    return nullptr;
 }
 
 void CDocHeader::Store(plat::Archive& ar) const

@@ -22,6 +22,10 @@ public:
     static constexpr char kMagic[] = {'Q', 'u', 'i', 'l', 'n', '\0'};
     static constexpr int kMagicBytes = sizeof kMagic;
     static constexpr int kReservedInts = 16;
+    // The largest paper side and margin a file carries (millimetres). Nothing the
+    // settings dialog or an import makes comes near it; beyond it page arithmetic in twips
+    // over hundreds of pages would overflow.
+    static constexpr std::int32_t kMaxPaperMm = 10000;
 
     // Page-number styles and header rules.
     enum PageNumberStyle : std::uint8_t { kNoPageNumber = 0, kPageOfPages = 1, kPageOnly = 2 };
@@ -83,10 +87,16 @@ public:
     plat::ColorRef m_defaultTextColor = 0;
     plat::ColorRef m_defaultFillColor = 0x00FFFF00;
 
+    // Whether the page settings are ones the record's reader takes; a save checks this
+    // before it writes.
+    bool FitsRecord() const { return SettingsFault() == nullptr; }
+
 private:
     // The page settings, after the digest; raises the archive's error on values no page
     // can have.
     void LoadSettings(plat::Archive& ar);
+    // The first setting no page can have, named; null when there is none.
+    const char* SettingsFault() const;
 
     CQlDoc* m_owner; // not owned
     std::uint8_t m_majorVersion = kMajorVersion;

@@ -41,8 +41,7 @@ std::int32_t Saturate(std::int64_t v)
 std::int32_t ReadCoord(plat::Archive& ar, const char* what)
 {
     std::int32_t v = ar.ReadI32();
-    if (v < -CFloatObject::kMaxCoord || v > CFloatObject::kMaxCoord)
-        throw ArchiveException(ArchiveException::kBadSchema, what);
+    if (!CFloatObject::IsRecordCoord(v)) throw ArchiveException(ArchiveException::kBadSchema, what);
     return v;
 }
 
@@ -151,6 +150,12 @@ void CFloatObject::SaveBase(plat::Archive& ar, int mode, int dx, int dy) const
     }
 }
 
+bool CFloatObject::FitsRecord() const
+{
+    // The box's left and top edges are written clamped into range; the size is not.
+    return IsRecordCoord(m_width) && IsRecordCoord(m_height);
+}
+
 void CFloatObject::Load(plat::Archive& ar, int mode)
 {
     LoadBase(ar, mode);
@@ -184,6 +189,17 @@ int CFloatObject::RecalcLayout()
     m_bounds.right = Saturate(std::int64_t(m_bounds.left) + std::max(m_width, caption.cx));
     m_bounds.bottom = Saturate(std::int64_t(m_bounds.top) + m_height + std::int64_t(caption.cy) * 3 / 2);
     return m_bounds.bottom;
+}
+
+void CFloatObject::PlaceBox(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height)
+{
+    m_width = plat::SaturateI32(width, 1, kMaxCoord);
+    m_height = plat::SaturateI32(height, 1, kMaxCoord);
+    m_bounds.left = plat::SaturateI32(left, -kMaxCoord, kMaxCoord);
+    m_bounds.top = plat::SaturateI32(top, -kMaxCoord, kMaxCoord);
+    m_bounds.right = m_bounds.left + m_width;
+    m_bounds.bottom = m_bounds.top + m_height;
+    RecalcLayout();
 }
 
 plat::Rect CFloatObject::GetBounds()

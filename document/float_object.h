@@ -59,6 +59,11 @@ public:
     // The left and top edges and the size a record may carry: far beyond 500 pages of any
     // paper, and small enough that sums of two never overflow.
     static constexpr std::int32_t kMaxCoord = 0x20000000;
+    // What a record's coordinates (which may run either way from the origin) and extents
+    // (never negative) may be: the readers refuse anything else, the entry points that set
+    // them keep within it, and a save checks it before writing.
+    static constexpr bool IsRecordCoord(std::int64_t v) { return v >= -kMaxCoord && v <= kMaxCoord; }
+    static constexpr bool IsRecordExtent(std::int64_t v) { return v >= 0 && v <= kMaxCoord; }
 
     CFloatObject(CDocContext* doc, CDocNode* parent, std::uint16_t type);
     // Slot 0: the caption frame and the strings go with the object.
@@ -219,6 +224,14 @@ public:
     enum class ContentWait { kStart, kFinish };
     virtual void AwaitContent(ContentWait /*wait*/) {}
 
+    // Whether the record Save writes is one Load accepts. A save asks every object first
+    // and refuses rather than write a file that would not open again; kinds whose record
+    // holds more than the base check that too.
+    virtual bool FitsRecord() const;
+    // The text items the object holds (a table's cells, a text shape's frame), counted
+    // against the document's text limit.
+    virtual std::int64_t CountTextItems() const { return 0; }
+
     // ---- the common operations ----
     // Rebuilds the caption frame and the box's right and bottom edges from the size and
     // the caption; returns the new bottom.
@@ -234,6 +247,9 @@ public:
     bool SaveCaptionText(const plat::String& path) const;
     // Moves the box (and a picture's outline); coordinates stay within +-kMaxCoord.
     void Offset(int dx, int dy);
+    // Places the box at (left, top) with the given size, each brought within what a
+    // record carries (a size of at least 1), and lays out the caption under it.
+    void PlaceBox(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height);
     // Forgets the paragraph the object followed, without moving it: the next layout
     // anchors it afresh to the paragraph end above where it stands.
     void DropAnchor();

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "document/char_format.h"
@@ -14,6 +15,7 @@
 #include "document/float_object.h"
 #include "document/ql_doc.h"
 #include "document/text_item.h"
+#include "document/text_limit.h"
 #include "media/image_cache.h"
 #include "platform/base/saturate.h"
 #include "platform/base/system.h"
@@ -26,8 +28,6 @@ using NodeVector = std::vector<std::unique_ptr<CDocNode>>;
 constexpr int kBelowInsertionGap = 210;
 // A paragraph format of the sink always has this line-spacing code.
 constexpr std::uint8_t kImportLineSpacing = 4;
-// Page setup values the header keeps (its own record's limits).
-constexpr std::int32_t kMaxPaperMm = 10000;
 // Text area an imported page setup must leave, in millimetres.
 constexpr std::int32_t kMinTextAreaMm = 10;
 
@@ -69,8 +69,12 @@ public:
                        std::int32_t xOffset);
 
     bool m_wholeRelayout = false;
+    // Kept through Reset, for the document to read once the reader is done.
+    bool m_overflowed = false;
 
 private:
+    // Text past the room the document's limit leaves: nothing more is taken.
+    bool Overflows(std::int64_t more);
     // The gathered text becomes items of the target container.
     void CloseTextRun();
     CNamedContainer* TargetContainer() const;
@@ -102,6 +106,7 @@ private:
     // The gathered run: text in one format not yet made into items, and made items not yet
     // inserted (all of them go in at the container's position).
     plat::String m_text;
+    std::int64_t m_textItems = 0; // the items m_text makes
     std::optional<CCharFormat> m_textFormat;
     NodeVector m_pending;
 
@@ -109,6 +114,9 @@ private:
     // the last layout.
     int m_layoutFrom = 0;
     std::optional<PageGeometry> m_laidOutGeometry;
+
+    // The items the document's text limit still lets the read add.
+    std::int64_t m_textRoom = 0;
 };
 
 CImportSink& Sink()
@@ -126,6 +134,8 @@ void CImportSink::Prepare(CQlDoc& doc, ImportMode mode)
 {
     Reset();
     m_doc = &doc;
+    m_overflowed = false;
+    m_textRoom = GetTextLimit() - doc.CountTextItems();
     m_charFormat = CCharFormat(&doc);
     m_paraFormat = CParaFormat();
     CDocBody& body = *doc.GetBody();
@@ -157,6 +167,7 @@ void CImportSink::Reset()
 {
     // Gathered text belongs to the document it was meant for, never to the next one.
     m_text.clear();
+    m_textItems = 0;
     m_textFormat.reset();
     m_pending.clear();
     DropTable();
@@ -181,11 +192,25 @@ CNamedContainer* CImportSink::TargetContainer() const
     return m_doc ? m_doc->GetBody() : nullptr;
 }
 
+bool CImportSink::Overflows(std::int64_t more)
+{
+    if (m_overflowed) return true;
+    if (m_textItems + static_cast<std::int64_t>(m_pending.size()) + more <= m_textRoom) return false;
+    ShowTextLimitMessage();
+    m_overflowed = true;
+    m_text.clear();
+    m_textItems = 0;
+    m_textFormat.reset();
+    m_pending.clear();
+    return true;
+}
+
 void CImportSink::CloseTextRun()
 {
     if (m_text.empty()) return;
     if (CNamedContainer* target = TargetContainer()) target->MakeStringItems(m_pending, m_text, *m_textFormat);
     m_text.clear();
+    m_textItems = 0;
 }
 
 void CImportSink::Flush()
@@ -198,15 +223,19 @@ void CImportSink::Flush()
     }
     int& pos = m_cell ? m_cellPos : m_insertPos;
     pos = std::clamp(pos, 0, target->GetCount());
+    m_textRoom -= static_cast<std::int64_t>(m_pending.size());
     target->InsertMadeItems(pos, m_pending);
 }
 
 void CImportSink::AddTextInFormat(plat::StringView text, const CCharFormat& format)
 {
     if (!m_doc || text.empty()) return;
+    const std::int64_t items = CNamedContainer::CountStringItems(text);
+    if (Overflows(items)) return;
     if (m_textFormat && !(*m_textFormat == format)) CloseTextRun();
     if (m_text.empty()) m_textFormat = format;
     m_text.append(text.begin(), text.end());
+    m_textItems += items;
 }
 
 void CImportSink::AddText(plat::StringView text)
@@ -227,7 +256,7 @@ void CImportSink::AddText(plat::StringView text)
 void CImportSink::EndParagraph()
 {
     CNamedContainer* target = TargetContainer();
-    if (!target) return;
+    if (!target || Overflows(1)) return;
     CloseTextRun();
     const std::size_t before = m_pending.size();
     target->MakeStringItems(m_pending, u"\r", m_charFormat);
@@ -242,7 +271,7 @@ void CImportSink::SetHeaderField(std::int32_t CDocHeader::*field, std::int32_t t
     const std::int32_t mm = static_cast<std::int32_t>(std::int64_t(twips) * 254 / 14400);
     // Values the header's own record would refuse, or that leave no text area, are not
     // taken: the page stays as it was.
-    if (mm < (paper ? 1 : 0) || mm > kMaxPaperMm) return;
+    if (mm < (paper ? 1 : 0) || mm > CDocHeader::kMaxPaperMm) return;
     const std::int32_t old = header.*field;
     header.*field = mm;
     if (header.m_paperWidth - header.m_marginLeft - header.m_marginRight < kMinTextAreaMm ||
@@ -288,7 +317,7 @@ int CImportSink::PlacementTop() const
 
 bool CImportSink::BeginTable(int rows, int columns, std::span<const std::int32_t> widths)
 {
-    if (!m_doc) return false;
+    if (!m_doc || m_overflowed) return false;
     if (rows < 1 || columns < 1 || rows > kImportMaxTableRows || columns > kImportMaxTableColumns ||
         (rows == 1 && columns == 1) || widths.size() < static_cast<size_t>(columns))
         return false;
@@ -337,14 +366,9 @@ void CImportSink::EndTable()
 
     plat::Size size;
     if (auto* host = dynamic_cast<CTextHostObject*>(table.get())) size = host->RelayoutGrid();
-    table->m_width = std::max(1, size.cx);
-    table->m_height = std::max(1, size.cy);
-    const int top = PlacementTop();
+    const std::int64_t width = std::max(1, size.cx);
     const plat::Rect page = m_doc->GetPageRect(0);
-    const int left = plat::SaturateI32(std::int64_t(page.left) + (std::int64_t(page.Width()) - table->m_width) / 2);
-    table->m_bounds = plat::Rect(left, top, plat::SaturateI32(std::int64_t(left) + table->m_width),
-                                 plat::SaturateI32(std::int64_t(top) + table->m_height));
-    table->RecalcLayout();
+    table->PlaceBox(std::int64_t(page.left) + (std::int64_t(page.Width()) - width) / 2, PlacementTop(), width, size.cy);
     if (auto* insertable = dynamic_cast<CInsertableObject*>(table.get())) insertable->OnPlaced();
     m_previousBottom = table->m_bounds.bottom;
     m_doc->GetBody()->AddObject(std::move(table));
@@ -370,19 +394,14 @@ bool CImportSink::InsertPicture(std::string_view path8, std::int32_t width, std:
     source.noDeduplication = true;
     // A picture whose kind is missing or whose file does not read is not placed; the file
     // is still cleaned up below.
-    if (std::unique_ptr<CFloatObject> picture = m_doc->MakeObject(kNodeImage, source)) {
+    if (std::unique_ptr<CFloatObject> picture = m_overflowed ? nullptr : m_doc->MakeObject(kNodeImage, source)) {
         picture->m_wrapMode = std::min<std::uint8_t>(wrapMode, kWrapBoth);
-        picture->m_width = std::max(1, width);
-        picture->m_height = std::max(1, height);
-        const int top = PlacementTop();
+        const std::int64_t w = std::clamp<std::int64_t>(width, 1, CFloatObject::kMaxCoord);
         const plat::Rect margins = m_doc->GetMargins();
         const int area = m_doc->GetTextAreaSize().cx;
         const std::int64_t marginLeft = std::int64_t(margins.left) * 1440 * 10 / 254;
-        const std::int64_t offset = xOffset == kImportCentred ? (std::int64_t(area) - picture->m_width) / 2 : xOffset;
-        const int left = plat::SaturateI32(marginLeft + offset);
-        picture->m_bounds = plat::Rect(left, top, plat::SaturateI32(std::int64_t(left) + picture->m_width),
-                                       plat::SaturateI32(std::int64_t(top) + picture->m_height));
-        picture->RecalcLayout();
+        const std::int64_t offset = xOffset == kImportCentred ? (std::int64_t(area) - w) / 2 : xOffset;
+        picture->PlaceBox(marginLeft + offset, PlacementTop(), w, height);
         dynamic_cast<CInsertableObject&>(*picture).OnPlaced();
         m_previousBottom = picture->m_bounds.bottom;
         m_doc->GetBody()->AddObject(std::move(picture));
@@ -402,6 +421,11 @@ std::uint8_t ClampUnderline(std::uint8_t u)
 void PrepareImportSink(CQlDoc& doc, ImportMode mode)
 {
     Sink().Prepare(doc, mode);
+}
+
+bool TakeImportOverflow()
+{
+    return std::exchange(Sink().m_overflowed, false);
 }
 
 void ImportFlush()

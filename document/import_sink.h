@@ -27,6 +27,10 @@ class CQlDoc;
 // tables and pictures below the insertion paragraph). A table left in progress by an
 // earlier read that stopped half-way is dropped.
 void PrepareImportSink(CQlDoc& doc, ImportMode mode);
+// Whether the last read sent more text than the document's limit leaves room for: the
+// sink then took nothing more from it and showed the limit's message, and the document
+// takes the read back. Reading clears it, so that it is only seen once.
+bool TakeImportOverflow();
 // Inserts the text still gathered. The reader calls it when it is done.
 void ImportFlush();
 // The target's body index where the next text goes (text still gathered counted).

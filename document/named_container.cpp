@@ -12,6 +12,7 @@
 #include "document/plane_geometry.h"
 #include "document/statistics.h"
 #include "document/text_item.h"
+#include "document/text_limit.h"
 #include "platform/base/system.h"
 
 namespace {
@@ -29,6 +30,9 @@ std::int32_t ReadCount(plat::Archive& ar, int mode, const char* what)
 {
     std::int32_t count = ar.ReadI32();
     if (count < 0) throw ArchiveException(ArchiveException::kBadIndex, what);
+    // Refused before a single item is made: a count past the document's limit would take
+    // the memory the limit is there to keep.
+    if (!FitsTextLimit(0, count)) throw CTextLimitException();
     ar.Require(static_cast<std::uint64_t>(count) * MinEntryBytes(mode));
     return count;
 }
@@ -292,6 +296,12 @@ std::unique_ptr<CCharItem> MakeCharItem(char16_t code, const TypedRun& run, CDoc
     return item;
 }
 
+// The items a typed code becomes, as AppendTyped makes them.
+int ItemsForCode(char16_t code)
+{
+    return code == u'\t' ? 4 : code == u'\r' || code == u'\n' || code >= 32 ? 1 : 0;
+}
+
 void AppendTyped(NodeVector& out, char16_t code, const TypedRun& run, CDocNode* parent)
 {
     if (code == u'\t') {
@@ -323,6 +333,16 @@ void CNamedContainer::InsertString(int& index, plat::StringView text, const CCha
     NodeVector made;
     MakeStringItems(made, text, format);
     InsertMadeItems(index, made);
+}
+
+std::int64_t CNamedContainer::CountStringItems(plat::StringView text)
+{
+    std::int64_t count = 0;
+    for (size_t i = 0; i < text.size() && text[i] != 0; ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        count += ItemsForCode(text[i]);
+    }
+    return count;
 }
 
 void CNamedContainer::MakeStringItems(NodeVector& out, plat::StringView text, const CCharFormat& format)

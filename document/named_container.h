@@ -71,6 +71,8 @@ public:
     // so that a reader can gather runs of several formats and insert them at once.
     void MakeStringItems(std::vector<std::unique_ptr<CDocNode>>& out, plat::StringView text,
                          const CCharFormat& format);
+    // How many items MakeStringItems makes of the text.
+    static std::int64_t CountStringItems(plat::StringView text);
     // Inserts made items at the index, which ends after them; `items` is left empty.
     void InsertMadeItems(int& index, std::vector<std::unique_ptr<CDocNode>>& items);
     // Moves the other container's items here from its front; a final paragraph end stays

@@ -8,6 +8,7 @@
 #include "document/page_object_list.h"
 #include "document/ql_doc.h"
 #include "document/statistics.h"
+#include "document/text_limit.h"
 #include "media/metafile_playback.h"
 #include "platform/base/system.h"
 #include "platform/gfx/sys_colors.h"
@@ -36,4 +37,5 @@ void ResetProcessState()
     CQlDoc::SetObjectLayoutDialog({});
     CQlDoc::SetColorPickerDialog({});
     CPageObjectList::SetPasteOffset(plat::Point(200, 200));
+    SetTextLimit(kDefaultTextLimit);
 }

@@ -37,9 +37,10 @@
 //                                           CQlDoc::SetObjectLayoutDialog({}),
 //                                           CQlDoc::SetColorPickerDialog({})
 //   paste offset of page objects            CPageObjectList::SetPasteOffset({200, 200})
+//   the text limit (text_limit.h)           SetTextLimit(kDefaultTextLimit)
 #pragma once
 
 // Puts back everything above that can be put back: the real clock, GUIDs and random
 // numbers, no timers, no handlers, answers or logged boxes, no registered object kinds or
-// readers, no prompts or dialogs, the first paste offset.
+// readers, no prompts or dialogs, the first paste offset, the default text limit.
 void ResetProcessState();

@@ -145,13 +145,16 @@ public:
     // untouched), or when it is refused or damaged (the document is then a new empty one).
     int FileOpen(const plat::String& path, bool readOnly);
     // Writes the document beside the path and renames it over the path: 1 on success; on
-    // failure 0, with the old file and the modified flag as they were.
+    // failure 0, with the old file and the modified flag as they were. A document holding
+    // a record the reader would refuse is not written at all.
     int FileSave(const plat::String& path);
+    // Whether every record a save writes is one FileOpen reads back.
+    bool RecordsFit() const;
     // Runs the document settings dialog; on OK applies its values. Returns 1.
     int FileSetup();
     // What the settings dialog is filled with, and what OK does with its values: the header
     // takes them, objects beyond the paper's right edge are pulled back, pages are laid out
-    // again.
+    // again. Settings a file cannot carry are not taken.
     CDocSettingsValues GetSettingsValues() const;
     void ApplySettingsValues(const CDocSettingsValues& values);
     // The frame installs the settings dialog here; without one the dialog is a bare modal
@@ -330,8 +333,20 @@ public:
     // are not text and insert nothing.
     void InsertChar(char16_t code);
     // The string in the running format, replacing the selection, as one undo step; false
-    // when it held no text to insert (nothing changed).
+    // when it held no text to insert, or when the document's text limit refuses it (the
+    // limit's message is shown), nothing changed.
     bool InsertString(plat::StringView text);
+    // The text items of the body and of every object, counted against the text limit.
+    std::int64_t CountTextItems() const;
+    // For commands whose growth is known only once they ran (replacing, table rows and
+    // columns, split cells): a document left past the text limit takes the command's step
+    // back and shows the limit's message. True when it did.
+    bool TakeBackPastTextLimit();
+    // The text items a read block brings, its objects' text included.
+    static std::int64_t CountBlockText(const CNamedContainer::CTextBlock& block);
+    // Whether the document can take `added` more text items; when not, the limit's
+    // message is shown.
+    bool RoomForText(std::int64_t added) const;
     void InsertNewPage();
     // Command ids kSymbolFirst..kSymbolLast.
     void InsertSymbol(int commandId);
@@ -417,7 +432,8 @@ public:
     // paste kind; 0 for none.
     int GetClipboardPasteKind() const;
     // RTF is read into the body at its caret by the registered RTF reader, as one undo
-    // step, when no page object is selected.
+    // step, when no page object is selected; RTF past the text limit is taken back whole
+    // (false).
     bool CanPasteRtf() const;
     bool PasteRtf();
     // The paste command: PAGE where the body takes it, else RTF where it is allowed and no
@@ -555,6 +571,9 @@ public:
     // Nothing when there is nothing to undo / redo.
     void EditUndo();
     void EditRedo();
+    // Puts back the state the last pushed snapshot holds and drops that step, with nothing
+    // to redo: for a command that refuses after it began. False when there is none.
+    bool TakeBackLastStep();
     void ClearUndo() { m_undo.Clear(); }
     const CUndoStack& GetUndoStack() const { return m_undo; }
 

@@ -228,6 +228,7 @@ bool CQlDoc::InsertArchiveBlock(const std::vector<std::uint8_t>& block, int mode
     } catch (const std::runtime_error&) {
         return false; // refused: no undo step, nothing changed
     }
+    if (!RoomForText(CountBlockText(read.block))) return false;
     PushUndoState();
     focus->PasteTextBlock(std::move(read));
     focus->SetCaret(focus->GetCaretPos());
@@ -285,6 +286,9 @@ bool CQlDoc::PasteObjectBlock(const std::vector<std::uint8_t>& block)
         return false;
     }
     if (loaded.empty()) return false;
+    std::int64_t text = 0;
+    for (const auto& object : loaded) text += object->CountTextItems();
+    if (!RoomForText(text)) return false;
 
     PushUndoState();
     // The group goes 20 pixels below and right of the visible area's top-left corner.
@@ -334,6 +338,7 @@ bool CQlDoc::PasteCellBlock(const std::vector<std::uint8_t>& block)
     if (!table->CanPasteCells(cells)) return false;
     PushUndoState();
     table->PasteCells(cells);
+    if (TakeBackPastTextLimit()) return false;
     AddReferencePaste(reference);
     if (CCellFormatTarget* grid = GetSelectedTableGrid()) SyncTableSize(*table, *grid);
     SetModified(true);

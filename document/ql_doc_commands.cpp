@@ -11,6 +11,7 @@
 #include "document/ql_doc.h"
 #include "document/text_flow.h"
 #include "document/text_item.h"
+#include "document/text_limit.h"
 #include "platform/base/system.h"
 
 namespace {
@@ -65,6 +66,7 @@ bool CQlDoc::InsertString(plat::StringView text)
     }
     // Nothing to insert: the selection stays, and so do the history and the flag.
     if (typed.empty()) return false;
+    if (!RoomForText(CNamedContainer::CountStringItems(typed))) return false;
     CTextFlow* focus = GetFocusText();
     PushUndoState();
     focus->InsertItemsAtCaret(typed);
@@ -73,10 +75,42 @@ bool CQlDoc::InsertString(plat::StringView text)
     return true;
 }
 
+std::int64_t CQlDoc::CountTextItems() const
+{
+    if (!m_body) return 0;
+    std::int64_t count = m_body->GetCount();
+    for (int k = 0; k < m_body->GetObjectCount(); ++k) count += m_body->GetObject(k)->CountTextItems();
+    return count;
+}
+
+std::int64_t CQlDoc::CountBlockText(const CNamedContainer::CTextBlock& block)
+{
+    std::int64_t count = static_cast<std::int64_t>(block.items.size());
+    for (const CNamedContainer::CTextBlock::Object& entry : block.objects)
+        if (const auto* object = dynamic_cast<const CFloatObject*>(entry.object.get())) count += object->CountTextItems();
+    return count;
+}
+
+bool CQlDoc::RoomForText(std::int64_t added) const
+{
+    if (FitsTextLimit(CountTextItems(), added)) return true;
+    ShowTextLimitMessage();
+    return false;
+}
+
+bool CQlDoc::TakeBackPastTextLimit()
+{
+    if (FitsTextLimit(0, CountTextItems())) return false;
+    TakeBackLastStep();
+    ShowTextLimitMessage();
+    RequestRepaint();
+    return true;
+}
+
 void CQlDoc::InsertNewPage()
 {
     COperationScope operation(*this);
-    if (!IsEditable()) return;
+    if (!IsEditable() || !RoomForText(1)) return;
     CTextFlow* focus = GetFocusText();
     PushUndoState();
     focus->InsertPageBreak();
@@ -85,7 +119,7 @@ void CQlDoc::InsertNewPage()
 
 void CQlDoc::InsertSymbol(int commandId)
 {
-    if (!IsEditable() || commandId < kSymbolFirst || commandId > kSymbolLast) return;
+    if (!IsEditable() || commandId < kSymbolFirst || commandId > kSymbolLast || !RoomForText(1)) return;
     CTextFlow* focus = GetFocusText();
     PushUndoState();
     focus->InsertSymbol(commandId);
@@ -95,6 +129,8 @@ void CQlDoc::InsertSymbol(int commandId)
 int CQlDoc::InsertAnnotation(const plat::String& text)
 {
     if (!IsEditable()) return 0;
+    // Without a selection the annotation is anchored by an item of its own.
+    if (!GetFocusText()->HasSelection() && !RoomForText(1)) return 0;
     const CAuthor* author = m_authors.GetAt(m_curAuthor);
     const auto now = static_cast<std::int32_t>(plat::Now());
     const int number = m_annotations.InsertAnnotation(m_curAuthor, author ? author->m_name : plat::String(), now, text);

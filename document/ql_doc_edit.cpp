@@ -154,6 +154,7 @@ void CQlDoc::ReplaceAll(CFindState& state)
     CTextPos remembered;
     if (focus) remembered = focus->GetCaretPos();
     const bool replaced = m_body->ReplaceAll(state);
+    if (replaced && TakeBackPastTextLimit()) return;
     // The focus text may be gone with a replaced table's cells; only a flow still named
     // the focus gets its caret back.
     if (focus && m_formatState->GetFocusObject() == focus) {

@@ -10,6 +10,7 @@
 #include "document/float_object.h"
 #include "document/page_object_list.h"
 #include "document/ql_doc.h"
+#include "document/text_limit.h"
 #include "platform/file/file.h"
 #include "platform/file/replacing_file.h"
 #include "platform/ui/modal.h"
@@ -93,8 +94,13 @@ int CQlDoc::FileOpen(const plat::String& path, bool readOnly)
             // would be lost by the next save without anyone seeing them.
             if (ar.Remaining() != 0)
                 throw plat::ArchiveException(plat::ArchiveException::kBadSchema, "bytes after the document body");
+            // Each text record was held to the limit as it was read; together they must be too.
+            if (!FitsTextLimit(0, CountTextItems())) throw CTextLimitException();
             accepted = true;
         }
+    } catch (const CTextLimitException&) {
+        ShowTextLimitMessage();
+        damaged = true;
     } catch (const plat::ArchiveException&) {
         damaged = true;
     } catch (const plat::FileException&) {
@@ -174,6 +180,12 @@ int CQlDoc::FileSave(const plat::String& path)
         }
     };
 
+    // What the reader would refuse is not written: the old file stays whole, rather than
+    // be replaced by one that no longer opens.
+    if (!RecordsFit()) {
+        restartTimers();
+        return 0;
+    }
     plat::ReplacingFile file;
     if (!file.Open(path)) {
         restartTimers();
@@ -215,6 +227,14 @@ int CQlDoc::FileSave(const plat::String& path)
     m_modified = 0;
     restartTimers();
     return 1;
+}
+
+bool CQlDoc::RecordsFit() const
+{
+    if (!m_header->FitsRecord() || !FitsTextLimit(0, CountTextItems())) return false;
+    for (int k = 0; k < m_body->GetObjectCount(); ++k)
+        if (!m_body->GetObject(k)->FitsRecord()) return false;
+    return true;
 }
 
 // ---- document settings ----
@@ -264,6 +284,11 @@ void CQlDoc::ApplySettingsValues(const CDocSettingsValues& values)
     h.m_headerOnFirst = s.headerOnFirst;
     h.m_defaultTextColor = values.defaultTextColor & 0xFFFFFF;
     h.m_defaultFillColor = values.defaultFillColor & 0xFFFFFF;
+    // Settings a file cannot carry are not taken: the document could not be saved.
+    if (!h.FitsRecord()) {
+        h = before;
+        return;
+    }
     // The settings are saved with the file, so a change must not be lost on closing.
     if (!SameSettings(before, h)) m_modified = 1;
 

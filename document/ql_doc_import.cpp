@@ -7,23 +7,29 @@
 #include "document/doc_importer.h"
 #include "document/doc_frame.h"
 #include "document/doc_view.h"
+#include "document/float_object.h"
 #include "document/format_state.h"
+#include "document/import_sink.h"
 #include "document/ql_doc.h"
+#include "document/text_limit.h"
 #include "platform/file/archive.h"
 #include "platform/file/file.h"
 
 namespace {
 
-// Reads a reader's input as the native reader's: archive, file and memory faults refuse it.
+// Reads a reader's input as the native reader's: archive, file and memory faults refuse it,
+// and so does text past the document's limit (the sink has shown why).
 bool RunImporter(CDocImporter& importer, CQlDoc& doc, plat::Stream& in, ImportMode mode)
 {
+    TakeImportOverflow();
+    bool accepted = false;
     try {
-        return importer.Import(doc, in, mode);
+        accepted = importer.Import(doc, in, mode);
     } catch (const plat::ArchiveException&) {
     } catch (const plat::FileException&) {
     } catch (const std::bad_alloc&) {
     }
-    return false;
+    return !TakeImportOverflow() && accepted;
 }
 
 } // namespace
@@ -106,12 +112,18 @@ int CQlDoc::AppendThrough(CDocImporter& importer, plat::Stream& in)
     // The appended text starts a paragraph of its own after the body's last one.
     GoToBodyEnd();
     const int countBefore = m_body->GetCount();
+    const int objectsBefore = m_body->GetObjectCount();
     m_body->InsertItemsAtCaret(u"\r");
     m_body->SetSelection(m_body->GetEndPos(), m_body->GetEndPos());
     if (!RunImporter(importer, *this, in, ImportMode::kAppend)) {
-        // A reader refuses before it adds anything; the paragraph end made for it goes.
-        if (m_body->GetCount() > countBefore) m_body->RemoveRange(countBefore - 1, countBefore);
+        // What the refused read added goes, with the paragraph end made for it: the text
+        // before the final paragraph end, and the objects after the old ones.
+        if (m_body->GetCount() > countBefore) m_body->RemoveRange(countBefore - 1, m_body->GetCount() - 1);
+        while (m_body->GetObjectCount() > objectsBefore)
+            m_body->RemoveObject(m_body->GetObject(m_body->GetObjectCount() - 1));
         m_body->SetSelection(m_body->GetEndPos(), m_body->GetEndPos());
+        m_body->BuildPageRegions();
+        m_body->RelayoutWhole();
         RestartAppendTimers();
         RequestRepaint();
         return 0;
@@ -168,8 +180,9 @@ bool CQlDoc::PasteRtf()
     m_formatState->SetFocusObject(m_body.get());
     if (m_body->HasSelection()) m_body->DeleteSelection();
     plat::MemFile in(*data);
-    RunImporter(*rtf, *this, in, ImportMode::kPaste);
+    const bool accepted = RunImporter(*rtf, *this, in, ImportMode::kPaste);
     if (m_frame) m_frame->ShowWaitCursor(false);
+    if (!accepted && TakeBackLastStep()) return false;
     m_body->BuildPageRegions();
     m_body->RelayoutWhole();
     SetModified(true);
@@ -205,6 +218,11 @@ int CQlDoc::OpenText(const plat::String& path, bool readOnly)
     plat::File file;
     if (!file.TryOpen(path, plat::File::kRead)) return 0;
     const plat::String text = DecodeTextFile(file);
+    // Text past the limit is refused before the document goes: it stays as it was.
+    if (!FitsTextLimit(1, CNamedContainer::CountStringItems(text))) {
+        ShowTextLimitMessage();
+        return 0;
+    }
     if (m_frame) m_frame->StopIdleTimer();
     Reset();
     m_readOnly = readOnly ? 1 : 0;
@@ -223,9 +241,11 @@ int CQlDoc::AppendText(const plat::String& path)
     if (!IsEditable()) return 0;
     plat::File file;
     if (!file.TryOpen(path, plat::File::kRead)) return 0;
+    const plat::String text = DecodeTextFile(file);
+    // The paragraph end that starts the appended text counts too.
+    if (!RoomForText(CNamedContainer::CountStringItems(text) + 1)) return 0;
     PauseAppendTimers();
     ClearUndo();
-    const plat::String text = DecodeTextFile(file);
     GoToBodyEnd();
     m_body->InsertItemsAtCaret(u"\r");
     m_body->SetSelection(m_body->GetEndPos(), m_body->GetEndPos());

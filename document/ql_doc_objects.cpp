@@ -128,15 +128,12 @@ void CQlDoc::PlaceNewObject(plat::Size natural, CFloatObject& object, int x, int
         top = plat::SaturateI32(std::int64_t(m_body->GetSelectedObject(0)->m_bounds.bottom) + kPlacementGap);
     }
 
-    object.m_bounds = plat::Rect(left, top, plat::SaturateI32(std::int64_t(left) + w), plat::SaturateI32(std::int64_t(top) + h));
-    object.m_width = w;
-    object.m_height = h;
-    object.RecalcLayout();
+    object.PlaceBox(left, top, w, h);
 }
 
 CFloatObject* CQlDoc::AddNewObject(std::unique_ptr<CFloatObject> object)
 {
-    if (!IsEditable() || !object) return nullptr;
+    if (!IsEditable() || !object || !RoomForText(object->CountTextItems())) return nullptr;
     PushUndoState();
     m_body->DeselectAll();
     object->SetSelected(true);
@@ -157,6 +154,12 @@ int CQlDoc::InsertMadeObject(std::uint16_t type, const CNewObjectSource& source,
                              bool clip, plat::Size natural, int x, int y, int width, int height)
 {
     if (!IsEditable()) return 0;
+    // A box the caller gives is taken as it is or not at all: one a file cannot carry
+    // would make every later save fail.
+    if (x > 0 && y > 0 && width > 0 && height > 0 &&
+        !(CFloatObject::IsRecordCoord(x) && CFloatObject::IsRecordCoord(y) && CFloatObject::IsRecordExtent(width) &&
+          CFloatObject::IsRecordExtent(height)))
+        return 0;
     std::unique_ptr<CFloatObject> object = MakeObject(type, source);
     if (!object) return 0;
     object->SetCaption(caption);

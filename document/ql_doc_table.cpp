@@ -77,6 +77,7 @@ bool CQlDoc::RunTableCommand(bool (CQlDoc::*test)() const, void (CCellFormatTarg
     CFloatObject& table = *m_body->GetSelectedObject(0);
     PushUndoState();
     (grid->*apply)();
+    if (TakeBackPastTextLimit()) return false;
     SyncTableSize(table, *grid);
     return true;
 }
@@ -117,6 +118,7 @@ bool CQlDoc::TableSeparate()
     if (!grid->AskSplitParts(rowParts, columnParts)) return false;
     PushUndoState();
     if (!grid->SplitCurrentCell(rowParts, columnParts)) return false;
+    if (TakeBackPastTextLimit()) return false;
     SyncTableSize(table, *grid);
     return true;
 }

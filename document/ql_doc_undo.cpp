@@ -93,6 +93,15 @@ void CQlDoc::EditUndo()
     m_undo.SetTop(m_undo.Top() - 1);
 }
 
+bool CQlDoc::TakeBackLastStep()
+{
+    if (!CanUndo()) return false;
+    // No redo is kept: the step is gone as if it had never been made.
+    RestoreSnapshot(m_undo.Top());
+    m_undo.SetTop(m_undo.Top() - 1);
+    return true;
+}
+
 void CQlDoc::EditRedo()
 {
     COperationScope operation(*this);

@@ -146,11 +146,21 @@ int CRtfReader::ReadBuffer(const std::uint8_t* data, std::size_t length)
 
 int CRtfReader::ReadRawChar()
 {
+    // 0 is the end of the input. A NUL byte in the file carries nothing in RTF (a 7-bit
+    // text, and no byte of a code page 936 pair is 0): it is passed over, so that a stray
+    // one does not end the import early.
     if (m_file) {
-        unsigned char b = 0;
-        return std::fread(&b, 1, 1, m_file) == 1 ? b : 0;
+        for (;;) {
+            unsigned char b = 0;
+            if (std::fread(&b, 1, 1, m_file) != 1) return 0;
+            if (b != 0) return b;
+        }
     }
-    return m_pos < m_length ? m_data[m_pos++] : 0;
+    while (m_pos < m_length) {
+        const std::uint8_t b = m_data[m_pos++];
+        if (b != 0) return b;
+    }
+    return 0;
 }
 
 int CRtfReader::ReadChar()

@@ -56,6 +56,7 @@ int CImageCache::Load(const plat::String& path)
     Release();
     m_type = TypeFromPath(path);
     if (m_type == kPictureNone) return 0;
+    ++m_loadCount;
     if (m_type <= kPictureJpg) {
         auto picture = CPictureFile::Load(path);
         if (!picture) return 0;

@@ -69,6 +69,9 @@ public:
     bool AwaitPicture(int width, int height, Readiness wait);
 
     std::int32_t Type() const { return m_type; }
+    // How many times Load has read a picture file, for those who check that a picture
+    // is decoded no more often than needed.
+    int GetLoadCount() const { return m_loadCount; }
     bool HasPicture() const { return m_picture || m_rasterPicture; }
     // The size as the platform's picture loader reports it (types 1 to 5), in 0.01 mm.
     std::int32_t HimetricWidth() const { return m_himetricWidth; }
@@ -93,6 +96,7 @@ private:
     std::int32_t m_width = 1;
     std::int32_t m_height = 1;
     std::int32_t m_type = kPictureNone;
+    int m_loadCount = 0;
     std::unique_ptr<CPictureFile> m_picture;
     std::int32_t m_himetricWidth = 0;
     std::int32_t m_himetricHeight = 0;

@@ -69,6 +69,15 @@ bool IsWorkingCopyPath(const plat::String& path)
     return p.is_absolute() && folder.rfind("quiln-", 0) == 0 && std::filesystem::is_regular_file(p);
 }
 
+// The square of a handle (twips). Corners read from a file may lie anywhere an integer
+// does, so its edges are saturated rather than let overflow.
+plat::Rect HandleSquare(const CPointNode& h)
+{
+    const int half = CImageObject::kHandleHalf;
+    return plat::Rect(plat::SaturateI32(std::int64_t(h.m_x) - half), plat::SaturateI32(std::int64_t(h.m_y) - half),
+                      plat::SaturateI32(std::int64_t(h.m_x) + half), plat::SaturateI32(std::int64_t(h.m_y) + half));
+}
+
 } // namespace
 
 void CImageObject::SetShiftQuery(ShiftQuery query)
@@ -164,7 +173,8 @@ void CImageObject::Load(plat::Archive& ar, int mode)
     m_editSize = size;
     m_editPath = m_editPending ? editPath : plat::String();
     BoundsFromCorners();
-    OnLoaded();
+    // The picture is decoded by OnLoaded, which whoever loads the record calls once it
+    // is read: decoding here too would read a large picture twice on every open.
 }
 
 void CImageObject::Save(plat::Archive& ar, int mode, int dx, int dy)
@@ -297,8 +307,8 @@ std::uint8_t CImageObject::HitTest(int x, int y, CPointList& handles)
     if (IsSelected()) {
         for (int i = 0; i < handles.GetCount(); ++i) {
             const CPointNode h = handles.GetNodeAt(i);
-            if (x >= h.m_x - kHandleHalf && x < h.m_x + kHandleHalf && y >= h.m_y - kHandleHalf &&
-                y < h.m_y + kHandleHalf)
+            const plat::Rect square = HandleSquare(h);
+            if (x >= square.left && x < square.right && y >= square.top && y < square.bottom)
                 return static_cast<std::uint8_t>(h.m_code);
         }
     }
@@ -409,11 +419,10 @@ void CImageObject::DrawSelection(plat::Dc& dc, double zoom, int x0, int y0)
     CPointList handles;
     GetHandles(handles);
     for (int i = 0; i < handles.GetCount(); ++i) {
-        const CPointNode h = handles.GetNodeAt(i);
-        plat::Rect r = TwipsToPixelsRect(dc, zoom, h.m_x - kHandleHalf, h.m_y - kHandleHalf, h.m_x + kHandleHalf,
-                                         h.m_y + kHandleHalf);
+        const plat::Rect square = HandleSquare(handles.GetNodeAt(i));
+        plat::Rect r = TwipsToPixelsRect(dc, zoom, square.left, square.top, square.right, square.bottom);
         r.Offset(x0, y0);
-        if (h.m_code == kHitP2) dc.Ellipse(r.left, r.top, r.right, r.bottom);
+        if (handles.GetNodeAt(i).m_code == kHitP2) dc.Ellipse(r.left, r.top, r.right, r.bottom);
         else dc.Rectangle(r.left, r.top, r.right, r.bottom);
     }
     rc.Restore(dc);

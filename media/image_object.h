@@ -77,6 +77,7 @@ public:
     // The angle of the top edge (radians, counter-clockwise on screen).
     double GetAngle() const;
     const std::array<plat::Point, 4>& GetCorners() const { return m_corners; }
+    const CImageCache& GetPicture() const { return m_picture; }
     plat::Point GetMirror1() const { return m_mirror1; }
     plat::Point GetMirror2() const { return m_mirror2; }
     // Mirrored left-to-right unless m1.x < m2.x, top-to-bottom unless m1.y < m2.y.

@@ -149,6 +149,17 @@ bool CPcxCodec::Read(CRasterImageFile& stream)
                 }
                 continue;
             }
+            if (h.planes == 1 && bitCount == h.bitsPerPixel && bitCount != 2 && PaletteAddress()) {
+                // Packed pixels, the high bits first, are the picture's own row layout: the
+                // row is copied whole (a picture of a billion pixels would spend most of its
+                // decoding a pixel at a time), the bits past the width left clear.
+                const std::size_t used = (std::size_t(w) * std::size_t(bitCount) + 7) / 8;
+                std::uint8_t* out = Row(y);
+                std::memcpy(out, line.data(), used);
+                if (const int spare = int(used * 8 - std::size_t(w) * std::size_t(bitCount)))
+                    out[used - 1] = static_cast<std::uint8_t>(out[used - 1] & (0xFF << spare));
+                continue;
+            }
             if (h.planes == 1) {
                 // Packed pixels, the high bits first.
                 const int bits = h.bitsPerPixel;

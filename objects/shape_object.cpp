@@ -141,8 +141,7 @@ void CShapeObject::Load(plat::Archive& ar, int mode)
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t x = ar.ReadI32();
         const std::int32_t y = ar.ReadI32();
-        if (x < -kMaxCoord || x > kMaxCoord || y < -kMaxCoord || y > kMaxCoord)
-            throw ArchiveException(ArchiveException::kBadIndex, "shape point");
+        if (!IsRecordCoord(x) || !IsRecordCoord(y)) throw ArchiveException(ArchiveException::kBadIndex, "shape point");
         points.emplace_back(x, y);
     }
     if (mode == kArchiveFile || mode == kArchiveInsert)
@@ -158,6 +157,16 @@ void CShapeObject::Load(plat::Archive& ar, int mode)
     m_points.RemoveAll();
     for (const plat::Point& p : points) m_points.AddPoint(p.x, p.y);
     RecalcLayout();
+}
+
+bool CShapeObject::FitsRecord() const
+{
+    if (!CFloatObject::FitsRecord()) return false;
+    for (int i = 0; i < m_points.GetCount(); ++i) {
+        const plat::Point p = m_points.GetPoint(i);
+        if (!IsRecordCoord(p.x) || !IsRecordCoord(p.y)) return false;
+    }
+    return true;
 }
 
 void CShapeObject::Save(plat::Archive& ar, int mode, int dx, int dy)

@@ -79,6 +79,7 @@ public:
     // ---- record ----
     void Load(plat::Archive& ar, int mode) override;
     void Save(plat::Archive& ar, int mode, int dx, int dy) override;
+    bool FitsRecord() const override;
     int OnLoaded() override { return 1; }
     bool IsShape() const override { return true; }
 

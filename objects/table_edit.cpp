@@ -386,6 +386,13 @@ int CTableGrid::AddSpellingSuggestions(int x, int y, CSpellEngine& engine, const
 
 // ---- walks over every cell ----
 
+std::int64_t CTableGrid::CountTextItems() const
+{
+    std::int64_t count = 0;
+    ForEachCell([&](CTableCell& cell) { count += cell.GetCount(); });
+    return count;
+}
+
 void CTableGrid::CountStatistics(CStatistics& stats) const
 {
     ForEachCell([&](CTableCell& cell) { cell.CountStatistics(stats, 0, cell.GetCount()); });

@@ -19,8 +19,11 @@ void Refuse(const char* why)
 // never overflow.
 void CheckExtent(std::int32_t value, const char* what)
 {
-    if (value < 0 || value > CFloatObject::kMaxCoord) Refuse(what);
+    if (!CFloatObject::IsRecordExtent(value)) Refuse(what);
 }
+
+// The widest column of a new grid: kMaxTableColumns of them and the margins fit a record.
+constexpr int kMaxColumnWidth = (CFloatObject::kMaxCoord - 2 * kTableMargin) / kMaxTableColumns;
 
 // The cell record's integers, in their order; the vertical alignment byte and the text
 // follow them.
@@ -55,17 +58,40 @@ void CTableGrid::ClearAll()
         for (auto& line : row) line.reset();
 }
 
+int CTableGrid::FitColumnWidth(std::int64_t width)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(width, kMinSplitColumnWidth, kMaxColumnWidth));
+}
+
+bool CTableGrid::FitsRecord() const
+{
+    if (m_rows < 1 || m_columns < 1) return false;
+    if (!CFloatObject::IsRecordExtent(m_totalWidth) || !CFloatObject::IsRecordExtent(m_totalHeight)) return false;
+    for (int r = 0; r < m_rows; ++r)
+        for (int c = 0; c < m_columns; ++c) {
+            const CTableCell* cell = m_cells[r][c];
+            if (!cell || cell->m_endRow != r || cell->m_endCol != c) continue;
+            for (const std::int32_t v : {cell->m_x, cell->m_y, cell->m_cellWidth, cell->m_cellHeight})
+                if (!CFloatObject::IsRecordExtent(v)) return false;
+        }
+    return true;
+}
+
 void CTableGrid::Create(int rows, int columns, std::span<const int> widths)
 {
     if (rows < 1 || rows > kMaxTableRows || columns < 1 || columns > kMaxTableColumns) return;
     if (!widths.empty() && static_cast<int>(widths.size()) < columns) return;
+    auto widthOf = [&](int c) { return widths.empty() ? kDefaultColumnWidth : widths[static_cast<size_t>(c)]; };
+    std::int64_t extent = 0;
+    for (int c = 0; c < columns; ++c) {
+        if (widthOf(c) < 0) return;
+        extent += widthOf(c);
+    }
+    if (!CFloatObject::IsRecordExtent(extent + 2 * kTableMargin)) return;
     ClearAll();
     m_rows = rows;
     m_columns = columns;
-    auto widthOf = [&](int c) { return widths.empty() ? kDefaultColumnWidth : widths[static_cast<size_t>(c)]; };
-    int extent = 0;
-    for (int c = 0; c < columns; ++c) extent += widthOf(c);
-    m_totalWidth = extent + 2 * kTableMargin;
+    m_totalWidth = static_cast<int>(extent) + 2 * kTableMargin;
     m_totalHeight = rows * kDefaultRowHeight + 2 * kTableMargin;
     for (int r = 0; r < rows; ++r) {
         int x = kTableMargin;

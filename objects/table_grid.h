@@ -58,8 +58,14 @@ public:
     void ClearAll();
     // A new grid of rows x columns single-slot cells (1-60 and 1-20; anything else makes
     // nothing), the columns of the given widths (empty: 900 each), 400 high, every segment
-    // a default line; then laid out.
+    // a default line; then laid out. Widths that are negative, or that make a table wider
+    // than a record carries, make nothing either.
     void Create(int rows, int columns, std::span<const int> widths = {});
+    // A column width brought between the narrowest a split makes and the widest that lets
+    // a grid of every column that wide stay within a record's extent.
+    static int FitColumnWidth(std::int64_t width);
+    // Whether the record Save writes is one Load accepts (the totals and every cell's box).
+    bool FitsRecord() const;
     int GetRows() const { return m_rows; }
     int GetColumns() const { return m_columns; }
     int GetRowCount() const override { return m_rows; }
@@ -188,6 +194,8 @@ public:
             }
     }
     void CountStatistics(CStatistics& stats) const;
+    // The text items of all the cells.
+    std::int64_t CountTextItems() const;
     bool HasText() const;
     bool FindNext(CFindState& state);
     // The interactive word and sentence checks: every cell's text in turn, each checked

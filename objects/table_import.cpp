@@ -11,9 +11,10 @@ bool CTableObject::BeginGrid(int rows, int columns, std::span<const std::int32_t
     if (rows < 1 || rows > kMaxTableRows || columns < 1 || columns > kMaxTableColumns ||
         widths.size() < static_cast<size_t>(columns))
         return false;
-    // A column narrower than a cell's least content and padding would not lay out.
+    // A column narrower than a cell's least content and padding would not lay out; one
+    // wider than a record carries would make a table the document could not save.
     std::vector<int> kept;
-    for (int c = 0; c < columns; ++c) kept.push_back(std::max<int>(widths[c], kMinSplitColumnWidth));
+    for (int c = 0; c < columns; ++c) kept.push_back(CTableGrid::FitColumnWidth(widths[c]));
     CreateGrid(rows, columns, kept);
     return m_grid && m_grid->GetRows() == rows;
 }

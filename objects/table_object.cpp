@@ -42,6 +42,11 @@ void CTableObject::Save(plat::Archive& ar, int mode, int dx, int dy)
     m_grid->Save(ar, mode);
 }
 
+bool CTableObject::FitsRecord() const
+{
+    return CFloatObject::FitsRecord() && m_grid && m_grid->FitsRecord();
+}
+
 void CTableObject::PrepareItems()
 {
     if (m_grid) m_grid->PrepareItems();

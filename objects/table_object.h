@@ -25,6 +25,7 @@ public:
     // Base record, then the grid's. A gridless table (a creation prototype) has no record.
     void Load(plat::Archive& ar, int mode) override;
     void Save(plat::Archive& ar, int mode, int dx, int dy) override;
+    bool FitsRecord() const override;
     void PrepareItems() override;
     // Every cell laid out; the object takes the grid's size.
     void RelayoutContent() override;
@@ -77,6 +78,7 @@ public:
     void ConvertCyrillic(int mode) override;
     bool IsTextBearing() const override { return true; }
     void CountStatistics(CStatistics& stats) const override;
+    std::int64_t CountTextItems() const override { return m_grid ? m_grid->CountTextItems() : 0; }
     bool FindNext(CFindState& state) override;
 
     // The cell being edited is laid out again; its column and row may grow.

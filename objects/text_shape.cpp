@@ -214,7 +214,7 @@ void CTextShapeObject::Load(plat::Archive& ar, int mode)
         p.x = ar.ReadI32();
         p.y = ar.ReadI32();
         // Offsets from the box: kept in range so that sums with the box never overflow.
-        if (p.x < -kMaxCoord || p.x > kMaxCoord || p.y < -kMaxCoord || p.y > kMaxCoord)
+        if (!IsRecordCoord(p.x) || !IsRecordCoord(p.y))
             throw plat::ArchiveException(plat::ArchiveException::kBadIndex, "text shape point");
     }
     const std::uint8_t align = ar.ReadU8();
@@ -233,6 +233,14 @@ void CTextShapeObject::Load(plat::Archive& ar, int mode)
     m_frame = std::move(frame);
     m_frame->RelayoutWhole();
     RecalcLayout();
+}
+
+bool CTextShapeObject::FitsRecord() const
+{
+    if (!CFloatObject::FitsRecord()) return false;
+    for (const plat::Point& p : {m_textOrigin, m_adjust1, m_adjust2})
+        if (!IsRecordCoord(p.x) || !IsRecordCoord(p.y)) return false;
+    return true;
 }
 
 void CTextShapeObject::Save(plat::Archive& ar, int mode, int dx, int dy)
@@ -547,6 +555,11 @@ void CTextShapeObject::RemoveAnnotationMark(std::int16_t annotation)
 void CTextShapeObject::ConvertCyrillic(int mode)
 {
     if (m_frame) m_frame->ConvertCyrillic(mode, true);
+}
+
+std::int64_t CTextShapeObject::CountTextItems() const
+{
+    return m_frame ? m_frame->GetCount() : 0;
 }
 
 void CTextShapeObject::CountStatistics(CStatistics& stats) const

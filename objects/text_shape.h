@@ -80,6 +80,7 @@ public:
     // ---- the floating-object slots ----
     void Load(plat::Archive& ar, int mode) override;
     void Save(plat::Archive& ar, int mode, int dx, int dy) override;
+    bool FitsRecord() const override;
     void PrepareItems() override;
     void RelayoutContent() override;
     void Draw(plat::Dc& dc, double zoom, int x0, int y0, int pass, CRenderContext& rc) override;
@@ -123,6 +124,7 @@ public:
     void ConvertCyrillic(int mode) override;
     bool IsTextBearing() const override { return true; }
     void CountStatistics(CStatistics& stats) const override;
+    std::int64_t CountTextItems() const override;
     bool FindNext(CFindState& state) override;
 
     // ---- the document's interfaces ----

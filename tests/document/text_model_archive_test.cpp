@@ -246,7 +246,9 @@ TEST(TextModelArchive, BadContainerRecordsAreRefusedAndChangeNothing)
     const Case cases[] = {
         {"truncated", Bytes(good.begin(), good.end() - 3), plat::ArchiveException::kEndOfFile},
         {"negative count", Hex(name + "FFFFFFFF"), plat::ArchiveException::kBadIndex},
-        {"count beyond the data", Hex(name + "FFFFFF7F 00"), plat::ArchiveException::kEndOfFile},
+        {"count beyond the data", Hex(name + "00001000 00"), plat::ArchiveException::kEndOfFile},
+        // Refused before any item is made, as the document's text limit asks.
+        {"count past the text limit", Hex(name + "FFFFFF7F 00"), plat::ArchiveException::kBadIndex},
         // An unknown type cannot be skipped without losing step with the stream.
         {"unused item type", Hex(name + "01000000 19FF 00 00000000"), plat::ArchiveException::kBadClass},
         {"node type of an object", Hex(name + "01000000 1200 00 00000000"), plat::ArchiveException::kBadClass},

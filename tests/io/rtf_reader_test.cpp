@@ -118,6 +118,10 @@ TEST_F(RtfReaderTest, ControlWordsAndTheCharacterPath)
         {"more closing braces than opening ones stop", "{\\rtf1 a}}b", 0, "a", {}},
         {"a control word of 255 letters stops", "{\\rtf1 a\\" + std::string(255, 'x') + " b}", 0, "a", {}},
         {"a number of 257 digits stops", "{\\rtf1 a\\fs" + std::string(257, '1') + " b}", 0, "a", {}},
+        // A NUL byte is no end of the input: the text around it, inside a word and
+        // between groups, all arrives.
+        {"NUL bytes are passed over", std::string("{\\rtf1 be\0fore\\par\0{\\b af\0ter}}", 31), 1,
+         "before\nafter", [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "a")->m_bold, 1); }},
         {"a huge number is clamped", "{\\rtf1\\fs99999999999 a\\cf-99999999999 b}", 1, "ab",
          [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "a")->m_size, 1920); }},
     };

@@ -1,3 +1,4 @@
+#include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -155,10 +156,35 @@ TEST_F(ImageObject, TheNativeRecordEndsWithSixteenZerosThatInsertingSkips)
         plat::Archive ar(in, plat::Archive::kLoad);
         CImageObject copy(&d.doc, nullptr);
         copy.Load(ar, mode);
+        EXPECT_EQ(copy.GetPicture().GetLoadCount(), 0) << "the record alone decodes nothing";
+        copy.OnLoaded();
         EXPECT_EQ(copy.GetCorners(), image.GetCorners());
         EXPECT_EQ(copy.m_key, image.m_key);
         EXPECT_EQ(copy.GetNaturalSize(), plat::Size(40, 20));
         EXPECT_THROW(ar.ReadU8(), plat::ArchiveException) << "the record was read to its end";
+    }
+}
+
+// Corners a file or a move left at the ends of the integers: the handles are drawn and
+// hit-tested without their edges overflowing.
+TEST_F(ImageObject, HandlesAtTheEndsOfTheIntegersDrawAndHitTest)
+{
+    for (const int far : {INT_MAX, INT_MIN}) {
+        SCOPED_TRACE(far);
+        CImageObject& image = d.Insert(TwoColours());
+        // Twice, so that every corner stops at the end.
+        image.OffsetOutline(far, far);
+        image.OffsetOutline(far, far);
+        image.SetSelected(true);
+        auto bitmap = plat::Bitmap::Create(40, 40);
+        plat::MemoryDc dc;
+        dc.Select(bitmap.get());
+        image.DrawSelection(dc, 1.0, 0, 0);
+        CPointList handles;
+        image.GetHandles(handles);
+        const int inside = far > 0 ? far - 1 : far;
+        EXPECT_EQ(image.HitTest(inside, inside, handles), CImageObject::kHitP0);
+        EXPECT_EQ(image.HitTest(0, 0, handles), 0);
     }
 }
 
@@ -178,6 +204,7 @@ TEST_F(ImageObject, ImagesSaveAndReopenThroughTheImageStore)
         EXPECT_EQ(other.Image(i).GetCorners(), d.Image(i).GetCorners());
         EXPECT_EQ(other.Image(i).GetNaturalSize(), plat::Size(40, 20));
         EXPECT_EQ(other.Image(i).GetExportExt(), d.Image(i).GetExportExt());
+        EXPECT_EQ(other.Image(i).GetPicture().GetLoadCount(), 1) << "each picture is decoded once on opening";
     }
 }
 
@@ -196,6 +223,7 @@ TEST_F(ImageObject, PastingIntoAnotherDocumentAddsTheFilePastingHereSharesIt)
     EXPECT_EQ(other.doc.GetImageStore().GetCount(), 1);
     EXPECT_NE(other.doc.GetImageStore().GetFilePath(key), d.doc.GetImageStore().GetFilePath(d.Image().m_key));
     EXPECT_EQ(other.Image().GetNaturalSize(), plat::Size(40, 20));
+    EXPECT_EQ(other.Image().GetPicture().GetLoadCount(), 1) << "a pasted picture is decoded once";
 
     ASSERT_TRUE(d.doc.EditPaste());
     ASSERT_EQ(d.Body().GetObjectCount(), 2);

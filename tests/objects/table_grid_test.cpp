@@ -2,9 +2,11 @@
 // placement and clearing, and the layout rules that keep the cells' rectangles in step.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <vector>
 
+#include "document/float_object.h"
 #include "document/text_item.h"
 #include "platform/file/archive.h"
 #include "platform/file/file.h"
@@ -55,11 +57,24 @@ TEST_F(GridModel, CreateMakesSingleSlotCellsOfTheDefaultSizeAndDefaultSegments)
     EXPECT_EQ(bare.GetHorizontalLine(4, 0), nullptr);
     EXPECT_TRUE(GridIsSound(bare));
 
-    // Counts outside 1-60 x 1-20 make nothing.
+    // Counts outside 1-60 x 1-20 make nothing, and so do widths that are negative or that
+    // add up past what a record carries (their sum once overflowed).
     CTableGrid refused(&doc, nullptr);
     refused.Create(61, 3);
     refused.Create(3, 0);
+    refused.Create(2, 2, std::vector<int>{INT_MAX, INT_MAX});
+    refused.Create(2, 2, std::vector<int>{CFloatObject::kMaxCoord, 1});
+    refused.Create(2, 2, std::vector<int>{900, -1});
     EXPECT_EQ(refused.GetRows(), 0);
+    // The widest columns an import asks for are brought down to a width whose grid of
+    // twenty fits a record.
+    const int widest = CTableGrid::FitColumnWidth(INT_MAX);
+    CTableGrid wide(&doc, nullptr);
+    wide.Create(1, kMaxTableColumns, std::vector<int>(kMaxTableColumns, widest));
+    ASSERT_EQ(wide.GetRows(), 1);
+    EXPECT_TRUE(wide.FitsRecord());
+    EXPECT_LE(wide.GetTotalWidth(), CFloatObject::kMaxCoord);
+    EXPECT_EQ(CTableGrid::FitColumnWidth(-5), kMinSplitColumnWidth);
 
     // Sixty rows use all 61 horizontal boundaries.
     CTableGrid tall(&doc, nullptr);
