@@ -479,7 +479,7 @@ plat::String CImageObject::MakeEditCopy()
     // every user of the machine.
     const plat::String path = GetTempDir() + u"image" + NewGuidString() + entry->GetInfo().GetExt();
     ReleaseContent();
-    plat::CopyFile(entry->GetFilePath(), path, false);
+    plat::CopyFile(entry->GetFilePath(), path, false, plat::FileDurability::kScratch);
     return path;
 }
 
@@ -490,7 +490,7 @@ int CImageObject::EditExternally()
     const plat::String copy = MakeEditCopy();
     const int result = CExternalEditor().EditImage(copy);
     const plat::String working = entry->GetFilePath();
-    plat::CopyFile(copy, working, false);
+    plat::CopyFile(copy, working, false, plat::FileDurability::kScratch);
     std::error_code ignored;
     std::filesystem::remove(plat::Utf16ToUtf8(copy), ignored);
     entry->GetInfo().UpdateStatus(working);
@@ -526,7 +526,7 @@ void CImageObject::TakeBackEdit()
     if ((status.modified == m_editTime && size == m_editSize) || size == 0) return;
     ReleaseContent();
     const plat::String working = entry->GetFilePath();
-    plat::CopyFile(m_editPath, working, false);
+    plat::CopyFile(m_editPath, working, false, plat::FileDurability::kScratch);
     // The edit copy stays (the private folder goes with the process): the editor may be
     // in the middle of writing it - a save begins by emptying the file - and deleting it
     // now would send the rest of that save into a file nobody reads. A later paint sees

@@ -59,7 +59,8 @@ void CMediaStoreEntry::Init(const CMediaFileInfo& info)
         m_info.SetName(plat::String());
         return;
     }
-    plat::CopyFile(m_info.GetSourcePath(), GetFilePath(), true);
+    // The working copy lives in the private folder and goes with the process: no sync.
+    plat::CopyFile(m_info.GetSourcePath(), GetFilePath(), true, plat::FileDurability::kScratch);
 }
 
 plat::String CMediaStoreEntry::GetFilePath() const
