@@ -449,6 +449,7 @@ std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return refuse("no display server to show the window on (DISPLAY is not set; Xvfb will do)");
     }
+    if (driver == "x11") PassOverVanishedX11Windows();
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientSize.cx,
                                           clientSize.cy, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window) {

@@ -67,4 +67,24 @@ std::unique_ptr<Bitmap> CaptureX11Window(_XDisplay* display, unsigned long windo
     return picture;
 }
 
+namespace {
+
+XErrorHandler g_previousX11Handler = nullptr;
+
+int PassOverBadWindow(::Display* display, XErrorEvent* event)
+{
+    if (event->error_code == BadWindow) return 0;
+    return g_previousX11Handler ? g_previousX11Handler(display, event) : 0;
+}
+
+} // namespace
+
+void PassOverVanishedX11Windows()
+{
+    if (g_previousX11Handler) return;
+    XErrorHandler previous = XSetErrorHandler(PassOverBadWindow);
+    if (previous == PassOverBadWindow) return;
+    g_previousX11Handler = previous;
+}
+
 } // namespace plat

@@ -13,4 +13,11 @@ class Bitmap;
 // when it cannot be read (the window is not viewable, or not whole on the screen).
 std::unique_ptr<Bitmap> CaptureX11Window(_XDisplay* display, unsigned long window, std::string* error);
 
+// Makes a request about a window that is already gone harmless. Windows of ours come and go
+// (a dialog's own window, the window system's message box) while requests naming them may
+// still be on their way, and the server answers those with BadWindow, which Xlib's default
+// handler turns into an exit of the whole program. Such errors are passed over; every other
+// error goes to the handler that was there before (SDL's, or Xlib's own).
+void PassOverVanishedX11Windows();
+
 } // namespace plat
