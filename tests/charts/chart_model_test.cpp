@@ -6,6 +6,7 @@
 #include "platform/gfx/raster_ops.h"
 #include "tests/charts/chart_test_support.h"
 #include "tests/support/record_builder.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -204,6 +205,17 @@ TEST(ChartModel, SaveAndLoadReproduceEveryField)
         EXPECT_EQ(n.GetRenderer()->GetColorCount(), 3);
         EXPECT_EQ(charttest::Record(n, mode), first);
     }
+}
+
+// The fuzz target's first seed is the sample chart's record (after its mode byte).
+TEST(ChartModel, FuzzSeedIsTheSampleRecord)
+{
+    const char* root = std::getenv("QUILN_FIXTURES");
+    ASSERT_NE(root, nullptr);
+    const Bytes seed = testsupport::ReadFile(std::string(root) + "/../fuzz/seeds/fuzz_chart_record/sample_file");
+    ASSERT_FALSE(seed.empty());
+    ModelFixture f;
+    EXPECT_EQ(Bytes(seed.begin() + 1, seed.end()), charttest::Record(f.model, kArchiveFile));
 }
 
 // A record with the given kind, counts and rows; columns are named "c" and coloured 0.

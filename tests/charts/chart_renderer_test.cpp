@@ -254,6 +254,25 @@ TEST(ChartRenderer, DamagedScalesAndPiesDrawWithoutFault)
             }
 }
 
+// 3-D ribbons have no horizontal form: asked for one, they draw exactly the vertical chart.
+TEST(ChartRenderer, RibbonsAskedForHorizontalDrawVertical)
+{
+    std::unique_ptr<plat::Bitmap> pictures[2];
+    for (int orientation : {kChartVertical, kChartHorizontal}) {
+        ModelFixture f;
+        f.model.m_kind = kChart3DLines;
+        f.model.m_orientation = std::uint8_t(orientation);
+        f.model.BuildRenderer();
+        pictures[orientation] = charttest::Render(f.model, 240, 180);
+    }
+    EXPECT_EQ(testsupport::DifferingBeyond(*pictures[0], *pictures[1], 0), 0);
+    // A bar chart does change with its orientation.
+    ModelFixture f;
+    f.model.m_orientation = kChartHorizontal;
+    f.model.BuildRenderer();
+    EXPECT_GT(testsupport::DifferingBeyond(*pictures[1], *charttest::Render(f.model, 240, 180), 0), 1000);
+}
+
 TEST(ChartRenderer, UnknownKindShowsItsMessageAfterTheTitle)
 {
     plat::ClearMessageBoxLog();
