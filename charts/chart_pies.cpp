@@ -159,29 +159,49 @@ void Slice(plat::Dc& dc, const plat::Rect& box, plat::Point start, plat::Point e
 
 } // namespace
 
+// The slices of a pie's top layer from the west point in series order, each ending where
+// endPoint puts its end angle, and their labels on the leaders that leader lays.
+template <class EndPoint, class Leader>
+std::vector<CChartPieSlice> CChartRenderer::DrawTopSlices(plat::Dc& dc, const PieFrame& f,
+                                                          const std::vector<CChartPieWedge>& wedges,
+                                                          EndPoint endPoint, Leader leader) const
+{
+    std::vector<CChartPieSlice> slices;
+    plat::Point prev(f.left, f.cy);
+    int prevAngle = 0;
+    for (const CChartPieWedge& w : wedges) {
+        if (w.series == 0) prev = {f.left, f.cy - 1};
+        const plat::Point end = endPoint(w.endAngle);
+        Slice(dc, f.Box(), prev, end, w.endAngle - prevAngle >= 360, GetColor(w.series));
+        prev = end;
+        prevAngle = w.endAngle;
+
+        CChartPieSlice s;
+        s.label = w.label;
+        s.quadrant = Quadrant(w.midAngle);
+        leader(w.midAngle, s);
+        PlaceLabel(s, f.labelWidth, f.lineHeight);
+        slices.push_back(std::move(s));
+    }
+    return slices;
+}
+
+void CChartRenderer::DrawPieName(plat::Dc& dc, const PieFrame& f, const String& name) const
+{
+    dc.TextOut(f.cx - 4 * static_cast<int>(name.size()), f.cy + f.lineHeight + static_cast<int>(1.5 * f.d) + 10, name);
+}
+
 void CChartRenderer::DrawPie(plat::Dc& dc)
 {
     const int g = GetGroupCount();
     for (int k = 1; k <= g; ++k) {
         const PieFrame f = PieFrameOf(dc, k);
         const CChartGroup& group = GetGroup(k - 1);
-        dc.TextOut(f.cx - 4 * static_cast<int>(group.m_name.size()),
-                   f.cy + f.lineHeight + static_cast<int>(1.5 * f.d) + 10, group.m_name);
-        std::vector<CChartPieSlice> slices;
-        plat::Point prev(f.left, f.cy);
-        int prevAngle = 0;
-        for (const CChartPieWedge& w : PieWedges(group)) {
-            if (w.series == 0) prev = {f.left, f.cy - 1};
-            const plat::Point end = DiamondPoint(f.left, f.cy, f.d, w.endAngle);
-            Slice(dc, f.Box(), prev, end, w.endAngle - prevAngle >= 360, GetColor(w.series));
-            prev = end;
-            prevAngle = w.endAngle;
-
-            CChartPieSlice s;
-            s.label = w.label;
-            s.quadrant = Quadrant(w.midAngle);
-            const int d = f.d, left = f.left, cy = f.cy;
-            const int T = static_cast<int>(static_cast<std::int64_t>(d) * w.midAngle / 90);
+        DrawPieName(dc, f, group.m_name);
+        const int d = f.d, left = f.left, cy = f.cy;
+        // The leader of the flat pie runs out from the diamond's edge at the mid angle.
+        auto leader = [&](int midAngle, CChartPieSlice& s) {
+            const int T = static_cast<int>(static_cast<std::int64_t>(d) * midAngle / 90);
             const int P = 2 * d - T, Q = left + T, R = d / 2;
             switch (s.quadrant) {
             case 0:
@@ -203,9 +223,9 @@ void CChartRenderer::DrawPie(plat::Dc& dc)
                 break;
             }
             }
-            PlaceLabel(s, f.labelWidth, f.lineHeight);
-            slices.push_back(std::move(s));
-        }
+        };
+        std::vector<CChartPieSlice> slices = DrawTopSlices(
+            dc, f, PieWedges(group), [&](int angle) { return DiamondPoint(left, cy, d, angle); }, leader);
         DrawPieLabels(dc, slices, f);
     }
 }
@@ -216,8 +236,7 @@ void CChartRenderer::Draw3DPie(plat::Dc& dc)
     for (int k = 1; k <= g; ++k) {
         const PieFrame f = PieFrameOf(dc, k);
         const CChartGroup& group = GetGroup(k - 1);
-        dc.TextOut(f.cx - 4 * static_cast<int>(group.m_name.size()),
-                   f.cy + f.lineHeight + static_cast<int>(1.5 * f.d) + 10, group.m_name);
+        DrawPieName(dc, f, group.m_name);
         const std::vector<CChartPieWedge> wedges = PieWedges(group);
         const int c = static_cast<int>(f.d * m_depthRatio);
 
@@ -259,29 +278,18 @@ void CChartRenderer::Draw3DPie(plat::Dc& dc)
             prevAngle = w.endAngle;
         }
 
-        // The top layer, as the flat pie draws it but with the ends on the circle.
-        std::vector<CChartPieSlice> slices;
-        plat::Point prev(f.left, f.cy);
-        prevAngle = 0;
-        for (const CChartPieWedge& w : wedges) {
-            if (w.series == 0) prev = {f.left, f.cy - 1};
-            const plat::Point end = CirclePoint(f.cx, f.cy, f.d, w.endAngle);
-            Slice(dc, f.Box(), prev, end, w.endAngle - prevAngle >= 360, GetColor(w.series));
-            prev = end;
-            prevAngle = w.endAngle;
-
-            CChartPieSlice s;
-            s.label = w.label;
-            s.quadrant = Quadrant(w.midAngle);
-            const plat::Point rim = CirclePoint(f.cx, f.cy, f.d, w.midAngle);
+        // The top layer, as the flat pie draws it but with the ends on the circle; the
+        // leaders run from halfway out to beyond the rim at the mid angle.
+        auto leader = [&](int midAngle, CChartPieSlice& s) {
+            const plat::Point rim = CirclePoint(f.cx, f.cy, f.d, midAngle);
             s.lineStartX = rim.x - (rim.x - f.cx) / 2;
             s.lineStartY = rim.y - (rim.y - f.cy) / 2;
             const int half = f.d / 2;
             s.lineEndX = rim.x + (s.quadrant == 0 || s.quadrant == 3 ? -half : half);
             s.lineEndY = rim.y + (s.quadrant <= 1 ? half : -half);
-            PlaceLabel(s, f.labelWidth, f.lineHeight);
-            slices.push_back(std::move(s));
-        }
+        };
+        std::vector<CChartPieSlice> slices = DrawTopSlices(
+            dc, f, wedges, [&](int angle) { return CirclePoint(f.cx, f.cy, f.d, angle); }, leader);
         SelectedBrush black(dc, plat::Brush::Solid(kBlack));
         DrawPieLabels(dc, slices, f);
     }

@@ -261,6 +261,15 @@ void CChartRenderer::DrawRotatedLabel(plat::Dc& dc, int x, const String& text, i
     }
 }
 
+void CChartRenderer::DrawBottomLabel(plat::Dc& dc, const plat::Font& font, int x, int unrotatedX, const String& text,
+                                     int longestLength)
+{
+    if (m_labelAngle == 0)
+        TextIn(dc, font, unrotatedX, m_plotBottom + 8, text);
+    else
+        DrawRotatedLabel(dc, x, text, longestLength);
+}
+
 void CChartRenderer::DrawFlatAxes(plat::Dc& dc, const ChartFittedFont& fitted)
 {
     {
@@ -286,10 +295,7 @@ void CChartRenderer::DrawFlatAxes(plat::Dc& dc, const ChartFittedFont& fitted)
             const int x = i * c - c / 2 + m_plotLeft;
             Line(dc, x, m_plotBottom - 3, x, m_plotBottom + 3);
             const String& name = GetGroup(i - 1).m_name;
-            if (m_labelAngle == 0)
-                TextIn(dc, categoryFont, x - 4 * Length(name), m_plotBottom + 8, name);
-            else
-                DrawRotatedLabel(dc, x, name, Length(m_longestCategoryLabel));
+            DrawBottomLabel(dc, categoryFont, x, x - 4 * Length(name), name, Length(m_longestCategoryLabel));
         }
         return;
     }
@@ -307,10 +313,7 @@ void CChartRenderer::DrawFlatAxes(plat::Dc& dc, const ChartFittedFont& fitted)
         const int x = i * s + m_plotLeft;
         Line(dc, x, m_plotBottom - 3, x, m_plotBottom + 3);
         const String label = ScaleLabel(m_minimum, m_step, i);
-        if (m_labelAngle == 0)
-            TextIn(dc, categoryFont, x - Length(label) * fitted.aveWidth / 2, m_plotBottom + 8, label);
-        else
-            DrawRotatedLabel(dc, x, label, Length(m_longestScaleLabel));
+        DrawBottomLabel(dc, categoryFont, x, x - Length(label) * fitted.aveWidth / 2, label, Length(m_longestScaleLabel));
     }
 }
 
@@ -367,10 +370,7 @@ void CChartRenderer::Draw3DAxes(plat::Dc& dc, const ChartFittedFont& fitted)
             dc.LineTo(xb + d, bottom - d);
             const int x = i * c - c / 2 + left;
             const String& name = GetGroup(i - 1).m_name;
-            if (m_labelAngle == 0)
-                TextIn(dc, categoryFont, x - 4 * Length(name), bottom + 8, name);
-            else
-                DrawRotatedLabel(dc, x, name, Length(m_longestCategoryLabel));
+            DrawBottomLabel(dc, categoryFont, x, x - 4 * Length(name), name, Length(m_longestCategoryLabel));
         }
         return;
     }
@@ -390,10 +390,7 @@ void CChartRenderer::Draw3DAxes(plat::Dc& dc, const ChartFittedFont& fitted)
         Line(dc, x, bottom + e, x, bottom);
         wallLine(stepWall, x, bottom, x + d, bottom - d);
         const String label = ScaleLabel(m_minimum, m_step, i);
-        if (m_labelAngle == 0)
-            TextIn(dc, categoryFont, x - Length(label) * fitted.aveWidth / 2, bottom + 8, label);
-        else
-            DrawRotatedLabel(dc, x, label, Length(m_longestScaleLabel));
+        DrawBottomLabel(dc, categoryFont, x, x - Length(label) * fitted.aveWidth / 2, label, Length(m_longestScaleLabel));
         const int x2 = left + static_cast<int>(i * s / 2) + static_cast<int>((i - 1) * s / 2);
         Line(dc, x2, bottom + e, x2, bottom);
         wallLine(halfStepWall, x2, bottom, x2 + d, bottom - d);

@@ -15,6 +15,7 @@
 
 namespace plat {
 class Dc;
+class Font;
 }
 
 // The chart kinds: bars, 3-D bars, stacked bars, 3-D stacked bars, lines, 3-D ribbons,
@@ -160,6 +161,10 @@ private:
     void DrawAxes(plat::Dc& dc);
     void DrawFlatAxes(plat::Dc& dc, const struct ChartFittedFont& fitted);
     void Draw3DAxes(plat::Dc& dc, const struct ChartFittedFont& fitted);
+    // A label under the horizontal axis at the tick or slot x: level from unrotatedX, or
+    // turned by the label angle.
+    void DrawBottomLabel(plat::Dc& dc, const plat::Font& font, int x, int unrotatedX, const String& text,
+                         int longestLength);
     void DrawRotatedLabel(plat::Dc& dc, int x, const String& text, int longestLength);
 
     void DrawBars(plat::Dc& dc);
@@ -173,6 +178,11 @@ private:
     // The shared pie steps: layout of pie k, name, labels.
     struct PieFrame;
     PieFrame PieFrameOf(plat::Dc& dc, int k) const;
+    void DrawPieName(plat::Dc& dc, const PieFrame& frame, const String& name) const;
+    template <class EndPoint, class Leader>
+    std::vector<CChartPieSlice> DrawTopSlices(plat::Dc& dc, const PieFrame& frame,
+                                              const std::vector<CChartPieWedge>& wedges, EndPoint endPoint,
+                                              Leader leader) const;
     void DrawPieLabels(plat::Dc& dc, std::vector<CChartPieSlice>& slices, const PieFrame& frame) const;
 
     // The value j of a group, or nothing when the group holds fewer values.
