@@ -11,7 +11,7 @@
 
 using chartdraw::Box;
 using chartdraw::Line;
-using chartdraw::Pixels;
+using chartdraw::Truncate;
 using chartdraw::SelectedBrush;
 using chartdraw::SelectedPen;
 using chartdraw::Shade;
@@ -65,7 +65,7 @@ void CChartRenderer::DrawBars(plat::Dc& dc)
         for (int j = 0; j < n; ++j) {
             std::int32_t v;
             if (!ValueAt(group, j, v)) continue;
-            const int h = Pixels((double(v) - m_minimum) * scale);
+            const int h = Truncate((double(v) - m_minimum) * scale);
             SelectedBrush brush(dc, plat::Brush::Solid(GetColor(j)));
             if (vertical) {
                 if (v < 0) continue;
@@ -93,7 +93,7 @@ void CChartRenderer::Draw3DBars(plat::Dc& dc)
         for (int j = 0; j < n; ++j) {
             std::int32_t v;
             if (!ValueAt(group, j, v) || v < 0) continue;
-            const int h = Pixels((double(v) - m_minimum) * scale);
+            const int h = Truncate((double(v) - m_minimum) * scale);
             if (vertical) {
                 const int x = m_plotLeft + i * slot - slot / 2 + j * thickness - groupWidth / 2;
                 Bar3D(dc, {x, m_plotBottom - std::min(m_plotHeight, h), x + thickness, m_plotBottom}, m_depth,
@@ -119,7 +119,7 @@ void StackSegments(const CChartGroup& group, int n, std::int32_t minimum, double
     for (int j = 0; j < n && j < group.GetValueCount(); ++j) {
         const std::int32_t v = group.GetValue(j);
         if (v < 0) continue;
-        const int length = std::min(clip, Pixels((double(v) - minimum) * scale));
+        const int length = std::min(clip, Truncate((double(v) - minimum) * scale));
         draw(j, start, start + length);
         start += length;
     }
@@ -183,11 +183,11 @@ void CChartRenderer::DrawLines(plat::Dc& dc)
         for (int i = 1; i <= g; ++i) {
             std::int32_t v;
             if (!ValueAt(GetGroup(i - 1), j, v) || v < 0) continue;
-            int h = Pixels((double(v) - m_minimum) * scale);
+            int h = Truncate((double(v) - m_minimum) * scale);
             plat::Point p;
             if (vertical) {
                 // A point that would leave the picture at the top stands 5 pixels above the plot.
-                if (h > m_plotBottom) h = Pixels(double(Range()) * scale) + 5;
+                if (h > m_plotBottom) h = Truncate(double(Range()) * scale) + 5;
                 p = {m_plotLeft + i * slot - slot / 2, m_plotBottom - h};
             } else {
                 p = {m_plotLeft + h, m_plotBottom + slot / 2 - i * slot};
@@ -216,8 +216,8 @@ void CChartRenderer::Draw3DLines(plat::Dc& dc)
         for (int i = 1; i <= g; ++i) {
             std::int32_t v;
             if (!ValueAt(GetGroup(i - 1), j, v) || v < 0) continue;
-            int h = Pixels((double(v) - m_minimum) * scale);
-            if (h > m_plotBottom) h = Pixels(double(Range()) * scale) + 5;
+            int h = Truncate((double(v) - m_minimum) * scale);
+            if (h > m_plotBottom) h = Truncate(double(Range()) * scale) + 5;
             const plat::Point next(m_plotLeft + (m_plotWidth / g + 1) * i, m_plotBottom - h);
             {
                 SelectedPen pen(dc, plat::Pen(plat::kPenSolid, 2, kBlack));

@@ -60,10 +60,10 @@ inline plat::ColorRef Shade(plat::ColorRef c, int delta)
     return plat::Rgb(channel(plat::RValue(c)), channel(plat::GValue(c)), channel(plat::BValue(c)));
 }
 
-// A length in pixels from a double, truncated toward zero. Values a damaged scale can
-// give (far outside any bitmap) are held to a bound that still lies outside every
-// picture, so the conversion is always defined.
-inline int Pixels(double v)
+// A double truncated toward zero to an int (lengths in pixels, angles in degrees). Values
+// a damaged scale can give, far outside any bitmap, are held to a bound that still lies
+// outside every picture, so the conversion is always defined.
+inline int Truncate(double v)
 {
     constexpr double kBound = 1 << 24;
     if (!(v == v)) return 0;

@@ -199,8 +199,12 @@ void CChartModel::Draw(plat::Dc& dc, int left, int top, int right, int bottom, i
 {
     if (!m_renderer) return;
     const int target = std::max(1, dc.LogPixelsY());
-    const int w = std::max<std::int64_t>(kMinTargetSide, (std::int64_t(right) - left) * kScreenLogPixelsY / target);
-    const int h = std::max<std::int64_t>(kMinTargetSide, (std::int64_t(bottom) - top) * kScreenLogPixelsY / target);
+    // Beyond the largest bitmap side nothing can be rendered anyway.
+    auto screenSide = [target](std::int64_t side) {
+        return static_cast<int>(std::clamp<std::int64_t>(side * kScreenLogPixelsY / target, kMinTargetSide,
+                                                         plat::Bitmap::kMaxSide));
+    };
+    const int w = screenSide(std::int64_t(right) - left), h = screenSide(std::int64_t(bottom) - top);
     int k = 1;
     while (k * w < kMinRenderSide && k * h < kMinRenderSide) ++k;
 

@@ -20,10 +20,10 @@ namespace {
 constexpr plat::ColorRef kBlack = plat::Rgb(0, 0, 0);
 constexpr double kRadiansPerDegree = 3.14159 / 180;
 
-// Degrees of the whole pie that `part` of `total` reaches.
-int AngleOf(double part, double total)
+// Degrees of the whole pie that `share` of `total` reaches.
+int AngleOf(double share, double total)
 {
-    return chartdraw::Pixels(part / total * 100 * 360 * 0.01);
+    return chartdraw::Truncate(share / total * 100 * 360 * 0.01);
 }
 
 // The quadrant of an angle: 0 west to south, 1 south to east, 2 east to north, 3 north to
@@ -89,7 +89,7 @@ plat::Point CChartRenderer::CirclePoint(int x0, int y0, int d, int angle)
     case 3: x = x0 - d * sine(a - 270); y = y0 - d * sine(360 - a); break;
     default: x = x0 - d; y = y0 - 1; break;
     }
-    return {chartdraw::Pixels(x), chartdraw::Pixels(y)};
+    return {chartdraw::Truncate(x), chartdraw::Truncate(y)};
 }
 
 void CChartRenderer::SeparatePieLabels(std::vector<CChartPieSlice>& slices, int labelWidth, int lineHeight)

@@ -219,14 +219,14 @@ TEST(ChartModel, FuzzSeedIsTheSampleRecord)
 }
 
 // A record with the given kind, counts and rows; columns are named "c" and coloured 0.
-struct RecordSpec {
+struct RecordShape {
     std::uint8_t kind = 0;
     std::int32_t rowCount = 1;
     std::int32_t valuesPerRow = 2;
     std::int32_t columnCount = 2;
 };
 
-Bytes BuildRecord(const RecordSpec& s)
+Bytes BuildRecord(const RecordShape& s)
 {
     testsupport::RecordBuilder b;
     b.U8(s.kind).Str(u"t").U8(1).U8(0).U8(0).U8(1).U8(1).I32(0).I32(70).I32(10);
