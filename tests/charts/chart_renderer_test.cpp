@@ -332,10 +332,12 @@ TEST(ChartRenderer, EveryKindInBothOrientationsMatchesTheExpectedPicture)
     for (int kind = 0; kind < kChartPie; ++kind)
         for (int orientation : {kChartVertical, kChartHorizontal}) tiles.push_back({kind, orientation, 0});
     charttest::ExpectPicture(*Sheet(tiles, 4, 280, 210), "kinds.png");
-    // Pies have no orientation: one group and three groups side by side.
+    // Pies have no orientation (the three-group ones are asked for horizontal): one group
+    // and three groups side by side.
     std::vector<Tile> pies;
     for (bool oneRow : {true, false})
-        for (int kind : {kChartPie, kChart3DPie}) pies.push_back({kind, kChartVertical, 0, true, true, false, oneRow});
+        for (int kind : {kChartPie, kChart3DPie})
+            pies.push_back({kind, oneRow ? kChartVertical : kChartHorizontal, 0, true, true, false, oneRow});
     charttest::ExpectPicture(*Sheet(pies, 4, 360, 270), "pies.png");
 }
 
