@@ -218,17 +218,25 @@ void CChartModel::Draw(plat::Dc& dc, int left, int top, int right, int bottom, i
         m_renderer->Draw(screen, plat::Rect(0, 0, k * w, k * h));
 
         const int width = right - left, height = bottom - top;
-        if (mode == kChartDrawStretch) {
-            plat::StretchBlt(dc, left, top, width, height, &screen, 0, 0, k * w, k * h, plat::kSrcCopy);
-        } else if (const std::unique_ptr<plat::Bitmap> sized = plat::Bitmap::Create(width, height)) {
-            plat::MemoryDc resize(&dc);
-            resize.Select(sized.get());
-            plat::StretchBlt(resize, 0, 0, width, height, &screen, 0, 0, k * w, k * h, plat::kSrcCopy);
-            if (mode == kChartDrawOpaque)
-                plat::BitBlt(dc, left, top, width, height, &resize, 0, 0, plat::kSrcCopy);
-            else
-                plat::TransparentBlt(dc, left, top, width, height, resize, 0, 0, width, height, plat::Rgb(255, 255, 255));
+        // The other modes resize the picture to the target first; a picture already of the
+        // target's size (a box of 100 pixels or more on a screen) is used as it is.
+        std::unique_ptr<plat::Bitmap> sized;
+        plat::MemoryDc resize(&dc);
+        const plat::Dc* copy = &screen;
+        if (mode != kChartDrawStretch && (k * w != width || k * h != height)) {
+            sized = plat::Bitmap::Create(width, height);
+            if (sized) {
+                resize.Select(sized.get());
+                plat::StretchBlt(resize, 0, 0, width, height, &screen, 0, 0, k * w, k * h, plat::kSrcCopy);
+            }
+            copy = sized ? &resize : nullptr;
         }
+        if (mode == kChartDrawStretch)
+            plat::StretchBlt(dc, left, top, width, height, &screen, 0, 0, k * w, k * h, plat::kSrcCopy);
+        else if (copy && mode == kChartDrawOpaque)
+            plat::BitBlt(dc, left, top, width, height, copy, 0, 0, plat::kSrcCopy);
+        else if (copy)
+            plat::TransparentBlt(dc, left, top, width, height, *copy, 0, 0, width, height, plat::Rgb(255, 255, 255));
     }
     if (mode != kChartDrawNoFrame) {
         const plat::Pen pen(plat::kPenSolid, 1, plat::Rgb(0, 0, 0));
