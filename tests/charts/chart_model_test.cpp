@@ -309,6 +309,28 @@ TEST(ChartModel, DrawModesCopyStretchOrKeyOutWhiteAndFrame)
     }
 }
 
+// A target below 100 pixels is rendered larger and resized before it is copied: opaque
+// copies cover the whole box, white-keyed ones leave the background where the chart is white.
+TEST(ChartModel, ResizedChartsAreCopiedOpaquelyOrWhiteKeyed)
+{
+    constexpr plat::ColorRef kGround = plat::Rgb(1, 2, 3);
+    for (const auto& [mode, keyed] : {std::pair{kChartDrawOpaque, false}, std::pair{kChartDrawTransparent, true},
+                                      std::pair{kChartDrawNoFrame, true}, std::pair{kChartDrawStretch, false}}) {
+        SCOPED_TRACE(mode);
+        ModelFixture f;
+        testsupport::Canvas c(80, 60, kGround);
+        f.model.Draw(c.dc, 5, 5, 65, 50, mode);
+        const int ground = testsupport::InkOf(*c.bitmap, plat::Rect(6, 6, 64, 49), kGround).count;
+        if (keyed) {
+            EXPECT_GT(ground, 200);
+        } else {
+            EXPECT_EQ(ground, 0);
+        }
+        EXPECT_EQ(c.At(5, 5), mode == kChartDrawNoFrame ? kGround : kBlack);
+        EXPECT_EQ(c.At(70, 55), kGround);
+    }
+}
+
 // A 5 x 5 target is rendered at 100 x 100 (ten times 10 x 10) and stretched down.
 TEST(ChartModel, SmallTargetsRenderAtAHundredPixelsAndStretchDown)
 {
