@@ -35,6 +35,7 @@ int Length(const plat::String& s)
 int FittedHeight(int length, int room, int floor)
 {
     int h = 16;
+    room = std::max(room, 0); // a reversed rectangle has no room, which ends the search at once
     if (8LL * length <= room) return h;
     while (h > floor && static_cast<long long>(h / 2) * length > room) h -= 2;
     return h;

@@ -254,6 +254,31 @@ TEST(ChartRenderer, DamagedScalesAndPiesDrawWithoutFault)
             }
 }
 
+// A box with no room (empty or reversed, as a caller's mistake may give) draws whatever
+// fits and returns: the font fitting stops at once however long the labels are.
+TEST(ChartRenderer, BoxesWithoutRoomDrawAndReturn)
+{
+    for (int kind = 0; kind < kChartKindCount; ++kind)
+        for (const plat::Rect box :
+             {plat::Rect(0, 0, 0, 0), plat::Rect(0, 0, -60, -40), plat::Rect(0, 0, -40, -60), plat::Rect(0, 0, 3, 2)}) {
+            SCOPED_TRACE(kind);
+            auto c = OneGroup(kind, kChartVertical, {20, 40});
+            c->SetLongestCategoryLabel(plat::String(500, u'x'));
+            c->SetLongestScaleLabel(u"");
+            c->AddLegendName(0, u"a");
+            testsupport::Canvas canvas(40, 40);
+            c->Draw(canvas.dc, box);
+            // The layout ran to its end: the plot starts past the (empty) scale labels, or
+            // at the pies' margin, and stops 10 pixels before the legend box of one name.
+            const bool pie = kind == kChartPie || kind == kChart3DPie;
+            const plat::Rect plot = c->GetPlotArea();
+            const int legendLeft = box.Width() - 10 - (1 * 7 + 55);
+            EXPECT_EQ(plot.left, pie ? 5 : 10);
+            // (The 3-D axes take their depth off the front's width.)
+            EXPECT_EQ(plot.right + c->GetDepth(), legendLeft - 10);
+        }
+}
+
 // 3-D ribbons have no horizontal form: asked for one, they draw exactly the vertical chart.
 TEST(ChartRenderer, RibbonsAskedForHorizontalDrawVertical)
 {
