@@ -51,123 +51,110 @@ void Bar3D(plat::Dc& dc, plat::Rect front, int depth, plat::ColorRef color, bool
 
 } // namespace
 
-void CChartRenderer::DrawBars(plat::Dc& dc)
+// What the bar kinds share: the scale (the flat kinds keep a 10-pixel reserve along the
+// value axis, the 3-D ones only when lying down, as their axes do), the category slot and
+// a bar's thickness (a share of the slot, split among the series unless they stack).
+struct CChartRenderer::BarLayout {
+    bool vertical = true;
+    double scale = 0;
+    int slot = 0;
+    int thickness = 0;
+};
+
+CChartRenderer::BarLayout CChartRenderer::LayoutBars(bool threeD, bool stacked) const
+{
+    BarLayout b;
+    b.vertical = m_orientation == kChartVertical;
+    const int reserve = b.vertical && threeD ? 0 : 10;
+    b.scale = ((b.vertical ? m_plotHeight : m_plotWidth) - reserve) / double(Range());
+    b.slot = (b.vertical ? m_plotWidth : m_plotHeight) / GetGroupCount();
+    const double share = threeD ? 0.8 : 0.6;
+    b.thickness = static_cast<int>(stacked ? b.slot * share : b.slot * share / m_seriesCount);
+    return b;
+}
+
+// One bar or segment in series j's colour: flat, outlined by the current pen, or in 3-D.
+void CChartRenderer::PaintBar(plat::Dc& dc, const plat::Rect& r, int j, bool threeD, bool vertical) const
+{
+    if (threeD) {
+        Bar3D(dc, r, m_depth, GetColor(j), vertical);
+        return;
+    }
+    SelectedBrush brush(dc, plat::Brush::Solid(GetColor(j)));
+    Box(dc, r.left, r.top, r.right, r.bottom);
+}
+
+// The series side by side in each category slot, each bar from the axis to its value and
+// no further than the plot. Values below 0 draw nothing, except in flat bars lying down,
+// which draw them left of the axis; lying 3-D bars put series 0 at the bottom.
+void CChartRenderer::DrawSideBySide(plat::Dc& dc, bool threeD)
 {
     const int g = GetGroupCount(), n = m_seriesCount;
     if (g == 0 || n == 0) return;
-    const bool vertical = m_orientation == kChartVertical;
-    const double scale = (vertical ? m_plotHeight - 10 : m_plotWidth - 10) / double(Range());
-    const int slot = (vertical ? m_plotWidth : m_plotHeight) / g;
-    const int thickness = static_cast<int>(slot * 0.6 / n);
-    const int groupWidth = n * thickness;
+    const BarLayout b = LayoutBars(threeD, false);
+    const int t = b.thickness, groupWidth = n * t;
     for (int i = 1; i <= g; ++i) {
         const CChartGroup& group = GetGroup(i - 1);
         for (int j = 0; j < n; ++j) {
             std::int32_t v;
-            if (!ValueAt(group, j, v)) continue;
-            const int h = Truncate((double(v) - m_minimum) * scale);
-            SelectedBrush brush(dc, plat::Brush::Solid(GetColor(j)));
-            if (vertical) {
-                if (v < 0) continue;
-                const int x = m_plotLeft + i * slot - slot / 2 + j * thickness - groupWidth / 2;
-                Box(dc, x, m_plotBottom - std::min(m_plotHeight, h), x + thickness, m_plotBottom);
-            } else {
-                const int y = m_plotBottom + slot / 2 - i * slot + j * thickness - groupWidth / 2;
-                Box(dc, m_plotLeft, y, m_plotLeft + std::min(m_plotWidth, h), y + thickness);
+            if (!ValueAt(group, j, v) || (v < 0 && (b.vertical || threeD))) continue;
+            const int h = Truncate((double(v) - m_minimum) * b.scale);
+            if (b.vertical) {
+                const int x = m_plotLeft + i * b.slot - b.slot / 2 + j * t - groupWidth / 2;
+                PaintBar(dc, {x, m_plotBottom - std::min(m_plotHeight, h), x + t, m_plotBottom}, j, threeD, true);
+                continue;
             }
+            const int cy = m_plotBottom + b.slot / 2 - i * b.slot;
+            const int y = threeD ? cy + groupWidth / 2 - j * t - t : cy + j * t - groupWidth / 2;
+            PaintBar(dc, {m_plotLeft, y, m_plotLeft + std::min(m_plotWidth, h), y + t}, j, threeD, false);
         }
     }
+}
+
+// One bar per category slot, centred on it: the segments of series 0, 1, ... stacked from
+// the axis, each its own length from the minimum clipped to the plot, values below 0 left
+// out.
+void CChartRenderer::DrawStacks(plat::Dc& dc, bool threeD)
+{
+    const int g = GetGroupCount();
+    if (g == 0) return;
+    const BarLayout b = LayoutBars(threeD, true);
+    const int t = b.thickness, clip = b.vertical ? m_plotHeight : m_plotWidth;
+    for (int i = 1; i <= g; ++i) {
+        const int centre = b.vertical ? m_plotLeft + i * b.slot - b.slot / 2 : m_plotBottom + b.slot / 2 - i * b.slot;
+        const CChartGroup& group = GetGroup(i - 1);
+        int start = 0;
+        for (int j = 0; j < m_seriesCount && j < group.GetValueCount(); ++j) {
+            const std::int32_t v = group.GetValue(j);
+            if (v < 0) continue;
+            const int end = start + std::min(clip, Truncate((double(v) - m_minimum) * b.scale));
+            if (b.vertical)
+                PaintBar(dc, {centre - t / 2, m_plotBottom - end, centre + t - t / 2, m_plotBottom - start}, j, threeD, true);
+            else
+                PaintBar(dc, {m_plotLeft + start, centre - t / 2, m_plotLeft + end, centre + t - t / 2}, j, threeD, false);
+            start = end;
+        }
+    }
+}
+
+void CChartRenderer::DrawBars(plat::Dc& dc)
+{
+    DrawSideBySide(dc, false);
 }
 
 void CChartRenderer::Draw3DBars(plat::Dc& dc)
 {
-    const int g = GetGroupCount(), n = m_seriesCount;
-    if (g == 0 || n == 0) return;
-    const bool vertical = m_orientation == kChartVertical;
-    const double scale = (vertical ? m_plotHeight : m_plotWidth - 10) / double(Range());
-    const int slot = (vertical ? m_plotWidth : m_plotHeight) / g;
-    const int thickness = static_cast<int>(slot * 0.8 / n);
-    const int groupWidth = n * thickness;
-    for (int i = 1; i <= g; ++i) {
-        const CChartGroup& group = GetGroup(i - 1);
-        for (int j = 0; j < n; ++j) {
-            std::int32_t v;
-            if (!ValueAt(group, j, v) || v < 0) continue;
-            const int h = Truncate((double(v) - m_minimum) * scale);
-            if (vertical) {
-                const int x = m_plotLeft + i * slot - slot / 2 + j * thickness - groupWidth / 2;
-                Bar3D(dc, {x, m_plotBottom - std::min(m_plotHeight, h), x + thickness, m_plotBottom}, m_depth,
-                      GetColor(j), true);
-            } else {
-                const int cy = m_plotBottom + slot / 2 - i * slot;
-                const int y1 = cy + groupWidth / 2 - j * thickness;
-                Bar3D(dc, {m_plotLeft, y1 - thickness, m_plotLeft + std::min(m_plotWidth, h), y1}, m_depth,
-                      GetColor(j), false);
-            }
-        }
-    }
+    DrawSideBySide(dc, true);
 }
-
-namespace {
-
-// The segments of one stacked bar: series j from where series j - 1 ended, each its own
-// length clipped to the plot, values below 0 left out.
-template <class DrawSegment>
-void StackSegments(const CChartGroup& group, int n, std::int32_t minimum, double scale, int clip, DrawSegment draw)
-{
-    int start = 0;
-    for (int j = 0; j < n && j < group.GetValueCount(); ++j) {
-        const std::int32_t v = group.GetValue(j);
-        if (v < 0) continue;
-        const int length = std::min(clip, Truncate((double(v) - minimum) * scale));
-        draw(j, start, start + length);
-        start += length;
-    }
-}
-
-} // namespace
 
 void CChartRenderer::DrawStackedBars(plat::Dc& dc)
 {
-    const int g = GetGroupCount();
-    if (g == 0) return;
-    const bool vertical = m_orientation == kChartVertical;
-    const double scale = (vertical ? m_plotHeight - 10 : m_plotWidth - 10) / double(Range());
-    const int slot = (vertical ? m_plotWidth : m_plotHeight) / g;
-    const int t = static_cast<int>(slot * 0.6);
-    for (int i = 1; i <= g; ++i) {
-        const int centre = vertical ? m_plotLeft + i * slot - slot / 2 : m_plotBottom + slot / 2 - i * slot;
-        StackSegments(GetGroup(i - 1), m_seriesCount, m_minimum, scale, vertical ? m_plotHeight : m_plotWidth,
-                      [&](int j, int from, int to) {
-                          SelectedBrush brush(dc, plat::Brush::Solid(GetColor(j)));
-                          if (vertical)
-                              Box(dc, centre - t / 2, m_plotBottom - to, centre + t - t / 2, m_plotBottom - from);
-                          else
-                              Box(dc, m_plotLeft + from, centre - t / 2, m_plotLeft + to, centre + t - t / 2);
-                      });
-    }
+    DrawStacks(dc, false);
 }
 
 void CChartRenderer::Draw3DStackedBars(plat::Dc& dc)
 {
-    const int g = GetGroupCount();
-    if (g == 0) return;
-    const bool vertical = m_orientation == kChartVertical;
-    const double scale = (vertical ? m_plotHeight : m_plotWidth - 10) / double(Range());
-    const int slot = (vertical ? m_plotWidth : m_plotHeight) / g;
-    const int t = static_cast<int>(slot * 0.8);
-    for (int i = 1; i <= g; ++i) {
-        const int centre = vertical ? m_plotLeft + i * slot - slot / 2 : m_plotBottom + slot / 2 - i * slot;
-        StackSegments(GetGroup(i - 1), m_seriesCount, m_minimum, scale, vertical ? m_plotHeight : m_plotWidth,
-                      [&](int j, int from, int to) {
-                          if (vertical)
-                              Bar3D(dc, {centre - t / 2, m_plotBottom - to, centre + t - t / 2, m_plotBottom - from},
-                                    m_depth, GetColor(j), true);
-                          else
-                              Bar3D(dc, {m_plotLeft + from, centre - t / 2, m_plotLeft + to, centre + t - t / 2},
-                                    m_depth, GetColor(j), false);
-                      });
-    }
+    DrawStacks(dc, true);
 }
 
 void CChartRenderer::DrawLines(plat::Dc& dc)

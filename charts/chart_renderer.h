@@ -167,6 +167,11 @@ private:
                          int longestLength);
     void DrawRotatedLabel(plat::Dc& dc, int x, const String& text, int longestLength);
 
+    struct BarLayout;
+    BarLayout LayoutBars(bool threeD, bool stacked) const;
+    void PaintBar(plat::Dc& dc, const plat::Rect& r, int series, bool threeD, bool vertical) const;
+    void DrawSideBySide(plat::Dc& dc, bool threeD);
+    void DrawStacks(plat::Dc& dc, bool threeD);
     void DrawBars(plat::Dc& dc);
     void Draw3DBars(plat::Dc& dc);
     void DrawStackedBars(plat::Dc& dc);
