@@ -154,6 +154,8 @@ void CQlView::LayoutChildren()
     if (m_ruler && m_ruler->IsCreated()) {
         const plat::Point at = ToParent(plat::Point(0, 0));
         m_ruler->SetWindowPos(plat::Rect(at.x, at.y, at.x + width, at.y + CQlRuler::kHeight), 0);
+        // The scale follows the zoom, the paper and the canvas's place.
+        m_ruler->Invalidate();
     }
 }
 
@@ -201,6 +203,8 @@ void CQlView::ScrollToPosition(plat::Point scrollUnits)
     SetScrollPos(plat::kSbVert, scrollUnits.y);
     // The canvas is a window of its own: it shows the new part of the desk by painting.
     if (m_canvas && GetScrollUnitPosition() != before) m_canvas->Invalidate(false);
+    // The ruler scrolls sideways with the canvas.
+    if (m_ruler && GetScrollUnitPosition().x != before.x) m_ruler->Invalidate();
 }
 
 double CQlView::ZoomForCommand(unsigned id)
