@@ -454,6 +454,77 @@ TEST_F(HostProgram, WritesAPictureOfTheWindowWithTheTypedText)
     EXPECT_EQ(DarkPixels(*after, bars), DarkPixels(*before, bars));
 }
 
+// The ruler through the host: shown again by ShowRulerbar, its labels and markers in the
+// window's picture, and a drag of its left marker that reindents the paragraph's wrapped
+// lines until EditUndo puts them back. At 100 % the ruler's top row is at y 26 of the
+// window and the text area starts at x 90, where the first-line and left markers stand.
+TEST_F(HostProgram, ShowsTheRulerAndReindentsByADragOfItsLeftMarker)
+{
+    Register();
+    constexpr int kTop = 26;
+    constexpr int kTextLeft = 90;
+    constexpr int kDrag = 60; // pixels: 900 twips
+    const std::string drag = "!drag " + std::to_string(kTextLeft) + " " + std::to_string(kTop + 10) + " " +
+                             std::to_string(kTextLeft + kDrag) + " " + std::to_string(kTop + 10) + "\n";
+    const Outcome outcome =
+        Run("InsertString \"The ruler's left marker moves every line of this paragraph after its first one, so "
+            "that a long paragraph that wraps onto a second and a third line shows the new left indent at once.\"\n"
+            "ShowRulerbar 0\n"
+            "!png \"hidden.png\"\n"
+            "ShowRulerbar 1\n"
+            "!png \"ruler.png\"\n" +
+            drag +
+            "!png \"dragged.png\"\n"
+            "EditUndo\n"
+            "!png \"undone.png\"\n");
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out.find("ERROR"), std::string::npos) << outcome.out;
+    auto load = [&](const char* name) { return plat::Bitmap::LoadPng(plat::Utf8ToUtf16((m_dir / name).string())); };
+    const auto hidden = load("hidden.png");
+    const auto shown = load("ruler.png");
+    const auto dragged = load("dragged.png");
+    const auto undone = load("undone.png");
+    ASSERT_TRUE(hidden && shown && dragged && undone);
+
+    // The markers: the first-line one's tip, the left one's tip and the box under it.
+    struct Probe {
+        int x, y;
+        plat::ColorRef color;
+    };
+    for (const Probe& p : {Probe{kTextLeft, kTop + 6, 0x000000}, Probe{kTextLeft, kTop + 8, 0x000000},
+                           Probe{kTextLeft - 4, kTop + 15, 0x000000}, Probe{kTextLeft, kTop + 11, 0xC0C0C0}}) {
+        EXPECT_EQ(shown->GetPixel(p.x, p.y), p.color) << p.x << "," << p.y;
+        EXPECT_NE(hidden->GetPixel(p.x, p.y), p.color) << "no ruler: " << p.x << "," << p.y;
+    }
+    // Labels every centimetre (their ink on the strip's rows), none half way between.
+    const int paperLeft = kTextLeft - 75; // 20 mm of margin
+    for (int cm : {4, 5, 6, 10, 15}) {
+        const int x = paperLeft + cm * 3780 / 100; // 37.8 pixels a centimetre
+        EXPECT_GT(DarkPixels(*shown, plat::Rect(x - 6, kTop + 2, x + 7, kTop + 12)), 3) << cm;
+        EXPECT_EQ(DarkPixels(*shown, plat::Rect(x + 7, kTop, x + 16, kTop + 7)), 0) << cm;
+    }
+
+    // The paragraph's second line moves right by the drag, its first line stays, and the
+    // undo brings the second back.
+    const plat::Rect firstLine{0, 138, 700, 152};
+    const plat::Rect secondLine{0, 160, 700, 176};
+    auto leftmostInk = [](const plat::Bitmap& picture, const plat::Rect& area) {
+        for (int x = area.left; x < area.right; ++x)
+            if (DarkPixels(picture, plat::Rect(x, area.top, x + 1, area.bottom)) > 0) return x;
+        return -1;
+    };
+    const int before = leftmostInk(*shown, secondLine);
+    ASSERT_GE(before, kTextLeft - 2);
+    EXPECT_LE(before, kTextLeft + 3);
+    EXPECT_NEAR(leftmostInk(*dragged, secondLine), before + kDrag, 1);
+    EXPECT_EQ(leftmostInk(*dragged, firstLine), leftmostInk(*shown, firstLine));
+    EXPECT_EQ(leftmostInk(*undone, secondLine), before);
+    // The ruler's left marker followed the drag and came back with the undo.
+    EXPECT_EQ(dragged->GetPixel(kTextLeft + kDrag, kTop + 8), 0x000000u);
+    EXPECT_EQ(undone->GetPixel(kTextLeft, kTop + 8), 0x000000u);
+}
+
 // Notes made, drawn in the margin, opened with a double click on their box and answered in
 // the annotation dialog, saved and reopened, hidden and shown.
 TEST_F(HostProgram, AnnotatesThroughTheDialogAndShowsTheNotesInTheMargin)
