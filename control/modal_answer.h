@@ -18,7 +18,7 @@ struct AnswerStep {
 };
 
 struct FailedAnswerStep {
-    int tag = 0;
+    int tag = 0; // the answer's, as its queuer gave it
     int step = 0; // index among the answer's steps; their number for the answer's button
     int controlId = 0;
     ModalStepFailure failure = kStepNoControl;

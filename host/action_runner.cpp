@@ -315,13 +315,13 @@ std::string ActionRunner::DescribeFailedStep(const FailedAnswerStep& failed)
     case kStepNotPressable: why = "control " + id + " is not a button"; break;
     case kStepNoBoxLeft: why = "no edit box or drop-down list is left for the text"; break;
     case kStepDialogEnded:
-        return "line " + std::to_string(failed.line) + ": !answer: step " + std::to_string(failed.step + 1) +
+        return "line " + std::to_string(failed.tag) + ": !answer: step " + std::to_string(failed.step + 1) +
                ": the dialog had ended already";
     case kStepButtonUnavailable:
-        return "line " + std::to_string(failed.line) + ": !answer: button " + id +
+        return "line " + std::to_string(failed.tag) + ": !answer: button " + id +
                " is disabled or hidden; the dialog was cancelled";
     }
-    return "line " + std::to_string(failed.line) + ": !answer: step " + std::to_string(failed.step + 1) + ": " + why +
+    return "line " + std::to_string(failed.tag) + ": !answer: step " + std::to_string(failed.step + 1) + ": " + why +
            "; the dialog was cancelled";
 }
 

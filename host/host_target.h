@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "control/control_window.h"
+#include "control/modal_answer.h"
 #include "platform/base/strings.h"
 #include "platform/com/hresult.h"
 #include "platform/gfx/bitmap.h"
@@ -21,20 +21,10 @@ constexpr int kHostHeight = 600;
 
 enum class MouseButton { kLeft, kRight };
 
-// One step of an answer to a dialog (ModalAnswerStep, with its text held).
-struct AnswerStep {
-    ModalAnswerStep::Kind kind = ModalAnswerStep::kNextText;
-    int controlId = 0;
-    plat::String text;
-};
-
-// A step of an answer that could not run, with the script line of its !answer.
-struct FailedAnswerStep {
-    int line = 0;
-    int step = 0; // its index; the number of steps for the button that ends the dialog
-    int controlId = 0;
-    ModalStepFailure failure = kStepNoControl;
-};
+// A step of an answer to a dialog, and one that could not run; an answer's tag is the
+// script line of its !answer.
+using quiln::AnswerStep;
+using quiln::FailedAnswerStep;
 enum class ClickCount { kSingle, kDouble };
 
 class HostTarget {
