@@ -237,6 +237,9 @@ plat::LResult CQlRuler::WindowProc(unsigned message, plat::WParam wParam, plat::
     case plat::kWmLButtonDown: OnLButtonDown(plat::PointFromLParam(lParam)); return 0;
     case plat::kWmMouseMove: OnMouseMove(plat::PointFromLParam(lParam)); return 0;
     case plat::kWmLButtonUp: OnLButtonUp(); return 0;
+    case plat::kWmIdleUpdateCmdUi:
+        if (MarkersShown() != m_markersPainted) Invalidate();
+        return DefWindowProc(message, wParam, lParam);
     case plat::kWmCaptureChanged:
         if (m_drag != Drag::kIdle && reinterpret_cast<plat::Window*>(lParam) != this) CancelDrag();
         return 0;
@@ -256,7 +259,8 @@ void CQlRuler::OnPaint()
     dc.FillRect(plat::Rect(s.textLeft - scroll, kStripTop, s.textRight - scroll, kStripBottom),
                 plat::Brush::Solid(kTextAreaColor));
     PaintScale(dc, s, scroll);
-    if (!MarkersShown()) return;
+    m_markersPainted = MarkersShown();
+    if (!m_markersPainted) return;
     for (Marker marker : kHitOrder) {
         const CResDib& picture = MarkerPicture(marker);
         picture.DrawTransparent(dc, MarkerX(marker) - picture.Width() / 2, LookOf(marker).top, picture.Width(),

@@ -107,6 +107,9 @@ private:
     std::int32_t m_left = 0;
     std::int32_t m_right = 0;
     Drag m_drag = Drag::kIdle;
+    // Whether the last paint drew the markers: the frame's idle update repaints the ruler
+    // when an object was selected or let go since, however that came about.
+    bool m_markersPainted = false;
     // The indents when the drag began, restored when it is cancelled.
     std::int32_t m_before[3] = {0, 0, 0};
 };

@@ -252,11 +252,16 @@ TEST_F(RulerTest, MarkersFollowTheCaretAndTheIndentCommands)
     ruler()->GetIndents(first, left, right);
     EXPECT_EQ(left, 300);
 
+    Render(); // everything painted, so that only the selection makes the ruler paint again
+
     auto object = std::make_unique<PlainObject>(&doc());
     object->m_bounds = plat::Rect(0, 3000, 1000, 4000);
     object->SetSelected(true);
     body().AddObject(std::move(object));
-    ruler()->Invalidate();
+    // However the object came to be selected, the frame's idle update has the ruler paint again.
+    EXPECT_FALSE(ruler()->NeedsPaint());
+    plat::SendMessage(ruler(), plat::kWmIdleUpdateCmdUi, 1);
+    EXPECT_TRUE(ruler()->NeedsPaint());
     const Shot hidden = Render();
     const int xFirst = ruler()->MarkerX(CQlRuler::Marker::kFirstLine);
     const int xLeft = ruler()->MarkerX(CQlRuler::Marker::kLeft);
