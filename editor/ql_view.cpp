@@ -81,6 +81,12 @@ void CQlView::OnInitialUpdate()
 void CQlView::ShowRuler(bool show)
 {
     m_rulerShown = show ? 1 : 0;
+    // A hidden ruler does not follow the caret; shown again, it takes the caret paragraph's
+    // indents, so that a drag starts from them and not from a paragraph left long ago.
+    if (show && m_ruler && m_doc && m_doc->GetFormatState()) {
+        const CParaFormat& p = m_doc->GetFormatState()->m_paraFormat;
+        m_ruler->SetIndents(p.m_firstIndent, p.m_leftIndent, p.m_rightIndent);
+    }
     if (m_ruler) m_ruler->ShowWindow(show ? plat::kSwShow : plat::kSwHide);
     Rescale();
 }

@@ -243,6 +243,14 @@ TEST_F(RulerTest, MarkersFollowTheCaretAndTheIndentCommands)
     EXPECT_EQ(moved.At(textLeft + Px(600, 1.0), 6), kBlack);
     EXPECT_NE(moved.At(textLeft, 6), kBlack);
 
+    // A hidden ruler does not follow the caret; shown again, it has caught up.
+    frame().GetMainView()->ShowRuler(false);
+    MoveCaret(0);
+    frame().GetMainView()->ShowRuler(true);
+    ruler()->GetIndents(first, left, right);
+    EXPECT_EQ(std::vector<int>({first, left, right}), std::vector<int>({0, 0, 0}));
+    MoveCaret(second + 3);
+
     Send(35092);
     ruler()->GetIndents(first, left, right);
     EXPECT_EQ(std::vector<int>({first, left, right}),
