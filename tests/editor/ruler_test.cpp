@@ -344,6 +344,38 @@ TEST_F(RulerTest, MarkerDragsStopAtTheirLimitsAndApplyOnRelease)
     }
 }
 
+// Scrolled sideways at 200 %, the scale and the markers move with the canvas, and a drag
+// measures from the text area's edge wherever the view stands.
+TEST_F(RulerTest, ScrolledSidewaysTheScaleAndADragFollowTheCanvas)
+{
+    Indent(0, 300, 0);
+    Zoom(kZoom200);
+    CQlView& view = *frame().GetMainView();
+    const CQlRuler::Strips s = ruler()->GetStrips();
+    const int x50 = s.paperLeft + Px(MmToTwips(50), 2.0);
+    const Shot before = Render();
+    const int leftBefore = ruler()->MarkerX(CQlRuler::Marker::kLeft);
+    view.ScrollToPosition(plat::Point(100, view.GetScrollUnitPosition().y));
+    ASSERT_EQ(view.GetScrollPosition().x, 100);
+    const Shot after = Render("ruler_scrolled.png");
+    const testsupport::Ink was = before.Dark(plat::Rect(x50 - 8, 0, x50 + 9, 12));
+    const testsupport::Ink now = after.Dark(plat::Rect(x50 - 108, 0, x50 - 91, 12));
+    ASSERT_GT(was.count, 0);
+    EXPECT_EQ(now.count, was.count);
+    EXPECT_EQ(now.box.left, was.box.left - 100);
+    const int left = ruler()->MarkerX(CQlRuler::Marker::kLeft);
+    EXPECT_EQ(left, leftBefore - 100);
+    EXPECT_EQ(after.At(left, 8), kBlack);
+
+    doc().ClearUndo();
+    Mouse(plat::kWmLButtonDown, left, 10);
+    Mouse(plat::kWmMouseMove, left + 30, 10);
+    EXPECT_EQ(canvas().GetGuideX(), left + 30 - (canvas().GetWindowRect().left - ruler()->GetWindowRect().left));
+    Mouse(plat::kWmLButtonUp, left + 30, 10);
+    plat::PumpMessages();
+    EXPECT_EQ(Para().m_leftIndent, 300 + 30 * 15 / 2) << "30 pixels at 200 % are 225 twips";
+}
+
 // A drag whose capture is taken away leaves the document and the ruler as they were.
 TEST_F(RulerTest, ALostCaptureCancelsTheDrag)
 {
