@@ -32,6 +32,7 @@ constexpr int kLabel = 108;    // a static
 constexpr int kDead = 109;     // a disabled button
 constexpr int kFaces = 110;    // a list box
 constexpr int kComment = 111;  // a second edit box
+constexpr int kNested = 112;   // a button that runs another dialog of the same form
 constexpr unsigned kWmUnlock = plat::kWmUser + 7;
 
 plat::DialogTemplate FormTemplate()
@@ -56,6 +57,7 @@ plat::DialogTemplate FormTemplate()
         {kEditClass, kComment, u"", Rect(65, 84, 120, 98), kWsTabStop, 0},
         {kButtonClass, kUnlock, u"解锁", Rect(125, 84, 195, 98), kBsPushButton | kWsTabStop, 0},
         {kButtonClass, kDead, u"无效", Rect(125, 100, 195, 112), kBsPushButton | kWsDisabled, 0},
+        {kButtonClass, kNested, u"更多", Rect(125, 114, 195, 126), kBsPushButton | kWsTabStop, 0},
         {kButtonClass, kIdOk, u"确定", Rect(5, 130, 50, 144), kBsDefPushButton | kWsTabStop | kWsGroup, 0},
         {kButtonClass, kIdCancel, u"取消", Rect(55, 130, 100, 144), kBsPushButton | kWsTabStop, 0},
     };
@@ -69,6 +71,7 @@ struct Form {
     int radio = 0; // kRadioA, kRadioB or 0
     std::u16string size, face;
     int sizeChanges = 0; // CBN_SELCHANGE heard
+    std::u16string nested; // the name the nested dialog took, when it was run and OK ended it
 };
 
 class FormDialog : public plat::Dialog {
@@ -95,6 +98,11 @@ protected:
         // the click set going are handled.
         if (id == kUnlock && code == plat::kBnClicked) {
             plat::PostMessage(this, kWmUnlock);
+            return true;
+        }
+        if (id == kNested && code == plat::kBnClicked) {
+            FormDialog inner;
+            if (inner.DoModal() == plat::kIdOk) m_form.nested = inner.m_form.name;
             return true;
         }
         if (id == kSize && code == plat::kCbnSelChange) {
@@ -250,6 +258,7 @@ TEST_F(ModalAnswer, StepsFillTheDialogInOrderOrReportWhyNot)
         EXPECT_EQ(got.size, c.form.size);
         EXPECT_EQ(got.face, c.form.face);
         EXPECT_EQ(got.sizeChanges, c.form.sizeChanges);
+        EXPECT_EQ(got.nested, c.form.nested);
     }
 }
 
@@ -271,6 +280,19 @@ TEST_F(ModalAnswer, StepsForAMessageBoxOrMenuFailAndDismissIt)
     ASSERT_EQ(Queue(500, {}, 5), plat::S_OK);
     EXPECT_EQ(plat::TrackPopupMenu(menu, plat::kTpmReturnCmd, plat::Point(10, 10), &owner), 500);
     EXPECT_TRUE(Failures(5).empty());
+}
+
+// A step that opens another dialog has it answered by the next queued answer.
+TEST_F(ModalAnswer, ADialogAStepOpensTakesTheNextAnswer)
+{
+    ASSERT_EQ(Queue(plat::kIdOk, {Set(kName, u"外"), Press(kNested)}, 1), plat::S_OK);
+    ASSERT_EQ(Queue(plat::kIdOk, {Set(kName, u"内")}, 2), plat::S_OK);
+    FormDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), plat::kIdOk);
+    EXPECT_EQ(dialog.m_form.name, u"外");
+    EXPECT_EQ(dialog.m_form.nested, u"内");
+    EXPECT_TRUE(Failures(0).empty());
+    EXPECT_EQ(plat::PendingModalAnswers(), 0u);
 }
 
 TEST_F(ModalAnswer, BrokenStepsAreRefusedAndTheOldFormStillAnswers)
