@@ -12,6 +12,7 @@
 #include "platform/ui/window.h"
 #include "resources/res_wrap_buttons.h"
 #include "resources/res_palette_dialogs.h"
+#include "resources/res_editor_dialogs.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ std::map<int, DialogTemplate> MakeTemplates()
         }};
     t[kIddTableBorder] = MakeTableBorderTemplate();
     AddPaletteDialogTemplates(t);
+    AddEditorDialogTemplates(t);
     return t;
 }
 
