@@ -74,58 +74,16 @@ CDocSettingsDlg::CDocSettingsDlg(CQlDoc* doc, plat::Window* parent, std::vector<
 {
 }
 
-void CDocSettingsDlg::SetValues(const CDocSettingsValues& values)
-{
-    const CPageSettings& s = values.page;
-    m_paperWidth = s.paper.cx;
-    m_paperHeight = s.paper.cy;
-    m_left = s.margins.left;
-    m_right = s.margins.right;
-    m_top = s.margins.top;
-    m_bottom = s.margins.bottom;
-    m_pageNumberFace = s.pageNumberFace;
-    m_pageNumberSize = s.pageNumberSize;
-    m_pageNumberStyle = s.pageNumberStyle;
-    m_pageNumberOnFirst = s.pageNumberOnFirst;
-    m_headerText = s.headerText;
-    m_headerFace = s.headerFace;
-    m_headerSize = s.headerSize;
-    m_headerStyle = s.headerRule;
-    m_headerOnFirst = s.headerOnFirst;
-    m_defaultTextColor = values.defaultTextColor;
-    m_defaultFillColor = values.defaultFillColor;
-}
-
-CDocSettingsValues CDocSettingsDlg::GetValues() const
-{
-    CDocSettingsValues v;
-    CPageSettings& s = v.page;
-    s.paper = plat::Size(m_paperWidth, m_paperHeight);
-    s.margins = plat::Rect(m_left, m_top, m_right, m_bottom);
-    s.pageNumberFace = m_pageNumberFace;
-    s.pageNumberSize = m_pageNumberSize;
-    s.pageNumberStyle = static_cast<std::uint8_t>(m_pageNumberStyle);
-    s.pageNumberOnFirst = m_pageNumberOnFirst ? 1 : 0;
-    s.headerText = m_headerText;
-    s.headerFace = m_headerFace;
-    s.headerSize = m_headerSize;
-    s.headerRule = static_cast<std::uint8_t>(m_headerStyle);
-    s.headerOnFirst = m_headerOnFirst ? 1 : 0;
-    v.defaultTextColor = m_defaultTextColor;
-    v.defaultFillColor = m_defaultFillColor;
-    return v;
-}
-
 // ---- opening ----
 
 bool CDocSettingsDlg::OnInitDialog()
 {
     const bool focusFirst = plat::Dialog::OnInitDialog();
     const std::vector<plat::String> faces = FrameFontLists(m_families).chinese;
-    FillFaces(kIdcPageNumberFace, faces, m_pageNumberFace);
-    FillFaces(kIdcHeaderFace, faces, m_headerFace);
-    FillSizes(kIdcPageNumberSize, m_pageNumberSize);
-    FillSizes(kIdcHeaderSize, m_headerSize);
+    FillFaces(kIdcPageNumberFace, faces, m_values.page.pageNumberFace);
+    FillFaces(kIdcHeaderFace, faces, m_values.page.headerFace);
+    FillSizes(kIdcPageNumberSize, m_values.page.pageNumberSize);
+    FillSizes(kIdcHeaderSize, m_values.page.headerSize);
     if (auto* papers = GetItem<plat::ComboBox>(kIdcPaperList)) {
         papers->SetDroppedWidth(kPaperListWidth);
         for (const Paper& p : kPapers) papers->SetItemData(papers->AddString(p.name), PaperData(p.width, p.height));
@@ -160,15 +118,20 @@ void CDocSettingsDlg::FillSizes(int id, std::int32_t size)
 
 void CDocSettingsDlg::DoDataExchange(plat::DataExchange& dx)
 {
-    plat::DdxText(dx, kIdcPaperWidth, m_paperWidth);
-    plat::DdxText(dx, kIdcPaperHeight, m_paperHeight);
-    plat::DdxText(dx, kIdcMarginLeft, m_left);
-    plat::DdxText(dx, kIdcMarginRight, m_right);
-    plat::DdxText(dx, kIdcMarginTop, m_top);
-    plat::DdxText(dx, kIdcMarginBottom, m_bottom);
-    plat::DdxCheck(dx, kIdcPageNumberOnFirst, m_pageNumberOnFirst);
-    plat::DdxCheck(dx, kIdcHeaderOnFirst, m_headerOnFirst);
-    plat::DdxText(dx, kIdcHeaderText, m_headerText);
+    CPageSettings& page = m_values.page;
+    plat::DdxText(dx, kIdcPaperWidth, page.paper.cx);
+    plat::DdxText(dx, kIdcPaperHeight, page.paper.cy);
+    plat::DdxText(dx, kIdcMarginLeft, page.margins.left);
+    plat::DdxText(dx, kIdcMarginRight, page.margins.right);
+    plat::DdxText(dx, kIdcMarginTop, page.margins.top);
+    plat::DdxText(dx, kIdcMarginBottom, page.margins.bottom);
+    for (auto [id, flag] : {std::pair{kIdcPageNumberOnFirst, &page.pageNumberOnFirst},
+                            std::pair{kIdcHeaderOnFirst, &page.headerOnFirst}}) {
+        int checked = *flag ? plat::kBstChecked : plat::kBstUnchecked;
+        plat::DdxCheck(dx, id, checked);
+        *flag = checked == plat::kBstChecked ? 1 : 0;
+    }
+    plat::DdxText(dx, kIdcHeaderText, page.headerText);
 }
 
 // ---- keeping the controls in step ----
@@ -193,17 +156,19 @@ void CDocSettingsDlg::SyncControls()
     auto enable = [this](int id, bool on) {
         if (plat::Control* c = GetDlgItem(id)) c->EnableWindow(on);
     };
-    CheckRadioButton(kIdcPageNumberNone, kIdcPageNumberOnly, kIdcPageNumberNone + m_pageNumberStyle);
-    enable(kIdcPageNumberOnFirst, m_pageNumberStyle != CDocHeader::kNoPageNumber);
-    CheckRadioButton(kIdcHeaderNone, kIdcHeaderDouble, kIdcHeaderNone + m_headerStyle);
-    const bool header = m_headerStyle != CDocHeader::kNoHeader;
+    const CPageSettings& page = m_values.page;
+    CheckRadioButton(kIdcPageNumberNone, kIdcPageNumberOnly, kIdcPageNumberNone + page.pageNumberStyle);
+    enable(kIdcPageNumberOnFirst, page.pageNumberStyle != CDocHeader::kNoPageNumber);
+    CheckRadioButton(kIdcHeaderNone, kIdcHeaderDouble, kIdcHeaderNone + page.headerRule);
+    const bool header = page.headerRule != CDocHeader::kNoHeader;
     for (int id : {kIdcHeaderOnFirst, kIdcHeaderFace, kIdcHeaderSize, kIdcHeaderText}) enable(id, header);
 
     // Sizes and papers compare in the 16 bits each half of an item's data has: sizes
     // beyond them match no paper.
     bool landscape = false;
-    const bool fits = m_paperWidth >= 0 && m_paperWidth <= 0xFFFF && m_paperHeight >= 0 && m_paperHeight <= 0xFFFF;
-    const int paper = fits ? FindPaper(m_paperWidth, m_paperHeight, landscape) : kCustomPaper;
+    const plat::Size size = page.paper;
+    const bool fits = size.cx >= 0 && size.cx <= 0xFFFF && size.cy >= 0 && size.cy <= 0xFFFF;
+    const int paper = fits ? FindPaper(size.cx, size.cy, landscape) : kCustomPaper;
     if (auto* papers = GetItem<plat::ComboBox>(kIdcPaperList)) papers->SetCurSel(paper);
     const bool custom = paper == kCustomPaper;
     if (!custom) CheckRadioButton(kIdcPortrait, kIdcLandscape, landscape ? kIdcLandscape : kIdcPortrait);
@@ -213,7 +178,8 @@ void CDocSettingsDlg::SyncControls()
 
 void CDocSettingsDlg::ValidateSizes()
 {
-    for (std::int32_t* margin : {&m_left, &m_right, &m_top, &m_bottom}) {
+    plat::Rect& margins = m_values.page.margins;
+    for (std::int32_t* margin : {&margins.left, &margins.right, &margins.top, &margins.bottom}) {
         if (*margin < 0) *margin = kLowMarginFix;
         if (*margin > kHighMargin) *margin = kHighMarginFix;
     }
@@ -221,13 +187,15 @@ void CDocSettingsDlg::ValidateSizes()
         const int least = first + second + kLeastText;
         if (size < least) size = std::min(least, kMostGrownPaper);
     };
-    grow(m_paperWidth, m_left, m_right);
-    grow(m_paperHeight, m_top, m_bottom);
+    grow(m_values.page.paper.cx, margins.left, margins.right);
+    grow(m_values.page.paper.cy, margins.top, margins.bottom);
 }
 
 void CDocSettingsDlg::ReadAndValidateSizes()
 {
-    std::int32_t* fields[] = {&m_paperWidth, &m_paperHeight, &m_left, &m_right, &m_top, &m_bottom};
+    CPageSettings& page = m_values.page;
+    std::int32_t* fields[] = {&page.paper.cx,       &page.paper.cy,     &page.margins.left,
+                              &page.margins.right, &page.margins.top, &page.margins.bottom};
     for (size_t k = 0; k < std::size(kPaperEdits); ++k)
         if (const std::optional<int> v = GetDlgItemInt(kPaperEdits[k])) *fields[k] = *v;
     ValidateSizes();
@@ -236,7 +204,9 @@ void CDocSettingsDlg::ReadAndValidateSizes()
 
 void CDocSettingsDlg::ShowSizes()
 {
-    const std::int32_t fields[] = {m_paperWidth, m_paperHeight, m_left, m_right, m_top, m_bottom};
+    const CPageSettings& page = m_values.page;
+    const std::int32_t fields[] = {page.paper.cx,       page.paper.cy,     page.margins.left,
+                                   page.margins.right, page.margins.top, page.margins.bottom};
     for (size_t k = 0; k < std::size(kPaperEdits); ++k)
         if (GetDlgItemInt(kPaperEdits[k]) != fields[k]) SetDlgItemInt(kPaperEdits[k], fields[k]);
 }
@@ -274,8 +244,7 @@ void CDocSettingsDlg::ApplyPaper(bool landscape)
     const int selected = papers ? papers->GetCurSel() : -1;
     if (selected < 0 || selected >= kCustomPaper) return;
     const Paper& p = kPapers[selected];
-    m_paperWidth = landscape ? p.height : p.width;
-    m_paperHeight = landscape ? p.width : p.height;
+    m_values.page.paper = landscape ? plat::Size(p.height, p.width) : plat::Size(p.width, p.height);
     ShowSizes();
     SyncControls();
     RepaintPreview();
@@ -316,7 +285,7 @@ bool CDocSettingsDlg::OnCommand(unsigned id, unsigned code, plat::Window* contro
         }
     }
     if (ctl == kIdcHeaderText && code == plat::kEnChange) {
-        m_headerText = GetDlgItemText(kIdcHeaderText);
+        m_values.page.headerText = GetDlgItemText(kIdcHeaderText);
         RepaintPreview();
         return true;
     }
@@ -329,13 +298,14 @@ bool CDocSettingsDlg::OnCommand(unsigned id, unsigned code, plat::Window* contro
             return true;
         case kIdcPageNumberFace:
         case kIdcHeaderFace:
-            if (row >= 0) (ctl == kIdcHeaderFace ? m_headerFace : m_pageNumberFace) = combo->GetLBText(row);
+            if (row >= 0) (ctl == kIdcHeaderFace ? m_values.page.headerFace : m_values.page.pageNumberFace) =
+                              combo->GetLBText(row);
             RepaintPreview();
             return true;
         case kIdcPageNumberSize:
         case kIdcHeaderSize:
             if (row >= 0)
-                (ctl == kIdcHeaderSize ? m_headerSize : m_pageNumberSize) =
+                (ctl == kIdcHeaderSize ? m_values.page.headerSize : m_values.page.pageNumberSize) =
                     static_cast<std::int32_t>(combo->GetItemData(row));
             RepaintPreview();
             return true;
@@ -352,28 +322,28 @@ bool CDocSettingsDlg::OnCommand(unsigned id, unsigned code, plat::Window* contro
     case kIdcPageNumberNone:
     case kIdcPageNumberOfPages:
     case kIdcPageNumberOnly:
-        m_pageNumberStyle = ctl - kIdcPageNumberNone;
+        m_values.page.pageNumberStyle = static_cast<std::uint8_t>(ctl - kIdcPageNumberNone);
         SyncControls();
         RepaintPreview();
         return true;
     case kIdcHeaderNone:
     case kIdcHeaderSingle:
     case kIdcHeaderDouble:
-        m_headerStyle = ctl - kIdcHeaderNone;
+        m_values.page.headerRule = static_cast<std::uint8_t>(ctl - kIdcHeaderNone);
         SyncControls();
         RepaintPreview();
         return true;
     case kIdcPageNumberOnFirst:
-        m_pageNumberOnFirst = IsDlgButtonChecked(ctl);
+        m_values.page.pageNumberOnFirst = IsDlgButtonChecked(ctl) == plat::kBstChecked ? 1 : 0;
         return true;
     case kIdcHeaderOnFirst:
-        m_headerOnFirst = IsDlgButtonChecked(ctl);
+        m_values.page.headerOnFirst = IsDlgButtonChecked(ctl) == plat::kBstChecked ? 1 : 0;
         return true;
     case kIdcDefaultTextColor:
-        OnColour(ctl, m_defaultTextColor);
+        OnColour(ctl, m_values.defaultTextColor);
         return true;
     case kIdcDefaultFillColor:
-        OnColour(ctl, m_defaultFillColor);
+        OnColour(ctl, m_values.defaultFillColor);
         return true;
     default:
         return plat::Dialog::OnCommand(id, code, control);
@@ -397,7 +367,8 @@ void CDocSettingsDlg::OnDrawItem(plat::DrawItem& item)
     if (item.ctlId == kIdcDefaultTextColor || item.ctlId == kIdcDefaultFillColor) {
         DrawRaisedButton(dc, item.rect);
         const plat::Rect inside(item.rect.left + 2, item.rect.top + 2, item.rect.right - 2, item.rect.bottom - 2);
-        const plat::ColorRef colour = item.ctlId == kIdcDefaultTextColor ? m_defaultTextColor : m_defaultFillColor;
+        const plat::ColorRef colour =
+            item.ctlId == kIdcDefaultTextColor ? m_values.defaultTextColor : m_values.defaultFillColor;
         dc.FillRect(inside, plat::Brush::Solid(colour & 0xFFFFFF));
         return;
     }
@@ -408,7 +379,8 @@ void CDocSettingsDlg::DrawPreview(plat::Dc& dc, plat::Rect area) const
 {
     dc.FillRect(area, plat::Brush::Solid(kGrey));
     area = plat::Rect(area.left + 1, area.top + 1, area.right - 1, area.bottom - 1);
-    const int width = m_paperWidth, height = m_paperHeight;
+    const CPageSettings& page = m_values.page;
+    const int width = page.paper.cx, height = page.paper.cy;
     if (width <= 0 || height <= 0 || area.Width() <= 0 || area.Height() <= 0) return;
 
     // The page at 1 pixel a millimetre when it fits, else as large as fits, proportions kept.
@@ -423,10 +395,10 @@ void CDocSettingsDlg::DrawPreview(plat::Dc& dc, plat::Rect area) const
     dc.FillRect(plat::Rect(pageLeft, pageTop, pageLeft + pageWidth, pageTop + pageHeight), plat::Brush::Solid(kWhite));
 
     const PreviewScale scale{pageWidth, width};
-    const int left = pageLeft + scale.Mm(m_left);
-    const int right = pageLeft + scale.Mm(width - m_right);
-    const int top = pageTop + scale.Mm(m_top);
-    const int bottom = pageTop + scale.Mm(height - m_bottom);
+    const int left = pageLeft + scale.Mm(page.margins.left);
+    const int right = pageLeft + scale.Mm(width - page.margins.right);
+    const int top = pageTop + scale.Mm(page.margins.top);
+    const int bottom = pageTop + scale.Mm(height - page.margins.bottom);
 
     // An L at each corner of the text area, its arms pointing away from it.
     const plat::Pen markPen(plat::kPenSolid, 1, kGrey);
@@ -439,7 +411,7 @@ void CDocSettingsDlg::DrawPreview(plat::Dc& dc, plat::Rect area) const
         dc.LineTo(x + dx * arm, y);
     }
 
-    const plat::ColorRef ink = CColorRef(m_doc).Resolve(static_cast<std::int32_t>(m_defaultTextColor & 0xFFFFFF));
+    const plat::ColorRef ink = CColorRef(m_doc).Resolve(static_cast<std::int32_t>(m_values.defaultTextColor & 0xFFFFFF));
     const int oldMode = dc.SetBkMode(plat::kTransparent);
     const plat::ColorRef oldColour = dc.SetTextColor(ink);
     const unsigned oldAlign = dc.SetTextAlign(plat::kTaLeft | plat::kTaTop);
@@ -448,32 +420,32 @@ void CDocSettingsDlg::DrawPreview(plat::Dc& dc, plat::Rect area) const
         dc.TextOut(left + (right - left - extent.cx) / 2, y, text);
     };
 
-    if (m_pageNumberStyle != CDocHeader::kNoPageNumber) {
-        const plat::Font font = PreviewFont(m_pageNumberFace, m_pageNumberSize, scale);
+    if (page.pageNumberStyle != CDocHeader::kNoPageNumber) {
+        const plat::Font font = PreviewFont(page.pageNumberFace, page.pageNumberSize, scale);
         const plat::Font* oldFont = dc.Select(&font);
         const int textHeight = dc.GetTextMetrics().height;
-        centred(m_pageNumberStyle == CDocHeader::kPageOfPages ? u"共 5 页·第 2 页" : u"第 2 页", bottom + textHeight / 4);
+        centred(page.pageNumberStyle == CDocHeader::kPageOfPages ? u"共 5 页·第 2 页" : u"第 2 页", bottom + textHeight / 4);
         dc.Select(oldFont);
     }
 
-    if (m_headerStyle != CDocHeader::kNoHeader) {
+    if (page.headerRule != CDocHeader::kNoHeader) {
         const plat::Pen rulePen(plat::kPenSolid, 1, ink);
         dc.Select(&rulePen);
         const int thin = std::max(1, scale.Twips(kThinRule));
         int upperEdge = top - scale.Twips(kHeaderGap);
         FillRows(dc, left, right, upperEdge, thin);
         upperEdge -= thin;
-        if (m_headerStyle == CDocHeader::kDoubleRule) {
+        if (page.headerRule == CDocHeader::kDoubleRule) {
             const int thick = std::max(2, scale.Twips(kThickRule));
             FillRows(dc, left, right, upperEdge - thin, thick);
             upperEdge -= thin + thick;
         }
         dc.Select(&markPen);
-        if (!m_headerText.empty()) {
-            const plat::Font font = PreviewFont(m_headerFace, m_headerSize, scale);
+        if (!page.headerText.empty()) {
+            const plat::Font font = PreviewFont(page.headerFace, page.headerSize, scale);
             const plat::Font* oldFont = dc.Select(&font);
             const int textHeight = dc.GetTextMetrics().height;
-            centred(m_headerText, upperEdge - scale.Twips(kHeaderGap) - textHeight);
+            centred(page.headerText, upperEdge - scale.Twips(kHeaderGap) - textHeight);
             dc.Select(oldFont);
         }
     }
@@ -488,9 +460,9 @@ void CDocSettingsDlg::DrawPreview(plat::Dc& dc, plat::Rect area) const
 int RunDocSettingsDialog(CQlDoc& doc, CDocSettingsValues& values, plat::Window* parent)
 {
     CDocSettingsDlg dlg(&doc, parent);
-    dlg.SetValues(values);
+    dlg.m_values = values;
     const int answer = dlg.DoModal();
-    if (answer == plat::kIdOk) values = dlg.GetValues();
+    if (answer == plat::kIdOk) values = dlg.m_values;
     return answer;
 }
 

@@ -58,33 +58,15 @@ public:
     CDocSettingsDlg(CQlDoc* doc, plat::Window* parent = nullptr,
                     std::vector<plat::FontFamilyRecord> families = plat::EnumScreenFontFamilies());
 
-    void SetValues(const CDocSettingsValues& values);
-    CDocSettingsValues GetValues() const;
-
-    // The size rules, on the fields.
+    // The size rules, on the values.
     void ValidateSizes();
     // The item of the paper list that the size names (width << 16 | height portrait, or
     // turned), and whether it is turned; the custom item when none does.
     static int FindPaper(int width, int height, bool& landscape);
 
     CQlDoc* m_doc;
-    std::int32_t m_paperWidth = 0;
-    std::int32_t m_paperHeight = 0;
-    std::int32_t m_left = 0;
-    std::int32_t m_right = 0;
-    std::int32_t m_top = 0;
-    std::int32_t m_bottom = 0;
-    std::int32_t m_pageNumberOnFirst = 0;
-    std::int32_t m_headerOnFirst = 0;
-    plat::String m_headerText;
-    plat::String m_pageNumberFace;
-    std::int32_t m_pageNumberSize = 0;
-    std::int32_t m_pageNumberStyle = 0;
-    std::int32_t m_headerStyle = 0;
-    plat::String m_headerFace;
-    std::int32_t m_headerSize = 0;
-    plat::ColorRef m_defaultTextColor = 0;
-    plat::ColorRef m_defaultFillColor = 0;
+    // Filled by the caller; read back after OK.
+    CDocSettingsValues m_values;
 
 protected:
     bool OnInitDialog() override;

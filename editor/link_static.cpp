@@ -4,7 +4,6 @@
 
 #include "platform/base/address_opener.h"
 #include "platform/gfx/sys_colors.h"
-#include "platform/ui/dialog.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/message.h"
 #include "platform/ui/message_box.h"
@@ -36,13 +35,6 @@ constexpr ErrorRow kErrors[] = {
 // Codes above this one mean the address was opened.
 constexpr int kLastFailureCode = 32;
 
-// The tooltip of the dialog the link sits in, where there is one.
-plat::ToolTip* DialogToolTip(plat::Window* link)
-{
-    auto* dialog = link ? dynamic_cast<plat::Dialog*>(link->GetParent()) : nullptr;
-    return dialog && dialog->IsCreated() ? &dialog->GetToolTip() : nullptr;
-}
-
 } // namespace
 
 CLinkStatic::CLinkStatic() : m_hoverColor(plat::GetSysColor(plat::kColorHighlight)) {}
@@ -50,6 +42,8 @@ CLinkStatic::CLinkStatic() : m_hoverColor(plat::GetSysColor(plat::kColorHighligh
 CLinkStatic::~CLinkStatic()
 {
     Destroy();
+    // The tip is a window of the top-level window, which may have destroyed it already.
+    m_toolTip.reset();
 }
 
 void CLinkStatic::RegisterClass()
@@ -67,7 +61,7 @@ void CLinkStatic::SetURL(plat::StringView address)
     if (!IsCreated()) return;
     if (GetWindowText().empty()) SetText(m_url);
     PositionWindow();
-    if (plat::ToolTip* tip = DialogToolTip(this)) tip->UpdateTipText(this, m_url);
+    if (m_toolTip) m_toolTip->UpdateTipText(this, m_url);
 }
 
 void CLinkStatic::SetVisited(bool visited)
@@ -144,7 +138,8 @@ void CLinkStatic::OnCreate()
     SetFont(m_font.get());
     PositionWindow();
     SetClassCursor(plat::kIdcHand);
-    if (plat::ToolTip* tip = DialogToolTip(this)) tip->AddTool(this, m_url);
+    m_toolTip = std::make_unique<plat::ToolTip>();
+    if (m_toolTip->CreateFor(*GetTopLevel())) m_toolTip->AddTool(this, m_url);
 }
 
 void CLinkStatic::Redraw()
@@ -171,13 +166,15 @@ void CLinkStatic::OnMouseMove(plat::Point client)
 
 plat::LResult CLinkStatic::WindowProc(unsigned message, plat::WParam wParam, plat::LParam lParam)
 {
+    // The tip sees the mouse first.
+    if (m_toolTip && m_toolTip->IsCreated() && message >= plat::kWmMouseFirst && message <= plat::kWmMouseLast)
+        m_toolTip->RelayEvent(plat::Message{this, message, wParam, lParam});
     switch (message) {
     case plat::kWmCreate:
         OnCreate();
         break;
     case plat::kWmDestroy:
-        if (plat::ToolTip* tip = DialogToolTip(this)) tip->DelTool(this);
-        if (plat::GetCapture() == this) plat::ReleaseCapture();
+        if (m_toolTip && m_toolTip->IsCreated()) m_toolTip->DelTool(this);
         break;
     case plat::kWmMouseMove:
         OnMouseMove(plat::PointFromLParam(lParam));

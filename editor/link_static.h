@@ -7,6 +7,7 @@
 
 #include "platform/gfx/font.h"
 #include "platform/ui/static_control.h"
+#include "platform/ui/tooltip.h"
 
 class CLinkStatic : public plat::StaticControl {
 public:
@@ -24,6 +25,8 @@ public:
     // The address; shown as the text while the control has none, and as the tooltip.
     void SetURL(plat::StringView address);
     const plat::String& GetURL() const { return m_url; }
+    // The tip that shows the address over the link (null before the link is made).
+    const plat::ToolTip* GetToolTip() const { return m_toolTip.get(); }
     void SetVisited(bool visited);
     bool IsVisited() const { return m_visited; }
     bool IsHovering() const { return m_hover; }
@@ -59,4 +62,5 @@ private:
     bool m_autoSize = true;
     plat::String m_url;
     std::unique_ptr<plat::Font> m_font;
+    std::unique_ptr<plat::ToolTip> m_toolTip;
 };

@@ -5,12 +5,15 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/static_control.h"
+#include "resources/res_dialog_items.h"
 
 namespace {
 
 using plat::DialogItemTemplate;
 using plat::DialogTemplate;
 using plat::Rect;
+using res_detail::Item;
+using res_detail::Label;
 
 constexpr char16_t kFace[] = u"宋体";
 constexpr unsigned kTab = plat::kWsTabStop;
@@ -20,16 +23,6 @@ constexpr unsigned kDropList = plat::kCbsDropDownList | plat::kWsVScroll | kTab;
 constexpr unsigned kRadio = plat::kBsAutoRadioButton | kTab;
 constexpr unsigned kCheck = plat::kBsAutoCheckBox | kTab;
 constexpr unsigned kOwnerButton = plat::kBsOwnerDraw;
-
-DialogItemTemplate Item(plat::StringView cls, int id, plat::StringView text, Rect rect, unsigned style)
-{
-    return DialogItemTemplate{plat::String(cls), id, plat::String(text), rect, style, 0};
-}
-
-DialogItemTemplate Label(plat::StringView text, Rect rect, unsigned style = plat::kSsLeft)
-{
-    return Item(plat::kStaticClass, plat::kIdStatic, text, rect, style);
-}
 
 DialogItemTemplate GroupBox(plat::StringView text, Rect rect)
 {

@@ -82,6 +82,11 @@ TEST_F(AboutLinkTest, TheBoxShowsTheProductAndItsAddresses)
         EXPECT_LT(d.GetWebLink()->GetRect().Width(), d.MapDialogRect(plat::Rect(54, 54, 210, 64)).Width());
         EXPECT_EQ(d.GetWebLink()->GetRect().left, d.MapDialogRect(plat::Rect(54, 54, 210, 64)).left);
         EXPECT_EQ(d.GetWebLink()->GetClassCursor(), plat::kIdcHand);
+        // Each link's address is its tooltip.
+        for (const CLinkStatic* link : {d.GetWebLink(), d.GetMailLink()}) {
+            ASSERT_NE(link->GetToolTip(), nullptr);
+            EXPECT_EQ(link->GetToolTip()->GetToolCount(), 1);
+        }
     });
 }
 
@@ -96,9 +101,12 @@ TEST_F(AboutLinkTest, HoverColoursComeAndGo)
         colours.push_back(link.GetTextColour());
         Mouse(d, plat::kWmMouseMove, CentreOf(link));
         colours.push_back(link.GetTextColour());
+        // The tip waits to show the address of the link under the mouse.
+        EXPECT_EQ(link.GetToolTip()->GetCurrentTool(), &link);
         Mouse(d, plat::kWmMouseMove, outside);
         colours.push_back(link.GetTextColour());
         EXPECT_EQ(plat::GetCapture(), nullptr);
+        EXPECT_EQ(link.GetToolTip()->GetCurrentTool(), nullptr);
         // Visited, leaving it shows the visited colour.
         link.SetVisited(true);
         Mouse(d, plat::kWmMouseMove, CentreOf(link));

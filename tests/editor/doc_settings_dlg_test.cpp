@@ -83,7 +83,7 @@ protected:
             std::vector<plat::FontFamilyRecord> families = plat::EnumScreenFontFamilies())
     {
         CDocSettingsDlg dlg(&m_doc, nullptr, std::move(families));
-        dlg.SetValues(values);
+        dlg.m_values = values;
         plat::AnswerNextModal([&act, button](const plat::ModalRecord& run) -> std::optional<int> {
             auto* d = dynamic_cast<CDocSettingsDlg*>(plat::DialogOf(run));
             if (!d) return plat::kIdCancel;
@@ -92,7 +92,7 @@ protected:
             return std::nullopt;
         });
         const int answer = dlg.DoModal();
-        if (answer == plat::kIdOk) values = dlg.GetValues();
+        if (answer == plat::kIdOk) values = dlg.m_values;
         return answer;
     }
 };
