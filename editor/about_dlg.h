@@ -1,5 +1,5 @@
-// The About box (7100): the product's name and version from the build, the project's
-// name and copyright line, and two links, to its web page and its mail address.
+// The About box (7100): the product's icon, its name and version from the build, the
+// project's name and copyright line, and two links, to its web page and its mail address.
 #pragma once
 #include "platform/ui/dialog.h"
 
@@ -18,10 +18,14 @@ public:
 
     // The product's name and the version it was built as.
     static plat::String NameAndVersion();
+    // The product's icon (a page with a turned corner, lines of text and a quill, as the
+    // desktop entry shows it) scaled into the square at the rectangle's top left.
+    static void DrawIcon(plat::Dc& dc, const plat::Rect& rect);
     // The links while the box is open; null otherwise.
     CLinkStatic* GetWebLink() const;
     CLinkStatic* GetMailLink() const;
 
 protected:
     bool OnInitDialog() override;
+    void OnDrawItem(plat::DrawItem& item) override;
 };

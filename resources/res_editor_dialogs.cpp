@@ -165,13 +165,14 @@ DialogTemplate AboutTemplate()
 {
     return DialogTemplate{kIddAbout, u"关于 Quiln", plat::Size(220, 108), kFace, 9,
         {
-            Item(plat::kStaticClass, kIdcAboutName, u"Quiln", Rect(12, 10, 210, 20), plat::kSsLeft),
-            Item(plat::kStaticClass, kIdcAboutMaker, u"", Rect(12, 24, 210, 34), plat::kSsLeft),
-            Item(plat::kStaticClass, kIdcAboutCopyright, u"", Rect(12, 38, 210, 48), plat::kSsLeft),
-            Label(u"公司网址：", Rect(12, 54, 52, 64)),
-            Item(kLinkStaticClass, kIdcAboutWebLink, u"", Rect(54, 54, 210, 64), plat::kSsLeft),
-            Label(u"交流信箱：", Rect(12, 70, 52, 80)),
-            Item(kLinkStaticClass, kIdcAboutMailLink, u"", Rect(54, 70, 210, 80), plat::kSsLeft),
+            Item(plat::kButtonClass, kIdcAboutIcon, u"", Rect(10, 10, 32, 32), kOwnerButton),
+            Item(plat::kStaticClass, kIdcAboutName, u"Quiln", Rect(40, 10, 210, 20), plat::kSsLeft),
+            Item(plat::kStaticClass, kIdcAboutMaker, u"", Rect(40, 24, 210, 34), plat::kSsLeft),
+            Item(plat::kStaticClass, kIdcAboutCopyright, u"", Rect(40, 38, 210, 48), plat::kSsLeft),
+            Label(u"公司网址：", Rect(40, 54, 80, 64)),
+            Item(kLinkStaticClass, kIdcAboutWebLink, u"", Rect(82, 54, 210, 64), plat::kSsLeft),
+            Label(u"交流信箱：", Rect(40, 70, 80, 80)),
+            Item(kLinkStaticClass, kIdcAboutMailLink, u"", Rect(82, 70, 210, 80), plat::kSsLeft),
             Button(plat::kIdOk, u"确定", Rect(85, 88, 135, 102), plat::kBsDefPushButton | kTab),
         }};
 }

@@ -68,6 +68,7 @@ enum ResEditorControlId : int {
     kIdcAboutName = 9030,      // name and version
     kIdcAboutMaker = 9031,
     kIdcAboutCopyright = 9032,
+    kIdcAboutIcon = 9033,      // the product's icon, drawn by the box
 };
 
 // The class of the About box's two links (a static shown as a link), which the editor

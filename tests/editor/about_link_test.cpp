@@ -15,6 +15,7 @@
 #include "resources/res_editor_dialogs.h"
 #include "tests/editor/editor_test_support.h"
 #include "tests/platform/ui_test_window.h"
+#include "tests/support/pixel_probe.h"
 
 namespace {
 
@@ -79,8 +80,8 @@ TEST_F(AboutLinkTest, TheBoxShowsTheProductAndItsAddresses)
         EXPECT_EQ(d.GetMailLink()->GetURL(), plat::String(u"mailto:") + CAboutDlg::kMailAddress);
         EXPECT_EQ(d.GetMailLink()->GetWindowText(), CAboutDlg::kMailAddress);
         // Each link is as wide as its text, where the template put its left edge.
-        EXPECT_LT(d.GetWebLink()->GetRect().Width(), d.MapDialogRect(plat::Rect(54, 54, 210, 64)).Width());
-        EXPECT_EQ(d.GetWebLink()->GetRect().left, d.MapDialogRect(plat::Rect(54, 54, 210, 64)).left);
+        EXPECT_LT(d.GetWebLink()->GetRect().Width(), d.MapDialogRect(plat::Rect(82, 54, 210, 64)).Width());
+        EXPECT_EQ(d.GetWebLink()->GetRect().left, d.MapDialogRect(plat::Rect(82, 54, 210, 64)).left);
         EXPECT_EQ(d.GetWebLink()->GetClassCursor(), plat::kIdcHand);
         // Each link's address is its tooltip.
         for (const CLinkStatic* link : {d.GetWebLink(), d.GetMailLink()}) {
@@ -241,4 +242,25 @@ TEST_F(AboutLinkTest, ALinkTakesItsTextOrAddressFromTheOtherAndFitsItsText)
             EXPECT_EQ(link.GetRect().right, place.right);
         }
     }
+}
+
+TEST_F(AboutLinkTest, TheIconIsThePageWithItsQuill)
+{
+    testsupport::Canvas canvas(64, 64, testsupport::kLime);
+    CAboutDlg::DrawIcon(canvas.dc, plat::Rect(0, 0, 64, 64));
+    struct Probe {
+        const char* what;
+        plat::Point at;
+        plat::ColorRef colour;
+    };
+    const Probe probes[] = {
+        {"outside the page", {4, 4}, testsupport::kLime},
+        {"the page", {20, 54}, plat::Rgb(0xFF, 0xFF, 0xFF)},
+        {"the turned corner", {44, 12}, plat::Rgb(0xD8, 0xE2, 0xF0)},
+        {"a line of text", {30, 24}, plat::Rgb(0x7D, 0x8C, 0xA3)},
+        {"the page's edge", {12, 30}, plat::Rgb(0x30, 0x47, 0x6B)},
+        {"the quill", {52, 28}, plat::Rgb(0xC0, 0x39, 0x2B)},
+    };
+    for (const Probe& p : probes) EXPECT_EQ(canvas.At(p.at.x, p.at.y), p.colour) << p.what;
+    EXPECT_EQ(testsupport::DifferenceFromExpected(*canvas.bitmap, "editor/about_icon.png"), 0);
 }
