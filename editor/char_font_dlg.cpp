@@ -147,7 +147,8 @@ void CCharFontDlg::DrawPreview(plat::Dc& dc, const plat::Rect& rect) const
     const plat::Pen pen(plat::kPenSolid, 1, kBlack);
     const plat::Pen* oldPen = dc.Select(&pen);
     const int dot = std::max(1, dc.LogPixelsY() / 48);
-    for (const auto& [from, width] : {std::pair{left, chineseSize.cx}, std::pair{left + chineseSize.cx, westernSize.cx}}) {
+    const std::pair<int, int> parts[] = {{left, chineseSize.cx}, {left + chineseSize.cx, westernSize.cx}};
+    for (const auto& [from, width] : parts) {
         switch (m_format.m_underline) {
         case 2:
             dc.MoveTo(from, y + kDoubleLineGap);

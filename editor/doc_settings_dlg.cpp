@@ -411,7 +411,8 @@ void CDocSettingsDlg::DrawPreview(plat::Dc& dc, plat::Rect area) const
         dc.LineTo(x + dx * arm, y);
     }
 
-    const plat::ColorRef ink = CColorRef(m_doc).Resolve(static_cast<std::int32_t>(m_values.defaultTextColor & 0xFFFFFF));
+    const plat::ColorRef ink =
+        CColorRef(m_doc).Resolve(static_cast<std::int32_t>(m_values.defaultTextColor & 0xFFFFFF));
     const int oldMode = dc.SetBkMode(plat::kTransparent);
     const plat::ColorRef oldColour = dc.SetTextColor(ink);
     const unsigned oldAlign = dc.SetTextAlign(plat::kTaLeft | plat::kTaTop);
