@@ -6,6 +6,7 @@
 // frame, that is before its window exists and after it was destroyed (HasFrame).
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "control/control_window.h"
@@ -13,6 +14,9 @@
 #include "platform/ui/window.h"
 
 class CQlMain;
+namespace quiln {
+struct FailedAnswerStep;
+}
 
 class CQuilnCtrl : public plat::DispatchObject<CQuilnCtrl, IControlWindow>, public plat::Window {
 public:
@@ -74,6 +78,10 @@ public:
     plat::HRESULT GetCaretRect(plat::Rect* rect) override;
     plat::HRESULT GetCursorId(std::int32_t* id) override;
     plat::HRESULT ConnectDesktopClipboard(IDesktopClipboard* clipboard) override;
+    plat::HRESULT AnswerNextModalSteps(std::int32_t answer, const ModalAnswerStep* steps, std::int32_t count,
+                                       std::int32_t tag) override;
+    plat::HRESULT TakeFailedModalStep(std::int32_t* tag, std::int32_t* step, std::int32_t* controlId,
+                                      std::int32_t* failure) override;
 
     // Keyboard pre-filter: navigation and deletion key presses go to the control's own
     // window; every other message goes to the frame's pre-filter.
@@ -109,4 +117,7 @@ private:
     std::unique_ptr<DesktopClipboard> m_desktopClipboard;
     // The host's site that shows dialogs and message boxes, while connected.
     IModalSite* m_modalSite = nullptr;
+    // Steps of queued answers that could not run, until the host takes them; shared with
+    // the answers, which may run after the control is gone.
+    std::shared_ptr<std::deque<quiln::FailedAnswerStep>> m_failedSteps;
 };

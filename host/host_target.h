@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "control/control_window.h"
 #include "platform/base/strings.h"
 #include "platform/com/hresult.h"
 #include "platform/gfx/bitmap.h"
@@ -19,6 +20,21 @@ constexpr int kHostWidth = 800;
 constexpr int kHostHeight = 600;
 
 enum class MouseButton { kLeft, kRight };
+
+// One step of an answer to a dialog (ModalAnswerStep, with its text held).
+struct AnswerStep {
+    ModalAnswerStep::Kind kind = ModalAnswerStep::kNextText;
+    int controlId = 0;
+    plat::String text;
+};
+
+// A step of an answer that could not run, with the script line of its !answer.
+struct FailedAnswerStep {
+    int line = 0;
+    int step = 0; // its index; the number of steps for the button that ends the dialog
+    int controlId = 0;
+    ModalStepFailure failure = kStepNoControl;
+};
 enum class ClickCount { kSingle, kDouble };
 
 class HostTarget {
@@ -45,9 +61,12 @@ public:
     // ---- running ----
     // Moves the clock on by ms, running the timers that fall due on the way.
     virtual plat::HRESULT AdvanceClock(std::int64_t ms) = 0;
-    // The next dialog or message box is answered: the texts go into its edit boxes in
-    // order, then `answer` (a button id) ends it.
-    virtual plat::HRESULT AnswerNextModal(int answer, const std::vector<plat::String>& texts) = 0;
+    // The next dialog, message box or menu is answered: the steps run on the dialog in
+    // order, then `answer` (a button id, a menu's command) ends it. `line` is the script
+    // line the answer is reported under when a step fails.
+    virtual plat::HRESULT AnswerNextModal(int answer, const std::vector<AnswerStep>& steps, int line) = 0;
+    // The steps of answers that could not run since last asked, oldest first.
+    virtual std::vector<FailedAnswerStep> TakeFailedAnswerSteps() = 0;
     // Dialogs and message boxes that ran with nobody to answer them, so far.
     virtual int UnansweredModalCount() = 0;
     // Lets the control handle what the last line left waiting: input, timers due, painting.

@@ -3,6 +3,8 @@
 // status checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -301,6 +303,60 @@ TEST_F(HostProgram, AnswersDialogsAndMenus)
                            "!answer => OK\n!answer => OK\n!click => OK\n!answer => OK\n!click => OK\n");
     EXPECT_EQ(outcome.err, "line 19: a dialog or message box ran with no answer queued (see !answer)\n");
     EXPECT_EQ(outcome.status, 0);
+}
+
+// Answers by control id: lines that cannot be read are refused at once; steps that cannot
+// run in the dialog they reach are reported under their !answer's line, the dialog is
+// cancelled, and the host ends with 2. The annotation dialog has one edit box (312) and two
+// shown-only ones (313, 315); the protection dialog two password boxes (1411, 1412).
+TEST_F(HostProgram, AnswersByControlIdAndReportsStepsThatCannotRun)
+{
+    Register();
+    struct Line {
+        const char* script; // one or more lines
+        const char* err;    // what standard error says about them, "" when nothing
+    };
+    const Line lines[] = {
+        {"SetFileAuthor 1 \"First\"\nInsertString \"Alpha \"", ""},
+        {"!answer ok set", "!answer: set needs a control id from 1 to 65535"},
+        {"!answer ok set 312", "!answer: set 312 needs the text in double quotes"},
+        {"!answer ok press \"1\"", "!answer: press needs a control id from 1 to 65535"},
+        {"!answer ok press 0", "!answer: press needs a control id from 1 to 65535"},
+        {"!answer ok push 3", "!answer: a step is a text in double quotes, set ID \"TEXT\" or press ID"},
+        {"!answer ok 5", "!answer: a step is a text in double quotes, set ID \"TEXT\" or press ID"},
+        {"!answer ok press 9999\nInsertMark \"\"", "!answer: step 1: the dialog has no control 9999; the dialog was cancelled"},
+        {"!answer ok \"注\" set 313 \"x\"\nInsertMark \"\"",
+         "!answer: step 2: control 313 is disabled or hidden; the dialog was cancelled"},
+        {"!answer ok press 312\nInsertMark \"\"", "!answer: step 1: control 312 is not a button; the dialog was cancelled"},
+        {"!answer ok set 1 \"x\"\nInsertMark \"\"",
+         "!answer: step 1: control 1 is neither an edit box nor a list; the dialog was cancelled"},
+        {"!answer ok \"a\" \"b\"\nInsertMark \"\"",
+         "!answer: step 2: no edit box or drop-down list is left for the text; the dialog was cancelled"},
+        {"!answer 37920 \"x\"\n!click right 300 300",
+         "!answer: step 1: it answered a message box or menu, which has no controls; the dialog was cancelled"},
+        {"!answer cancel set 312 \"留下\" press 1 press 2\nInsertMark \"\"",
+         "!answer: step 3: the dialog had ended already"},
+        {"!answer ok set 1411 \"pw12\" set 1412 \"pw12\" press 9999\nSetFilePassword\nHasFilePassword",
+         "!answer: step 3: the dialog has no control 9999; the dialog was cancelled"},
+        {"!answer ok set 1412 \"pw12\" set 1411 \"pw12\"\nSetFilePassword\nHasFilePassword", ""},
+    };
+    std::string script, err;
+    int number = 1;
+    for (const Line& line : lines) {
+        script += std::string(line.script) + "\n";
+        if (*line.err) err += "line " + std::to_string(number) + ": " + line.err + "\n";
+        number += static_cast<int>(std::count(line.script, line.script + std::strlen(line.script), '\n')) + 1;
+    }
+    const Outcome outcome = Run(script);
+    EXPECT_EQ(outcome.err, err);
+    EXPECT_EQ(outcome.status, 2);
+    // The cancelled protection dialog set no password, though its boxes were filled in; the
+    // password set by id, in the other order, took.
+    EXPECT_NE(outcome.out.find("!answer => OK\nSetFilePassword => TRUE\nHasFilePassword => FALSE\n"
+                               "!answer => OK\nSetFilePassword => TRUE\nHasFilePassword => TRUE\n"),
+              std::string::npos)
+        << outcome.out;
+    EXPECT_EQ(outcome.out.find("ERROR"), std::string::npos) << outcome.out;
 }
 
 // The HTML and RTF exports as a page calls them: paths that cannot be split are refused,
