@@ -20,37 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SettingsScript : public ::testing::Test {
+class SettingsScript : public hosttest::ScriptTest {
 protected:
-    void SetUp() override
-    {
-        m_dir = plat::MakePrivateTempDir(plat::TempDirUtf8());
-        ::setenv("QUILN_REGISTRY_DIR", (m_dir / "registry").c_str(), 1);
-        const hosttest::Outcome reg = hosttest::RunHost(m_dir, {"register", QUILN_LIBRARY_PATH});
-        ASSERT_EQ(reg.status, 0) << reg.out << reg.err;
-    }
-    void TearDown() override
-    {
-        ::unsetenv("QUILN_REGISTRY_DIR");
-        fs::remove_all(m_dir);
-    }
-    int Run(const std::string& script)
-    {
-        std::ofstream(m_dir / "script.txt", std::ios::binary) << script;
-        const hosttest::Outcome outcome = hosttest::RunHost(m_dir, {"run", "script.txt"});
-        m_out = outcome.out;
-        m_err = outcome.err;
-        return outcome.status;
-    }
     CPageSettings SettingsOf(const char* name)
     {
         doctest::ShownDoc shown;
         EXPECT_TRUE(shown.doc.FileOpen(plat::Utf8ToUtf16((m_dir / name).string()), false)) << name;
         return shown.doc.GetPageSettings();
-    }
-    std::unique_ptr<plat::Bitmap> Picture(const char* name)
-    {
-        return plat::Bitmap::LoadPng(plat::Utf8ToUtf16((m_dir / name).string()));
     }
     // The rows near the top of the window where black runs across at least `width` pixels
     // from x = 120 on: the running head's rule.
@@ -62,8 +38,6 @@ protected:
                 rows.push_back(y);
         return rows;
     }
-    fs::path m_dir;
-    std::string m_out, m_err;
 };
 
 // Forty short paragraphs: one page upright, two turned.
@@ -98,7 +72,7 @@ TEST_F(SettingsScript, FileSetupTurnsThePageAndGivesItAHeadThatSavingKeeps)
         "IsFileModified\n"
         "StatisticsPage\n"
         "FileSave \"cancelled.qln\"\n";
-    ASSERT_EQ(Run(script), 0) << m_out << m_err;
+    ASSERT_EQ(Run(script), 0) << m_out;
     EXPECT_EQ(m_out,
               "InsertString => TRUE\n"
               "StatisticsPage => 1\n"
