@@ -15,6 +15,7 @@
 #include "document/ql_doc.h"
 #include "document/statistics.h"
 #include "editor/count_dialogs.h"
+#include "editor/doc_settings_dlg.h"
 #include "editor/password_dialogs.h"
 #include "editor/ql_canvas.h"
 #include "editor/ql_main.h"
@@ -128,6 +129,7 @@ int CQuilnCtrl::OnCreate()
     InstallPasswordDialogPrompt(m_frame.get());
     InstallWordCountDialog(m_frame.get());
     CQlMain* frame = m_frame.get();
+    InstallDocSettingsDialog([frame] { return frame->GetMainDoc(); }, frame);
     CQlDoc::SetObjectLayoutDialog([frame](std::uint8_t& wrap) { return RunObjectLayoutDialog(wrap, frame); });
     InstallMediaEditors(m_frame.get());
     m_frame->GetMainDoc()->FileNew();
@@ -168,6 +170,7 @@ void CQuilnCtrl::OnDestroy()
         CQuilnApp::Get().SetMainWnd(nullptr);
         SetPasswordPrompt({});
         SetWordCountDialog({});
+        CQlDoc::SetSettingsDialog({});
         CQlDoc::SetObjectLayoutDialog({});
     }
     m_frame.reset();
