@@ -140,6 +140,13 @@ plat::LResult CGridCtrl::WindowProc(unsigned message, plat::WParam wParam, plat:
     return Control::WindowProc(message, wParam, lParam);
 }
 
+void CGridCtrl::OnFontSet()
+{
+    const plat::FontDesc desc = GetFont()->Desc();
+    for (auto& cell : m_defaultCells) cell->SetFont(&desc);
+    InvalidateAll();
+}
+
 unsigned CGridCtrl::DlgCode(int /*virtualKey*/) const
 {
     unsigned code = plat::kDlgcWantArrows | plat::kDlgcWantChars;

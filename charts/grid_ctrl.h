@@ -257,6 +257,8 @@ protected:
     // The paint: through an off-screen bitmap of the clip box unless told otherwise.
     void Paint(plat::Dc& dc) override;
     unsigned DlgCode(int virtualKey) const override;
+    // The font given to the control becomes the font of all four prototypes.
+    void OnFontSet() override;
     void EraseBackground(plat::Dc& dc);
 
 private:

@@ -13,6 +13,7 @@ void Control::SetFont(const Font* font)
 {
     m_font = font;
     Invalidate();
+    OnFontSet();
 }
 
 const Font* Control::GetFont() const { return m_font ? m_font : DefaultGuiFont(); }

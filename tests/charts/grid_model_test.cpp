@@ -238,6 +238,30 @@ TEST_F(GridTest, PrototypesStandInForDefaultsAndAreNeverEditable)
     EXPECT_EQ(grid->GetTextExtent(5, 5, u"123"), plat::Size());
 }
 
+TEST_F(GridTest, TheControlsFontBecomesThePrototypesFont)
+{
+    auto grid = MakeGrid(3, 3, 1, 1);
+    plat::FontDesc desc;
+    desc.face = u"Arial";
+    desc.height = -20;
+    const plat::Font font(desc);
+    grid->UpdateWindow();
+    grid->SetFont(&font);
+    EXPECT_TRUE(grid->NeedsPaint());
+    plat::Dc screen;
+    screen.Select(&font);
+    const plat::Size sample = screen.GetTextExtent(u" XXXXXXXXXXXX ");
+    for (bool fixedRow : {false, true})
+        for (bool fixedCol : {false, true}) {
+            const CGridDefaultCell* def = grid->GetDefaultCell(fixedRow, fixedCol);
+            EXPECT_EQ(*def->GetFont(), desc);
+            EXPECT_EQ(def->GetWidth(), sample.cx);
+            EXPECT_EQ(def->GetHeight(), sample.cy * 3 / 2);
+            EXPECT_EQ(def->GetMargin(), static_cast<std::uint32_t>(screen.GetTextExtent(u" ").cx));
+        }
+    EXPECT_EQ(grid->GetCell(2, 2)->GetFontObject()->Desc(), desc);
+}
+
 TEST_F(GridTest, CopyFromKeepsDefaultColoursAndOwnFonts)
 {
     CGridCell a, b;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/gfx/dc.h"
+#include "platform/ui/image_list.h"
 #include "tests/charts/grid_test_support.h"
 #include "tests/support/pixel_probe.h"
 
@@ -181,6 +182,33 @@ TEST_F(GridPaint, PartialAndDirectPaintsGiveTheSamePixels)
     EXPECT_FALSE(grid->NeedsPaint());
     const auto direct = Copy(*grid->GetSurface());
     EXPECT_EQ(Differing(*direct, Paint(*grid)), 0);
+}
+
+TEST_F(GridPaint, CellsDrawTheirImageBeforeTheText)
+{
+    auto strip = plat::Bitmap::Create(16, 8);
+    strip->Fill(testsupport::kRed);
+    plat::ImageList images(8, 8);
+    ASSERT_EQ(images.Add(*strip), 0);
+    auto grid = MakeSample();
+    grid->SetImageList(&images);
+    grid->SetItemImage(1, 1, 1);
+    grid->SetItemText(1, 1, u"W");
+    grid->SetItemImage(2, 1, 5); // no such image: nothing drawn, the text keeps its place
+    grid->SetItemText(2, 1, u"W");
+    const plat::Bitmap& got = Paint(*grid);
+    const int m = static_cast<int>(grid->GetDefaultCell(false, false)->GetMargin());
+    // Cell (1, 1) is (40, 20)-(79, 39): the image at the top-left inside the margin.
+    const testsupport::Ink red = testsupport::InkOf(got, Rect(40, 20, 80, 40), testsupport::kRed);
+    EXPECT_EQ(red.box, Rect(40 + m, 20, 48 + m, 28));
+    EXPECT_EQ(red.count, 64);
+    const plat::ColorRef text = plat::GetSysColor(plat::kColorWindowText);
+    const testsupport::Ink withImage = testsupport::TextInkOf(got, Rect(40, 20, 79, 39), text, 0.3);
+    const testsupport::Ink without = testsupport::TextInkOf(got, Rect(40, 40, 79, 59), text, 0.3);
+    ASSERT_GT(withImage.count, 0);
+    ASSERT_GT(without.count, 0);
+    EXPECT_EQ(withImage.box.left - without.box.left, m + 8 + 1) << "the text moves right by the image and a margin";
+    EXPECT_EQ(testsupport::InkOf(got, Rect(40, 40, 80, 60), testsupport::kRed).count, 0);
 }
 
 TEST_F(GridPaint, NothingPaintsWhileDrawingIsNotAllowed)
