@@ -409,32 +409,26 @@ void CGridCtrl::SetVirtualMode(bool on)
 
 bool CGridCtrl::SetItemText(int row, int col, plat::StringView text)
 {
-    CGridCellBase* cell = StoredCell(row, col);
-    if (!cell) return false;
-    cell->SetText(text);
+    if (!ChangeStoredCell(row, col, [&](CGridCellBase& cell) { cell.SetText(text); })) return false;
     SetModified(true, row, col);
     return true;
 }
 
 plat::String CGridCtrl::GetItemText(int row, int col) const
 {
-    const CGridCellBase* cell = GetCell(row, col);
-    return cell ? cell->GetText() : plat::String();
+    return ReadCell(row, col, plat::String(), [](const CGridCellBase& cell) { return cell.GetText(); });
 }
 
 bool CGridCtrl::SetItemImage(int row, int col, int image)
 {
-    CGridCellBase* cell = StoredCell(row, col);
-    if (!cell) return false;
-    cell->SetImage(image);
+    if (!ChangeStoredCell(row, col, [&](CGridCellBase& cell) { cell.SetImage(image); })) return false;
     SetModified(true, row, col);
     return true;
 }
 
 int CGridCtrl::GetItemImage(int row, int col) const
 {
-    const CGridCellBase* cell = GetCell(row, col);
-    return cell ? cell->GetImage() : -1;
+    return ReadCell(row, col, -1, [](const CGridCellBase& cell) { return cell.GetImage(); });
 }
 
 bool CGridCtrl::SetItemState(int row, int col, std::uint32_t state)
@@ -444,78 +438,57 @@ bool CGridCtrl::SetItemState(int row, int col, std::uint32_t state)
     const bool selected = IsCellSelected(row, col);
     if (selected && !(state & kGvisSelected)) m_selectedCells.erase(key);
     else if (!selected && (state & kGvisSelected)) m_selectedCells[key] = CGridPos(row, col);
-    CGridCellBase* cell = StoredCell(row, col);
-    if (!cell) return false;
-    cell->SetState(state);
-    return true;
+    return ChangeStoredCell(row, col, [&](CGridCellBase& cell) { cell.SetState(state); });
 }
 
 std::uint32_t CGridCtrl::GetItemState(int row, int col) const
 {
-    const CGridCellBase* cell = GetCell(row, col);
-    return cell ? cell->GetState() : 0;
+    return ReadCell(row, col, 0u, [](const CGridCellBase& cell) { return cell.GetState(); });
 }
 
 bool CGridCtrl::SetItemFormat(int row, int col, std::uint32_t format)
 {
-    CGridCellBase* cell = StoredCell(row, col);
-    if (!cell) return false;
-    cell->SetFormat(format);
-    return true;
+    return ChangeStoredCell(row, col, [&](CGridCellBase& cell) { cell.SetFormat(format); });
 }
 
 std::uint32_t CGridCtrl::GetItemFormat(int row, int col) const
 {
-    const CGridCellBase* cell = GetCell(row, col);
-    return cell ? cell->GetFormat() : 0;
+    return ReadCell(row, col, 0u, [](const CGridCellBase& cell) { return cell.GetFormat(); });
 }
 
 bool CGridCtrl::SetItemBkColour(int row, int col, ColorRef colour)
 {
-    CGridCellBase* cell = StoredCell(row, col);
-    if (!cell) return false;
-    cell->SetBackClr(colour);
-    return true;
+    return ChangeStoredCell(row, col, [&](CGridCellBase& cell) { cell.SetBackClr(colour); });
 }
 
 ColorRef CGridCtrl::GetItemBkColour(int row, int col) const
 {
-    const CGridCellBase* cell = GetCell(row, col);
-    return cell ? cell->GetBackClr() : 0;
+    return ReadCell(row, col, ColorRef(0), [](const CGridCellBase& cell) { return cell.GetBackClr(); });
 }
 
 bool CGridCtrl::SetItemFgColour(int row, int col, ColorRef colour)
 {
-    CGridCellBase* cell = StoredCell(row, col);
-    if (!cell) return false;
-    cell->SetTextClr(colour);
-    return true;
+    return ChangeStoredCell(row, col, [&](CGridCellBase& cell) { cell.SetTextClr(colour); });
 }
 
 ColorRef CGridCtrl::GetItemFgColour(int row, int col) const
 {
-    const CGridCellBase* cell = GetCell(row, col);
-    return cell ? cell->GetTextClr() : 0;
+    return ReadCell(row, col, ColorRef(0), [](const CGridCellBase& cell) { return cell.GetTextClr(); });
 }
 
 bool CGridCtrl::SetItemData(int row, int col, std::intptr_t data)
 {
-    CGridCellBase* cell = StoredCell(row, col);
-    if (!cell) return false;
-    cell->SetData(data);
-    return true;
+    return ChangeStoredCell(row, col, [&](CGridCellBase& cell) { cell.SetData(data); });
 }
 
 std::intptr_t CGridCtrl::GetItemData(int row, int col) const
 {
-    const CGridCellBase* cell = GetCell(row, col);
-    return cell ? cell->GetData() : 0;
+    return ReadCell(row, col, std::intptr_t(0), [](const CGridCellBase& cell) { return cell.GetData(); });
 }
 
 bool CGridCtrl::IsItemEditing(int row, int col) const
 {
-    const CGridCellBase* cell = GetCell(row, col);
-    return cell && cell->IsEditing();
+    return ReadCell(row, col, false, [](const CGridCellBase& cell) { return cell.IsEditing(); });
 }
 
 plat::Size CGridCtrl::GetTextExtent(int row, int col, plat::StringView text)

@@ -269,6 +269,23 @@ private:
     // WM_NOTIFY to the owner (else the parent) with the record whose head this is.
     plat::LResult SendToOwner(plat::NotifyHeader& header, int code);
     CGridCellBase* StoredCell(int row, int col) const;
+    // A setter's work on the stored cell; false (nothing changed) without one, which
+    // includes every position outside the table and virtual mode.
+    template <class Change>
+    bool ChangeStoredCell(int row, int col, Change change)
+    {
+        CGridCellBase* cell = StoredCell(row, col);
+        if (!cell) return false;
+        change(*cell);
+        return true;
+    }
+    // A getter's answer from the cell (virtual mode's too), or its refusal without one.
+    template <class T, class Read>
+    T ReadCell(int row, int col, T refusal, Read read) const
+    {
+        const CGridCellBase* cell = GetCell(row, col);
+        return cell ? static_cast<T>(read(*cell)) : refusal;
+    }
     CGridCellBase* FetchVirtualCell(int row, int col) const;
     void SetCellFixedBits(int row, int col, std::uint32_t remove, std::uint32_t add, bool resetColours);
     void ReadSysColours();

@@ -178,10 +178,12 @@ int DrawText(Dc& dc, StringView text, Rect& rect, unsigned format)
     cairo_t* cr = gfx_detail::DcPaint::Cairo(dc);
     if (!cr) return total;
     cairo_save(cr);
-    const double l = gfx_detail::DcPaint::DevX(dc, rect.left), r = gfx_detail::DcPaint::DevX(dc, rect.right);
-    const double t = gfx_detail::DcPaint::DevY(dc, rect.top), b = gfx_detail::DcPaint::DevY(dc, rect.bottom);
-    cairo_rectangle(cr, std::min(l, r), std::min(t, b), std::abs(r - l), std::abs(b - t));
-    cairo_clip(cr);
+    if (!(format & kDtNoClip)) {
+        const double l = gfx_detail::DcPaint::DevX(dc, rect.left), r = gfx_detail::DcPaint::DevX(dc, rect.right);
+        const double t = gfx_detail::DcPaint::DevY(dc, rect.top), b = gfx_detail::DcPaint::DevY(dc, rect.bottom);
+        cairo_rectangle(cr, std::min(l, r), std::min(t, b), std::abs(r - l), std::abs(b - t));
+        cairo_clip(cr);
+    }
     const unsigned oldAlign = dc.SetTextAlign(kTaLeft | kTaTop);
     const int ascent = dc.GetTextMetrics().ascent;
     for (Line& line : lines) {
