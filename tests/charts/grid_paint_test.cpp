@@ -52,10 +52,7 @@ protected:
 
     static int Differing(const plat::Bitmap& a, const plat::Bitmap& b)
     {
-        int n = 0;
-        for (int y = 0; y < a.Height(); ++y)
-            for (int x = 0; x < a.Width(); ++x) n += a.GetPixel(x, y) != b.GetPixel(x, y);
-        return n;
+        return testsupport::DifferingBeyond(a, b, 0);
     }
 };
 
