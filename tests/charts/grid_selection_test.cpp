@@ -104,6 +104,7 @@ TEST_F(GridTest, SelectionsFollowTheirAnchorAndTheModes)
          }, Block(3, 1, 3, 4)},
         {"reset", [](CGridCtrl& g) { g.ResetSelectedRange(); }, {}},
     };
+    m_owner.sent.clear();
     for (const SelectionStep& s : steps) {
         s.act(*grid);
         EXPECT_EQ(SelectedCells(*grid), s.selected) << s.what;
@@ -123,6 +124,8 @@ TEST_F(GridTest, SelectionsFollowTheirAnchorAndTheModes)
             EXPECT_EQ(grid->GetSelectedCellRange(), range) << s.what;
         }
     }
+    // Changes made through the operations are the owner's own: only the user's are told.
+    EXPECT_TRUE(m_owner.sent.empty());
 }
 
 TEST_F(GridTest, AGridThatDoesNotSelectChangesNothing)
