@@ -109,7 +109,7 @@ protected:
     // The mouse on the ruler, as the window system sends it.
     void Mouse(unsigned message, int x, int y)
     {
-        plat::SendMessage(ruler(), message, message == plat::kWmLButtonUp ? 0 : plat::kMkLButton,
+        plat::SendMessage(ruler(), message, message == plat::kWmLButtonUp ? 0u : unsigned{plat::kMkLButton},
                           plat::MakeLParam(x, y));
     }
 };

@@ -33,8 +33,9 @@ static_assert(kSameShape<quiln::ModalAnswerStep, ::ModalAnswerStep>);
 static_assert(offsetof(quiln::ModalAnswerStep, controlId) == offsetof(::ModalAnswerStep, controlId) &&
               offsetof(quiln::ModalAnswerStep, text) == offsetof(::ModalAnswerStep, text) &&
               offsetof(quiln::ModalAnswerStep, textLength) == offsetof(::ModalAnswerStep, textLength));
-static_assert(quiln::ModalAnswerStep::kPress == ::ModalAnswerStep::kPress &&
-              quiln::kStepButtonUnavailable == ::kStepButtonUnavailable && quiln::kStepNoRow == ::kStepNoRow);
+static_assert(int{quiln::ModalAnswerStep::kPress} == int{::ModalAnswerStep::kPress} &&
+              int{quiln::kStepButtonUnavailable} == int{::kStepButtonUnavailable} &&
+              int{quiln::kStepNoRow} == int{::kStepNoRow});
 
 // Every result code quiln.h names has the platform's value.
 static_assert(QUILN_S_FALSE == plat::S_FALSE && QUILN_E_NOTIMPL == plat::E_NOTIMPL &&
