@@ -11,6 +11,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
@@ -36,7 +37,7 @@ constexpr const char* kFormats = "avi,mov,mp4,m4a,3gp,3g2,mj2,mpeg,mpegts,mpegvi
 constexpr std::int32_t kUnknownIndex = -2;
 // Forward decoding up to this many frames beats a seek back to a key frame.
 constexpr std::int32_t kStepFrames = 48;
-// A seek aims this many frames before the frame wanted.
+// A seek in a stream without an index aims this many frames before the frame wanted.
 constexpr std::int32_t kSeekMargin = 2;
 
 std::int64_t SteadyMs()
@@ -245,7 +246,7 @@ int FindVideoStream(const AVFormatContext* format)
 
 } // namespace
 
-bool VideoDecoder::Open(const std::string& path)
+bool VideoDecoder::Open(const std::string& path, bool decodeFirst)
 {
     m_path = path;
     m_s.reset();
@@ -258,6 +259,11 @@ bool VideoDecoder::Open(const std::string& path)
     av_reduce(&rate.num, &rate.den, rate.num, rate.den, 1 << 30);
     m_rateNum = rate.num;
     m_rateDen = rate.den;
+    if (!decodeFirst) {
+        m_width = stream->codecpar->width;
+        m_height = stream->codecpar->height;
+        return true;
+    }
     if (!DecodeNext()) return false;
     m_width = m_s->frame->width;
     m_height = m_s->frame->height;
@@ -306,9 +312,11 @@ bool VideoDecoder::Seek(std::int32_t index)
     AVFormatContext* format = m_s->source.Format();
     const AVStream* stream = format->streams[m_s->stream];
     const std::int64_t origin = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-    // A little before the frame: some containers (MPEG program streams) label the frames
-    // after a seek wrongly when it aims at a frame whose packet carries no timestamp.
-    const std::int32_t aim = std::max<std::int32_t>(0, index - kSeekMargin);
+    // Containers with an index land on the key frame at or before the frame. MPEG streams
+    // are searched by timestamp instead, which labels the frames after a seek wrongly when
+    // it aims at a frame whose packet carries no timestamp: those aim a little before.
+    const bool searched = av_match_list(format->iformat->name, "mpeg,mpegts,mpegvideo", ',') > 0;
+    const std::int32_t aim = std::max<std::int32_t>(0, index - (searched ? kSeekMargin : 0));
     const std::int64_t ts = origin + av_rescale_q(aim, AVRational{m_rateDen, m_rateNum}, stream->time_base);
     m_s->source.Arm();
     if (av_seek_frame(format, m_s->stream, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
@@ -323,50 +331,65 @@ bool VideoDecoder::Seek(std::int32_t index)
     return m_s->index != kUnknownIndex && m_s->index <= aim;
 }
 
-std::unique_ptr<Bitmap> VideoDecoder::Frame(std::int32_t index, int width, int height)
+bool VideoDecoder::Reach(std::int32_t index)
 {
-    if (!m_s || width <= 0 || height <= 0) return nullptr;
+    if (!m_s) return false;
     index = std::max<std::int32_t>(0, index);
     const bool ahead = m_s->haveFrame && index >= m_s->index && index - m_s->index <= kStepFrames;
     if (!ahead) {
         // Back to a key frame at or before the frame; a container that cannot seek, or
         // lands past it, is read again from its start.
         if (!Seek(index)) {
-            if (!Rewind() || !DecodeNext()) return nullptr;
+            if (!Rewind() || !DecodeNext()) return false;
         }
     }
     while (m_s->index < index) {
-        if (!DecodeNext()) {
-            // Past the last frame: the last one decoded stays.
-            if (!m_s->haveFrame) return nullptr;
-            break;
-        }
+        // Past the last frame the last one decoded stays.
+        if (!DecodeNext()) return m_s->haveFrame;
     }
+    return true;
+}
+
+std::unique_ptr<Bitmap> VideoDecoder::Frame(std::int32_t index, int width, int height)
+{
+    if (width <= 0 || height <= 0 || !Reach(index)) return nullptr;
     return Scale(width, height);
 }
 
 std::unique_ptr<Bitmap> VideoDecoder::Scale(int width, int height)
 {
-    const AVFrame* frame = m_s->frame;
-    if (!ValidSide(frame->width) || !ValidSide(frame->height) || frame->format < 0) return nullptr;
     auto bitmap = Bitmap::Create(width, height);
     if (!bitmap) return nullptr;
-    m_s->scaler = sws_getCachedContext(m_s->scaler, frame->width, frame->height,
-                                       static_cast<AVPixelFormat>(frame->format), width, height, AV_PIX_FMT_BGRA,
-                                       SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!m_s->scaler) return nullptr;
-    std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * 4 + 64);
-    std::uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {width * 4, 0, 0, 0};
-    if (sws_scale(m_s->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) != height)
-        return nullptr;
-    for (int y = 0; y < height; ++y) {
-        std::uint32_t* row = bitmap->MutableRow(y);
-        const std::uint8_t* in = pixels.data() + std::size_t(y) * std::size_t(width) * 4;
-        for (int x = 0; x < width; ++x, in += 4)
-            row[x] = (std::uint32_t(in[2]) << 16) | (std::uint32_t(in[1]) << 8) | in[0];
-    }
+    std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height));
+    if (!ScaleInto(pixels.data(), width, height)) return nullptr;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(bitmap->MutableRow(y), pixels.data() + std::size_t(y) * std::size_t(width), std::size_t(width) * 4);
     return bitmap;
+}
+
+bool VideoDecoder::ScaleInto(std::uint32_t* pixels, int width, int height)
+{
+    const AVFrame* frame = m_s->frame;
+    if (!ValidSide(frame->width) || !ValidSide(frame->height) || frame->format < 0 || width <= 0 || height <= 0)
+        return false;
+    // A frame at its own size only changes its colour form; a scaled one is smoothed.
+    const int flags = (width == frame->width && height == frame->height) ? SWS_POINT : SWS_BILINEAR;
+    m_s->scaler = sws_getCachedContext(m_s->scaler, frame->width, frame->height,
+                                       static_cast<AVPixelFormat>(frame->format), width, height, AV_PIX_FMT_BGR0,
+                                       flags, nullptr, nullptr, nullptr);
+    if (!m_s->scaler) return false;
+    // 0x00RRGGBB in the native (little-endian) order is B, G, R, 0 in memory.
+    std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(pixels), nullptr, nullptr, nullptr};
+    int strides[4] = {width * 4, 0, 0, 0};
+    if (sws_scale(m_s->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) != height) return false;
+    const std::size_t count = std::size_t(width) * std::size_t(height);
+    for (std::size_t i = 0; i < count; ++i) pixels[i] &= 0xFFFFFF;
+    return true;
+}
+
+bool VideoDecoder::FrameInto(std::int32_t index, std::uint32_t* pixels, int width, int height)
+{
+    return Reach(index) && ScaleInto(pixels, width, height);
 }
 
 bool VideoDecoder::Count(std::int32_t& frames, std::int32_t& durationMs)

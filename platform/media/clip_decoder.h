@@ -28,7 +28,9 @@ public:
     VideoDecoder();
     ~VideoDecoder();
     // Opens the file and decodes its first frame; false when it has no usable video.
-    bool Open(const std::string& path);
+    // Without decodeFirst the first frame is left to the first Frame, and the size is the
+    // container's (for a file the probe has already accepted).
+    bool Open(const std::string& path, bool decodeFirst = true);
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     std::int32_t RateNum() const { return m_rateNum; }
@@ -36,6 +38,8 @@ public:
     // Frame `index` scaled to width × height (0x00RRGGBB pixels); null when it cannot be
     // decoded. An index past the last frame gives the last one.
     std::unique_ptr<Bitmap> Frame(std::int32_t index, int width, int height);
+    // The same into width × height pixels (rows of width, no gaps).
+    bool FrameInto(std::int32_t index, std::uint32_t* pixels, int width, int height);
     // Reads the rest of the stream to count its frames (packets) and the length in ms.
     bool Count(std::int32_t& frames, std::int32_t& durationMs);
 
@@ -44,7 +48,9 @@ private:
     bool Rewind();
     bool Seek(std::int32_t index);
     bool DecodeNext(); // one more frame into the state's current frame; false at the end
+    bool Reach(std::int32_t index); // decodes up to frame index (or the last frame)
     std::unique_ptr<Bitmap> Scale(int width, int height);
+    bool ScaleInto(std::uint32_t* pixels, int width, int height);
 
     std::string m_path;
     std::unique_ptr<State> m_s;
