@@ -434,6 +434,7 @@ struct SoundDecoder::State {
     bool ended = false;
     std::vector<std::int16_t> pending; // decoded and not yet read, interleaved stereo
     std::size_t skip = 0;              // stereo frames still to drop after a seek
+    bool haveBlock = false;            // `frame` holds a decoded block not yet converted
 };
 
 SoundDecoder::SoundDecoder() = default;
@@ -470,7 +471,9 @@ bool SoundDecoder::Open(const std::string& path)
 bool SoundDecoder::Fill()
 {
     if (!m_s || m_s->ended) return false;
-    if (!NextDecoded(m_s->source, m_s->codec, m_s->stream, m_s->packet, m_s->frame, m_s->drained)) {
+    if (m_s->haveBlock) {
+        m_s->haveBlock = false;
+    } else if (!NextDecoded(m_s->source, m_s->codec, m_s->stream, m_s->packet, m_s->frame, m_s->drained)) {
         m_s->ended = true;
         return false;
     }
@@ -516,10 +519,34 @@ std::size_t SoundDecoder::Read(std::int16_t* out, std::size_t frames)
 
 bool SoundDecoder::SeekMs(std::int32_t ms)
 {
-    // Sound is short next to the cost of getting a seek exactly right in every container:
-    // the file is read again from its start and the sound before ms dropped.
+    ms = std::max<std::int32_t>(0, ms);
+    if (!m_s || !m_s->resampler) return false;
+    // To the block at or before ms, then the sound before ms is dropped; the block's place
+    // comes from its timestamp. A container that cannot seek there, or whose block has no
+    // timestamp or lies past ms, is read again from its start instead.
+    AVFormatContext* format = m_s->source.Format();
+    const AVStream* stream = format->streams[m_s->stream];
+    const std::int64_t target = av_rescale_q(ms, AVRational{1, 1000}, stream->time_base) +
+                                (stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0);
+    m_s->source.Arm();
+    if (ms > 0 && av_seek_frame(format, m_s->stream, target, AVSEEK_FLAG_BACKWARD) >= 0) {
+        avcodec_flush_buffers(m_s->codec);
+        swr_init(m_s->resampler); // drops what the resampler still held
+        m_s->pending.clear();
+        m_s->drained = false;
+        m_s->ended = false;
+        m_s->skip = 0;
+        if (NextDecoded(m_s->source, m_s->codec, m_s->stream, m_s->packet, m_s->frame, m_s->drained) &&
+            m_s->frame->pts != AV_NOPTS_VALUE && m_s->frame->pts <= target) {
+            const std::int64_t early = av_rescale_q(target - m_s->frame->pts, stream->time_base, AVRational{1, kSoundRate});
+            m_s->skip = std::size_t(std::max<std::int64_t>(0, early));
+            // The block just decoded is converted as any other, then skipped over.
+            m_s->haveBlock = true;
+            return Fill();
+        }
+    }
     if (!Open(m_path)) return false;
-    m_s->skip = std::size_t(std::max<std::int32_t>(0, ms)) * kSoundRate / 1000;
+    m_s->skip = std::size_t(ms) * kSoundRate / 1000;
     return true;
 }
 

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/system.h"
 #include "platform/gfx/dc_handle.h"
+#include "platform/media/clip_decoder.h"
 #include "platform/media/media_window.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/timer.h"
@@ -248,6 +250,92 @@ TEST_F(MediaWindowTest, SoundPlaysToItsEndOnADeviceAndWithoutOneAlike)
         }
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// A parent that keeps the modes its media window reports.
+class ModeRecorder : public plat::Window {
+public:
+    std::vector<plat::MediaMode> modes;
+    int sizes = 0;
+
+protected:
+    plat::LResult WindowProc(unsigned message, plat::WParam wParam, plat::LParam lParam) override
+    {
+        if (message == plat::kMediaNotifyModeMessage) modes.push_back(static_cast<plat::MediaMode>(lParam));
+        if (message == plat::kMediaNotifySizeMessage) ++sizes;
+        return plat::Window::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(MediaWindowTest, TellsItsParentOfModesAndSizesWhenAsked)
+{
+    struct Row {
+        unsigned style;
+        bool told;
+    };
+    const Row rows[] = {{kSoundStyle, true}, {kSoundStyle & ~unsigned(plat::kMediaNotifyMode | plat::kMediaNotifySize), false}};
+    for (const Row& r : rows) {
+        ModeRecorder parent;
+        ASSERT_TRUE(parent.Create(&m_parent, plat::Rect(0, 0, 300, 100), plat::kWsChild | plat::kWsVisible));
+        auto window = plat::MediaWindow::Create(&parent, plat::Rect(0, 0, 300, 24), r.style, U(MakeClip(ClipFormat::kAu)));
+        ASSERT_NE(window, nullptr);
+        const int sizesAtOpen = parent.sizes;
+        window->MoveWindow(plat::Rect(0, 0, 200, 24));
+        Send(window.get(), plat::kMediaPlayTo, 1000);
+        plat::AdvanceClock(1000);
+        Send(window.get(), plat::kMediaPlayTo, 2000);
+        Send(window.get(), plat::kMediaStop);
+        using M = plat::MediaMode;
+        EXPECT_EQ(parent.modes, r.told ? std::vector<M>({M::kPlaying, M::kStopped, M::kPlaying, M::kStopped}) : std::vector<M>());
+        EXPECT_EQ(parent.sizes - sizesAtOpen, r.told ? 1 : 0);
+        window.reset();
+        parent.Destroy();
+    }
+}
+
+TEST_F(MediaWindowTest, SoundSeeksLandWhereReadingOnWould)
+{
+    namespace md = plat::media_detail;
+    struct Row {
+        ClipFormat format;
+        bool exact; // PCM lands on the very sample however it is reached
+    };
+    const Row rows[] = {{ClipFormat::kWav, true}, {ClipFormat::kAu, true}, {ClipFormat::kMp3, false}};
+    for (const Row& r : rows) {
+        const std::string path = MakeClip(r.format).string();
+        SCOPED_TRACE(path);
+        for (std::int32_t ms : {0, 1200, 2400}) {
+            md::SoundDecoder read;
+            ASSERT_TRUE(read.Open(path));
+            std::vector<std::int16_t> skipped(std::size_t(ms) * md::kSoundRate / 1000 * md::kSoundChannels + 2);
+            ASSERT_EQ(read.Read(skipped.data(), std::size_t(ms) * md::kSoundRate / 1000), std::size_t(ms) * md::kSoundRate / 1000);
+            md::SoundDecoder sought;
+            ASSERT_TRUE(sought.Open(path));
+            std::vector<std::int16_t> scratch(4096 * md::kSoundChannels);
+            sought.Read(scratch.data(), 1000); // somewhere else first
+            ASSERT_TRUE(sought.SeekMs(ms));
+            // What is left after the seek, read to the end.
+            std::vector<std::int16_t> a, b;
+            for (md::SoundDecoder* d : {&read, &sought}) {
+                auto& out = d == &read ? a : b;
+                for (std::size_t got; (got = d->Read(scratch.data(), 4096)) > 0;)
+                    out.insert(out.end(), scratch.begin(), scratch.begin() + std::ptrdiff_t(got * md::kSoundChannels));
+            }
+            if (r.exact) {
+                // The same samples, but for the resampler's first few after a seek (it
+                // starts there without the sound before): a sample too early or too late
+                // would differ by some 250 on this tone.
+                ASSERT_EQ(a.size(), b.size()) << ms;
+                int most = 0;
+                for (std::size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(int(a[i]) - int(b[i])));
+                EXPECT_LT(most, 100) << ms;
+            } else {
+                // A compressed stream lands within a block (1152 samples at 22 050 a second).
+                EXPECT_NEAR(double(a.size()), double(b.size()), 2.0 * 2400) << ms;
+                EXPECT_GT(b.size(), std::size_t((testsupport::kSoundMs - ms - 100) * md::kSoundRate / 1000 * md::kSoundChannels));
+            }
+        }
+    }
 }
 
 TEST_F(MediaWindowTest, ThePlayBarPlaysPausesAndSeeks)
