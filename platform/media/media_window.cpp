@@ -499,7 +499,8 @@ LResult MediaWindow::WindowProc(unsigned message, WParam wParam, LParam lParam)
             SendMessage(GetParent(), kMediaNotifySizeMessage, reinterpret_cast<WParam>(this), 0);
         break;
     case kWmDestroy:
-        if (m_playback) Halt(MediaMode::kStopped);
+        // No word to the parent now: it may be going itself.
+        KillTimer(kPlayTimer);
         m_playback.reset();
         m_mode = MediaMode::kNotReady;
         break;
