@@ -392,12 +392,17 @@ bool VideoDecoder::FrameInto(std::int32_t index, std::uint32_t* pixels, int widt
     return Reach(index) && ScaleInto(pixels, width, height);
 }
 
-bool VideoDecoder::Count(std::int32_t& frames, std::int32_t& durationMs)
+bool VideoDecoder::Count(std::int32_t& frames, std::int32_t& durationMs, std::int64_t countMs)
 {
     if (!Rewind()) return false;
     AVFormatContext* format = m_s->source.Format();
     const AVStream* stream = format->streams[m_s->stream];
+    // The frames are counted packet by packet, which every container allows; a file too
+    // long to read through in the time given falls back on the count the container
+    // states, or on its length at the frame rate.
+    const std::int64_t giveUp = SteadyMs() + countMs;
     std::int64_t count = 0;
+    bool counted = true;
     for (;;) {
         const int read = m_s->source.ReadPacket(m_s->packet);
         if (read == AVERROR_EXIT) return false;
@@ -405,8 +410,21 @@ bool VideoDecoder::Count(std::int32_t& frames, std::int32_t& durationMs)
         if (m_s->packet->stream_index == m_s->stream) ++count;
         av_packet_unref(m_s->packet);
         if (count > ClipLimits::kMaxFrames) return false;
+        if (SteadyMs() >= giveUp) {
+            counted = false;
+            break;
+        }
     }
-    (void)stream;
+    if (!counted) {
+        if (stream->nb_frames > 0) {
+            count = stream->nb_frames;
+        } else if (format->duration > 0) {
+            count = av_rescale(format->duration, m_rateNum, std::int64_t(AV_TIME_BASE) * m_rateDen);
+        } else {
+            return false;
+        }
+        if (count <= 0 || count > ClipLimits::kMaxFrames) return false;
+    }
     frames = static_cast<std::int32_t>(std::max<std::int64_t>(1, count));
     const std::int64_t ms = av_rescale(frames, std::int64_t(1000) * m_rateDen, m_rateNum);
     if (ms > ClipLimits::kMaxDurationMs) return false;

@@ -40,8 +40,11 @@ public:
     std::unique_ptr<Bitmap> Frame(std::int32_t index, int width, int height);
     // The same into width × height pixels (rows of width, no gaps).
     bool FrameInto(std::int32_t index, std::uint32_t* pixels, int width, int height);
-    // Reads the rest of the stream to count its frames (packets) and the length in ms.
-    bool Count(std::int32_t& frames, std::int32_t& durationMs);
+    // Reads the stream from its start to count its frames (packets) and the length in ms.
+    // A file too long to read through in countMs takes the count its container states,
+    // or its length at the frame rate.
+    static constexpr std::int64_t kCountMs = 2000;
+    bool Count(std::int32_t& frames, std::int32_t& durationMs, std::int64_t countMs = kCountMs);
 
 private:
     struct State;

@@ -246,6 +246,31 @@ TEST_F(MediaWindowTest, TellsItsParentOfModesAndSizesWhenAsked)
     }
 }
 
+TEST_F(MediaWindowTest, FramesOfALongClipAreTakenFromItsContainer)
+{
+    // With no time to count (the count stops at its first packet), the frames come from
+    // the container: the count it states (AVI), or its length
+    // at the frame rate (an MPEG stream states no count).
+    struct Row {
+        ClipFormat format;
+        std::int64_t countMs;
+        int slack; // frames: a length at the frame rate may miss the last frame's time
+    };
+    const Row rows[] = {{ClipFormat::kAvi, 0, 0},
+                        {ClipFormat::kMpg, 0, 1},
+                        {ClipFormat::kAvi, plat::media_detail::VideoDecoder::kCountMs, 0},
+                        {ClipFormat::kMpg, plat::media_detail::VideoDecoder::kCountMs, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(testsupport::ClipExtension(r.format)) + " " + std::to_string(r.countMs));
+        plat::media_detail::VideoDecoder video;
+        ASSERT_TRUE(video.Open(MakeClip(r.format).string()));
+        std::int32_t frames = 0, ms = 0;
+        ASSERT_TRUE(video.Count(frames, ms, r.countMs));
+        EXPECT_NEAR(frames, kClipFrames, r.slack);
+        EXPECT_EQ(ms, frames * 40);
+    }
+}
+
 TEST_F(MediaWindowTest, SoundSeeksLandWhereReadingOnWould)
 {
     namespace md = plat::media_detail;
