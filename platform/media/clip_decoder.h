@@ -112,6 +112,8 @@ private:
 // The MIDI bytes of a file: the file itself when it starts "MThd", the "data" chunk of a
 // RIFF "RMID" file (its size checked against the file). False otherwise.
 bool MidiBytes(const std::string& file, std::string& midi);
+// The same for the bytes of a file already read.
+bool MidiBytesOf(std::string bytes, std::string& midi);
 // When the events of a standard MIDI file fall: its division, its tempo changes (tick, us
 // a beat) in order, and the tick of its last event.
 struct MidiTiming {

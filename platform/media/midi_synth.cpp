@@ -53,7 +53,11 @@ bool MidiBytes(const std::string& file, std::string& midi)
         bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
     }
     std::fclose(in);
-    if (!sized) return false;
+    return sized && MidiBytesOf(std::move(bytes), midi);
+}
+
+bool MidiBytesOf(std::string bytes, std::string& midi)
+{
     if (IsMidiHeader(bytes)) {
         midi = std::move(bytes);
         return true;
