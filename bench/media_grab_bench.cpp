@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 
 #include "platform/base/process.h"
 #include "platform/media/clip_probe.h"
@@ -33,6 +34,16 @@ const std::string& Clip()
     return path;
 }
 
+// CPU time of the reaped children so far, in ms: the grab's own work, whatever else the
+// machine is doing meanwhile.
+double ChildCpuMs()
+{
+    struct rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return (double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
 void Grab(benchmark::State& state, std::int32_t frame, int width, int height)
 {
     const std::string& clip = Clip();
@@ -41,6 +52,7 @@ void Grab(benchmark::State& state, std::int32_t frame, int width, int height)
         return;
     }
     const plat::String path = plat::Utf8ToUtf16(clip);
+    const double childBefore = ChildCpuMs();
     for (auto _ : state) {
         auto bitmap = plat::GrabClipFrame(path, frame, width, height);
         if (!bitmap) {
@@ -49,6 +61,8 @@ void Grab(benchmark::State& state, std::int32_t frame, int width, int height)
         }
         benchmark::DoNotOptimize(bitmap->Row(0));
     }
+    state.counters["child_cpu_ms"] =
+        benchmark::Counter((ChildCpuMs() - childBefore) / double(state.iterations()));
 }
 
 // Frame 1500 falls on a key frame; 1620 is 120 frames past the one before it.
