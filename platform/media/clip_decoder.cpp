@@ -37,6 +37,8 @@ constexpr const char* kFormats = "avi,mov,mp4,m4a,3gp,3g2,mj2,mpeg,mpegts,mpegvi
 constexpr std::int32_t kUnknownIndex = -2;
 // Forward decoding up to this many frames beats a seek back to a key frame.
 constexpr std::int32_t kStepFrames = 48;
+// How long decoding on to one frame may take.
+constexpr std::int64_t kReachMs = 3000;
 // A seek in a stream without an index aims this many frames before the frame wanted.
 constexpr std::int32_t kSeekMargin = 2;
 
@@ -343,9 +345,13 @@ bool VideoDecoder::Reach(std::int32_t index)
             if (!Rewind() || !DecodeNext()) return false;
         }
     }
+    // Decoding on to a frame far from any key frame of a clip that cannot seek could take
+    // minutes on the thread that waits for it: it is given up after a while.
+    const std::int64_t giveUp = SteadyMs() + kReachMs;
     while (m_s->index < index) {
         // Past the last frame the last one decoded stays.
         if (!DecodeNext()) return m_s->haveFrame;
+        if (SteadyMs() > giveUp) return false;
     }
     return true;
 }
