@@ -174,7 +174,7 @@ AVCodecContext* OpenDecoder(const AVStream* stream, int threads)
 // Receives the next decoded frame of the stream into frame, reading and sending packets
 // as the decoder asks; false at the end of the stream or on an error.
 bool NextDecoded(ClipSource& source, AVCodecContext* codec, int stream, AVPacket* packet, AVFrame* frame,
-                 bool& drained)
+                 bool& drained, std::int64_t* packetsRead = nullptr)
 {
     for (;;) {
         const int got = avcodec_receive_frame(codec, frame);
@@ -189,6 +189,7 @@ bool NextDecoded(ClipSource& source, AVCodecContext* codec, int stream, AVPacket
             continue;
         }
         if (packet->stream_index == stream) {
+            if (packetsRead) ++*packetsRead;
             const int sent = avcodec_send_packet(codec, packet);
             av_packet_unref(packet);
             // A broken packet is skipped as players do; only a decoder that cannot take
@@ -228,6 +229,8 @@ struct VideoDecoder::State {
     bool drained = false;
     bool haveFrame = false;
     std::int32_t index = -1; // the index of `frame`
+    // Packets of the stream read since the file was opened; -1 once a seek has moved on.
+    std::int64_t packetsRead = 0;
 };
 
 VideoDecoder::VideoDecoder() = default;
@@ -261,6 +264,9 @@ bool VideoDecoder::Open(const std::string& path, bool decodeFirst)
     av_reduce(&rate.num, &rate.den, rate.num, rate.den, 1 << 30);
     m_rateNum = rate.num;
     m_rateDen = rate.den;
+    const AVFormatContext* format = m_s->source.Format();
+    const int sound = av_find_best_stream(const_cast<AVFormatContext*>(format), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    m_hasSound = sound >= 0 && avcodec_find_decoder(format->streams[sound]->codecpar->codec_id) != nullptr;
     if (!decodeFirst) {
         m_width = stream->codecpar->width;
         m_height = stream->codecpar->height;
@@ -289,7 +295,8 @@ bool VideoDecoder::Rewind()
 bool VideoDecoder::DecodeNext()
 {
     if (!m_s) return false;
-    if (!NextDecoded(m_s->source, m_s->codec, m_s->stream, m_s->packet, m_s->next, m_s->drained)) return false;
+    if (!NextDecoded(m_s->source, m_s->codec, m_s->stream, m_s->packet, m_s->next, m_s->drained, &m_s->packetsRead))
+        return false;
     av_frame_unref(m_s->frame);
     av_frame_move_ref(m_s->frame, m_s->next);
     const AVStream* stream = m_s->source.Format()->streams[m_s->stream];
@@ -321,6 +328,7 @@ bool VideoDecoder::Seek(std::int32_t index)
     const std::int32_t aim = std::max<std::int32_t>(0, index - (searched ? kSeekMargin : 0));
     const std::int64_t ts = origin + av_rescale_q(aim, AVRational{m_rateDen, m_rateNum}, stream->time_base);
     m_s->source.Arm();
+    m_s->packetsRead = -1;
     if (av_seek_frame(format, m_s->stream, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
     avcodec_flush_buffers(m_s->codec);
     m_s->drained = false;
@@ -400,14 +408,19 @@ bool VideoDecoder::FrameInto(std::int32_t index, std::uint32_t* pixels, int widt
 
 bool VideoDecoder::Count(std::int32_t& frames, std::int32_t& durationMs, std::int64_t countMs)
 {
-    if (!Rewind()) return false;
+    // Straight after Open the packets read so far are counted and the rest read on;
+    // otherwise the file is read again from its start.
+    if (!m_s || m_s->packetsRead < 0) {
+        if (!Rewind()) return false;
+    }
     AVFormatContext* format = m_s->source.Format();
     const AVStream* stream = format->streams[m_s->stream];
     // The frames are counted packet by packet, which every container allows; a file too
     // long to read through in the time given falls back on the count the container
     // states, or on its length at the frame rate.
     const std::int64_t giveUp = SteadyMs() + countMs;
-    std::int64_t count = 0;
+    std::int64_t count = m_s->packetsRead;
+    m_s->packetsRead = -1; // the decoder is past its frames now
     bool counted = true;
     for (;;) {
         const int read = m_s->source.ReadPacket(m_s->packet);

@@ -35,6 +35,8 @@ public:
     int Height() const { return m_height; }
     std::int32_t RateNum() const { return m_rateNum; }
     std::int32_t RateDen() const { return m_rateDen; }
+    // Whether the file also has a sound stream this build can decode.
+    bool HasSound() const { return m_hasSound; }
     // Frame `index` scaled to width × height (0x00RRGGBB pixels); null when it cannot be
     // decoded. An index past the last frame gives the last one.
     std::unique_ptr<Bitmap> Frame(std::int32_t index, int width, int height);
@@ -61,6 +63,7 @@ private:
     int m_height = 0;
     std::int32_t m_rateNum = 0;
     std::int32_t m_rateDen = 1;
+    bool m_hasSound = false;
 };
 
 // Sound handed out as interleaved kSoundRate stereo samples.

@@ -54,8 +54,7 @@ bool ProbeInChild(const std::string& path, ProbeAnswer& answer)
         if (!video.Count(answer.frames, answer.durationMs)) return false;
         answer.kind = static_cast<std::int32_t>(ClipKind::kVideo);
         answer.hasVideo = 1;
-        SoundDecoder sound;
-        answer.hasSound = sound.Open(path) ? 1 : 0;
+        answer.hasSound = video.HasSound() ? 1 : 0;
         return true;
     }
     SoundDecoder sound;

@@ -24,6 +24,7 @@
 namespace {
 
 using namespace mediatest;
+namespace fs = std::filesystem;
 
 TEST_F(MediaWindowTest, ProbeReportsEachClipsStreamsSizeAndLength)
 {
@@ -38,7 +39,15 @@ TEST_F(MediaWindowTest, ProbeReportsEachClipsStreamsSizeAndLength)
         EXPECT_EQ(info.frameCount, kClipFrames);
         EXPECT_EQ(double(info.rateNum) / info.rateDen, double(testsupport::kClipRate));
         EXPECT_EQ(info.durationMs, 2000);
+        EXPECT_FALSE(info.hasSound);
     }
+    // A picture with sound.
+    const char* fixtures = std::getenv("QUILN_FIXTURES");
+    ASSERT_NE(fixtures, nullptr);
+    const plat::ClipInfo both = plat::ProbeClip(U(fs::path(fixtures) / "video/pass/with_sound.mpg"));
+    EXPECT_EQ(both.kind, plat::ClipKind::kVideo);
+    EXPECT_TRUE(both.hasVideo);
+    EXPECT_TRUE(both.hasSound);
     for (ClipFormat format : kSoundFormats) {
         const auto path = MakeClip(format);
         SCOPED_TRACE(path.string());
@@ -134,7 +143,6 @@ TEST_F(MediaWindowTest, RefusesWhatIsNotALocalClip)
     for (const PathRow& p : paths) EXPECT_EQ(plat::IsLocalClipPath(p.path), p.local) << plat::Utf16ToUtf8(p.path);
 }
 
-namespace fs = std::filesystem;
 using testsupport::FixtureKind;
 
 // Damaged copies of the made clips, under <clip folder>/damaged/<video|audio>: cut to 12
