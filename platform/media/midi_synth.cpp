@@ -322,7 +322,13 @@ bool MidiSynth::SeekMs(std::int32_t ms)
     if (!m_s || !Restart()) return false;
     // The player jumps to the tick at that time; notes struck before it stay silent.
     const std::uint64_t tick = m_s->timing.TickAt(double(std::max<std::int32_t>(0, ms)) * 1000.0);
-    return tick == 0 || fluid_player_seek(m_s->player, int(std::min<std::uint64_t>(tick, 0x7FFFFFFF))) == FLUID_OK;
+    if (tick == 0) return true;
+    // It reads the file when it first plays, and knows no tick to jump to before: one
+    // block of the synthesiser's (64 frames, before any event at tick 0 has sounded) is
+    // played into nothing first.
+    std::int16_t block[64 * kSoundChannels];
+    fluid_synth_write_s16(m_s->synth, 64, block, 0, 2, block, 1, 2);
+    return fluid_player_seek(m_s->player, int(std::min<std::uint64_t>(tick, 0x7FFFFFFF))) == FLUID_OK;
 }
 
 #else // no synthesiser in this build

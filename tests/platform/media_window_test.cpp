@@ -4,6 +4,7 @@
 // and to the null sink with the same positions, MIDI, and the play bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -314,6 +315,31 @@ TEST_F(MediaWindowTest, SoundSeeksLandWhereReadingOnWould)
             }
         }
     }
+}
+
+TEST_F(MediaWindowTest, MidiSeeksSkipWhatLiesBefore)
+{
+    if (!plat::CanPlayMidi()) GTEST_SKIP() << "no General MIDI sound font installed";
+    namespace md = plat::media_detail;
+    const auto file = testsupport::ClipFolder() / "three_notes.mid";
+    ASSERT_TRUE(testsupport::WriteFile(file, testsupport::MidiFileBytes(3)));
+    const auto render = [&](std::int32_t fromMs) {
+        md::MidiSynth synth;
+        EXPECT_TRUE(synth.Open(file.string()));
+        if (fromMs > 0) {
+            EXPECT_TRUE(synth.SeekMs(fromMs));
+        }
+        std::vector<std::int16_t> all, block(4096 * md::kSoundChannels);
+        for (std::size_t got; (got = synth.Read(block.data(), 4096)) > 0 && all.size() < 10'000'000;)
+            all.insert(all.end(), block.begin(), block.begin() + std::ptrdiff_t(got * md::kSoundChannels));
+        return all;
+    };
+    const auto whole = render(0);
+    ASSERT_GT(whole.size(), std::size_t(md::kSoundRate * 3 / 2 * md::kSoundChannels));
+    EXPECT_NE(std::count(whole.begin(), whole.end(), 0), std::ptrdiff_t(whole.size())) << "silence";
+    // From the third note on: one second less of sound (within a block of 4096 frames).
+    const auto later = render(1000);
+    EXPECT_NEAR(double(whole.size() - later.size()) / md::kSoundChannels, double(md::kSoundRate), 4096.0);
 }
 
 TEST_F(MediaWindowTest, ThePlayBarPlaysPausesAndSeeks)
