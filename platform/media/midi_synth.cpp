@@ -324,8 +324,7 @@ bool MidiSynth::SeekMs(std::int32_t ms)
     const std::uint64_t tick = m_s->timing.TickAt(double(std::max<std::int32_t>(0, ms)) * 1000.0);
     if (tick == 0) return true;
     // It reads the file when it first plays, and knows no tick to jump to before: one
-    // block of the synthesiser's (64 frames, before any event at tick 0 has sounded) is
-    // played into nothing first.
+    // block of the synthesiser's (64 frames) is played first and dropped.
     std::int16_t block[64 * kSoundChannels];
     fluid_synth_write_s16(m_s->synth, 64, block, 0, 2, block, 1, 2);
     return fluid_player_seek(m_s->player, int(std::min<std::uint64_t>(tick, 0x7FFFFFFF))) == FLUID_OK;
