@@ -135,7 +135,8 @@ bool ReadMidiTiming(const std::string& midi, MidiTiming& timing);
 // is whole.
 bool MidiLengthMs(const std::string& midi, std::int32_t maxMs, std::int32_t& lengthMs);
 bool HaveMidiSynth();
-// The sound font MIDI files play with ("" when it is not installed).
+// The sound font MIDI files play with: QUILN_SOUND_FONT when it is set, else the General
+// MIDI font of the fluid-soundfont-gm package; "" when that file is not there.
 std::string SoundFontPath();
 
 } // namespace plat::media_detail

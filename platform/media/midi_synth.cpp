@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <vector>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -232,6 +233,9 @@ bool MidiLengthMs(const std::string& midi, std::int32_t maxMs, std::int32_t& len
 
 std::string SoundFontPath()
 {
+    // QUILN_SOUND_FONT names another sound font (and one that is not there, none).
+    if (const char* chosen = std::getenv("QUILN_SOUND_FONT"))
+        return ::access(chosen, R_OK) == 0 ? std::string(chosen) : std::string();
     for (const char* path : kSoundFonts)
         if (::access(path, R_OK) == 0) return path;
     return {};

@@ -60,6 +60,26 @@ TEST_F(MediaWindowTest, ProbeReportsEachClipsStreamsSizeAndLength)
     }
 }
 
+TEST_F(MediaWindowTest, MidiDoesNotOpenWithoutASoundFont)
+{
+    const auto file = testsupport::ClipFolder() / "tune_without_font.mid";
+    ASSERT_TRUE(testsupport::WriteFile(file, testsupport::MidiFileBytes(2)));
+    struct Row {
+        const char* font; // QUILN_SOUND_FONT, or none set
+        bool plays;
+    };
+    const Row rows[] = {{"/nonexistent/GM.sf2", false}, {nullptr, plat::CanPlayMidi()}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.font ? r.font : "the installed font");
+        if (r.font) setenv("QUILN_SOUND_FONT", r.font, 1);
+        else unsetenv("QUILN_SOUND_FONT");
+        EXPECT_EQ(plat::CanPlayMidi(), r.plays);
+        EXPECT_EQ(plat::ProbeClip(U(file)).kind, r.plays ? plat::ClipKind::kMidi : plat::ClipKind::kNone);
+        EXPECT_EQ(Open(file, kSoundStyle) != nullptr, r.plays);
+    }
+    unsetenv("QUILN_SOUND_FONT");
+}
+
 TEST_F(MediaWindowTest, GrabbedFramesHaveTheirColoursAndTheAskedSize)
 {
     struct Row {
