@@ -1,5 +1,5 @@
 // One frame of a clip grabbed as the poster of a video object is: the decoder runs in a
-// child process started for the grab, so the child's start is part of every timing. The
+// child process started for the grab, so every timing includes the child's start. The
 // clip is a 1920 × 1080 H.264 clip of 1700 frames at 25 frames a second (x264's default
 // key frame interval of 250), made with the ffmpeg program on the first run into the
 // build folder.
@@ -22,12 +22,12 @@ const std::string& Clip()
         std::filesystem::create_directories(folder);
         const std::filesystem::path clip = folder / "h264_1080p_1700_frames.mp4";
         if (!std::filesystem::exists(clip)) {
-            const std::filesystem::path part = folder / "part.mp4";
+            const std::filesystem::path partial = folder / "partial.mp4";
             const int made = plat::RunProgramAndWait(
                 {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25",
-                 "-frames:v", "1700", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", part.string()});
+                 "-frames:v", "1700", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", partial.string()});
             if (made != 0) return std::string();
-            std::filesystem::rename(part, clip);
+            std::filesystem::rename(partial, clip);
         }
         return clip.string();
     }();

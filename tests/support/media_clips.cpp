@@ -16,11 +16,7 @@ namespace {
 constexpr int kRawWidth = 16;
 constexpr int kRawHeight = 12;
 
-struct VideoRecipe {
-    ClipFormat format;
-    std::vector<std::string> codec;
-};
-
+// The ffmpeg options that encode the clip in its container.
 std::vector<std::string> Recipe(ClipFormat format)
 {
     switch (format) {
@@ -124,7 +120,7 @@ std::filesystem::path MakeClip(ClipFormat format)
     // Made under a name of this process and renamed, so that test programs running at the
     // same time never see half a clip.
     const std::string tag = "." + std::to_string(::getpid());
-    const std::filesystem::path part = folder / ("part" + tag + ClipExtension(format));
+    const std::filesystem::path partial = folder / ("partial" + tag + ClipExtension(format));
     std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
     if (IsVideo(format)) {
         const std::filesystem::path raw = folder / ("frames" + tag + ".rgb");
@@ -136,7 +132,7 @@ std::filesystem::path MakeClip(ClipFormat format)
                                      ":flags=neighbor"});
         const auto codec = Recipe(format);
         argv.insert(argv.end(), codec.begin(), codec.end());
-        argv.push_back(part.string());
+        argv.push_back(partial.string());
         const bool made = plat::RunProgramAndWait(argv) == 0;
         std::filesystem::remove(raw, ec);
         if (!made) return {};
@@ -146,10 +142,10 @@ std::filesystem::path MakeClip(ClipFormat format)
                                  "-ac", "1"});
         const auto codec = Recipe(format);
         argv.insert(argv.end(), codec.begin(), codec.end());
-        argv.push_back(part.string());
+        argv.push_back(partial.string());
         if (plat::RunProgramAndWait(argv) != 0) return {};
     }
-    std::filesystem::rename(part, target, ec);
+    std::filesystem::rename(partial, target, ec);
     return ec ? std::filesystem::path() : target;
 }
 
