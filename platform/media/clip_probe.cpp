@@ -77,7 +77,7 @@ ClipInfo CheckedAnswer(const ProbeAnswer& a)
         const bool framesOk = a.frames > 0 && a.frames <= ClipLimits::kMaxFrames;
         if (!sizeOk || !rateOk || !framesOk) return info;
         // The length is worked out here from the checked figures rather than trusted.
-        const std::int64_t ms = std::int64_t(a.frames) * 1000 * a.rateDen / a.rateNum;
+        const __int128 ms = __int128(a.frames) * 1000 * a.rateDen / a.rateNum;
         if (ms <= 0 || ms > ClipLimits::kMaxDurationMs) return info;
         info.kind = ClipKind::kVideo;
         info.hasVideo = true;

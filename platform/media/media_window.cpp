@@ -26,9 +26,15 @@ constexpr int kPlayBarHeight = 24;
 constexpr std::int64_t kSoundLeadMs = 200;
 constexpr std::int64_t kUsPerMs = 1000;
 
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b)
+// a × b / c for c > 0, in 128 bits (a frame rate's parts may be large), rounded down or
+// up; saturated to the 64-bit range.
+std::int64_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c, bool up = false)
 {
-    return a >= 0 ? (a + b - 1) / b : a / b;
+    const __int128 product = __int128(a) * b;
+    __int128 q = product / c;
+    if (up && product % c > 0) ++q;
+    if (product < 0 && product % c != 0 && !up) --q;
+    return static_cast<std::int64_t>(std::clamp<__int128>(q, INT64_MIN, INT64_MAX));
 }
 
 // The command's words, lower-cased ASCII; empty for text that is not ASCII.
@@ -112,7 +118,7 @@ std::unique_ptr<MediaWindow> MediaWindow::Create(Window* parent, const Rect& rec
     }
     playback->lengthUs = std::int64_t(clip.durationMs) * kUsPerMs;
     if (clip.kind == ClipKind::kVideo)
-        playback->lengthUs = CeilDiv(std::int64_t(clip.frameCount) * 1'000'000 * clip.rateDen, clip.rateNum);
+        playback->lengthUs = MulDiv(std::int64_t(clip.frameCount) * 1'000'000, clip.rateDen, clip.rateNum, true);
     playback->dest = Rect(0, 0, clip.width, clip.height);
     std::unique_ptr<MediaWindow> window(new MediaWindow());
     window->m_clip = clip;
@@ -149,19 +155,20 @@ Rect MediaWindow::GetPlayButtonRect() const
 std::int64_t MediaWindow::ToUs(std::int64_t value) const
 {
     if (m_format == MediaTimeFormat::kMilliseconds) return value * kUsPerMs;
-    return CeilDiv(value * 1'000'000 * m_clip.rateDen, m_clip.rateNum);
+    // Rounded up, so that the frame at this time is the one asked for.
+    return MulDiv(value * 1'000'000, m_clip.rateDen, m_clip.rateNum, true);
 }
 
 std::int64_t MediaWindow::FromUs(std::int64_t us) const
 {
     if (m_format == MediaTimeFormat::kMilliseconds) return us / kUsPerMs;
-    return us * m_clip.rateNum / (std::int64_t(1'000'000) * m_clip.rateDen);
+    return MulDiv(us, m_clip.rateNum, std::int64_t(1'000'000) * m_clip.rateDen);
 }
 
 std::int32_t MediaWindow::FrameAt(std::int64_t us) const
 {
     if (!m_clip.hasVideo) return 0;
-    const std::int64_t frame = us * m_clip.rateNum / (std::int64_t(1'000'000) * m_clip.rateDen);
+    const std::int64_t frame = MulDiv(us, m_clip.rateNum, std::int64_t(1'000'000) * m_clip.rateDen);
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(frame, 0, m_clip.frameCount - 1));
 }
 
@@ -226,7 +233,8 @@ LResult MediaWindow::PlayTo(std::int64_t endUs)
     }
     if (p.sound) {
         if (!p.sink) p.sink = media_detail::SoundSink::Open();
-        if (m_mode != MediaMode::kPlaying || p.soundFedUs != p.positionUs) {
+        // Sound already flowing goes on; otherwise it starts again at the position.
+        if (m_mode != MediaMode::kPlaying) {
             p.sink->Clear();
             p.sound->SeekMs(static_cast<std::int32_t>(p.positionUs / kUsPerMs));
             p.soundFedUs = p.positionUs;
@@ -237,7 +245,7 @@ LResult MediaWindow::PlayTo(std::int64_t endUs)
     p.startUs = p.positionUs;
     p.endUs = endUs;
     // A tick a frame for a picture, a few a second for sound alone.
-    const std::int64_t frameMs = m_clip.hasVideo ? std::int64_t(1000) * m_clip.rateDen / m_clip.rateNum : 50;
+    const std::int64_t frameMs = m_clip.hasVideo ? MulDiv(1000, m_clip.rateDen, m_clip.rateNum) : 50;
     SetTimer(kPlayTimer, std::clamp<std::int64_t>(frameMs, 10, 100));
     SetMode(MediaMode::kPlaying);
     FeedSound(std::min(p.endUs, p.positionUs + kSoundLeadMs * kUsPerMs));

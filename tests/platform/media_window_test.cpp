@@ -106,6 +106,44 @@ TEST_F(MediaWindowTest, PlaysFrameByFrameOnTheClockAndStopsAtTheEnd)
     EXPECT_EQ(window->GetMode(), plat::MediaMode::kStopped);
 }
 
+TEST_F(MediaWindowTest, FramesAtAFractionalRateFallWhereTheirTimesSay)
+{
+    // 29.97 frames a second: frame n starts at n × 1001 / 30 ms (frame 1 at 33.37 ms,
+    // frame 3 at 100.1 ms).
+    const auto path = testsupport::ClipFolder() / "ntsc_rate.avi";
+    ASSERT_TRUE(testsupport::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=30000/1001", "-frames:v", "12",
+                                        "-c:v", "mpeg4", path.string()}));
+    auto window = Open(path);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetClip().rateNum, 30000);
+    EXPECT_EQ(window->GetClip().rateDen, 1001);
+    plat::Window* w = window.get();
+    Send(w, plat::kMediaSetTimeFormat, reinterpret_cast<plat::LParam>(u"frames"));
+    EXPECT_EQ(Send(w, plat::kMediaGetLength), 12);
+    // A frame sought is the frame read back, in frames and in ms.
+    for (int frame = 0; frame <= 12; ++frame) {
+        Send(w, plat::kMediaSeek, frame);
+        EXPECT_EQ(Send(w, plat::kMediaGetPosition), frame);
+    }
+    Send(w, plat::kMediaSetTimeFormat, reinterpret_cast<plat::LParam>(u"ms"));
+    EXPECT_EQ(Send(w, plat::kMediaGetLength), 12 * 1001 / 30);
+    Send(w, plat::kMediaSetTimeFormat, reinterpret_cast<plat::LParam>(u"frames"));
+    Send(w, plat::kMediaSeek, 0);
+    Send(w, plat::kMediaPlayTo, 12);
+    struct Row {
+        int clockMs; // since play started
+        int frame;
+    };
+    const Row rows[] = {{33, 0}, {34, 1}, {100, 2}, {101, 3}, {367, 10}, {400, 11}, {401, 12}};
+    int at = 0;
+    for (const Row& r : rows) {
+        plat::AdvanceClock(r.clockMs - at);
+        at = r.clockMs;
+        EXPECT_EQ(Send(w, plat::kMediaGetPosition), r.frame) << r.clockMs << " ms";
+    }
+    EXPECT_EQ(window->GetMode(), plat::MediaMode::kStopped);
+}
+
 TEST_F(MediaWindowTest, DrawsTheFrameAtThePositionIntoTheWindowAndIntoAContext)
 {
     for (ClipFormat format : kVideoFormats) {
