@@ -177,6 +177,12 @@ public:
     // it to the arc's start and leaves it at the arc's end.
     bool Arc(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
     bool ArcTo(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
+    // The wedge of the ellipse in (left, top, right, bottom) between the rays through
+    // (x1, y1) and (x2, y2): the arc as Arc draws it, closed by the two radii through the
+    // centre, filled with the brush and outlined with the pen. Equal rays make the whole
+    // ellipse. Inside a path bracket the closed figure is recorded instead. False, drawing
+    // nothing, for an empty box.
+    bool Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
     // A rectangle with corners rounded by ellipses of cornerWidth x cornerHeight.
     void RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
 
