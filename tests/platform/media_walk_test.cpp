@@ -92,9 +92,10 @@ protected:
         EXPECT_NE(plat::RenderWindowTree(m_parent), nullptr);
         EXPECT_EQ(Send(w, plat::kMediaClose), plat::kMediaOk);
     }
-    // A probe and a grab each get the child's time limit; drawing the frames here is quick.
-    std::string m_family;
-    static constexpr std::chrono::milliseconds kBound{3 * 1000 * plat::ClipLimits::kChildTime.count()};
+    std::string m_family; // "video" or "audio"
+    // The child's time limit, and a second for what runs here (a window over a probed
+    // file, its frames drawn); a fail file's grab is refused as quickly as its probe.
+    static constexpr std::chrono::milliseconds kBound{1000 * plat::ClipLimits::kChildTime.count() + 1000};
 };
 
 TEST_F(ClipWalk, FixtureFilesPassFailOrEndInTime)
