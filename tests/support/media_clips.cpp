@@ -119,7 +119,8 @@ std::filesystem::path MakeClip(ClipFormat format)
     if (std::filesystem::exists(target)) return target;
     // Made under a name of this process and renamed, so that test programs running at the
     // same time never see half a clip.
-    const std::string tag = "." + std::to_string(::getpid());
+    std::string tag = ".";
+    tag.append(std::to_string(::getpid()));
     const std::filesystem::path partial = folder / ("partial" + tag + ClipExtension(format));
     std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
     if (IsVideo(format)) {
@@ -151,23 +152,28 @@ std::filesystem::path MakeClip(ClipFormat format)
 
 std::string MidiFileBytes(int notes)
 {
+    // Piano on channel 0, then each note held for a quarter (480 ticks, two bytes as a
+    // variable-length delta).
     std::string track;
-    // Piano on channel 0, then each note held for a quarter (480 ticks).
-    track += std::string("\x00\xC0\x00", 3);
+    const auto put = [&track](std::initializer_list<unsigned> bytes) {
+        for (unsigned b : bytes) track.push_back(char(b));
+    };
+    put({0x00, 0xC0, 0x00});
     for (int i = 0; i < notes; ++i) {
-        const char key = char(60 + (i % 12));
-        track += std::string("\x00\x90", 2) + key + char(100);
-        track += std::string("\x83\x60\x80", 3) + key + char(64); // delta 480
+        const unsigned key = 60 + unsigned(i % 12);
+        put({0x00, 0x90, key, 100});
+        put({0x83, 0x60, 0x80, key, 64});
     }
-    track += std::string("\x00\xFF\x2F\x00", 4);
+    put({0x00, 0xFF, 0x2F, 0x00});
     std::string file = "MThd";
     Put32(file, 6);
     Put16(file, 0);
     Put16(file, 1);
     Put16(file, 480);
-    file += "MTrk";
+    file.append("MTrk");
     Put32(file, std::uint32_t(track.size()));
-    return file + track;
+    file.append(track);
+    return file;
 }
 
 std::string RmiFileBytes(int notes)
