@@ -37,6 +37,9 @@ constexpr const char* kFormats = "avi,mov,mp4,m4a,3gp,3g2,mj2,mpeg,mpegts,mpegvi
 constexpr std::int32_t kUnknownIndex = -2;
 // Forward decoding up to this many frames beats a seek back to a key frame.
 constexpr std::int32_t kStepFrames = 48;
+// Frames further than this before the one wanted are decoded only when others refer to
+// them (well beyond the reordering of any codec and the decoder's threads).
+constexpr std::int32_t kSkipFarFrames = 16;
 // How long decoding on to one frame may take.
 constexpr std::int64_t kReachMs = 3000;
 // A seek in a stream without an index aims this many frames before the frame wanted.
@@ -356,12 +359,23 @@ bool VideoDecoder::Reach(std::int32_t index)
     // Decoding on to a frame far from any key frame of a clip that cannot seek could take
     // minutes on the thread that waits for it: it is given up after a while.
     const std::int64_t giveUp = SteadyMs() + kReachMs;
+    bool reached = true;
     while (m_s->index < index) {
+        // Frames no other frame refers to are not decoded while the frame is still far:
+        // nothing after them needs them.
+        m_s->codec->skip_frame = index - m_s->index > kSkipFarFrames ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
         // Past the last frame the last one decoded stays.
-        if (!DecodeNext()) return m_s->haveFrame;
-        if (SteadyMs() > giveUp) return false;
+        if (!DecodeNext()) {
+            reached = m_s->haveFrame;
+            break;
+        }
+        if (SteadyMs() > giveUp) {
+            reached = false;
+            break;
+        }
     }
-    return true;
+    m_s->codec->skip_frame = AVDISCARD_DEFAULT;
+    return reached;
 }
 
 std::unique_ptr<Bitmap> VideoDecoder::Frame(std::int32_t index, int width, int height)
