@@ -96,6 +96,10 @@ TEST_F(MediaWindowTest, GrabbedFramesHaveTheirColoursAndTheAskedSize)
     };
     for (ClipFormat format : kVideoFormats)
         for (const Row& r : everyContainer) check(MakeClip(format), r);
+    // H.264 with B-frames: frames far before the one wanted are passed over when no other
+    // frame refers to them, and the frame that comes out is still the one asked for.
+    // (43, 28 and 3 are B-frames no other frame refers to.)
+    for (const Row& r : {Row{43, 64, 48, 43}, Row{28, 64, 48, 28}, Row{3, 64, 48, 3}}) check(MakeClip(ClipFormat::kMp4), r);
     for (const Row& r : oneContainer) check(MakeClip(ClipFormat::kAvi), r);
     const auto avi = MakeClip(ClipFormat::kAvi);
     EXPECT_EQ(plat::GrabClipFrame(U(avi), 1, 0, 10), nullptr);

@@ -26,6 +26,8 @@ std::vector<std::string> Recipe(ClipFormat format)
     case ClipFormat::kRm: return {"-c:v", "rv10", "-q:v", "2", "-f", "rm"};
     case ClipFormat::kWmv: return {"-c:v", "wmv2", "-q:v", "2", "-f", "asf"};
     case ClipFormat::kSwf: return {"-c:v", "flv1", "-q:v", "2", "-f", "swf"};
+    case ClipFormat::kMp4:
+        return {"-c:v", "libx264", "-preset", "veryfast", "-bf", "3", "-g", "250", "-pix_fmt", "yuv420p", "-f", "mp4"};
     case ClipFormat::kWav: return {"-c:a", "pcm_s16le", "-f", "wav"};
     case ClipFormat::kMp3: return {"-c:a", "libmp3lame", "-b:a", "64k", "-f", "mp3"};
     case ClipFormat::kAu: return {"-c:a", "pcm_s16be", "-f", "au"};
@@ -54,15 +56,21 @@ void PutLe32(std::string& out, std::uint32_t v)
     for (int shift = 0; shift < 32; shift += 8) out.push_back(char((v >> shift) & 0xFF));
 }
 
-bool MakeRawFrames(const std::filesystem::path& path)
+// Frame i filled with ClipFrameColor(i); or, with `still`, a still pattern with a block of
+// that colour in its middle quarter (an encoder then makes frames that refer to others).
+bool MakeRawFrames(const std::filesystem::path& path, bool still)
 {
     std::string bytes;
     for (int i = 0; i < kClipFrames; ++i) {
         const plat::ColorRef c = ClipFrameColor(i);
-        for (int p = 0; p < kRawWidth * kRawHeight; ++p) {
-            bytes.push_back(char(plat::RValue(c)));
-            bytes.push_back(char(plat::GValue(c)));
-            bytes.push_back(char(plat::BValue(c)));
+        for (int y = 0; y < kRawHeight; ++y) {
+            for (int x = 0; x < kRawWidth; ++x) {
+                const bool block = !still || (x >= kRawWidth * 3 / 8 && x < kRawWidth * 5 / 8 &&
+                                              y >= kRawHeight / 3 && y < kRawHeight * 2 / 3);
+                bytes.push_back(char(block ? plat::RValue(c) : (x * 16) % 256));
+                bytes.push_back(char(block ? plat::GValue(c) : (y * 20) % 256));
+                bytes.push_back(char(block ? plat::BValue(c) : 128));
+            }
         }
     }
     return WriteFile(path, bytes);
@@ -96,6 +104,7 @@ const char* ClipExtension(ClipFormat format)
     case ClipFormat::kRm: return ".rm";
     case ClipFormat::kWmv: return ".wmv";
     case ClipFormat::kSwf: return ".swf";
+    case ClipFormat::kMp4: return ".mp4";
     case ClipFormat::kWav: return ".wav";
     case ClipFormat::kMp3: return ".mp3";
     case ClipFormat::kAu: return ".au";
@@ -125,7 +134,7 @@ std::filesystem::path MakeClip(ClipFormat format)
     std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
     if (IsVideo(format)) {
         const std::filesystem::path raw = folder / ("frames" + tag + ".rgb");
-        if (!MakeRawFrames(raw)) return {};
+        if (!MakeRawFrames(raw, format == ClipFormat::kMp4)) return {};
         argv.insert(argv.end(), {"-f", "rawvideo", "-pixel_format", "rgb24", "-video_size",
                                  std::to_string(kRawWidth) + "x" + std::to_string(kRawHeight), "-framerate",
                                  std::to_string(kClipRate), "-i", raw.string(), "-vf",

@@ -17,7 +17,9 @@ constexpr int kClipFrames = 50;
 constexpr int kClipRate = 25;     // frames a second: frame i starts at 40 i ms
 constexpr int kSoundMs = 2500;
 
-enum class ClipFormat { kAvi, kMov, kMpg, kRm, kWmv, kSwf, kWav, kMp3, kAu };
+// kMp4 is H.264 with B-frames and one key frame: its frames show a still pattern with a
+// block of the frame's colour in the middle (the centre pixel has the colour).
+enum class ClipFormat { kAvi, kMov, kMpg, kRm, kWmv, kSwf, kMp4, kWav, kMp3, kAu };
 
 // The colour of frame i of the made videos; neighbouring frames differ by at least 60 in
 // a channel.
