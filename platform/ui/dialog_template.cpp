@@ -10,6 +10,7 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/static_control.h"
+#include "platform/ui/trackbar.h"
 
 namespace plat {
 
@@ -49,6 +50,7 @@ struct Registry {
         factories[kComboBoxClass] = [] { return std::make_unique<ComboBox>(); };
         factories[kListBoxClass] = [] { return std::make_unique<ListBox>(); };
         factories[kListViewClass] = [] { return std::make_unique<ListView>(); };
+        factories[kTrackBarClass] = [] { return std::make_unique<TrackBar>(); };
     }
 };
 
