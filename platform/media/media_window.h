@@ -107,6 +107,26 @@ private:
     MediaWindow();
     struct Playback;
 
+    // Positions are kept in microseconds of the clip; requests speak the time format.
+    std::int64_t ToUs(std::int64_t value) const;
+    std::int64_t FromUs(std::int64_t us) const;
+    std::int32_t FrameAt(std::int64_t us) const;
+    void SetMode(MediaMode mode);
+    void Advance();
+    bool Follow();
+    void FeedSound(std::int64_t untilUs);
+    LResult PlayTo(std::int64_t endUs);
+    void Halt(MediaMode mode);
+    LResult SeekTo(std::int64_t us);
+    const Bitmap* Picture();
+    int BarThumb() const;
+    void PaintPlayBar(Dc& dc);
+    void Paint();
+    LResult UpdateDc(long handle);
+    LResult Command(const char16_t* text);
+    LResult Request(unsigned message, WParam wParam, LParam lParam);
+    void Click(Point at);
+
     ClipInfo m_clip;
     MediaMode m_mode = MediaMode::kNotReady;
     MediaTimeFormat m_format = MediaTimeFormat::kMilliseconds;

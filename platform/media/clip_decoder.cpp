@@ -1,0 +1,511 @@
+#include "platform/media/clip_decoder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include "platform/base/regular_file.h"
+
+namespace plat::media_detail {
+
+namespace {
+
+// How long one step of the demuxer or decoder may take before it is cut off: a local
+// file answers at once, so only a file built to make the library spin comes near it.
+constexpr std::int64_t kStepMs = 2000;
+constexpr int kIoBufferBytes = 32 * 1024;
+// The demuxers clips come in; anything else (playlists and other formats that open
+// further files or addresses among them) is refused.
+constexpr const char* kFormats = "avi,mov,mp4,m4a,3gp,3g2,mj2,mpeg,mpegts,mpegvideo,rm,asf,swf,flv,wav,mp3,au,"
+                                 "ogg,matroska,webm,aac";
+// Forward decoding up to this many frames beats a seek back to a key frame.
+constexpr std::int32_t kStepFrames = 48;
+
+std::int64_t SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void QuietLibraries()
+{
+    static const bool once = [] {
+        av_log_set_level(AV_LOG_QUIET);
+        return true;
+    }();
+    (void)once;
+}
+
+} // namespace
+
+// A local regular file opened by us and handed to the demuxer through callbacks; the
+// deadline is checked on every read and by the demuxer's interrupt callback.
+class ClipSource {
+public:
+    ~ClipSource()
+    {
+        if (m_format) avformat_close_input(&m_format);
+        if (m_io) {
+            av_freep(&m_io->buffer);
+            avio_context_free(&m_io);
+        }
+        if (m_fd >= 0) ::close(m_fd);
+    }
+
+    bool Open(const std::string& path)
+    {
+        QuietLibraries();
+        m_fd = OpenRegularFile(path, O_RDONLY);
+        if (m_fd < 0) return false;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
+        if (!buffer) return false;
+        m_io = avio_alloc_context(buffer, kIoBufferBytes, 0, this, &ClipSource::ReadPacket, nullptr,
+                                  &ClipSource::SeekTo);
+        if (!m_io) {
+            av_free(buffer);
+            return false;
+        }
+        AVFormatContext* format = avformat_alloc_context();
+        if (!format) return false;
+        format->pb = m_io;
+        format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        format->interrupt_callback.callback = &ClipSource::Interrupted;
+        format->interrupt_callback.opaque = this;
+        format->format_whitelist = av_strdup(kFormats);
+        format->protocol_whitelist = av_strdup("none");
+        Arm();
+        // On failure the context is freed by the call.
+        if (avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) return false;
+        m_format = format;
+        Arm();
+        if (avformat_find_stream_info(m_format, nullptr) < 0) return false;
+        return true;
+    }
+
+    AVFormatContext* Format() const { return m_format; }
+    // Gives the next step its own time.
+    void Arm() { m_deadline = SteadyMs() + kStepMs; }
+
+    int ReadPacket(AVPacket* packet)
+    {
+        Arm();
+        return av_read_frame(m_format, packet);
+    }
+
+private:
+    bool Expired() const { return SteadyMs() > m_deadline; }
+
+    static int Interrupted(void* self) { return static_cast<ClipSource*>(self)->Expired() ? 1 : 0; }
+
+    static int ReadPacket(void* self, std::uint8_t* buffer, int size)
+    {
+        auto* source = static_cast<ClipSource*>(self);
+        if (source->Expired()) return AVERROR_EXIT;
+        for (;;) {
+            const ssize_t got = ::read(source->m_fd, buffer, static_cast<std::size_t>(size));
+            if (got > 0) return static_cast<int>(got);
+            if (got == 0) return AVERROR_EOF;
+            if (errno != EINTR) return AVERROR(EIO);
+        }
+    }
+
+    static std::int64_t SeekTo(void* self, std::int64_t offset, int whence)
+    {
+        auto* source = static_cast<ClipSource*>(self);
+        if (whence & AVSEEK_SIZE) {
+            struct stat st{};
+            return ::fstat(source->m_fd, &st) == 0 ? std::int64_t(st.st_size) : AVERROR(EIO);
+        }
+        whence &= ~AVSEEK_FORCE;
+        const off_t at = ::lseek(source->m_fd, offset, whence);
+        return at < 0 ? AVERROR(EIO) : std::int64_t(at);
+    }
+
+    int m_fd = -1;
+    AVIOContext* m_io = nullptr;
+    AVFormatContext* m_format = nullptr;
+    std::int64_t m_deadline = 0;
+};
+
+namespace {
+
+// A decoder for stream `index` of the source; null when there is none for its codec.
+AVCodecContext* OpenDecoder(const AVStream* stream, int threads)
+{
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec) return nullptr;
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    if (!context) return nullptr;
+    if (avcodec_parameters_to_context(context, stream->codecpar) < 0) {
+        avcodec_free_context(&context);
+        return nullptr;
+    }
+    context->thread_count = threads;
+    context->pkt_timebase = stream->time_base;
+    if (avcodec_open2(context, codec, nullptr) < 0) {
+        avcodec_free_context(&context);
+        return nullptr;
+    }
+    return context;
+}
+
+// Receives the next decoded frame of the stream into frame, reading and sending packets
+// as the decoder asks; false at the end of the stream or on an error.
+bool NextDecoded(ClipSource& source, AVCodecContext* codec, int stream, AVPacket* packet, AVFrame* frame,
+                 bool& drained)
+{
+    for (;;) {
+        const int got = avcodec_receive_frame(codec, frame);
+        if (got == 0) return true;
+        if (got != AVERROR(EAGAIN)) return false; // end of stream, or a broken decoder
+        if (drained) return false;
+        const int read = source.ReadPacket(packet);
+        if (read < 0) {
+            if (read == AVERROR_EXIT) return false;
+            drained = true;
+            if (avcodec_send_packet(codec, nullptr) < 0) return false;
+            continue;
+        }
+        if (packet->stream_index == stream) {
+            const int sent = avcodec_send_packet(codec, packet);
+            av_packet_unref(packet);
+            // A broken packet is skipped as players do; only a decoder that cannot take
+            // more stops here.
+            if (sent < 0 && sent != AVERROR_INVALIDDATA && sent != AVERROR(EAGAIN)) return false;
+        } else {
+            av_packet_unref(packet);
+        }
+    }
+}
+
+bool ValidSide(int side)
+{
+    return side > 0 && side <= ClipLimits::kMaxSide;
+}
+
+} // namespace
+
+// ---- video ----
+
+struct VideoDecoder::State {
+    ~State()
+    {
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        sws_freeContext(scaler);
+    }
+    ClipSource source;
+    AVCodecContext* codec = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    SwsContext* scaler = nullptr;
+    int stream = -1;
+    bool drained = false;
+    bool haveFrame = false;
+    std::int32_t index = -1; // the index of `frame`
+};
+
+VideoDecoder::VideoDecoder() = default;
+VideoDecoder::~VideoDecoder() = default;
+
+namespace {
+
+// The first video stream that is not a cover picture; -1 when none.
+int FindVideoStream(const AVFormatContext* format)
+{
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream* stream = format->streams[i];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+} // namespace
+
+bool VideoDecoder::Open(const std::string& path)
+{
+    m_path = path;
+    m_s.reset();
+    if (!Rewind()) return false;
+    const AVStream* stream = m_s->source.Format()->streams[m_s->stream];
+    AVRational rate = stream->avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) rate = stream->r_frame_rate;
+    // A rate that is missing or absurd is taken as 25 frames a second.
+    if (rate.num <= 0 || rate.den <= 0 || av_q2d(rate) > 1000.0 || av_q2d(rate) < 0.01) rate = AVRational{25, 1};
+    av_reduce(&rate.num, &rate.den, rate.num, rate.den, 1 << 30);
+    m_rateNum = rate.num;
+    m_rateDen = rate.den;
+    if (!DecodeNext()) return false;
+    m_width = m_s->frame->width;
+    m_height = m_s->frame->height;
+    return ValidSide(m_width) && ValidSide(m_height);
+}
+
+// Opens the file afresh, before its first frame.
+bool VideoDecoder::Rewind()
+{
+    m_s = std::make_unique<State>();
+    if (!m_s->source.Open(m_path)) return false;
+    m_s->stream = FindVideoStream(m_s->source.Format());
+    if (m_s->stream < 0) return false;
+    m_s->codec = OpenDecoder(m_s->source.Format()->streams[m_s->stream], 2);
+    m_s->packet = av_packet_alloc();
+    m_s->frame = av_frame_alloc();
+    return m_s->codec && m_s->packet && m_s->frame;
+}
+
+bool VideoDecoder::DecodeNext()
+{
+    if (!m_s) return false;
+    if (!NextDecoded(m_s->source, m_s->codec, m_s->stream, m_s->packet, m_s->frame, m_s->drained)) return false;
+    const AVStream* stream = m_s->source.Format()->streams[m_s->stream];
+    const std::int64_t pts = m_s->frame->best_effort_timestamp;
+    std::int32_t index = m_s->index + 1;
+    if (pts != AV_NOPTS_VALUE) {
+        const std::int64_t origin = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+        const std::int64_t at =
+            av_rescale_q_rnd(pts - origin, stream->time_base, AVRational{m_rateDen, m_rateNum},
+                             static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+        // Timestamps that run backwards or far away are not trusted: the count goes on.
+        if (at > m_s->index && at <= ClipLimits::kMaxFrames) index = static_cast<std::int32_t>(at);
+    }
+    m_s->index = index;
+    m_s->haveFrame = true;
+    return true;
+}
+
+bool VideoDecoder::Seek(std::int32_t index)
+{
+    AVFormatContext* format = m_s->source.Format();
+    const AVStream* stream = format->streams[m_s->stream];
+    const std::int64_t origin = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    const std::int64_t ts = origin + av_rescale_q(index, AVRational{m_rateDen, m_rateNum}, stream->time_base);
+    m_s->source.Arm();
+    if (av_seek_frame(format, m_s->stream, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
+    avcodec_flush_buffers(m_s->codec);
+    m_s->drained = false;
+    m_s->haveFrame = false;
+    // The index is unknown until a frame with a timestamp comes; a key frame always has one
+    // in the containers that can seek.
+    m_s->index = -1;
+    if (!DecodeNext()) return false;
+    return m_s->index <= index;
+}
+
+std::unique_ptr<Bitmap> VideoDecoder::Frame(std::int32_t index, int width, int height)
+{
+    if (!m_s || width <= 0 || height <= 0) return nullptr;
+    index = std::max<std::int32_t>(0, index);
+    const bool ahead = m_s->haveFrame && index >= m_s->index && index - m_s->index <= kStepFrames;
+    if (!ahead) {
+        // Back to a key frame at or before the frame; a container that cannot seek, or
+        // lands past it, is read again from its start.
+        if (!Seek(index)) {
+            if (!Rewind() || !DecodeNext()) return nullptr;
+        }
+    }
+    while (m_s->index < index) {
+        if (!DecodeNext()) {
+            // Past the last frame: the last one decoded stays.
+            if (!m_s->haveFrame) return nullptr;
+            break;
+        }
+    }
+    return Scale(width, height);
+}
+
+std::unique_ptr<Bitmap> VideoDecoder::Scale(int width, int height)
+{
+    const AVFrame* frame = m_s->frame;
+    if (!ValidSide(frame->width) || !ValidSide(frame->height) || frame->format < 0) return nullptr;
+    auto bitmap = Bitmap::Create(width, height);
+    if (!bitmap) return nullptr;
+    m_s->scaler = sws_getCachedContext(m_s->scaler, frame->width, frame->height,
+                                       static_cast<AVPixelFormat>(frame->format), width, height, AV_PIX_FMT_BGRA,
+                                       SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!m_s->scaler) return nullptr;
+    std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * 4 + 64);
+    std::uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {width * 4, 0, 0, 0};
+    if (sws_scale(m_s->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) != height)
+        return nullptr;
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* row = bitmap->MutableRow(y);
+        const std::uint8_t* in = pixels.data() + std::size_t(y) * std::size_t(width) * 4;
+        for (int x = 0; x < width; ++x, in += 4)
+            row[x] = (std::uint32_t(in[2]) << 16) | (std::uint32_t(in[1]) << 8) | in[0];
+    }
+    return bitmap;
+}
+
+bool VideoDecoder::Count(std::int32_t& frames, std::int32_t& durationMs)
+{
+    if (!Rewind()) return false;
+    AVFormatContext* format = m_s->source.Format();
+    const AVStream* stream = format->streams[m_s->stream];
+    std::int64_t count = 0;
+    for (;;) {
+        const int read = m_s->source.ReadPacket(m_s->packet);
+        if (read == AVERROR_EXIT) return false;
+        if (read < 0) break;
+        if (m_s->packet->stream_index == m_s->stream) ++count;
+        av_packet_unref(m_s->packet);
+        if (count > ClipLimits::kMaxFrames) return false;
+    }
+    (void)stream;
+    frames = static_cast<std::int32_t>(std::max<std::int64_t>(1, count));
+    const std::int64_t ms = av_rescale(frames, std::int64_t(1000) * m_rateDen, m_rateNum);
+    if (ms > ClipLimits::kMaxDurationMs) return false;
+    durationMs = static_cast<std::int32_t>(ms);
+    return true;
+}
+
+// ---- sound ----
+
+struct SoundDecoder::State {
+    ~State()
+    {
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        swr_free(&resampler);
+    }
+    ClipSource source;
+    AVCodecContext* codec = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    SwrContext* resampler = nullptr;
+    int stream = -1;
+    bool drained = false;
+    bool ended = false;
+    std::vector<std::int16_t> pending; // decoded and not yet read, interleaved stereo
+    std::size_t skip = 0;              // stereo frames still to drop after a seek
+};
+
+SoundDecoder::SoundDecoder() = default;
+SoundDecoder::~SoundDecoder() = default;
+
+bool SoundDecoder::Open(const std::string& path)
+{
+    m_path = path;
+    m_s = std::make_unique<State>();
+    if (!m_s->source.Open(path)) return false;
+    AVFormatContext* format = m_s->source.Format();
+    m_s->stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (m_s->stream < 0) return false;
+    const AVStream* stream = format->streams[m_s->stream];
+    m_s->codec = OpenDecoder(stream, 1);
+    m_s->packet = av_packet_alloc();
+    m_s->frame = av_frame_alloc();
+    if (!m_s->codec || !m_s->packet || !m_s->frame) return false;
+    const AVCodecContext* codec = m_s->codec;
+    if (codec->sample_rate <= 0 || codec->sample_rate > 1'000'000 || codec->ch_layout.nb_channels <= 0 ||
+        codec->ch_layout.nb_channels > 64)
+        return false;
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    AVChannelLayout input{};
+    if (av_channel_layout_copy(&input, &codec->ch_layout) < 0) return false;
+    const int made = swr_alloc_set_opts2(&m_s->resampler, &stereo, AV_SAMPLE_FMT_S16, kSoundRate, &input,
+                                         codec->sample_fmt, codec->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&input);
+    if (made < 0 || swr_init(m_s->resampler) < 0) return false;
+    // The first block must decode: a header alone is not a sound.
+    return Fill() && !m_s->pending.empty();
+}
+
+bool SoundDecoder::Fill()
+{
+    if (!m_s || m_s->ended) return false;
+    if (!NextDecoded(m_s->source, m_s->codec, m_s->stream, m_s->packet, m_s->frame, m_s->drained)) {
+        m_s->ended = true;
+        return false;
+    }
+    const AVFrame* frame = m_s->frame;
+    if (frame->nb_samples <= 0 || frame->sample_rate != m_s->codec->sample_rate ||
+        frame->ch_layout.nb_channels != m_s->codec->ch_layout.nb_channels) {
+        // A block whose shape changed mid-stream is dropped rather than mis-converted.
+        av_frame_unref(m_s->frame);
+        return true;
+    }
+    const int room = swr_get_out_samples(m_s->resampler, frame->nb_samples);
+    if (room <= 0) return true;
+    const std::size_t at = m_s->pending.size();
+    m_s->pending.resize(at + std::size_t(room) * kSoundChannels);
+    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(m_s->pending.data() + at);
+    const int got = swr_convert(m_s->resampler, &out, room, const_cast<const std::uint8_t**>(frame->extended_data),
+                                frame->nb_samples);
+    m_s->pending.resize(at + std::size_t(std::max(0, got)) * kSoundChannels);
+    av_frame_unref(m_s->frame);
+    return true;
+}
+
+std::size_t SoundDecoder::Read(std::int16_t* out, std::size_t frames)
+{
+    if (!m_s) return 0;
+    std::size_t done = 0;
+    while (done < frames) {
+        if (m_s->pending.empty() && !Fill()) break;
+        std::size_t available = m_s->pending.size() / kSoundChannels;
+        if (m_s->skip > 0) {
+            const std::size_t dropped = std::min(m_s->skip, available);
+            m_s->pending.erase(m_s->pending.begin(), m_s->pending.begin() + std::ptrdiff_t(dropped * kSoundChannels));
+            m_s->skip -= dropped;
+            continue;
+        }
+        const std::size_t take = std::min(available, frames - done);
+        std::memcpy(out + done * kSoundChannels, m_s->pending.data(), take * kSoundChannels * sizeof(std::int16_t));
+        m_s->pending.erase(m_s->pending.begin(), m_s->pending.begin() + std::ptrdiff_t(take * kSoundChannels));
+        done += take;
+    }
+    return done;
+}
+
+bool SoundDecoder::SeekMs(std::int32_t ms)
+{
+    // Sound is short next to the cost of getting a seek exactly right in every container:
+    // the file is read again from its start and the sound before ms dropped.
+    if (!Open(m_path)) return false;
+    m_s->skip = std::size_t(std::max<std::int32_t>(0, ms)) * kSoundRate / 1000;
+    return true;
+}
+
+bool SoundDecoder::MeasureMs(std::int32_t& durationMs)
+{
+    if (!m_s) return false;
+    const AVFormatContext* format = m_s->source.Format();
+    std::int64_t ms = 0;
+    if (format->duration > 0 && format->duration != AV_NOPTS_VALUE) ms = format->duration / 1000;
+    if (ms <= 0) {
+        // No length in the container: the sound is decoded to its end.
+        std::int64_t frames = std::int64_t(m_s->pending.size() / kSoundChannels);
+        m_s->pending.clear();
+        while (Fill()) {
+            frames += std::int64_t(m_s->pending.size() / kSoundChannels);
+            m_s->pending.clear();
+            if (frames / kSoundRate * 1000 > ClipLimits::kMaxDurationMs) return false;
+        }
+        ms = frames * 1000 / kSoundRate;
+    }
+    if (ms <= 0 || ms > ClipLimits::kMaxDurationMs) return false;
+    durationMs = static_cast<std::int32_t>(ms);
+    return true;
+}
+
+} // namespace plat::media_detail
