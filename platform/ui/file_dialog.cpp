@@ -84,29 +84,22 @@ private:
     FileDialog& m_owner;
 };
 
-DialogItemTemplate Item(StringView cls, int id, StringView text, Rect rect, unsigned style)
-{
-    return DialogItemTemplate{String(cls), id, String(text), rect, style, 0};
-}
-
-Rect At(int x, int y, int cx, int cy) { return Rect(x, y, x + cx, y + cy); }
-
 // The standard controls, in dialog units.
 DialogTemplate StandardTemplate(bool open)
 {
     constexpr unsigned kList = kLbsNotify | kLbsSort | kLbsHasStrings | kWsVScroll | kWsTabStop;
     return DialogTemplate{0, open ? u"打开" : u"另存为", Size(280, 150), u"宋体", 9,
         {
-            Item(kStaticClass, kIdStatic, u"查找范围:", At(7, 6, 40, 10), kSsLeft),
-            Item(kStaticClass, FileDialog::kIdcFolderPath, u"", At(50, 6, 222, 10), kSsLeft),
-            Item(kListBoxClass, FileDialog::kIdcFolders, u"", At(7, 20, 100, 90), kList),
-            Item(kListBoxClass, FileDialog::kIdcFiles, u"", At(112, 20, 160, 90), kList),
-            Item(kStaticClass, kIdStatic, u"文件名:", At(7, 116, 40, 10), kSsLeft),
-            Item(kEditClass, FileDialog::kIdcFileName, u"", At(50, 114, 160, 12), kEsAutoHScroll | kWsTabStop),
-            Item(kStaticClass, kIdStatic, u"文件类型:", At(7, 132, 40, 10), kSsLeft),
-            Item(kComboBoxClass, FileDialog::kIdcFilter, u"", At(50, 130, 160, 80), kCbsDropDownList | kWsTabStop),
-            Item(kButtonClass, kIdOk, open ? u"打开" : u"保存", At(220, 113, 52, 14), kBsDefPushButton | kWsTabStop),
-            Item(kButtonClass, kIdCancel, u"取消", At(220, 130, 52, 14), kBsPushButton | kWsTabStop),
+            TemplateItem(kStaticClass, kIdStatic, u"查找范围:", 7, 6, 40, 10, kSsLeft),
+            TemplateItem(kStaticClass, FileDialog::kIdcFolderPath, u"", 50, 6, 222, 10, kSsLeft),
+            TemplateItem(kListBoxClass, FileDialog::kIdcFolders, u"", 7, 20, 100, 90, kList),
+            TemplateItem(kListBoxClass, FileDialog::kIdcFiles, u"", 112, 20, 160, 90, kList),
+            TemplateItem(kStaticClass, kIdStatic, u"文件名:", 7, 116, 40, 10, kSsLeft),
+            TemplateItem(kEditClass, FileDialog::kIdcFileName, u"", 50, 114, 160, 12, kEsAutoHScroll | kWsTabStop),
+            TemplateItem(kStaticClass, kIdStatic, u"文件类型:", 7, 132, 40, 10, kSsLeft),
+            TemplateItem(kComboBoxClass, FileDialog::kIdcFilter, u"", 50, 130, 160, 80, kCbsDropDownList | kWsTabStop),
+            TemplateItem(kButtonClass, kIdOk, open ? u"打开" : u"保存", 220, 113, 52, 14, kBsDefPushButton | kWsTabStop),
+            TemplateItem(kButtonClass, kIdCancel, u"取消", 220, 130, 52, 14, kBsPushButton | kWsTabStop),
         }};
 }
 
