@@ -32,8 +32,12 @@ constexpr int kIoBufferBytes = 32 * 1024;
 // further files or addresses among them) is refused.
 constexpr const char* kFormats = "avi,mov,mp4,m4a,3gp,3g2,mj2,mpeg,mpegts,mpegvideo,rm,asf,swf,flv,wav,mp3,au,"
                                  "ogg,matroska,webm,aac";
+// The place of a frame decoded after a seek before a timestamp said where it is.
+constexpr std::int32_t kUnknownIndex = -2;
 // Forward decoding up to this many frames beats a seek back to a key frame.
 constexpr std::int32_t kStepFrames = 48;
+// A seek aims this many frames before the frame wanted.
+constexpr std::int32_t kSeekMargin = 2;
 
 std::int64_t SteadyMs()
 {
@@ -206,6 +210,7 @@ struct VideoDecoder::State {
     ~State()
     {
         av_frame_free(&frame);
+        av_frame_free(&next);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
         sws_freeContext(scaler);
@@ -213,7 +218,8 @@ struct VideoDecoder::State {
     ClipSource source;
     AVCodecContext* codec = nullptr;
     AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
+    AVFrame* frame = nullptr; // the current frame
+    AVFrame* next = nullptr;  // decoded into first: a failed decode leaves `frame` whole
     SwsContext* scaler = nullptr;
     int stream = -1;
     bool drained = false;
@@ -268,16 +274,20 @@ bool VideoDecoder::Rewind()
     m_s->codec = OpenDecoder(m_s->source.Format()->streams[m_s->stream], 2);
     m_s->packet = av_packet_alloc();
     m_s->frame = av_frame_alloc();
-    return m_s->codec && m_s->packet && m_s->frame;
+    m_s->next = av_frame_alloc();
+    return m_s->codec && m_s->packet && m_s->frame && m_s->next;
 }
 
 bool VideoDecoder::DecodeNext()
 {
     if (!m_s) return false;
-    if (!NextDecoded(m_s->source, m_s->codec, m_s->stream, m_s->packet, m_s->frame, m_s->drained)) return false;
+    if (!NextDecoded(m_s->source, m_s->codec, m_s->stream, m_s->packet, m_s->next, m_s->drained)) return false;
+    av_frame_unref(m_s->frame);
+    av_frame_move_ref(m_s->frame, m_s->next);
     const AVStream* stream = m_s->source.Format()->streams[m_s->stream];
     const std::int64_t pts = m_s->frame->best_effort_timestamp;
-    std::int32_t index = m_s->index + 1;
+    // Without a timestamp a frame follows the one before, when that one's place is known.
+    std::int32_t index = m_s->index == kUnknownIndex ? kUnknownIndex : m_s->index + 1;
     if (pts != AV_NOPTS_VALUE) {
         const std::int64_t origin = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
         const std::int64_t at =
@@ -296,17 +306,21 @@ bool VideoDecoder::Seek(std::int32_t index)
     AVFormatContext* format = m_s->source.Format();
     const AVStream* stream = format->streams[m_s->stream];
     const std::int64_t origin = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-    const std::int64_t ts = origin + av_rescale_q(index, AVRational{m_rateDen, m_rateNum}, stream->time_base);
+    // A little before the frame: some containers (MPEG program streams) label the frames
+    // after a seek wrongly when it aims at a frame whose packet carries no timestamp.
+    const std::int32_t aim = std::max<std::int32_t>(0, index - kSeekMargin);
+    const std::int64_t ts = origin + av_rescale_q(aim, AVRational{m_rateDen, m_rateNum}, stream->time_base);
     m_s->source.Arm();
     if (av_seek_frame(format, m_s->stream, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
     avcodec_flush_buffers(m_s->codec);
     m_s->drained = false;
     m_s->haveFrame = false;
-    // The index is unknown until a frame with a timestamp comes; a key frame always has one
-    // in the containers that can seek.
-    m_s->index = -1;
+    // Where the seek landed is known only from a timestamp; a frame without one, or one
+    // past the aim (a backward seek never lands there when the container is read right),
+    // sends the caller back to the start.
+    m_s->index = kUnknownIndex;
     if (!DecodeNext()) return false;
-    return m_s->index <= index;
+    return m_s->index != kUnknownIndex && m_s->index <= aim;
 }
 
 std::unique_ptr<Bitmap> VideoDecoder::Frame(std::int32_t index, int width, int height)

@@ -181,13 +181,19 @@ bool MidiSynth::MeasureMs(std::int32_t maxMs, std::int32_t& durationMs)
 {
     if (!m_s || !Restart()) return false;
     const std::size_t most = std::size_t(std::max<std::int32_t>(0, maxMs)) * kSoundRate / 1000;
-    std::vector<std::int16_t> block(4096 * kSoundChannels);
+    // The file ends with its last event (the longest track's last tick); the player itself
+    // goes on a while for the notes to die away, which is not part of the length.
+    constexpr std::size_t kStep = 128;
+    std::vector<std::int16_t> block(kStep * kSoundChannels);
+    // The player reads the file once the first samples are asked for, so the last tick is
+    // known only from then on.
     std::size_t frames = 0;
-    while (frames <= most) {
-        const std::size_t got = Read(block.data(), 4096);
+    do {
+        const std::size_t got = Read(block.data(), kStep);
         if (got == 0) break;
         frames += got;
-    }
+    } while (frames <= most &&
+             fluid_player_get_current_tick(m_s->player) < fluid_player_get_total_ticks(m_s->player));
     if (frames > most || frames == 0) return false;
     durationMs = static_cast<std::int32_t>(frames * 1000 / kSoundRate);
     return durationMs > 0 && Restart();
