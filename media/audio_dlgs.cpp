@@ -81,6 +81,8 @@ void CAudioClipDlg::OpenPlayer()
 
 plat::LResult CAudioClipDlg::WindowProc(unsigned message, plat::WParam wParam, plat::LParam lParam)
 {
+    // The player's window goes with the dialog's.
+    if (message == plat::kWmDestroy) m_preview.Close();
     if (message == plat::kWmTimer && wParam == kTimerId) {
         SetDlgItemText(m_ids.current, AudioSeconds(m_preview.GetPosition()));
         return 0;

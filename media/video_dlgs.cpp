@@ -235,6 +235,8 @@ void CVideoRangeDlg::OnOK()
 
 plat::LResult CVideoRangeDlg::WindowProc(unsigned message, plat::WParam wParam, plat::LParam lParam)
 {
+    // The player's window goes with the dialog's: the clip is closed and its copy deleted.
+    if (message == plat::kWmDestroy) m_preview.Close();
     if (message == plat::kWmTimer && wParam == m_ids.timer) {
         OnTimer();
         return 0;
