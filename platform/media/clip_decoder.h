@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
@@ -92,8 +93,6 @@ public:
     bool Open(const std::string& path);
     std::size_t Read(std::int16_t* out, std::size_t frames) override;
     bool SeekMs(std::int32_t ms) override;
-    // The length in ms, rendering the whole file (at most maxMs).
-    bool MeasureMs(std::int32_t maxMs, std::int32_t& durationMs);
 
 private:
     struct State;
@@ -104,6 +103,23 @@ private:
 // The MIDI bytes of a file: the file itself when it starts "MThd", the "data" chunk of a
 // RIFF "RMID" file (its size checked against the file). False otherwise.
 bool MidiBytes(const std::string& file, std::string& midi);
+// When the events of a standard MIDI file fall: its division, its tempo changes (tick, us
+// a beat) in order, and the tick of its last event.
+struct MidiTiming {
+    unsigned division = 0;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> tempos;
+    std::uint64_t lastTick = 0;
+    double UsAt(std::uint64_t tick) const;
+    std::uint64_t TickAt(double us) const;
+};
+// Walks every event of every track; false when an event runs past its track or the file
+// has no track.
+bool ReadMidiTiming(const std::string& midi, MidiTiming& timing);
+// The length of a standard MIDI file up to its last event, through its tempo changes;
+// false when an event runs past its track, the file has no track, or the length is under
+// a millisecond or over maxMs. Every event of every track is read, so a file this accepts
+// is whole.
+bool MidiLengthMs(const std::string& midi, std::int32_t maxMs, std::int32_t& lengthMs);
 bool HaveMidiSynth();
 // The sound font MIDI files play with ("" when it is not installed).
 std::string SoundFontPath();

@@ -10,7 +10,6 @@ namespace plat {
 
 namespace {
 
-using media_detail::MidiSynth;
 using media_detail::SoundDecoder;
 using media_detail::VideoDecoder;
 
@@ -38,8 +37,10 @@ bool ProbeInChild(const std::string& path, ProbeAnswer& answer)
 {
     std::string midi;
     if (media_detail::MidiBytes(path, midi)) {
-        MidiSynth synth;
-        if (!synth.Open(path) || !synth.MeasureMs(kMaxMidiMs, answer.durationMs)) return false;
+        // Read by our own walk over the events; the synthesiser gets the file only when it
+        // plays, and only when the walk found it whole.
+        if (!media_detail::HaveMidiSynth() || !media_detail::MidiLengthMs(midi, kMaxMidiMs, answer.durationMs))
+            return false;
         answer.kind = static_cast<std::int32_t>(ClipKind::kMidi);
         answer.hasSound = 1;
         return true;

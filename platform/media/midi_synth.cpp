@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -78,6 +79,153 @@ bool MidiBytes(const std::string& file, std::string& midi)
     return false;
 }
 
+namespace {
+
+// Reads a variable-length quantity (at most four bytes) at `at`; false past `end`.
+bool ReadVarLen(const std::string& bytes, std::size_t& at, std::size_t end, std::uint32_t& value)
+{
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (at >= end) return false;
+        const auto b = static_cast<unsigned char>(bytes[at++]);
+        value = (value << 7) | (b & 0x7F);
+        if (!(b & 0x80)) return true;
+    }
+    return false;
+}
+
+struct TempoChange {
+    std::uint64_t tick;
+    std::uint32_t usPerBeat;
+};
+
+// Walks one track's events from `at` to `end`: its last tick, and its tempo changes.
+bool WalkTrack(const std::string& bytes, std::size_t at, std::size_t end, std::uint64_t& lastTick,
+               std::vector<TempoChange>& tempos)
+{
+    std::uint64_t tick = 0;
+    unsigned status = 0;
+    while (at < end) {
+        std::uint32_t delta = 0;
+        if (!ReadVarLen(bytes, at, end, delta)) return false;
+        tick += delta;
+        if (at >= end) return false;
+        unsigned byte = static_cast<unsigned char>(bytes[at]);
+        if (byte & 0x80) {
+            status = byte;
+            ++at;
+        } else if (status == 0 || status >= 0xF0) {
+            return false; // a data byte with no running status to go with
+        }
+        if (status == 0xFF) {
+            if (at >= end) return false;
+            const unsigned type = static_cast<unsigned char>(bytes[at++]);
+            std::uint32_t length = 0;
+            if (!ReadVarLen(bytes, at, end, length) || length > end - at) return false;
+            if (type == 0x51 && length == 3) {
+                const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+                const std::uint32_t us = (std::uint32_t(b[0]) << 16) | (std::uint32_t(b[1]) << 8) | b[2];
+                if (us > 0) tempos.push_back({tick, us});
+            }
+            at += length;
+            if (type == 0x2F) break; // the end of the track
+            status = 0;
+        } else if (status == 0xF0 || status == 0xF7) {
+            std::uint32_t length = 0;
+            if (!ReadVarLen(bytes, at, end, length) || length > end - at) return false;
+            at += length;
+            status = 0;
+        } else {
+            const unsigned kind = status & 0xF0;
+            const std::size_t data = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+            if (data > end - at) return false;
+            at += data;
+        }
+    }
+    lastTick = std::max(lastTick, tick);
+    return true;
+}
+
+} // namespace
+
+bool ReadMidiTiming(const std::string& midi, MidiTiming& timing)
+{
+    if (!IsMidiHeader(midi)) return false;
+    const auto* h = reinterpret_cast<const unsigned char*>(midi.data());
+    const unsigned tracks = (unsigned(h[10]) << 8) | h[11];
+    timing = MidiTiming{};
+    timing.division = (unsigned(h[12]) << 8) | h[13];
+    std::vector<TempoChange> tempos;
+    std::size_t at = 14;
+    unsigned found = 0;
+    while (found < tracks && at + 8 <= midi.size()) {
+        const std::uint64_t length = (std::uint64_t(static_cast<unsigned char>(midi[at + 4])) << 24) |
+                                     (std::uint64_t(static_cast<unsigned char>(midi[at + 5])) << 16) |
+                                     (std::uint64_t(static_cast<unsigned char>(midi[at + 6])) << 8) |
+                                     std::uint64_t(static_cast<unsigned char>(midi[at + 7]));
+        const std::size_t body = at + 8;
+        if (length > midi.size() - body) return false;
+        if (midi.compare(at, 4, "MTrk") == 0) {
+            if (!WalkTrack(midi, body, body + std::size_t(length), timing.lastTick, tempos)) return false;
+            ++found;
+        }
+        at = body + std::size_t(length);
+    }
+    if (found == 0) return false;
+    if (timing.division & 0x8000) {
+        const int framesPerSecond = -static_cast<int>(static_cast<std::int8_t>(timing.division >> 8));
+        if (framesPerSecond <= 0 || (timing.division & 0xFF) == 0) return false;
+    }
+    std::stable_sort(tempos.begin(), tempos.end(),
+                     [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
+    timing.tempos.reserve(tempos.size());
+    for (const TempoChange& change : tempos) timing.tempos.emplace_back(change.tick, change.usPerBeat);
+    return true;
+}
+
+double MidiTiming::UsAt(std::uint64_t tick) const
+{
+    // SMPTE divisions count ticks of fixed length.
+    if (division & 0x8000) {
+        const int framesPerSecond = -static_cast<int>(static_cast<std::int8_t>(division >> 8));
+        return double(tick) * 1e6 / (double(framesPerSecond) * (division & 0xFF));
+    }
+    // 500 000 us a beat until the first change.
+    double us = 0;
+    std::uint64_t at = 0;
+    double usPerBeat = 500000;
+    for (const auto& [changeTick, changeUs] : tempos) {
+        if (changeTick >= tick) break;
+        us += double(changeTick - at) * usPerBeat / division;
+        at = changeTick;
+        usPerBeat = changeUs;
+    }
+    return us + double(tick - at) * usPerBeat / division;
+}
+
+std::uint64_t MidiTiming::TickAt(double us) const
+{
+    // The last tick whose time is not past us, found by halving.
+    std::uint64_t low = 0;
+    std::uint64_t high = lastTick;
+    while (low < high) {
+        const std::uint64_t mid = low + (high - low + 1) / 2;
+        if (UsAt(mid) <= us) low = mid;
+        else high = mid - 1;
+    }
+    return low;
+}
+
+bool MidiLengthMs(const std::string& midi, std::int32_t maxMs, std::int32_t& lengthMs)
+{
+    MidiTiming timing;
+    if (!ReadMidiTiming(midi, timing)) return false;
+    const double ms = timing.UsAt(timing.lastTick) / 1000.0;
+    if (!(ms >= 1.0) || ms > double(maxMs)) return false;
+    lengthMs = static_cast<std::int32_t>(ms);
+    return true;
+}
+
 std::string SoundFontPath()
 {
     for (const char* path : kSoundFonts)
@@ -105,7 +253,7 @@ struct MidiSynth::State {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     fluid_player_t* player = nullptr;
-    std::size_t skip = 0; // stereo frames still to render silently after a seek
+    MidiTiming timing;
 };
 
 MidiSynth::MidiSynth() = default;
@@ -116,12 +264,15 @@ bool MidiSynth::Open(const std::string& path)
     m_s.reset();
     const std::string font = SoundFontPath();
     if (font.empty() || !MidiBytes(path, m_midi)) return false;
+    MidiTiming timing;
+    if (!ReadMidiTiming(m_midi, timing)) return false;
     static const bool quiet = [] {
         for (int level = 0; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
         return true;
     }();
     (void)quiet;
     m_s = std::make_unique<State>();
+    m_s->timing = std::move(timing);
     m_s->settings = new_fluid_settings();
     if (!m_s->settings) return false;
     fluid_settings_setnum(m_s->settings, "synth.sample-rate", double(kSoundRate));
@@ -153,15 +304,7 @@ std::size_t MidiSynth::Read(std::int16_t* out, std::size_t frames)
 {
     if (!m_s || !m_s->player) return 0;
     std::size_t done = 0;
-    std::vector<std::int16_t> scratch;
     while (done < frames && fluid_player_get_status(m_s->player) == FLUID_PLAYER_PLAYING) {
-        if (m_s->skip > 0) {
-            const int block = int(std::min<std::size_t>(m_s->skip, 4096));
-            scratch.resize(std::size_t(block) * kSoundChannels);
-            fluid_synth_write_s16(m_s->synth, block, scratch.data(), 0, 2, scratch.data(), 1, 2);
-            m_s->skip -= std::size_t(block);
-            continue;
-        }
         const int block = int(std::min<std::size_t>(frames - done, 4096));
         std::int16_t* at = out + done * kSoundChannels;
         if (fluid_synth_write_s16(m_s->synth, block, at, 0, 2, at, 1, 2) != FLUID_OK) break;
@@ -173,30 +316,9 @@ std::size_t MidiSynth::Read(std::int16_t* out, std::size_t frames)
 bool MidiSynth::SeekMs(std::int32_t ms)
 {
     if (!m_s || !Restart()) return false;
-    m_s->skip = std::size_t(std::max<std::int32_t>(0, ms)) * kSoundRate / 1000;
-    return true;
-}
-
-bool MidiSynth::MeasureMs(std::int32_t maxMs, std::int32_t& durationMs)
-{
-    if (!m_s || !Restart()) return false;
-    const std::size_t most = std::size_t(std::max<std::int32_t>(0, maxMs)) * kSoundRate / 1000;
-    // The file ends with its last event (the longest track's last tick); the player itself
-    // goes on a while for the notes to die away, which is not part of the length.
-    constexpr std::size_t kStep = 128;
-    std::vector<std::int16_t> block(kStep * kSoundChannels);
-    // The player reads the file once the first samples are asked for, so the last tick is
-    // known only from then on.
-    std::size_t frames = 0;
-    do {
-        const std::size_t got = Read(block.data(), kStep);
-        if (got == 0) break;
-        frames += got;
-    } while (frames <= most &&
-             fluid_player_get_current_tick(m_s->player) < fluid_player_get_total_ticks(m_s->player));
-    if (frames > most || frames == 0) return false;
-    durationMs = static_cast<std::int32_t>(frames * 1000 / kSoundRate);
-    return durationMs > 0 && Restart();
+    // The player jumps to the tick at that time; notes struck before it stay silent.
+    const std::uint64_t tick = m_s->timing.TickAt(double(std::max<std::int32_t>(0, ms)) * 1000.0);
+    return tick == 0 || fluid_player_seek(m_s->player, int(std::min<std::uint64_t>(tick, 0x7FFFFFFF))) == FLUID_OK;
 }
 
 #else // no synthesiser in this build
@@ -222,10 +344,6 @@ std::size_t MidiSynth::Read(std::int16_t*, std::size_t)
     return 0;
 }
 bool MidiSynth::SeekMs(std::int32_t)
-{
-    return false;
-}
-bool MidiSynth::MeasureMs(std::int32_t, std::int32_t&)
 {
     return false;
 }

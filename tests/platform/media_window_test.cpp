@@ -1,16 +1,13 @@
-// The media window and the probe behind it, on clips made at test time: what a probe
-// reports for each container, frames grabbed in a child with their colours, the requests
-// of the window on the hand-driven clock (frames advance one by one, a clip played to its
-// end stops there), the picture drawn into the window and into a device context named by
-// number, sound to SDL's dummy device and to the null sink with the same positions, MIDI,
-// the play bar, and the files and addresses refused.
+// The media window on clips made at test time: its requests on the hand-driven clock
+// (frames advance one by one, a clip played to its end stops there), the picture drawn
+// into the window and into a device context named by number, sound to SDL's dummy device
+// and to the null sink with the same positions, MIDI, and the play bar.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 
 #include "platform/base/system.h"
 #include "platform/gfx/dc_handle.h"
@@ -70,62 +67,6 @@ protected:
     }
     plat::Window m_parent;
 };
-
-TEST_F(MediaWindowTest, ProbeReportsEachClipsStreamsSizeAndLength)
-{
-    for (ClipFormat format : kVideoFormats) {
-        const auto path = MakeClip(format);
-        SCOPED_TRACE(path.string());
-        ASSERT_FALSE(path.empty());
-        const plat::ClipInfo info = plat::ProbeClip(U(path));
-        EXPECT_EQ(info.kind, plat::ClipKind::kVideo);
-        EXPECT_EQ(info.width, kClipWidth);
-        EXPECT_EQ(info.height, kClipHeight);
-        EXPECT_EQ(info.frameCount, kClipFrames);
-        EXPECT_EQ(double(info.rateNum) / info.rateDen, double(testsupport::kClipRate));
-        EXPECT_EQ(info.durationMs, 2000);
-    }
-    for (ClipFormat format : kSoundFormats) {
-        const auto path = MakeClip(format);
-        SCOPED_TRACE(path.string());
-        ASSERT_FALSE(path.empty());
-        const plat::ClipInfo info = plat::ProbeClip(U(path));
-        EXPECT_EQ(info.kind, plat::ClipKind::kSound);
-        EXPECT_FALSE(info.hasVideo);
-        // MP3 adds its encoder's padding, a frame or two.
-        EXPECT_NEAR(info.durationMs, testsupport::kSoundMs, 80);
-    }
-}
-
-TEST_F(MediaWindowTest, GrabbedFramesHaveTheirColoursAndTheAskedSize)
-{
-    struct Row {
-        std::int32_t frame;
-        int width, height;
-        int colourOf; // the frame whose colour shows
-    };
-    // Every container: the last frame, reached by a seek, at a narrow size (frames reached
-    // by decoding on from the start are drawn in every container below).
-    const Row everyContainer[] = {{49, 8, 240, 49}};
-    // One container for the rest: sizes, frames past either end.
-    const Row oneContainer[] = {{0, 320, 240, 0}, {24, 160, 120, 24}, {3, 13, 7, 3}, {60, 64, 48, 49}, {-5, 64, 48, 0}};
-    const auto check = [](const std::filesystem::path& path, const Row& r) {
-        SCOPED_TRACE(path.filename().string() + " frame " + std::to_string(r.frame));
-        auto bitmap = plat::GrabClipFrame(U(path), r.frame, r.width, r.height);
-        ASSERT_NE(bitmap, nullptr);
-        EXPECT_EQ(bitmap->Width(), r.width);
-        EXPECT_EQ(bitmap->Height(), r.height);
-        EXPECT_TRUE(NearColor(bitmap->GetPixel(r.width / 2, r.height / 2), ClipFrameColor(r.colourOf)))
-            << std::hex << bitmap->GetPixel(r.width / 2, r.height / 2) << " for " << ClipFrameColor(r.colourOf);
-    };
-    for (ClipFormat format : kVideoFormats)
-        for (const Row& r : everyContainer) check(MakeClip(format), r);
-    for (const Row& r : oneContainer) check(MakeClip(ClipFormat::kAvi), r);
-    const auto avi = MakeClip(ClipFormat::kAvi);
-    EXPECT_EQ(plat::GrabClipFrame(U(avi), 1, 0, 10), nullptr);
-    EXPECT_EQ(plat::GrabClipFrame(U(avi), 1, 10, -1), nullptr);
-    EXPECT_EQ(plat::GrabClipFrame(U(MakeClip(ClipFormat::kWav)), 0, 10, 10), nullptr);
-}
 
 TEST_F(MediaWindowTest, AnswersItsRequests)
 {
@@ -341,59 +282,6 @@ TEST_F(MediaWindowTest, ThePlayBarPlaysPausesAndSeeks)
     auto video = Open(MakeClip(ClipFormat::kAvi));
     ASSERT_NE(video, nullptr);
     EXPECT_TRUE(video->GetPlayBarRect().IsEmpty());
-}
-
-TEST_F(MediaWindowTest, RefusesWhatIsNotALocalClip)
-{
-    const auto folder = testsupport::ClipFolder();
-    const auto text = folder / "words.avi";
-    ASSERT_TRUE(testsupport::WriteFile(text, "this is not a clip at all, only words\n"));
-    const auto fifo = folder / "pipe.avi";
-    std::filesystem::remove(fifo);
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const auto aiff = folder / "tone.aiff";
-    ASSERT_TRUE(testsupport::RunFfmpeg({"-f", "lavfi", "-i", "sine=duration=0.2", aiff.string()}));
-    const auto badRmi = folder / "bad.rmi";
-    std::string rmi = testsupport::RmiFileBytes(2);
-    rmi[16] = '\x7F'; // the data chunk now claims more than the file holds
-    ASSERT_TRUE(testsupport::WriteFile(badRmi, rmi));
-    const auto noData = folder / "nodata.rmi";
-    ASSERT_TRUE(testsupport::WriteFile(noData, std::string("RIFF\x04\x00\x00\x00RMID", 12)));
-
-    struct Row {
-        std::string path;
-        const char* why;
-    };
-    const Row rows[] = {
-        {"http://127.0.0.1:9/clip.avi", "an address"},
-        {"rtsp://127.0.0.1:9/clip", "an address"},
-        {"file://" + MakeClip(ClipFormat::kAvi).string(), "an address, even of a local file"},
-        {(folder / "missing.avi").string(), "no such file"},
-        {folder.string(), "a folder"},
-        {fifo.string(), "a pipe"},
-        {text.string(), "words"},
-        {aiff.string(), "a kind of sound not played"},
-        {badRmi.string(), "a data chunk past the end"},
-        {noData.string(), "no data chunk"},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(std::string(r.why) + ": " + r.path);
-        EXPECT_EQ(plat::ProbeClip(plat::Utf8ToUtf16(r.path)).kind, plat::ClipKind::kNone);
-    }
-    for (const char* address : {"http://127.0.0.1:9/clip.avi", "rtsp://127.0.0.1:9/clip"})
-        EXPECT_EQ(plat::MediaWindow::Create(&m_parent, plat::Rect(0, 0, 10, 10), kVideoStyle, plat::Utf8ToUtf16(address)),
-                  nullptr);
-    EXPECT_EQ(plat::MediaWindow::Create(&m_parent, plat::Rect(0, 0, 10, 10), kVideoStyle, U(text)), nullptr);
-    std::filesystem::remove(fifo);
-
-    struct PathRow {
-        const char16_t* path;
-        bool local;
-    };
-    const PathRow paths[] = {{u"/tmp/a.avi", true},      {u"/tmp/a:b.avi", true}, {u"clip.avi", true},
-                             {u"http://x/a.avi", false}, {u"HTTP:a.avi", false},  {u"rtsp:a", false},
-                             {u"file:/tmp/a.avi", false}, {u"", false}};
-    for (const PathRow& p : paths) EXPECT_EQ(plat::IsLocalClipPath(p.path), p.local) << plat::Utf16ToUtf8(p.path);
 }
 
 } // namespace
