@@ -26,6 +26,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/trackbar.h"
+#include "tests/support/fixture_walk.h"
 #include "tests/support/media_clips.h"
 #include "tests/support/pixel_probe.h"
 
@@ -275,6 +276,27 @@ TEST_F(MediaDialogsTest, AudioDialogsShowSecondsAndRefuseNothingThemselves)
         EXPECT_FALSE(d.GetDlgItemText(A::kIdcLength).empty());
         EXPECT_TRUE(d.IsTimerSet(CAudioClipDlg::kTimerId));
         return plat::kIdOk;
+    });
+}
+
+// ---- bad input ----
+
+TEST_F(MediaDialogsTest, PlayersRefuseBadVideoFilesAndEndOnHangingOnes)
+{
+    plat::Window parent;
+    ASSERT_TRUE(parent.Create(nullptr, plat::Rect(0, 0, 320, 240), plat::kWsVisible));
+    testsupport::WalkFixtures("video", std::chrono::seconds(15), [&](const fs::path& file, testsupport::FixtureKind kind) {
+        CVideoPlayerWnd player;
+        const std::unique_ptr<plat::Bitmap> frame = player.GrabFrame(U(file), 16, 12, 1);
+        if (kind == testsupport::FixtureKind::kPass) {
+            EXPECT_NE(frame, nullptr);
+        }
+        if (kind != testsupport::FixtureKind::kFail) return;
+        EXPECT_EQ(frame, nullptr);
+        EXPECT_FALSE(player.Open(U(file), &parent, 0, 0, 320, 240, 0, -1));
+        EXPECT_EQ(player.GetState(), VideoPlayerState::kClosed);
+        player.Close();
+        EXPECT_TRUE(player.GetCopyPath().empty()) << "the copy of a refused file is deleted too";
     });
 }
 
