@@ -19,16 +19,16 @@ plat::DialogTemplate MakePropTemplate()
 {
     using D = CAudioPropDlg;
     plat::DialogTemplate t{D::kTemplateId, u"音频属性", plat::Size(215, 193), u"宋体", 10,
-        {TemplateItem(plat::kButtonClass, plat::kIdStatic, u"排版方式：", 7, 6, 150, 41, plat::kBsGroupBox)}};
+        {plat::TemplateGroup(u"排版方式：", 7, 6, 150, 41)}};
     for (plat::DialogItemTemplate& wrap : WrapButtonItems(D::kIdcWrapNone, 16, 19, 36)) t.items.push_back(std::move(wrap));
     const std::vector<plat::DialogItemTemplate> rest = {
-        TemplateItem(plat::kButtonClass, plat::kIdStatic, u"注释：", 7, 55, 150, 69, plat::kBsGroupBox),
+        plat::TemplateGroup(u"注释：", 7, 55, 150, 69),
         TemplateItem(plat::kEditClass, D::kIdcNote, u"", 12, 67, 138, 48,
                      plat::kEsMultiline | plat::kEsWantReturn | plat::kEsAutoVScroll | plat::kWsVScroll |
                          plat::kWsTabStop),
-        TemplateItem(plat::kButtonClass, plat::kIdStatic, u"音频信息", 7, 131, 150, 33, plat::kBsGroupBox),
-        TemplateItem(plat::kStaticClass, plat::kIdStatic, u"长度(秒):", 12, 147, 33, 10, plat::kSsLeft),
-        TemplateItem(plat::kStaticClass, plat::kIdStatic, u"当前(秒):", 84, 147, 33, 10, plat::kSsLeft),
+        plat::TemplateGroup(u"音频信息", 7, 131, 150, 33),
+        plat::TemplateLabel(u"长度(秒):", 12, 147, 33),
+        plat::TemplateLabel(u"当前(秒):", 84, 147, 33),
         TemplateItem(plat::kEditClass, D::kIdcLength, u"", 45, 145, 35, 12, kDisabledEdit),
         TemplateItem(plat::kEditClass, D::kIdcCurrent, u"", 117, 145, 35, 12, kDisabledEdit),
         TemplateItem(plat::kTrackBarClass, D::kIdcPlace, u"", 6, 172, 150, 16, 0),
@@ -44,9 +44,9 @@ plat::DialogTemplate MakePlayTemplate()
     using D = CAudioPlayDlg;
     return plat::DialogTemplate{D::kTemplateId, u"", plat::Size(131, 54), u"宋体", 10,
         {
-            TemplateItem(plat::kButtonClass, plat::kIdStatic, u"音频信息", 5, 3, 120, 29, plat::kBsGroupBox),
-            TemplateItem(plat::kStaticClass, plat::kIdStatic, u"当前", 10, 16, 18, 10, plat::kSsLeft),
-            TemplateItem(plat::kStaticClass, plat::kIdStatic, u"长度", 67, 16, 18, 10, plat::kSsLeft),
+            plat::TemplateGroup(u"音频信息", 5, 3, 120, 29),
+            plat::TemplateLabel(u"当前", 10, 16, 18),
+            plat::TemplateLabel(u"长度", 67, 16, 18),
             TemplateItem(plat::kEditClass, D::kIdcCurrent, u"", 30, 14, 32, 13, kDisabledEdit),
             TemplateItem(plat::kEditClass, D::kIdcLength, u"", 87, 14, 32, 13, kDisabledEdit),
             TemplateItem(plat::kTrackBarClass, D::kIdcPlace, u"", 1, 34, 94, 16, 0),

@@ -12,12 +12,8 @@ CAudioPlayerWnd::~CAudioPlayerWnd()
 
 bool CAudioPlayerWnd::AcceptsName(plat::StringView path)
 {
-    auto endsWith = [path](plat::StringView ending) {
-        return path.size() >= ending.size() &&
-               plat::EqualsIgnoringAsciiCase(path.substr(path.size() - ending.size()), ending);
-    };
     for (plat::StringView ending : {u".WAV", u".MID", u".RMI", u".MP3", u".MPA", u".WMA", u".AU"})
-        if (endsWith(ending)) return true;
+        if (plat::EndsWithIgnoringAsciiCase(path, ending)) return true;
     return false;
 }
 

@@ -24,32 +24,23 @@ plat::String FilterLiteral(const char16_t (&text)[N])
     return plat::String(text, N - 1);
 }
 
-plat::String Upper(plat::StringView text)
-{
-    plat::String out(text);
-    for (char16_t& c : out)
-        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-    return out;
-}
-
-plat::StringView Tail(plat::StringView text, std::size_t n) { return text.size() >= n ? text.substr(text.size() - n) : text; }
-
 plat::DialogTemplate ChildTemplate(int id, int cy, std::vector<plat::DialogItemTemplate> items)
 {
     return plat::DialogTemplate{id, u"", plat::Size(255, cy), u"宋体", 10, std::move(items)};
 }
 
-plat::DialogItemTemplate Label(plat::StringView text, int x, int y, int cx)
-{
-    return TemplateItem(plat::kStaticClass, plat::kIdStatic, text, x, y, cx, 10, plat::kSsLeft);
-}
-
-plat::DialogItemTemplate Group(plat::StringView text, int x, int y, int cx, int cy)
-{
-    return TemplateItem(plat::kButtonClass, plat::kIdStatic, text, x, y, cx, cy, plat::kBsGroupBox);
-}
-
 } // namespace
+
+CMediaOpenDlg::CMediaOpenDlg(bool open, plat::StringView defaultExt, plat::StringView fileName, unsigned flags,
+                             plat::StringView filter, plat::Window* parent, const plat::String& ownFilter,
+                             const plat::DialogTemplate& childTemplate, plat::StringView title)
+    : plat::FileDialog(open, defaultExt, fileName, flags, filter, parent)
+{
+    SetFilterList(ownFilter);
+    AddFlags(kMediaOpenFlags);
+    SetChildTemplate(childTemplate);
+    SetTitle(title);
+}
 
 // ---- the picture dialog ----
 
@@ -57,9 +48,9 @@ const plat::DialogTemplate& CResImageLoad::Template()
 {
     static const plat::DialogTemplate tpl = ChildTemplate(kTemplateId, 123, {
         TemplateItem(plat::kButtonClass, kIdcPreview, u"Preview", 1, 0, 160, 120, plat::kBsOwnerDraw | plat::kWsDisabled),
-        Group(u"图片信息", 168, 0, 70, 55),
-        Label(u"宽度:", 173, 16, 22),
-        Label(u"高度:", 173, 34, 22),
+        plat::TemplateGroup(u"图片信息", 168, 0, 70, 55),
+        plat::TemplateLabel(u"宽度:", 173, 16, 22),
+        plat::TemplateLabel(u"高度:", 173, 34, 22),
         TemplateItem(plat::kEditClass, kIdcWidth, u"", 197, 14, 34, 12, kDisabledEdit),
         TemplateItem(plat::kEditClass, kIdcHeight, u"", 197, 32, 34, 12, kDisabledEdit),
     });
@@ -77,17 +68,13 @@ const plat::String& CResImageLoad::FilterList()
 
 CResImageLoad::CResImageLoad(bool open, plat::StringView defaultExt, plat::StringView fileName, unsigned flags,
                              plat::StringView filter, plat::Window* parent)
-    : plat::FileDialog(open, defaultExt, fileName, flags, filter, parent)
+    : CMediaOpenDlg(open, defaultExt, fileName, flags, filter, parent, FilterList(), Template(), u"打开图片")
 {
-    SetFilterList(FilterList());
-    AddFlags(kMediaOpenFlags);
-    SetChildTemplate(Template());
-    SetTitle(u"打开图片");
 }
 
 bool CResImageLoad::OnInitDialog()
 {
-    plat::FileDialog::OnInitDialog();
+    CMediaOpenDlg::OnInitDialog();
     m_pictureWidth = 0;
     m_pictureHeight = 0;
     return true;
@@ -146,33 +133,33 @@ void CResImageLoad::OnDrawItem(plat::DrawItem& item)
 
 VideoOpenKind VideoKindOfName(plat::StringView path)
 {
-    const plat::String four = Upper(Tail(path, 4));
-    if (four == u".AVI" || four == u".MOV" || four == u".MPG" || four == u".DAT") return kVideoKindMci;
-    if (four == u".WMV") return kVideoKindWmv;
-    if (four == u".SWF") return kVideoKindFlash;
-    if (Upper(Tail(path, 3)) == u".RM") return kVideoKindRealMedia;
+    for (plat::StringView ending : {u".AVI", u".MOV", u".MPG", u".DAT"})
+        if (plat::EndsWithIgnoringAsciiCase(path, ending)) return kVideoKindMci;
+    if (plat::EndsWithIgnoringAsciiCase(path, u".WMV")) return kVideoKindWmv;
+    if (plat::EndsWithIgnoringAsciiCase(path, u".SWF")) return kVideoKindFlash;
+    if (plat::EndsWithIgnoringAsciiCase(path, u".RM")) return kVideoKindRealMedia;
     return kVideoKindNone;
 }
 
 const plat::DialogTemplate& CResVideoLoad::Template()
 {
-    constexpr unsigned kOwnerButton = plat::kBsOwnerDraw;
-    static const plat::DialogTemplate tpl = ChildTemplate(kTemplateId, 123, {
-        TemplateItem(plat::kButtonClass, kIdcPreview, u"Preview", 1, 0, 160, 120, plat::kBsOwnerDraw | plat::kWsDisabled),
-        Group(u"影片信息", 168, 0, 70, 69),
-        Label(u"宽度:", 173, 16, 22),
-        Label(u"高度:", 173, 33, 22),
-        Label(u"帧数:", 173, 50, 22),
-        TemplateItem(plat::kEditClass, kIdcWidth, u"", 197, 14, 34, 12, kDisabledEdit),
-        TemplateItem(plat::kEditClass, kIdcHeight, u"", 197, 31, 34, 12, kDisabledEdit),
-        TemplateItem(plat::kEditClass, kIdcFrames, u"", 197, 48, 34, 12, kDisabledEdit),
-        TemplateItem(plat::kTrackBarClass, kIdcSlider, u"", 167, 76, 73, 11, plat::kWsTabStop),
-        TemplateItem(plat::kButtonClass, kIdcPlay, u"P", 170, 94, 14, 14, kOwnerButton),
-        TemplateItem(plat::kButtonClass, kIdcStop, u"S", 188, 94, 14, 14, kOwnerButton),
-        TemplateItem(plat::kButtonClass, kIdcHome, u"H", 206, 94, 14, 14, kOwnerButton),
-        TemplateItem(plat::kButtonClass, kIdcEnd, u"E", 224, 94, 14, 14, kOwnerButton),
-        TemplateItem(plat::kButtonClass, kIdcCompanionPlay, u"影片播放", 179, 94, 50, 14, plat::kBsPushButton),
-    });
+    static const plat::DialogTemplate tpl = [] {
+        plat::DialogTemplate t = ChildTemplate(kTemplateId, 123, {
+            TemplateItem(plat::kButtonClass, kIdcPreview, u"Preview", 1, 0, 160, 120, plat::kBsOwnerDraw | plat::kWsDisabled),
+            plat::TemplateGroup(u"影片信息", 168, 0, 70, 69),
+            plat::TemplateLabel(u"宽度:", 173, 16, 22),
+            plat::TemplateLabel(u"高度:", 173, 33, 22),
+            plat::TemplateLabel(u"帧数:", 173, 50, 22),
+            TemplateItem(plat::kEditClass, kIdcWidth, u"", 197, 14, 34, 12, kDisabledEdit),
+            TemplateItem(plat::kEditClass, kIdcHeight, u"", 197, 31, 34, 12, kDisabledEdit),
+            TemplateItem(plat::kEditClass, kIdcFrames, u"", 197, 48, 34, 12, kDisabledEdit),
+            TemplateItem(plat::kTrackBarClass, kIdcSlider, u"", 167, 76, 73, 11, plat::kWsTabStop),
+        });
+        for (plat::DialogItemTemplate& b : VideoButtonItems(kIdcPlay, {170, 188, 206, 224}, 94)) t.items.push_back(b);
+        t.items.push_back(TemplateItem(plat::kButtonClass, kIdcCompanionPlay, u"影片播放", 179, 94, 50, 14,
+                                       plat::kBsPushButton));
+        return t;
+    }();
     return tpl;
 }
 
@@ -187,17 +174,13 @@ const plat::String& CResVideoLoad::FilterList()
 
 CResVideoLoad::CResVideoLoad(bool open, plat::StringView defaultExt, plat::StringView fileName, unsigned flags,
                              plat::StringView filter, plat::Window* parent)
-    : plat::FileDialog(open, defaultExt, fileName, flags, filter, parent)
+    : CMediaOpenDlg(open, defaultExt, fileName, flags, filter, parent, FilterList(), Template(), u"打开影片")
 {
-    SetFilterList(FilterList());
-    AddFlags(kMediaOpenFlags);
-    SetChildTemplate(Template());
-    SetTitle(u"打开影片");
 }
 
 bool CResVideoLoad::OnInitDialog()
 {
-    plat::FileDialog::OnInitDialog();
+    CMediaOpenDlg::OnInitDialog();
     if (plat::Dialog* panel = GetChildPanel()) {
         for (int id : {kIdcWidth, kIdcHeight, kIdcFrames}) panel->SetDlgItemText(id, u"0");
         if (plat::Control* button = panel->GetDlgItem(kIdcCompanionPlay)) button->ShowWindow(plat::kSwHide);
@@ -305,7 +288,7 @@ bool CResVideoLoad::OnCommand(unsigned id, unsigned code, plat::Window* control)
         if (code == plat::kBnClicked) PlayChosenClip();
         return true;
     default:
-        return plat::FileDialog::OnCommand(id, code, control);
+        return CMediaOpenDlg::OnCommand(id, code, control);
     }
 }
 
@@ -350,7 +333,7 @@ plat::LResult CResVideoLoad::WindowProc(unsigned message, plat::WParam wParam, p
         OnSlider();
         return 0;
     }
-    return plat::FileDialog::WindowProc(message, wParam, lParam);
+    return CMediaOpenDlg::WindowProc(message, wParam, lParam);
 }
 
 void CResVideoLoad::OnDrawItem(plat::DrawItem& item)
@@ -363,8 +346,8 @@ void CResVideoLoad::OnDrawItem(plat::DrawItem& item)
 const plat::DialogTemplate& CResAudioLoad::Template()
 {
     static const plat::DialogTemplate tpl = ChildTemplate(kTemplateId, 44, {
-        Group(u"音频信息", 153, 0, 85, 37),
-        Label(u"长度(秒):", 158, 17, 36),
+        plat::TemplateGroup(u"音频信息", 153, 0, 85, 37),
+        plat::TemplateLabel(u"长度(秒):", 158, 17, 36),
         TemplateItem(plat::kEditClass, kIdcLength, u"", 196, 15, 36, 12, kDisabledEdit),
         TemplateItem(plat::kTrackBarClass, kIdcPlayerPlace, u"", 2, 5, 144, 16, 0),
     });
@@ -383,17 +366,13 @@ const plat::String& CResAudioLoad::FilterList()
 
 CResAudioLoad::CResAudioLoad(bool open, plat::StringView defaultExt, plat::StringView fileName, unsigned flags,
                              plat::StringView filter, plat::Window* parent)
-    : plat::FileDialog(open, defaultExt, fileName, flags, filter, parent)
+    : CMediaOpenDlg(open, defaultExt, fileName, flags, filter, parent, FilterList(), Template(), u"打开音频")
 {
-    SetFilterList(FilterList());
-    AddFlags(kMediaOpenFlags);
-    SetChildTemplate(Template());
-    SetTitle(u"打开音频");
 }
 
 bool CResAudioLoad::OnInitDialog()
 {
-    plat::FileDialog::OnInitDialog();
+    CMediaOpenDlg::OnInitDialog();
     if (plat::Dialog* panel = GetChildPanel()) {
         panel->SetDlgItemText(kIdcLength, u"0.0");
         if (plat::Control* place = panel->GetDlgItem(kIdcPlayerPlace)) place->ShowWindow(plat::kSwHide);

@@ -20,7 +20,16 @@
 // box.
 constexpr unsigned kMediaOpenFlags = 0x80044;
 
-class CResImageLoad : public plat::FileDialog {
+// What the three share: the caller's arguments, then the class's own filter list, child
+// template and title in place of the caller's.
+class CMediaOpenDlg : public plat::FileDialog {
+protected:
+    CMediaOpenDlg(bool open, plat::StringView defaultExt, plat::StringView fileName, unsigned flags,
+                  plat::StringView filter, plat::Window* parent, const plat::String& ownFilter,
+                  const plat::DialogTemplate& childTemplate, plat::StringView title);
+};
+
+class CResImageLoad : public CMediaOpenDlg {
 public:
     static constexpr int kTemplateId = 7103;
     enum ControlId : int { kIdcPreview = 5620, kIdcWidth = 5621, kIdcHeight = 5622 };
@@ -57,7 +66,7 @@ enum VideoOpenKind : std::int16_t {
 // The kind a file's name stands for.
 VideoOpenKind VideoKindOfName(plat::StringView path);
 
-class CResVideoLoad : public plat::FileDialog {
+class CResVideoLoad : public CMediaOpenDlg {
 public:
     static constexpr int kTemplateId = 7104;
     enum ControlId : int {
@@ -101,7 +110,7 @@ private:
     void PlayChosenClip();
 };
 
-class CResAudioLoad : public plat::FileDialog {
+class CResAudioLoad : public CMediaOpenDlg {
 public:
     static constexpr int kTemplateId = 7105;
     enum ControlId : int { kIdcLength = 5580, kIdcPlayerPlace = 5581 };

@@ -18,24 +18,6 @@ using plat::TemplateItem;
 constexpr unsigned kDisabledEdit = plat::kEsAutoHScroll | plat::kWsDisabled;
 constexpr unsigned kRangeEdit = plat::kEsAutoHScroll | plat::kWsTabStop;
 
-plat::DialogItemTemplate Label(plat::StringView text, int x, int y, int cx)
-{
-    return TemplateItem(plat::kStaticClass, plat::kIdStatic, text, x, y, cx, 10, plat::kSsLeft);
-}
-
-plat::DialogItemTemplate Group(plat::StringView text, int x, int y, int cx, int cy)
-{
-    return TemplateItem(plat::kButtonClass, plat::kIdStatic, text, x, y, cx, cy, plat::kBsGroupBox);
-}
-
-// The four owner-drawn play buttons "P", "S", "H", "E" of 14 x 14 units from firstId.
-void AddPlayButtons(std::vector<plat::DialogItemTemplate>& items, int firstId, const int (&x)[4], int y)
-{
-    static constexpr const char16_t* kTexts[] = {u"P", u"S", u"H", u"E"};
-    for (int i = 0; i < 4; ++i)
-        items.push_back(TemplateItem(plat::kButtonClass, firstId + i, kTexts[i], x[i], y, 14, 14, plat::kBsOwnerDraw));
-}
-
 plat::DialogTemplate MakePropTemplate()
 {
     using D = CVideoPropDlg;
@@ -44,28 +26,28 @@ plat::DialogTemplate MakePropTemplate()
             TemplateItem(plat::kButtonClass, D::kIdcPreview, u"Preview", 7, 10, 200, 150,
                          plat::kBsPushButton | plat::kWsDisabled),
         }};
-    AddPlayButtons(t.items, D::kIdcPlay, {63, 88, 113, 138}, 195);
+    for (plat::DialogItemTemplate& b : VideoButtonItems(D::kIdcPlay, {63, 88, 113, 138}, 195)) t.items.push_back(b);
     const std::vector<plat::DialogItemTemplate> rest = {
         TemplateItem(plat::kTrackBarClass, D::kIdcSlider, u"", 33, 174, 140, 11, plat::kWsTabStop),
-        Group(u"影片信息", 216, 128, 120, 32),
-        Label(u"宽度:", 222, 145, 20),
-        Label(u"高度:", 278, 145, 20),
+        plat::TemplateGroup(u"影片信息", 216, 128, 120, 32),
+        plat::TemplateLabel(u"宽度:", 222, 145, 20),
+        plat::TemplateLabel(u"高度:", 278, 145, 20),
         TemplateItem(plat::kEditClass, D::kIdcWidth, u"", 242, 143, 30, 12, kDisabledEdit),
         TemplateItem(plat::kEditClass, D::kIdcHeight, u"", 298, 143, 30, 12, kDisabledEdit),
-        Group(u"影片设置", 216, 165, 120, 45),
-        Label(u"帧数:", 222, 178, 20),
-        Label(u"当前:", 278, 178, 20),
-        Label(u"开始:", 222, 194, 20),
-        Label(u"结束:", 278, 194, 20),
+        plat::TemplateGroup(u"影片设置", 216, 165, 120, 45),
+        plat::TemplateLabel(u"帧数:", 222, 178, 20),
+        plat::TemplateLabel(u"当前:", 278, 178, 20),
+        plat::TemplateLabel(u"开始:", 222, 194, 20),
+        plat::TemplateLabel(u"结束:", 278, 194, 20),
         TemplateItem(plat::kEditClass, D::kIdcFrames, u"", 242, 176, 30, 12, kDisabledEdit),
         TemplateItem(plat::kEditClass, D::kIdcCurrent, u"", 298, 176, 30, 12, kDisabledEdit),
         TemplateItem(plat::kEditClass, D::kIdcStart, u"", 242, 192, 30, 12, kRangeEdit),
         TemplateItem(plat::kEditClass, D::kIdcEnd, u"", 298, 192, 30, 12, kRangeEdit),
-        Group(u"排版方式：", 216, 6, 120, 41),
+        plat::TemplateGroup(u"排版方式：", 216, 6, 120, 41),
     };
     t.items.insert(t.items.end(), rest.begin(), rest.end());
     for (plat::DialogItemTemplate& wrap : WrapButtonItems(D::kIdcWrapNone, 223, 19, 28)) t.items.push_back(std::move(wrap));
-    t.items.push_back(Group(u"注释：", 216, 52, 120, 71));
+    t.items.push_back(plat::TemplateGroup(u"注释：", 216, 52, 120, 71));
     t.items.push_back(TemplateItem(plat::kEditClass, D::kIdcNote, u"", 221, 65, 108, 50,
                                    plat::kEsMultiline | plat::kEsWantReturn | plat::kEsAutoVScroll | plat::kWsVScroll |
                                        plat::kWsTabStop));
@@ -81,16 +63,16 @@ plat::DialogTemplate MakePlayTemplate()
     using D = CVideoPlayDlg;
     plat::DialogTemplate t{D::kTemplateId, u"", plat::Size(195, 38), u"宋体", 10,
         {
-            Label(u"开始", 1, 3, 16),
-            Label(u"结束", 49, 3, 16),
-            Label(u"当前", 97, 3, 16),
-            Label(u"帧数", 145, 3, 16),
+            plat::TemplateLabel(u"开始", 1, 3, 16),
+            plat::TemplateLabel(u"结束", 49, 3, 16),
+            plat::TemplateLabel(u"当前", 97, 3, 16),
+            plat::TemplateLabel(u"帧数", 145, 3, 16),
             TemplateItem(plat::kEditClass, D::kIdcStart, u"", 18, 1, 30, 13, kRangeEdit),
             TemplateItem(plat::kEditClass, D::kIdcEnd, u"", 66, 1, 30, 13, kRangeEdit),
             TemplateItem(plat::kEditClass, D::kIdcCurrent, u"", 113, 1, 30, 13, kDisabledEdit),
             TemplateItem(plat::kEditClass, D::kIdcFrames, u"", 162, 1, 30, 13, kDisabledEdit),
         }};
-    AddPlayButtons(t.items, D::kIdcPlay, {2, 23, 44, 65}, 19);
+    for (plat::DialogItemTemplate& b : VideoButtonItems(D::kIdcPlay, {2, 23, 44, 65}, 19)) t.items.push_back(b);
     t.items.push_back(TemplateItem(plat::kTrackBarClass, D::kIdcSlider, u"", 83, 21, 74, 11, plat::kWsTabStop));
     t.items.push_back(TemplateItem(plat::kButtonClass, plat::kIdOk, u"返回", 163, 19, 28, 13,
                                    plat::kBsDefPushButton | plat::kWsTabStop));
@@ -98,6 +80,15 @@ plat::DialogTemplate MakePlayTemplate()
 }
 
 } // namespace
+
+std::vector<plat::DialogItemTemplate> VideoButtonItems(int firstId, const int (&x)[4], int y)
+{
+    static constexpr const char16_t* kTexts[] = {u"P", u"S", u"H", u"E"};
+    std::vector<plat::DialogItemTemplate> items;
+    for (int i = 0; i < 4; ++i)
+        items.push_back(plat::TemplateItem(plat::kButtonClass, firstId + i, kTexts[i], x[i], y, 14, 14, plat::kBsOwnerDraw));
+    return items;
+}
 
 bool DrawVideoButton(const plat::DrawItem& item, int firstId)
 {

@@ -8,6 +8,7 @@
 // frame show one-based (frame f as f + 1), the end as stored.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "media/video_player_wnd.h"
 #include "platform/ui/dialog.h"
@@ -16,6 +17,10 @@
 namespace plat {
 class TrackBar;
 }
+
+// The owner-drawn buttons "P", "S", "H", "E" (play, stop, to start, to end) of 14 x 14
+// dialog units, ids firstId to firstId + 3, at the four x and at y.
+std::vector<plat::DialogItemTemplate> VideoButtonItems(int firstId, const int (&x)[4], int y);
 
 // Draws "IDB_VIDEOPLAY", "IDB_VIDEOSTOP", "IDB_VIDEOHOME" or "IDB_VIDEOEND" stretched into
 // the button of id firstId, firstId + 1, + 2 or + 3; false for any other control.

@@ -62,6 +62,16 @@ Registry& TheRegistry()
 
 } // namespace
 
+DialogItemTemplate TemplateLabel(StringView text, int x, int y, int cx)
+{
+    return TemplateItem(kStaticClass, kIdStatic, text, x, y, cx, 10, kSsLeft);
+}
+
+DialogItemTemplate TemplateGroup(StringView text, int x, int y, int cx, int cy)
+{
+    return TemplateItem(kButtonClass, kIdStatic, text, x, y, cx, cy, kBsGroupBox);
+}
+
 void RegisterControlClass(StringView className, ControlFactory factory)
 {
     Registry& r = TheRegistry();
