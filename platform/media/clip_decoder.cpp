@@ -11,6 +11,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
@@ -36,7 +37,9 @@ constexpr const char* kFormats = "avi,mov,mp4,m4a,3gp,3g2,mj2,mpeg,mpegts,mpegvi
 constexpr std::int32_t kUnknownIndex = -2;
 // Forward decoding up to this many frames beats a seek back to a key frame.
 constexpr std::int32_t kStepFrames = 48;
-// A seek aims this many frames before the frame wanted.
+// How long decoding on to one frame may take.
+constexpr std::int64_t kReachMs = 3000;
+// A seek in a stream without an index aims this many frames before the frame wanted.
 constexpr std::int32_t kSeekMargin = 2;
 
 std::int64_t SteadyMs()
@@ -171,7 +174,7 @@ AVCodecContext* OpenDecoder(const AVStream* stream, int threads)
 // Receives the next decoded frame of the stream into frame, reading and sending packets
 // as the decoder asks; false at the end of the stream or on an error.
 bool NextDecoded(ClipSource& source, AVCodecContext* codec, int stream, AVPacket* packet, AVFrame* frame,
-                 bool& drained)
+                 bool& drained, std::int64_t* packetsRead = nullptr)
 {
     for (;;) {
         const int got = avcodec_receive_frame(codec, frame);
@@ -186,6 +189,7 @@ bool NextDecoded(ClipSource& source, AVCodecContext* codec, int stream, AVPacket
             continue;
         }
         if (packet->stream_index == stream) {
+            if (packetsRead) ++*packetsRead;
             const int sent = avcodec_send_packet(codec, packet);
             av_packet_unref(packet);
             // A broken packet is skipped as players do; only a decoder that cannot take
@@ -225,6 +229,8 @@ struct VideoDecoder::State {
     bool drained = false;
     bool haveFrame = false;
     std::int32_t index = -1; // the index of `frame`
+    // Packets of the stream read since the file was opened; -1 once a seek has moved on.
+    std::int64_t packetsRead = 0;
 };
 
 VideoDecoder::VideoDecoder() = default;
@@ -245,7 +251,7 @@ int FindVideoStream(const AVFormatContext* format)
 
 } // namespace
 
-bool VideoDecoder::Open(const std::string& path)
+bool VideoDecoder::Open(const std::string& path, bool decodeFirst)
 {
     m_path = path;
     m_s.reset();
@@ -258,6 +264,14 @@ bool VideoDecoder::Open(const std::string& path)
     av_reduce(&rate.num, &rate.den, rate.num, rate.den, 1 << 30);
     m_rateNum = rate.num;
     m_rateDen = rate.den;
+    const AVFormatContext* format = m_s->source.Format();
+    const int sound = av_find_best_stream(const_cast<AVFormatContext*>(format), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    m_hasSound = sound >= 0 && avcodec_find_decoder(format->streams[sound]->codecpar->codec_id) != nullptr;
+    if (!decodeFirst) {
+        m_width = stream->codecpar->width;
+        m_height = stream->codecpar->height;
+        return true;
+    }
     if (!DecodeNext()) return false;
     m_width = m_s->frame->width;
     m_height = m_s->frame->height;
@@ -281,7 +295,8 @@ bool VideoDecoder::Rewind()
 bool VideoDecoder::DecodeNext()
 {
     if (!m_s) return false;
-    if (!NextDecoded(m_s->source, m_s->codec, m_s->stream, m_s->packet, m_s->next, m_s->drained)) return false;
+    if (!NextDecoded(m_s->source, m_s->codec, m_s->stream, m_s->packet, m_s->next, m_s->drained, &m_s->packetsRead))
+        return false;
     av_frame_unref(m_s->frame);
     av_frame_move_ref(m_s->frame, m_s->next);
     const AVStream* stream = m_s->source.Format()->streams[m_s->stream];
@@ -306,11 +321,14 @@ bool VideoDecoder::Seek(std::int32_t index)
     AVFormatContext* format = m_s->source.Format();
     const AVStream* stream = format->streams[m_s->stream];
     const std::int64_t origin = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-    // A little before the frame: some containers (MPEG program streams) label the frames
-    // after a seek wrongly when it aims at a frame whose packet carries no timestamp.
-    const std::int32_t aim = std::max<std::int32_t>(0, index - kSeekMargin);
+    // Containers with an index land on the key frame at or before the frame. MPEG streams
+    // are searched by timestamp instead, which labels the frames after a seek wrongly when
+    // it aims at a frame whose packet carries no timestamp: those aim a little before.
+    const bool searched = av_match_list(format->iformat->name, "mpeg,mpegts,mpegvideo", ',') > 0;
+    const std::int32_t aim = std::max<std::int32_t>(0, index - (searched ? kSeekMargin : 0));
     const std::int64_t ts = origin + av_rescale_q(aim, AVRational{m_rateDen, m_rateNum}, stream->time_base);
     m_s->source.Arm();
+    m_s->packetsRead = -1;
     if (av_seek_frame(format, m_s->stream, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
     avcodec_flush_buffers(m_s->codec);
     m_s->drained = false;
@@ -323,58 +341,87 @@ bool VideoDecoder::Seek(std::int32_t index)
     return m_s->index != kUnknownIndex && m_s->index <= aim;
 }
 
-std::unique_ptr<Bitmap> VideoDecoder::Frame(std::int32_t index, int width, int height)
+bool VideoDecoder::Reach(std::int32_t index)
 {
-    if (!m_s || width <= 0 || height <= 0) return nullptr;
+    if (!m_s) return false;
     index = std::max<std::int32_t>(0, index);
     const bool ahead = m_s->haveFrame && index >= m_s->index && index - m_s->index <= kStepFrames;
     if (!ahead) {
         // Back to a key frame at or before the frame; a container that cannot seek, or
         // lands past it, is read again from its start.
         if (!Seek(index)) {
-            if (!Rewind() || !DecodeNext()) return nullptr;
+            if (!Rewind() || !DecodeNext()) return false;
         }
     }
+    // Decoding on to a frame far from any key frame of a clip that cannot seek could take
+    // minutes on the thread that waits for it: it is given up after a while.
+    const std::int64_t giveUp = SteadyMs() + kReachMs;
     while (m_s->index < index) {
-        if (!DecodeNext()) {
-            // Past the last frame: the last one decoded stays.
-            if (!m_s->haveFrame) return nullptr;
-            break;
-        }
+        // Past the last frame the last one decoded stays.
+        if (!DecodeNext()) return m_s->haveFrame;
+        if (SteadyMs() > giveUp) return false;
     }
+    return true;
+}
+
+std::unique_ptr<Bitmap> VideoDecoder::Frame(std::int32_t index, int width, int height)
+{
+    if (width <= 0 || height <= 0 || !Reach(index)) return nullptr;
     return Scale(width, height);
 }
 
 std::unique_ptr<Bitmap> VideoDecoder::Scale(int width, int height)
 {
-    const AVFrame* frame = m_s->frame;
-    if (!ValidSide(frame->width) || !ValidSide(frame->height) || frame->format < 0) return nullptr;
     auto bitmap = Bitmap::Create(width, height);
     if (!bitmap) return nullptr;
-    m_s->scaler = sws_getCachedContext(m_s->scaler, frame->width, frame->height,
-                                       static_cast<AVPixelFormat>(frame->format), width, height, AV_PIX_FMT_BGRA,
-                                       SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!m_s->scaler) return nullptr;
-    std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * 4 + 64);
-    std::uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {width * 4, 0, 0, 0};
-    if (sws_scale(m_s->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) != height)
-        return nullptr;
-    for (int y = 0; y < height; ++y) {
-        std::uint32_t* row = bitmap->MutableRow(y);
-        const std::uint8_t* in = pixels.data() + std::size_t(y) * std::size_t(width) * 4;
-        for (int x = 0; x < width; ++x, in += 4)
-            row[x] = (std::uint32_t(in[2]) << 16) | (std::uint32_t(in[1]) << 8) | in[0];
-    }
+    std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height));
+    if (!ScaleInto(pixels.data(), width, height)) return nullptr;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(bitmap->MutableRow(y), pixels.data() + std::size_t(y) * std::size_t(width), std::size_t(width) * 4);
     return bitmap;
 }
 
-bool VideoDecoder::Count(std::int32_t& frames, std::int32_t& durationMs)
+bool VideoDecoder::ScaleInto(std::uint32_t* pixels, int width, int height)
 {
-    if (!Rewind()) return false;
+    const AVFrame* frame = m_s->frame;
+    if (!ValidSide(frame->width) || !ValidSide(frame->height) || frame->format < 0 || width <= 0 || height <= 0)
+        return false;
+    // A frame at its own size only changes its colour form; a scaled one is smoothed.
+    const int flags = (width == frame->width && height == frame->height) ? SWS_POINT : SWS_BILINEAR;
+    m_s->scaler = sws_getCachedContext(m_s->scaler, frame->width, frame->height,
+                                       static_cast<AVPixelFormat>(frame->format), width, height, AV_PIX_FMT_BGR0,
+                                       flags, nullptr, nullptr, nullptr);
+    if (!m_s->scaler) return false;
+    // 0x00RRGGBB in the native (little-endian) order is B, G, R, 0 in memory.
+    std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(pixels), nullptr, nullptr, nullptr};
+    int strides[4] = {width * 4, 0, 0, 0};
+    if (sws_scale(m_s->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) != height) return false;
+    const std::size_t count = std::size_t(width) * std::size_t(height);
+    for (std::size_t i = 0; i < count; ++i) pixels[i] &= 0xFFFFFF;
+    return true;
+}
+
+bool VideoDecoder::FrameInto(std::int32_t index, std::uint32_t* pixels, int width, int height)
+{
+    return Reach(index) && ScaleInto(pixels, width, height);
+}
+
+bool VideoDecoder::Count(std::int32_t& frames, std::int32_t& durationMs, std::int64_t countMs)
+{
+    // Straight after Open the packets read so far are counted and the rest read on;
+    // otherwise the file is read again from its start.
+    if (!m_s || m_s->packetsRead < 0) {
+        if (!Rewind()) return false;
+    }
     AVFormatContext* format = m_s->source.Format();
     const AVStream* stream = format->streams[m_s->stream];
-    std::int64_t count = 0;
+    // The frames are counted packet by packet, which every container allows; a file too
+    // long to read through in the time given falls back on the count the container
+    // states, or on its length at the frame rate.
+    const std::int64_t giveUp = SteadyMs() + countMs;
+    std::int64_t count = m_s->packetsRead;
+    m_s->packetsRead = -1; // the decoder is past its frames now
+    bool counted = true;
     for (;;) {
         const int read = m_s->source.ReadPacket(m_s->packet);
         if (read == AVERROR_EXIT) return false;
@@ -382,8 +429,21 @@ bool VideoDecoder::Count(std::int32_t& frames, std::int32_t& durationMs)
         if (m_s->packet->stream_index == m_s->stream) ++count;
         av_packet_unref(m_s->packet);
         if (count > ClipLimits::kMaxFrames) return false;
+        if (SteadyMs() >= giveUp) {
+            counted = false;
+            break;
+        }
     }
-    (void)stream;
+    if (!counted) {
+        if (stream->nb_frames > 0) {
+            count = stream->nb_frames;
+        } else if (format->duration > 0) {
+            count = av_rescale(format->duration, m_rateNum, std::int64_t(AV_TIME_BASE) * m_rateDen);
+        } else {
+            return false;
+        }
+        if (count <= 0 || count > ClipLimits::kMaxFrames) return false;
+    }
     frames = static_cast<std::int32_t>(std::max<std::int64_t>(1, count));
     const std::int64_t ms = av_rescale(frames, std::int64_t(1000) * m_rateDen, m_rateNum);
     if (ms > ClipLimits::kMaxDurationMs) return false;
@@ -411,6 +471,7 @@ struct SoundDecoder::State {
     bool ended = false;
     std::vector<std::int16_t> pending; // decoded and not yet read, interleaved stereo
     std::size_t skip = 0;              // stereo frames still to drop after a seek
+    bool haveBlock = false;            // `frame` holds a decoded block not yet converted
 };
 
 SoundDecoder::SoundDecoder() = default;
@@ -447,7 +508,9 @@ bool SoundDecoder::Open(const std::string& path)
 bool SoundDecoder::Fill()
 {
     if (!m_s || m_s->ended) return false;
-    if (!NextDecoded(m_s->source, m_s->codec, m_s->stream, m_s->packet, m_s->frame, m_s->drained)) {
+    if (m_s->haveBlock) {
+        m_s->haveBlock = false;
+    } else if (!NextDecoded(m_s->source, m_s->codec, m_s->stream, m_s->packet, m_s->frame, m_s->drained)) {
         m_s->ended = true;
         return false;
     }
@@ -493,10 +556,34 @@ std::size_t SoundDecoder::Read(std::int16_t* out, std::size_t frames)
 
 bool SoundDecoder::SeekMs(std::int32_t ms)
 {
-    // Sound is short next to the cost of getting a seek exactly right in every container:
-    // the file is read again from its start and the sound before ms dropped.
+    ms = std::max<std::int32_t>(0, ms);
+    if (!m_s || !m_s->resampler) return false;
+    // To the block at or before ms, then the sound before ms is dropped; the block's place
+    // comes from its timestamp. A container that cannot seek there, or whose block has no
+    // timestamp or lies past ms, is read again from its start instead.
+    AVFormatContext* format = m_s->source.Format();
+    const AVStream* stream = format->streams[m_s->stream];
+    const std::int64_t target = av_rescale_q(ms, AVRational{1, 1000}, stream->time_base) +
+                                (stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0);
+    m_s->source.Arm();
+    if (ms > 0 && av_seek_frame(format, m_s->stream, target, AVSEEK_FLAG_BACKWARD) >= 0) {
+        avcodec_flush_buffers(m_s->codec);
+        swr_init(m_s->resampler); // drops what the resampler still held
+        m_s->pending.clear();
+        m_s->drained = false;
+        m_s->ended = false;
+        m_s->skip = 0;
+        if (NextDecoded(m_s->source, m_s->codec, m_s->stream, m_s->packet, m_s->frame, m_s->drained) &&
+            m_s->frame->pts != AV_NOPTS_VALUE && m_s->frame->pts <= target) {
+            const std::int64_t early = av_rescale_q(target - m_s->frame->pts, stream->time_base, AVRational{1, kSoundRate});
+            m_s->skip = std::size_t(std::max<std::int64_t>(0, early));
+            // The block just decoded is converted as any other, then skipped over.
+            m_s->haveBlock = true;
+            return Fill();
+        }
+    }
     if (!Open(m_path)) return false;
-    m_s->skip = std::size_t(std::max<std::int32_t>(0, ms)) * kSoundRate / 1000;
+    m_s->skip = std::size_t(ms) * kSoundRate / 1000;
     return true;
 }
 

@@ -28,23 +28,34 @@ public:
     VideoDecoder();
     ~VideoDecoder();
     // Opens the file and decodes its first frame; false when it has no usable video.
-    bool Open(const std::string& path);
+    // Without decodeFirst the first frame is left to the first Frame, and the size is the
+    // container's (for a file the probe has already accepted).
+    bool Open(const std::string& path, bool decodeFirst = true);
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     std::int32_t RateNum() const { return m_rateNum; }
     std::int32_t RateDen() const { return m_rateDen; }
+    // Whether the file also has a sound stream this build can decode.
+    bool HasSound() const { return m_hasSound; }
     // Frame `index` scaled to width × height (0x00RRGGBB pixels); null when it cannot be
     // decoded. An index past the last frame gives the last one.
     std::unique_ptr<Bitmap> Frame(std::int32_t index, int width, int height);
-    // Reads the rest of the stream to count its frames (packets) and the length in ms.
-    bool Count(std::int32_t& frames, std::int32_t& durationMs);
+    // The same into width × height pixels (rows of width, no gaps).
+    bool FrameInto(std::int32_t index, std::uint32_t* pixels, int width, int height);
+    // Reads the stream from its start to count its frames (packets) and the length in ms.
+    // A file too long to read through in countMs takes the count its container states,
+    // or its length at the frame rate.
+    static constexpr std::int64_t kCountMs = 2000;
+    bool Count(std::int32_t& frames, std::int32_t& durationMs, std::int64_t countMs = kCountMs);
 
 private:
     struct State;
     bool Rewind();
     bool Seek(std::int32_t index);
     bool DecodeNext(); // one more frame into the state's current frame; false at the end
+    bool Reach(std::int32_t index); // decodes up to frame index (or the last frame)
     std::unique_ptr<Bitmap> Scale(int width, int height);
+    bool ScaleInto(std::uint32_t* pixels, int width, int height);
 
     std::string m_path;
     std::unique_ptr<State> m_s;
@@ -52,6 +63,7 @@ private:
     int m_height = 0;
     std::int32_t m_rateNum = 0;
     std::int32_t m_rateDen = 1;
+    bool m_hasSound = false;
 };
 
 // Sound handed out as interleaved kSoundRate stereo samples.
@@ -103,6 +115,8 @@ private:
 // The MIDI bytes of a file: the file itself when it starts "MThd", the "data" chunk of a
 // RIFF "RMID" file (its size checked against the file). False otherwise.
 bool MidiBytes(const std::string& file, std::string& midi);
+// The same for the bytes of a file already read.
+bool MidiBytesOf(std::string bytes, std::string& midi);
 // When the events of a standard MIDI file fall: its division, its tempo changes (tick, us
 // a beat) in order, and the tick of its last event.
 struct MidiTiming {
@@ -121,7 +135,8 @@ bool ReadMidiTiming(const std::string& midi, MidiTiming& timing);
 // is whole.
 bool MidiLengthMs(const std::string& midi, std::int32_t maxMs, std::int32_t& lengthMs);
 bool HaveMidiSynth();
-// The sound font MIDI files play with ("" when it is not installed).
+// The sound font MIDI files play with: QUILN_SOUND_FONT when it is set, else the General
+// MIDI font of the fluid-soundfont-gm package; "" when that file is not there.
 std::string SoundFontPath();
 
 } // namespace plat::media_detail

@@ -54,8 +54,7 @@ bool ProbeInChild(const std::string& path, ProbeAnswer& answer)
         if (!video.Count(answer.frames, answer.durationMs)) return false;
         answer.kind = static_cast<std::int32_t>(ClipKind::kVideo);
         answer.hasVideo = 1;
-        SoundDecoder sound;
-        answer.hasSound = sound.Open(path) ? 1 : 0;
+        answer.hasSound = video.HasSound() ? 1 : 0;
         return true;
     }
     SoundDecoder sound;
@@ -155,14 +154,9 @@ std::unique_ptr<Bitmap> GrabClipFrame(StringView path, std::int32_t frame, int w
     const std::size_t pixels = std::size_t(width) * std::size_t(height);
     auto run = ForkedRun::Start(
         [&](void* shared) {
+            // The frame wanted is decoded first; the first one only when it is that one.
             VideoDecoder video;
-            if (!video.Open(file)) return false;
-            auto bitmap = video.Frame(frame, width, height);
-            if (!bitmap || bitmap->Width() != width || bitmap->Height() != height) return false;
-            auto* out = static_cast<std::uint32_t*>(shared);
-            for (int y = 0; y < height; ++y)
-                std::memcpy(out + std::size_t(y) * std::size_t(width), bitmap->Row(y), std::size_t(width) * 4);
-            return true;
+            return video.Open(file, false) && video.FrameInto(frame, static_cast<std::uint32_t*>(shared), width, height);
         },
         pixels * 4, ClipLimits::kChildTime, kChildAddressSpace);
     if (!run || !Finished(*run)) return nullptr;

@@ -201,7 +201,9 @@ void MediaWindow::FeedSound(std::int64_t untilUs)
 {
     Playback& p = *m_playback;
     if (!p.sound || !p.sink || untilUs <= p.soundFedUs) return;
-    std::int64_t frames = (untilUs - p.soundFedUs) * kSoundRate / 1'000'000;
+    // Counted from the start, so that no fraction of a sample is lost between two feeds.
+    const auto samplesAt = [](std::int64_t us) { return std::max<std::int64_t>(0, us) * kSoundRate / 1'000'000; };
+    std::int64_t frames = samplesAt(untilUs) - samplesAt(p.soundFedUs);
     std::vector<std::int16_t> block(4096 * kSoundChannels);
     while (frames > 0) {
         const std::size_t want = std::size_t(std::min<std::int64_t>(frames, 4096));
@@ -454,9 +456,13 @@ void MediaWindow::Click(Point at)
     const Rect bar = GetPlayBarRect();
     if (!bar.Contains(at)) return;
     if (GetPlayButtonRect().Contains(at)) {
-        if (m_mode == MediaMode::kPlaying) Halt(MediaMode::kPaused);
-        else PlayTo(m_playback->positionUs >= m_playback->lengthUs ? (SeekTo(0), m_playback->lengthUs)
-                                                                    : m_playback->lengthUs);
+        if (m_mode == MediaMode::kPlaying) {
+            Halt(MediaMode::kPaused);
+            return;
+        }
+        // Play at the end starts again from the beginning.
+        if (m_playback->positionUs >= m_playback->lengthUs) SeekTo(0);
+        PlayTo(m_playback->lengthUs);
         return;
     }
     // A click on the track moves the position there and keeps playing if it was.
@@ -499,7 +505,8 @@ LResult MediaWindow::WindowProc(unsigned message, WParam wParam, LParam lParam)
             SendMessage(GetParent(), kMediaNotifySizeMessage, reinterpret_cast<WParam>(this), 0);
         break;
     case kWmDestroy:
-        if (m_playback) Halt(MediaMode::kStopped);
+        // No word to the parent now: it may be going itself.
+        KillTimer(kPlayTimer);
         m_playback.reset();
         m_mode = MediaMode::kNotReady;
         break;

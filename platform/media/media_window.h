@@ -133,8 +133,9 @@ private:
     std::unique_ptr<Playback> m_playback;
 };
 
-// Whether MIDI files can be played: the General MIDI sound font is installed and this
-// build has a MIDI synthesiser. Without it .mid and .rmi files do not open.
+// Whether MIDI files can be played: the General MIDI sound font is installed (or the one
+// QUILN_SOUND_FONT names is there) and this build has a MIDI synthesiser. Without it .mid
+// and .rmi files do not open.
 bool CanPlayMidi();
 
 } // namespace plat

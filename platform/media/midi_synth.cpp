@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <vector>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,7 +54,11 @@ bool MidiBytes(const std::string& file, std::string& midi)
         bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
     }
     std::fclose(in);
-    if (!sized) return false;
+    return sized && MidiBytesOf(std::move(bytes), midi);
+}
+
+bool MidiBytesOf(std::string bytes, std::string& midi)
+{
     if (IsMidiHeader(bytes)) {
         midi = std::move(bytes);
         return true;
@@ -228,6 +233,9 @@ bool MidiLengthMs(const std::string& midi, std::int32_t maxMs, std::int32_t& len
 
 std::string SoundFontPath()
 {
+    // QUILN_SOUND_FONT names another sound font (and one that is not there, none).
+    if (const char* chosen = std::getenv("QUILN_SOUND_FONT"))
+        return ::access(chosen, R_OK) == 0 ? std::string(chosen) : std::string();
     for (const char* path : kSoundFonts)
         if (::access(path, R_OK) == 0) return path;
     return {};
@@ -318,7 +326,12 @@ bool MidiSynth::SeekMs(std::int32_t ms)
     if (!m_s || !Restart()) return false;
     // The player jumps to the tick at that time; notes struck before it stay silent.
     const std::uint64_t tick = m_s->timing.TickAt(double(std::max<std::int32_t>(0, ms)) * 1000.0);
-    return tick == 0 || fluid_player_seek(m_s->player, int(std::min<std::uint64_t>(tick, 0x7FFFFFFF))) == FLUID_OK;
+    if (tick == 0) return true;
+    // It reads the file when it first plays, and knows no tick to jump to before: one
+    // block of the synthesiser's (64 frames) is played first and dropped.
+    std::int16_t block[64 * kSoundChannels];
+    fluid_synth_write_s16(m_s->synth, 64, block, 0, 2, block, 1, 2);
+    return fluid_player_seek(m_s->player, int(std::min<std::uint64_t>(tick, 0x7FFFFFFF))) == FLUID_OK;
 }
 
 #else // no synthesiser in this build

@@ -18,59 +18,13 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/timer.h"
 #include "tests/support/fixture_walk.h"
+#include "tests/platform/media_window_fixture.h"
 #include "tests/support/media_clips.h"
 
 namespace {
 
-using testsupport::ClipFormat;
-using testsupport::ClipFrameColor;
-using testsupport::kClipFrames;
-using testsupport::kClipHeight;
-using testsupport::kClipWidth;
-using testsupport::MakeClip;
-using testsupport::NearColor;
-
-constexpr ClipFormat kVideoFormats[] = {ClipFormat::kAvi, ClipFormat::kMov, ClipFormat::kMpg,
-                                        ClipFormat::kRm,  ClipFormat::kWmv, ClipFormat::kSwf};
-constexpr ClipFormat kSoundFormats[] = {ClipFormat::kWav, ClipFormat::kMp3, ClipFormat::kAu};
-// The styles the players give their windows: a picture without a bar, sound with one.
-constexpr unsigned kVideoStyle = 0x5000000F;
-constexpr unsigned kSoundStyle = 0x50000508;
-
-plat::String U(const std::filesystem::path& path)
-{
-    return plat::Utf8ToUtf16(path.string());
-}
-
-class MediaWindowTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        plat::SetManualClock(1'700'000'000'000);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_TRUE(m_parent.Create(nullptr, plat::Rect(0, 0, 640, 480), plat::kWsVisible));
-    }
-    void TearDown() override
-    {
-        m_parent.Destroy();
-        plat::ResetTimers();
-        plat::SetClockSource({});
-    }
-    std::unique_ptr<plat::MediaWindow> Open(const std::filesystem::path& path, unsigned style = kVideoStyle,
-                                            plat::Rect rect = plat::Rect(0, 0, 320, 240))
-    {
-        return plat::MediaWindow::Create(&m_parent, rect, style, U(path));
-    }
-    static plat::LResult Send(plat::Window* w, unsigned message, plat::LParam lParam = 0)
-    {
-        return plat::SendMessage(w, message, 0, lParam);
-    }
-    static plat::LResult Text(plat::Window* w, const std::u16string& text)
-    {
-        return Send(w, plat::kMediaSendString, reinterpret_cast<plat::LParam>(text.c_str()));
-    }
-    plat::Window m_parent;
-};
+using namespace mediatest;
+namespace fs = std::filesystem;
 
 TEST_F(MediaWindowTest, ProbeReportsEachClipsStreamsSizeAndLength)
 {
@@ -85,7 +39,15 @@ TEST_F(MediaWindowTest, ProbeReportsEachClipsStreamsSizeAndLength)
         EXPECT_EQ(info.frameCount, kClipFrames);
         EXPECT_EQ(double(info.rateNum) / info.rateDen, double(testsupport::kClipRate));
         EXPECT_EQ(info.durationMs, 2000);
+        EXPECT_FALSE(info.hasSound);
     }
+    // A picture with sound.
+    const char* fixtures = std::getenv("QUILN_FIXTURES");
+    ASSERT_NE(fixtures, nullptr);
+    const plat::ClipInfo both = plat::ProbeClip(U(fs::path(fixtures) / "video/pass/with_sound.mpg"));
+    EXPECT_EQ(both.kind, plat::ClipKind::kVideo);
+    EXPECT_TRUE(both.hasVideo);
+    EXPECT_TRUE(both.hasSound);
     for (ClipFormat format : kSoundFormats) {
         const auto path = MakeClip(format);
         SCOPED_TRACE(path.string());
@@ -96,6 +58,26 @@ TEST_F(MediaWindowTest, ProbeReportsEachClipsStreamsSizeAndLength)
         // MP3 adds its encoder's padding, a frame or two.
         EXPECT_NEAR(info.durationMs, testsupport::kSoundMs, 80);
     }
+}
+
+TEST_F(MediaWindowTest, MidiDoesNotOpenWithoutASoundFont)
+{
+    const auto file = testsupport::ClipFolder() / "tune_without_font.mid";
+    ASSERT_TRUE(testsupport::WriteFile(file, testsupport::MidiFileBytes(2)));
+    struct Row {
+        const char* font; // QUILN_SOUND_FONT, or none set
+        bool plays;
+    };
+    const Row rows[] = {{"/nonexistent/GM.sf2", false}, {nullptr, plat::CanPlayMidi()}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.font ? r.font : "the installed font");
+        if (r.font) setenv("QUILN_SOUND_FONT", r.font, 1);
+        else unsetenv("QUILN_SOUND_FONT");
+        EXPECT_EQ(plat::CanPlayMidi(), r.plays);
+        EXPECT_EQ(plat::ProbeClip(U(file)).kind, r.plays ? plat::ClipKind::kMidi : plat::ClipKind::kNone);
+        EXPECT_EQ(Open(file, kSoundStyle) != nullptr, r.plays);
+    }
+    unsetenv("QUILN_SOUND_FONT");
 }
 
 TEST_F(MediaWindowTest, GrabbedFramesHaveTheirColoursAndTheAskedSize)
@@ -181,7 +163,6 @@ TEST_F(MediaWindowTest, RefusesWhatIsNotALocalClip)
     for (const PathRow& p : paths) EXPECT_EQ(plat::IsLocalClipPath(p.path), p.local) << plat::Utf16ToUtf8(p.path);
 }
 
-namespace fs = std::filesystem;
 using testsupport::FixtureKind;
 
 // Damaged copies of the made clips, under <clip folder>/damaged/<video|audio>: cut to 12

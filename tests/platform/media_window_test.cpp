@@ -4,69 +4,25 @@
 // and to the null sink with the same positions, MIDI, and the play bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/system.h"
 #include "platform/gfx/dc_handle.h"
+#include "platform/media/clip_decoder.h"
 #include "platform/media/media_window.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/timer.h"
+#include "tests/platform/media_window_fixture.h"
 #include "tests/support/media_clips.h"
 
 namespace {
 
-using testsupport::ClipFormat;
-using testsupport::ClipFrameColor;
-using testsupport::kClipFrames;
-using testsupport::kClipHeight;
-using testsupport::kClipWidth;
-using testsupport::MakeClip;
-using testsupport::NearColor;
-
-constexpr ClipFormat kVideoFormats[] = {ClipFormat::kAvi, ClipFormat::kMov, ClipFormat::kMpg,
-                                        ClipFormat::kRm,  ClipFormat::kWmv, ClipFormat::kSwf};
-constexpr ClipFormat kSoundFormats[] = {ClipFormat::kWav, ClipFormat::kMp3, ClipFormat::kAu};
-// The styles the players give their windows: a picture without a bar, sound with one.
-constexpr unsigned kVideoStyle = 0x5000000F;
-constexpr unsigned kSoundStyle = 0x50000508;
-
-plat::String U(const std::filesystem::path& path)
-{
-    return plat::Utf8ToUtf16(path.string());
-}
-
-class MediaWindowTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        plat::SetManualClock(1'700'000'000'000);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_TRUE(m_parent.Create(nullptr, plat::Rect(0, 0, 640, 480), plat::kWsVisible));
-    }
-    void TearDown() override
-    {
-        m_parent.Destroy();
-        plat::ResetTimers();
-        plat::SetClockSource({});
-    }
-    std::unique_ptr<plat::MediaWindow> Open(const std::filesystem::path& path, unsigned style = kVideoStyle,
-                                            plat::Rect rect = plat::Rect(0, 0, 320, 240))
-    {
-        return plat::MediaWindow::Create(&m_parent, rect, style, U(path));
-    }
-    static plat::LResult Send(plat::Window* w, unsigned message, plat::LParam lParam = 0)
-    {
-        return plat::SendMessage(w, message, 0, lParam);
-    }
-    static plat::LResult Text(plat::Window* w, const std::u16string& text)
-    {
-        return Send(w, plat::kMediaSendString, reinterpret_cast<plat::LParam>(text.c_str()));
-    }
-    plat::Window m_parent;
-};
+using namespace mediatest;
 
 TEST_F(MediaWindowTest, AnswersItsRequests)
 {
@@ -248,6 +204,142 @@ TEST_F(MediaWindowTest, SoundPlaysToItsEndOnADeviceAndWithoutOneAlike)
         }
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// A parent that keeps the modes its media window reports.
+class ModeRecorder : public plat::Window {
+public:
+    std::vector<plat::MediaMode> modes;
+    int sizes = 0;
+
+protected:
+    plat::LResult WindowProc(unsigned message, plat::WParam wParam, plat::LParam lParam) override
+    {
+        if (message == plat::kMediaNotifyModeMessage) modes.push_back(static_cast<plat::MediaMode>(lParam));
+        if (message == plat::kMediaNotifySizeMessage) ++sizes;
+        return plat::Window::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(MediaWindowTest, TellsItsParentOfModesAndSizesWhenAsked)
+{
+    struct Row {
+        unsigned style;
+        bool told;
+    };
+    const Row rows[] = {{kSoundStyle, true}, {kSoundStyle & ~unsigned(plat::kMediaNotifyMode | plat::kMediaNotifySize), false}};
+    for (const Row& r : rows) {
+        ModeRecorder parent;
+        ASSERT_TRUE(parent.Create(&m_parent, plat::Rect(0, 0, 300, 100), plat::kWsChild | plat::kWsVisible));
+        auto window = plat::MediaWindow::Create(&parent, plat::Rect(0, 0, 300, 24), r.style, U(MakeClip(ClipFormat::kAu)));
+        ASSERT_NE(window, nullptr);
+        const int sizesAtOpen = parent.sizes;
+        window->MoveWindow(plat::Rect(0, 0, 200, 24));
+        Send(window.get(), plat::kMediaPlayTo, 1000);
+        plat::AdvanceClock(1000);
+        Send(window.get(), plat::kMediaPlayTo, 2000);
+        Send(window.get(), plat::kMediaStop);
+        using M = plat::MediaMode;
+        EXPECT_EQ(parent.modes, r.told ? std::vector<M>({M::kPlaying, M::kStopped, M::kPlaying, M::kStopped}) : std::vector<M>());
+        EXPECT_EQ(parent.sizes - sizesAtOpen, r.told ? 1 : 0);
+        window.reset();
+        parent.Destroy();
+    }
+}
+
+TEST_F(MediaWindowTest, FramesOfALongClipAreTakenFromItsContainer)
+{
+    // With no time to count (the count stops at its first packet), the frames come from
+    // the container: the count it states (AVI), or its length
+    // at the frame rate (an MPEG stream states no count).
+    struct Row {
+        ClipFormat format;
+        std::int64_t countMs;
+        int slack; // frames: a length at the frame rate may miss the last frame's time
+    };
+    const Row rows[] = {{ClipFormat::kAvi, 0, 0},
+                        {ClipFormat::kMpg, 0, 1},
+                        {ClipFormat::kAvi, plat::media_detail::VideoDecoder::kCountMs, 0},
+                        {ClipFormat::kMpg, plat::media_detail::VideoDecoder::kCountMs, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(testsupport::ClipExtension(r.format)) + " " + std::to_string(r.countMs));
+        plat::media_detail::VideoDecoder video;
+        ASSERT_TRUE(video.Open(MakeClip(r.format).string()));
+        std::int32_t frames = 0, ms = 0;
+        ASSERT_TRUE(video.Count(frames, ms, r.countMs));
+        EXPECT_NEAR(frames, kClipFrames, r.slack);
+        EXPECT_EQ(ms, frames * 40);
+    }
+}
+
+TEST_F(MediaWindowTest, SoundSeeksLandWhereReadingOnWould)
+{
+    namespace md = plat::media_detail;
+    struct Row {
+        ClipFormat format;
+        bool exact; // PCM lands on the very sample however it is reached
+    };
+    const Row rows[] = {{ClipFormat::kWav, true}, {ClipFormat::kAu, true}, {ClipFormat::kMp3, false}};
+    for (const Row& r : rows) {
+        const std::string path = MakeClip(r.format).string();
+        SCOPED_TRACE(path);
+        for (std::int32_t ms : {0, 1200, 2400}) {
+            md::SoundDecoder read;
+            ASSERT_TRUE(read.Open(path));
+            std::vector<std::int16_t> skipped(std::size_t(ms) * md::kSoundRate / 1000 * md::kSoundChannels + 2);
+            ASSERT_EQ(read.Read(skipped.data(), std::size_t(ms) * md::kSoundRate / 1000), std::size_t(ms) * md::kSoundRate / 1000);
+            md::SoundDecoder sought;
+            ASSERT_TRUE(sought.Open(path));
+            std::vector<std::int16_t> scratch(4096 * md::kSoundChannels);
+            sought.Read(scratch.data(), 1000); // somewhere else first
+            ASSERT_TRUE(sought.SeekMs(ms));
+            // What is left after the seek, read to the end.
+            std::vector<std::int16_t> a, b;
+            for (md::SoundDecoder* d : {&read, &sought}) {
+                auto& out = d == &read ? a : b;
+                for (std::size_t got; (got = d->Read(scratch.data(), 4096)) > 0;)
+                    out.insert(out.end(), scratch.begin(), scratch.begin() + std::ptrdiff_t(got * md::kSoundChannels));
+            }
+            if (r.exact) {
+                // The same samples, but for the resampler's first few after a seek (it
+                // starts there without the sound before): a sample too early or too late
+                // would differ by some 250 on this tone.
+                ASSERT_EQ(a.size(), b.size()) << ms;
+                int most = 0;
+                for (std::size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(int(a[i]) - int(b[i])));
+                EXPECT_LT(most, 100) << ms;
+            } else {
+                // A compressed stream lands within a block (1152 samples at 22 050 a second).
+                EXPECT_NEAR(double(a.size()), double(b.size()), 2.0 * 2400) << ms;
+                EXPECT_GT(b.size(), std::size_t((testsupport::kSoundMs - ms - 100) * md::kSoundRate / 1000 * md::kSoundChannels));
+            }
+        }
+    }
+}
+
+TEST_F(MediaWindowTest, MidiSeeksSkipWhatLiesBefore)
+{
+    if (!plat::CanPlayMidi()) GTEST_SKIP() << "no General MIDI sound font installed";
+    namespace md = plat::media_detail;
+    const auto file = testsupport::ClipFolder() / "three_notes.mid";
+    ASSERT_TRUE(testsupport::WriteFile(file, testsupport::MidiFileBytes(3)));
+    const auto render = [&](std::int32_t fromMs) {
+        md::MidiSynth synth;
+        EXPECT_TRUE(synth.Open(file.string()));
+        if (fromMs > 0) {
+            EXPECT_TRUE(synth.SeekMs(fromMs));
+        }
+        std::vector<std::int16_t> all, block(4096 * md::kSoundChannels);
+        for (std::size_t got; (got = synth.Read(block.data(), 4096)) > 0 && all.size() < 10'000'000;)
+            all.insert(all.end(), block.begin(), block.begin() + std::ptrdiff_t(got * md::kSoundChannels));
+        return all;
+    };
+    const auto whole = render(0);
+    ASSERT_GT(whole.size(), std::size_t(md::kSoundRate * 3 / 2 * md::kSoundChannels));
+    EXPECT_NE(std::count(whole.begin(), whole.end(), 0), std::ptrdiff_t(whole.size())) << "silence";
+    // From the third note on: one second less of sound (within a block of 4096 frames).
+    const auto later = render(1000);
+    EXPECT_NEAR(double(whole.size() - later.size()) / md::kSoundChannels, double(md::kSoundRate), 4096.0);
 }
 
 TEST_F(MediaWindowTest, ThePlayBarPlaysPausesAndSeeks)
