@@ -26,6 +26,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/trackbar.h"
+#include "tests/media/made_media.h"
 #include "tests/support/fixture_walk.h"
 #include "tests/support/media_clips.h"
 #include "tests/support/pixel_probe.h"
@@ -257,8 +258,10 @@ TEST_F(MediaDialogsTest, AudioDialogsShowSecondsAndRefuseNothingThemselves)
     EXPECT_EQ(props.m_note, u"声音");
 
     // A clip the player refuses: both fields stay empty, no timer; the dialog still closes.
+    const fs::path aiff = fs::path(plat::TempDirUtf8()) / "tone.aiff";
+    fs::copy_file(MakeClip(ClipFormat::kWav), aiff, fs::copy_options::overwrite_existing);
     CAudioPropDlg refused(nullptr);
-    refused.m_clipPath = U(testsupport::ClipFolder() / "tone.aiff");
+    refused.m_clipPath = U(aiff);
     EXPECT_EQ(RunWith<P>(refused, [&](P& d) -> std::optional<int> {
                   EXPECT_EQ(d.GetDlgItemText(P::kIdcLength), u"");
                   EXPECT_EQ(d.GetDlgItemText(P::kIdcCurrent), u"");
@@ -317,19 +320,14 @@ protected:
         for (const auto& [format, name] : clips)
             fs::copy_file(MakeClip(format), m_dir / name, fs::copy_options::overwrite_existing);
         // Ten frames of one colour.
-        if (!fs::exists(m_dir / "short.avi")) {
-            ASSERT_TRUE(testsupport::RunFfmpeg({"-f", "lavfi", "-i", "color=c=0xFF00FF:s=160x120:r=25:d=0.4", "-c:v",
-                                                "mpeg4", "-q:v", "2", (m_dir / "short.avi").string()}));
-        }
+        ASSERT_TRUE(mediatest::MakeOnce(m_dir / "short.avi", {"-f", "lavfi", "-i", "color=c=0xFF00FF:s=160x120:r=25:d=0.4",
+                                                              "-c:v", "mpeg4", "-q:v", "2"}));
         // A Flash file of one empty frame: no video stream.
         const unsigned char swf[] = {'F', 'W', 'S', 6, 21, 0, 0, 0, 0x00, 0x00, 0x0C, 1, 0, 0x40, 0x00, 0x00, 0x00};
         std::ofstream(m_dir / "novideo.swf", std::ios::binary).write(reinterpret_cast<const char*>(swf), sizeof swf);
         // A 40 x 30 red bitmap and one that is not a picture.
-        const fs::path bmp = m_dir / "pic.bmp";
-        if (!fs::exists(bmp)) {
-            ASSERT_TRUE(testsupport::RunFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=40x30", "-frames:v", "1",
-                                                "-pix_fmt", "bgr24", bmp.string()}));
-        }
+        ASSERT_TRUE(mediatest::MakeOnce(m_dir / "pic.bmp",
+                                        {"-f", "lavfi", "-i", "color=c=red:s=40x30", "-frames:v", "1", "-pix_fmt", "bgr24"}));
         std::ofstream(m_dir / "bad.bmp") << "BM but not a picture";
     }
     plat::String Dir() const { return U(m_dir); }

@@ -15,6 +15,7 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/window.h"
+#include "tests/media/made_media.h"
 #include "tests/support/media_clips.h"
 
 namespace {
@@ -225,8 +226,7 @@ TEST_F(PlayersTest, TheAudioPlayerTakesItsEndingsOnly)
     fs::create_directories(folder);
     const fs::path au = MakeClip(ClipFormat::kAu);
     const fs::path aiff = folder / "tone.aiff";
-    ASSERT_TRUE(fs::exists(aiff) ||
-                testsupport::RunFfmpeg({"-f", "lavfi", "-i", "sine=d=0.5", "-f", "aiff", aiff.string()}));
+    ASSERT_TRUE(mediatest::MakeOnce(aiff, {"-f", "lavfi", "-i", "sine=d=0.5", "-f", "aiff"}));
     struct Case {
         const char* name;
         fs::path source;
@@ -277,9 +277,8 @@ TEST_F(PlayersTest, TwoClipsOfOneEndingOpenedInTheSameSecondEachPlayTheirOwn)
 {
     // A second AVI, all of one colour that is none of the first clip's.
     const fs::path other = testsupport::ClipFolder() / "other-colour.avi";
-    ASSERT_TRUE(fs::exists(other) ||
-                testsupport::RunFfmpeg({"-f", "lavfi", "-i", "color=c=0xFF00FF:s=320x240:r=25:d=0.4", "-c:v", "mpeg4",
-                                        "-q:v", "2", other.string()}));
+    ASSERT_TRUE(mediatest::MakeOnce(
+        other, {"-f", "lavfi", "-i", "color=c=0xFF00FF:s=320x240:r=25:d=0.4", "-c:v", "mpeg4", "-q:v", "2"}));
     CVideoPlayerWnd first, second;
     ASSERT_TRUE(first.Open(m_avi, &m_parent, 0, 0, 320, 240, 0, -1));
     ASSERT_TRUE(second.Open(U(other), &m_parent, 400, 0, 320, 240, 0, -1));
