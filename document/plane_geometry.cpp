@@ -81,22 +81,3 @@ plat::Point LineIntersection(int x1, int y1, int x2, int y2, int x3, int y3, int
     return {x, y};
 }
 
-plat::Size FitRect(int w, int h, int boxW, int boxH, plat::Point& position)
-{
-    std::int64_t hW = static_cast<std::int64_t>(h) * boxW;
-    std::int64_t wH = static_cast<std::int64_t>(w) * boxH;
-    if ((w <= boxW && h <= boxH) || w <= 0 || h <= 0) {
-        position.x += (boxW - w) / 2;
-        position.y += (boxH - h) / 2;
-        return {w, h};
-    }
-    if (hW == wH) return {boxW, boxH};
-    if (hW < wH) {
-        int fittedH = static_cast<int>(hW / w);
-        position.y += (boxH - fittedH) / 2;
-        return {boxW, fittedH};
-    }
-    int fittedW = static_cast<int>(wH / h);
-    position.x += (boxW - fittedW) / 2;
-    return {fittedW, boxH};
-}

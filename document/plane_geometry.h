@@ -22,6 +22,5 @@ plat::Point PointAtDistance(int x1, int y1, int x2, int y2, int x3, int y3);
 // Where the line through points 1 and 2 meets the line through points 3 and 4.
 // Parallel (or coincident) lines give point 1.
 plat::Point LineIntersection(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
-// Fits a w × h picture into a box of boxW × boxH keeping its proportions; moves the
-// position by the spare space halved and returns the fitted size.
-plat::Size FitRect(int w, int h, int boxW, int boxH, plat::Point& position);
+// The fit of a picture into a box (platform/base/geometry.h), which the players use too.
+using plat::FitRect;

@@ -3,9 +3,8 @@
 #include <chrono>
 #include <unistd.h>
 
-#include "document/doc_frame.h"
-#include "document/names.h"
 #include "platform/base/process.h"
+#include "platform/base/system.h"
 #include "platform/com/registry.h"
 #include "platform/ui/timer.h"
 
@@ -29,7 +28,7 @@ plat::String Cut(const plat::String& path)
 
 plat::String MediaProgramFolder()
 {
-    return FolderOverride().empty() ? GetModuleDir() : FolderOverride();
+    return FolderOverride().empty() ? plat::ModuleDir(reinterpret_cast<const void*>(&MediaProgramFolder)) : FolderOverride();
 }
 
 void SetMediaProgramFolder(const plat::String& folder)
@@ -77,12 +76,12 @@ int CExternalPlayer::LaunchCompanion(const plat::String& /*mediaPath*/)
     return 1;
 }
 
-bool CExternalPlayer::WaitForPoster(CDocFrame* frame, int* polls)
+bool CExternalPlayer::WaitForPoster(const WaitCursor& waitCursor, int* polls)
 {
     int budget = kPosterBudget;
     int reads = 0;
     bool ready = false;
-    if (frame) frame->ShowWaitCursor(true);
+    if (waitCursor) waitCursor(true);
     for (;;) {
         SleepOnClock(kPollMs);
         ++reads;
@@ -101,7 +100,7 @@ bool CExternalPlayer::WaitForPoster(CDocFrame* frame, int* polls)
             break;
         }
     }
-    if (frame) frame->ShowWaitCursor(false);
+    if (waitCursor) waitCursor(false);
     if (polls) *polls = reads;
     return ready;
 }

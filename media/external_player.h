@@ -9,13 +9,12 @@
 // a poster request then waits out its budget.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "platform/base/strings.h"
 
-class CDocFrame;
-
 // The folder the companion and the outside editor library are looked for in: the
-// control's own folder unless a test set another ("" puts the control's folder back).
+// control's own folder (the one that holds this code) unless a test set another ("" puts the control's folder back).
 plat::String MediaProgramFolder();
 void SetMediaProgramFolder(const plat::String& folder);
 
@@ -40,10 +39,12 @@ public:
     // Ends the companions this process started, then starts a new one without arguments;
     // 1 (the caller goes on whether it started or not).
     int LaunchCompanion(const plat::String& mediaPath);
-    // Polls the state every 200 ms on the event loop's clock, with the wait cursor on the
-    // frame (when given): 1 ends the wait with the poster ready, 2 keeps waiting, 0 uses
-    // up the budget. True when the poster is ready; `polls` counts the reads.
-    bool WaitForPoster(CDocFrame* frame, int* polls = nullptr);
+    // Polls the state every 200 ms on the event loop's clock, with the wait cursor shown
+    // through waitCursor (when given: true before the first poll, false after the last):
+    // 1 ends the wait with the poster ready, 2 keeps waiting, 0 uses up the budget. True
+    // when the poster is ready; `polls` counts the reads.
+    using WaitCursor = std::function<void(bool show)>;
+    bool WaitForPoster(const WaitCursor& waitCursor, int* polls = nullptr);
     // Returns once no companion this process started runs any more.
     void WaitForCompanionExit();
     // Ends the running programs of that name this process started (a name with a folder

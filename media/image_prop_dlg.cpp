@@ -12,18 +12,6 @@
 namespace {
 
 using plat::DialogItemTemplate;
-using plat::Rect;
-
-// Template positions are given as x, y, width, height in dialog units.
-Rect At(int x, int y, int cx, int cy)
-{
-    return Rect(x, y, x + cx, y + cy);
-}
-
-DialogItemTemplate Item(plat::StringView cls, int id, plat::StringView text, Rect rect, unsigned style)
-{
-    return DialogItemTemplate{plat::String(cls), id, plat::String(text), rect, style, 0};
-}
 
 plat::DialogTemplate MakeTemplate()
 {
@@ -31,23 +19,23 @@ plat::DialogTemplate MakeTemplate()
     constexpr unsigned kGroup = plat::kBsGroupBox;
     plat::DialogTemplate t{CImagePropDlg::kTemplateId, u"图象属性", plat::Size(414, 151), u"宋体", 10,
         {
-            Item(plat::kButtonClass, CImagePropDlg::kIdcPreview, u"Preview", At(10, 12, 176, 132),
+            plat::TemplateItem(plat::kButtonClass, CImagePropDlg::kIdcPreview, u"Preview", 10, 12, 176, 132,
                  plat::kBsOwnerDraw | plat::kWsDisabled),
-            Item(plat::kButtonClass, plat::kIdStatic, u"图片信息", At(334, 9, 69, 54), kGroup),
-            Item(plat::kStaticClass, plat::kIdStatic, u"宽度:", At(338, 25, 20, 10), plat::kSsLeft),
-            Item(plat::kStaticClass, plat::kIdStatic, u"高度:", At(338, 42, 20, 10), plat::kSsLeft),
-            Item(plat::kEditClass, CImagePropDlg::kIdcWidth, u"", At(358, 23, 35, 12),
+            plat::TemplateItem(plat::kButtonClass, plat::kIdStatic, u"图片信息", 334, 9, 69, 54, kGroup),
+            plat::TemplateItem(plat::kStaticClass, plat::kIdStatic, u"宽度:", 338, 25, 20, 10, plat::kSsLeft),
+            plat::TemplateItem(plat::kStaticClass, plat::kIdStatic, u"高度:", 338, 42, 20, 10, plat::kSsLeft),
+            plat::TemplateItem(plat::kEditClass, CImagePropDlg::kIdcWidth, u"", 358, 23, 35, 12,
                  plat::kEsAutoHScroll | plat::kWsDisabled),
-            Item(plat::kEditClass, CImagePropDlg::kIdcHeight, u"", At(358, 40, 35, 12),
+            plat::TemplateItem(plat::kEditClass, CImagePropDlg::kIdcHeight, u"", 358, 40, 35, 12,
                  plat::kEsAutoHScroll | plat::kWsDisabled),
-            Item(plat::kButtonClass, plat::kIdOk, u"确定", At(343, 96, 50, 13), plat::kBsDefPushButton | kTab),
-            Item(plat::kButtonClass, plat::kIdCancel, u"取消", At(343, 126, 50, 13), plat::kBsPushButton | kTab),
-            Item(plat::kButtonClass, plat::kIdStatic, u"排版方式：", At(195, 9, 130, 54), kGroup),
+            plat::TemplateItem(plat::kButtonClass, plat::kIdOk, u"确定", 343, 96, 50, 13, plat::kBsDefPushButton | kTab),
+            plat::TemplateItem(plat::kButtonClass, plat::kIdCancel, u"取消", 343, 126, 50, 13, plat::kBsPushButton | kTab),
+            plat::TemplateItem(plat::kButtonClass, plat::kIdStatic, u"排版方式：", 195, 9, 130, 54, kGroup),
         }};
     for (DialogItemTemplate& wrap : WrapButtonItems(CImagePropDlg::kIdcWrapNone, 202, 28, 31))
         t.items.push_back(std::move(wrap));
-    t.items.push_back(Item(plat::kButtonClass, plat::kIdStatic, u"注释：", At(195, 68, 130, 75), kGroup));
-    t.items.push_back(Item(plat::kEditClass, CImagePropDlg::kIdcNote, u"", At(201, 80, 116, 57),
+    t.items.push_back(plat::TemplateItem(plat::kButtonClass, plat::kIdStatic, u"注释：", 195, 68, 130, 75, kGroup));
+    t.items.push_back(plat::TemplateItem(plat::kEditClass, CImagePropDlg::kIdcNote, u"", 201, 80, 116, 57,
                            plat::kEsMultiline | plat::kEsWantReturn | plat::kEsAutoVScroll | plat::kWsVScroll |
                                kTab));
     return t;

@@ -55,6 +55,9 @@ std::span<const PictureResource> MenuPictures();
 // The wrap-mode pictures of the object property dialogs (res_wrap_buttons.h).
 std::span<const PictureResource> WrapButtonPictures();
 
+// The play, stop, to-start and to-end pictures of the video dialogs.
+std::span<const PictureResource> VideoButtonPictures();
+
 // The 16 x 16 pictures of the shape tools of the shape menu.
 std::span<const PictureResource> ShapePictures();
 

@@ -81,4 +81,28 @@ struct Rect {
     }
 };
 
+// Fits a w × h picture into a box of boxW × boxH keeping its proportions (integer
+// divisions): a picture that fits keeps its size and is centred; an exact ratio fills the
+// box; otherwise it is scaled to the box's width or height and centred along the other.
+// Moves the position by the spare space halved and returns the fitted size.
+inline Size FitRect(int w, int h, int boxW, int boxH, Point& position)
+{
+    std::int64_t hW = static_cast<std::int64_t>(h) * boxW;
+    std::int64_t wH = static_cast<std::int64_t>(w) * boxH;
+    if ((w <= boxW && h <= boxH) || w <= 0 || h <= 0) {
+        position.x += (boxW - w) / 2;
+        position.y += (boxH - h) / 2;
+        return {w, h};
+    }
+    if (hW == wH) return {boxW, boxH};
+    if (hW < wH) {
+        int fittedH = static_cast<int>(hW / w);
+        position.y += (boxH - fittedH) / 2;
+        return {boxW, fittedH};
+    }
+    int fittedW = static_cast<int>(wH / h);
+    position.x += (boxW - fittedW) / 2;
+    return {fittedW, boxH};
+}
+
 } // namespace plat

@@ -202,6 +202,11 @@ bool EqualsIgnoringAsciiCase(StringView a, StringView b)
     return true;
 }
 
+bool EndsWithIgnoringAsciiCase(StringView text, StringView ending)
+{
+    return text.size() >= ending.size() && EqualsIgnoringAsciiCase(text.substr(text.size() - ending.size()), ending);
+}
+
 String AsciiToUtf16(std::string_view ascii)
 {
     return String(ascii.begin(), ascii.end());

@@ -64,5 +64,7 @@ String AsciiToUtf16(std::string_view ascii);
 // Whether two strings are equal when ASCII letters are taken without regard to case (the
 // way the registry and automation compare names); other characters must match exactly.
 bool EqualsIgnoringAsciiCase(StringView a, StringView b);
+// Whether the text ends with the ending, ASCII letters taken without regard to case.
+bool EndsWithIgnoringAsciiCase(StringView text, StringView ending);
 
 } // namespace plat

@@ -32,17 +32,29 @@ Dialog::~Dialog()
 bool Dialog::CreateDialog()
 {
     if (IsCreated()) return false;
-    m_ended = false;
-    m_result = 0;
     const Rect client = MapDialogRect(Rect(0, 0, m_template.size.cx, m_template.size.cy));
     Point origin(0, 0);
     if (m_owner && m_owner->IsCreated()) {
         const Rect o = m_owner->GetWindowRect();
         origin = Point(o.left + (o.Width() - client.Width()) / 2, o.top + (o.Height() - client.Height()) / 2);
     }
-    if (!Create(nullptr, Rect(origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height()),
-                kWsPopup | kWsVisible))
-        return false;
+    return CreateWithControls(nullptr, Rect(origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height()),
+                              kWsPopup | kWsVisible);
+}
+
+bool Dialog::CreateChildDialog(Window& parent, Point origin)
+{
+    if (IsCreated()) return false;
+    const Rect client = MapDialogRect(Rect(0, 0, m_template.size.cx, m_template.size.cy));
+    return CreateWithControls(&parent, Rect(origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height()),
+                              kWsChild | kWsVisible | kWsClipSiblings | kWsClipChildren);
+}
+
+bool Dialog::CreateWithControls(Window* parent, const Rect& rect, unsigned style)
+{
+    m_ended = false;
+    m_result = 0;
+    if (!Create(parent, rect, style)) return false;
     SetWindowText(m_template.title);
     for (const DialogItemTemplate& item : m_template.items) {
         std::unique_ptr<Control> control = MakeControl(item.className);

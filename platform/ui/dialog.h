@@ -35,6 +35,10 @@ public:
     // Makes the window and its controls and initialises it (modeless); false when a control
     // class is unknown.
     bool CreateDialog();
+    // Makes the dialog as a child window of parent with its top-left corner at origin (the
+    // parent's client coordinates): a panel of controls inside another window, which handles
+    // its own controls' messages as any dialog does.
+    bool CreateChildDialog(Window& parent, Point origin);
     // Ends the dialog with the result (a modal run returns it).
     void EndDialog(int result);
     bool IsEnded() const { return m_ended; }
@@ -87,6 +91,8 @@ public:
     ToolTip& GetToolTip();
 
 protected:
+    // The template, for a derived dialog that completes it before the dialog is made.
+    DialogTemplate& MutableTemplate() { return m_template; }
     // After the controls are made: by default loads the fields (UpdateData(false)). True
     // lets the dialog give the focus to its first tab stop.
     virtual bool OnInitDialog();
@@ -102,6 +108,7 @@ protected:
     bool PreTranslateMessage(Message& message) override;
 
 private:
+    bool CreateWithControls(Window* parent, const Rect& rect, unsigned style);
     bool HandleDialogKey(const Message& message);
     // True when the control takes the key itself.
     bool Wants(Window* control, int virtualKey, unsigned code) const;

@@ -10,6 +10,7 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/static_control.h"
+#include "platform/ui/trackbar.h"
 
 namespace plat {
 
@@ -49,6 +50,7 @@ struct Registry {
         factories[kComboBoxClass] = [] { return std::make_unique<ComboBox>(); };
         factories[kListBoxClass] = [] { return std::make_unique<ListBox>(); };
         factories[kListViewClass] = [] { return std::make_unique<ListView>(); };
+        factories[kTrackBarClass] = [] { return std::make_unique<TrackBar>(); };
     }
 };
 
@@ -59,6 +61,16 @@ Registry& TheRegistry()
 }
 
 } // namespace
+
+DialogItemTemplate TemplateLabel(StringView text, int x, int y, int cx)
+{
+    return TemplateItem(kStaticClass, kIdStatic, text, x, y, cx, 10, kSsLeft);
+}
+
+DialogItemTemplate TemplateGroup(StringView text, int x, int y, int cx, int cy)
+{
+    return TemplateItem(kButtonClass, kIdStatic, text, x, y, cx, cy, kBsGroupBox);
+}
 
 void RegisterControlClass(StringView className, ControlFactory factory)
 {

@@ -36,6 +36,17 @@ struct DialogItemTemplate {
     unsigned exStyle = 0;
 };
 
+// An item at (x, y) of cx × cy dialog units, as templates are written down.
+inline DialogItemTemplate TemplateItem(StringView className, int id, StringView text, int x, int y, int cx, int cy,
+                                       unsigned style)
+{
+    return DialogItemTemplate{String(className), id, String(text), Rect(x, y, x + cx, y + cy), style, 0};
+}
+
+// A label without an id, one line high, and a group box without an id.
+DialogItemTemplate TemplateLabel(StringView text, int x, int y, int cx);
+DialogItemTemplate TemplateGroup(StringView text, int x, int y, int cx, int cy);
+
 struct DialogTemplate {
     int id = 0;
     String title;

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/base/geometry.h"
 #include "platform/ui/message.h"
+#include "platform/ui/window.h"
 
 namespace plat {
 
@@ -39,6 +40,17 @@ CaretState GetCaretState();
 // Returns the previous one.
 int SetCursor(int cursorId);
 int GetCursor();
+// The wait cursor from construction to destruction; the cursor before it is put back.
+class WaitCursorScope {
+public:
+    WaitCursorScope() : m_previous(SetCursor(kIdcWait)) {}
+    ~WaitCursorScope() { SetCursor(m_previous); }
+    WaitCursorScope(const WaitCursorScope&) = delete;
+    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+
+private:
+    int m_previous;
+};
 // Where the mouse is on the screen: the point of the last mouse input (PostMouseInput), or
 // where SetCursorPos put it. Setting it sends nothing.
 Point GetCursorPos();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/gfx/bitmap.h"
+#include "tests/support/pixel_probe.h"
 #include "tests/editor/editor_support.h"
 
 namespace {
@@ -20,22 +21,9 @@ std::string FixturePath(const std::string& name)
     return std::string(root ? root : "tests/fixtures") + "/editor/" + name;
 }
 
-// The share of pixels that differ by more than the tolerance in some channel; 1 when the
-// sizes differ.
 double DifferingShare(const plat::Bitmap& a, const plat::Bitmap& b)
 {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return 1.0;
-    long differing = 0;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x) {
-            const plat::ColorRef p = a.GetPixel(x, y);
-            const plat::ColorRef q = b.GetPixel(x, y);
-            const int d = std::max({std::abs(int(plat::RValue(p)) - int(plat::RValue(q))),
-                                    std::abs(int(plat::GValue(p)) - int(plat::GValue(q))),
-                                    std::abs(int(plat::BValue(p)) - int(plat::BValue(q)))});
-            if (d > kTolerance) ++differing;
-        }
-    return double(differing) / (double(a.Width()) * a.Height());
+    return testsupport::DifferingShare(a, b, kTolerance);
 }
 
 class CanvasPaintTest : public PaneTest {

@@ -224,7 +224,7 @@ TEST_F(OutsidePrograms, TheRequestValuesAndThePosterWaitOnTheHandDrivenClock)
         });
         CHeadlessWindows frame;
         int polls = 0;
-        EXPECT_EQ(player.WaitForPoster(&frame, &polls), c.ready);
+        EXPECT_EQ(player.WaitForPoster([&frame](bool show) { frame.ShowWaitCursor(show); }, &polls), c.ready);
         EXPECT_EQ(polls, c.polls);
         EXPECT_EQ(plat::NowMs(), 1000000 + 200 * c.polls) << "polled on the clock, 200 ms apart";
         EXPECT_EQ(frame.m_waitCursorShows, 1);

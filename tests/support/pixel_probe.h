@@ -143,4 +143,22 @@ inline int DifferenceFromExpected(const plat::Bitmap& got, const std::string& re
     return differing;
 }
 
+// The share of pixels that differ by more than the tolerance in some channel; 1 when the
+// sizes differ.
+inline double DifferingShare(const plat::Bitmap& a, const plat::Bitmap& b, int tolerance)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return 1.0;
+    long differing = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            const plat::ColorRef p = a.GetPixel(x, y);
+            const plat::ColorRef q = b.GetPixel(x, y);
+            const int d = std::max({std::abs(int(plat::RValue(p)) - int(plat::RValue(q))),
+                                    std::abs(int(plat::GValue(p)) - int(plat::GValue(q))),
+                                    std::abs(int(plat::BValue(p)) - int(plat::BValue(q)))});
+            if (d > tolerance) ++differing;
+        }
+    return double(differing) / (double(a.Width()) * a.Height());
+}
+
 } // namespace testsupport

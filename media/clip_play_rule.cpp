@@ -1,0 +1,37 @@
+#include "media/clip_play_rule.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "media/external_player.h"
+#include "media/video_dlgs.h"
+#include "platform/media/clip_probe.h"
+#include "platform/ui/message_box.h"
+
+ClipPlayWay PlayClipByRule(const plat::String& path, const plat::Rect& screenRect, plat::Window* parent)
+{
+    // Only local files are looked at; an address is neither probed nor handed on.
+    if (plat::IsLocalClipPath(path)) {
+        const plat::ClipInfo clip = plat::ProbeClip(path);
+        if (clip.kind == plat::ClipKind::kVideo && clip.hasVideo && clip.frameCount > 0) {
+            // The strip sits under the picture.
+            CVideoPlayDlg strip(screenRect.left, screenRect.top, screenRect.right, screenRect.bottom, screenRect.left,
+                                screenRect.bottom, parent);
+            strip.m_clipPath = path;
+            strip.m_startFrame = 0;
+            strip.m_endFrame = clip.frameCount - 1;
+            strip.DoModal();
+            return ClipPlayWay::kPlayedHere;
+        }
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(plat::Utf16ToUtf8(CExternalPlayer::CompanionPath()), ec)) {
+            CExternalPlayer player;
+            player.WriteRequest(CExternalPlayer::kPlay, path, u"");
+            player.LaunchCompanion(path);
+            player.WaitForCompanionExit();
+            return ClipPlayWay::kHandedToCompanion;
+        }
+    }
+    plat::MessageBox(kCannotPlayMessage);
+    return ClipPlayWay::kCannotPlay;
+}

@@ -1,0 +1,18 @@
+// How a clip of the companion player's kinds (RealMedia, Windows Media, Flash) plays while
+// the companion is not delivered: a local file our video player opens plays in the player
+// strip over the given screen rectangle; otherwise the clip is handed to the companion when
+// one is installed in MediaProgramFolder(); otherwise the user is told "无法播放该媒体文件。".
+#pragma once
+#include "platform/base/geometry.h"
+#include "platform/base/strings.h"
+
+namespace plat {
+class Window;
+}
+
+enum class ClipPlayWay { kPlayedHere, kHandedToCompanion, kCannotPlay };
+
+// The message shown when nothing can play the clip.
+inline constexpr char16_t kCannotPlayMessage[] = u"无法播放该媒体文件。";
+
+ClipPlayWay PlayClipByRule(const plat::String& path, const plat::Rect& screenRect, plat::Window* parent);
