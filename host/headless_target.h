@@ -26,6 +26,7 @@ public:
     plat::HRESULT AdvanceClock(std::int64_t ms) override;
     plat::HRESULT AnswerNextModal(int answer, const std::vector<plat::String>& texts) override;
     int UnansweredModalCount() override;
+    plat::HRESULT DoVerb(std::int32_t verb) override;
     void Settle() override;
     std::unique_ptr<plat::Bitmap> Picture() override;
 

@@ -48,6 +48,8 @@ public:
     // The next dialog or message box is answered: the texts go into its edit boxes in
     // order, then `answer` (a button id) ends it.
     virtual plat::HRESULT AnswerNextModal(int answer, const std::vector<plat::String>& texts) = 0;
+    // Carries out one of the control's verbs (plat::kVerbShow, plat::kVerbProperties ...).
+    virtual plat::HRESULT DoVerb(std::int32_t verb) = 0;
     // Dialogs and message boxes that ran with nobody to answer them, so far.
     virtual int UnansweredModalCount() = 0;
     // Lets the control handle what the last line left waiting: input, timers due, painting.

@@ -31,6 +31,7 @@ public:
     plat::HRESULT AdvanceClock(std::int64_t ms) override;
     plat::HRESULT AnswerNextModal(int answer, const std::vector<plat::String>& texts) override;
     int UnansweredModalCount() override;
+    plat::HRESULT DoVerb(std::int32_t verb) override;
     plat::HRESULT CloseWindow() override;
     void Settle() override;
     std::unique_ptr<plat::Bitmap> Picture() override;
