@@ -58,7 +58,7 @@ DialogTemplate PropertyFrameTemplate(StringView objectName, const std::vector<Pr
         unsigned style;
     } buttons[] = {{kIdOk, u"确定", kBsDefPushButton},
                    {kIdCancel, u"取消", kBsPushButton},
-                   {kIdApplyNow, u"应用(&A)", kBsPushButton | kWsDisabled}};
+                   {kIdApplyNow, u"应用", kBsPushButton | kWsDisabled}};
     for (const auto& b : buttons) {
         frame.items.push_back(FrameButton(b.id, b.text, Rect(left, buttonsTop, left + kButtonWidth, buttonsTop + kButtonHeight),
                                      b.style));
