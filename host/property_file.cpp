@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "host/script_reader.h"
 #include "platform/base/file_replacement.h"
 #include "platform/base/regular_file.h"
 
@@ -32,35 +33,17 @@ bool IsWholeNumber(const std::string& text)
     return value >= INT32_MIN && value <= INT32_MAX;
 }
 
-// A value in double quotes, its escapes undone; false when the quoting is broken.
-bool Unquote(const std::string& text, std::string* out)
+// A value in double quotes, read as a script reads a string argument; false when the
+// quoting is broken or anything follows the closing quote.
+bool Unquote(const std::string& value, plat::String* out)
 {
-    if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
-    out->clear();
-    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-        char c = text[i];
-        if (c == '"') return false;
-        if (c == '\\') {
-            if (i + 2 >= text.size()) return false;
-            const char next = text[++i];
-            if (next == 'n') c = '\n';
-            else if (next == '"' || next == '\\') c = next;
-            else return false;
-        }
-        out->push_back(c);
-    }
+    ScriptLine line;
+    std::string ignored;
+    if (!ReadScriptLine("value " + value, &line, &ignored) || line.args.size() != 1 ||
+        line.args[0].kind != ScriptArg::Kind::kString)
+        return false;
+    *out = line.args[0].text;
     return true;
-}
-
-std::string Quote(const std::string& text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '\n') out += "\\n";
-        else if (c == '"' || c == '\\') out += std::string("\\") + c;
-        else out.push_back(c);
-    }
-    return out + "\"";
 }
 
 } // namespace
@@ -90,12 +73,12 @@ bool LoadPropertyFile(const std::string& path, plat::PropertyMap& bag, std::stri
         };
         if (name.empty()) return refuse("not name=value");
         const std::string value = Trim(trimmed.substr(equals + 1));
-        std::string unquoted;
+        plat::String unquoted;
         if (IsWholeNumber(value)) {
             values.emplace_back(name, plat::Variant::Long(static_cast<std::int32_t>(std::stoll(value))));
         } else if (!value.empty() && value[0] == '"') {
             if (!Unquote(value, &unquoted)) return refuse("broken quoting in the value of " + name);
-            values.emplace_back(name, plat::Variant::Str(plat::Utf8ToUtf16(unquoted)));
+            values.emplace_back(name, plat::Variant::Str(unquoted));
         } else {
             values.emplace_back(name, plat::Variant::Str(plat::Utf8ToUtf16(value)));
         }
@@ -114,9 +97,9 @@ std::string PropertyFileText(const plat::PropertyMap& bag)
         case plat::VarType::kI4: text += std::to_string(value.AsLong()); break;
         default: {
             plat::Variant asText;
-            text += Quote(plat::Succeeded(plat::ChangeType(value, plat::VarType::kBStr, &asText))
-                              ? plat::Utf16ToUtf8(asText.AsString())
-                              : std::string());
+            text += QuoteString(plat::Succeeded(plat::ChangeType(value, plat::VarType::kBStr, &asText))
+                                    ? asText.AsString()
+                                    : plat::String());
             break;
         }
         }

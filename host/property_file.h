@@ -1,8 +1,8 @@
 // The control's saved properties as the host keeps them between runs: a plain text file of
 // `name=value` lines, read into a property bag at the start and written from it at the
-// end. A whole number is written bare, any other text in double quotes (with \" \\ and \n
-// escapes); '#' starts a comment line. The file is replaced in one step, so a failed
-// write leaves the old one whole.
+// end. A whole number is written bare, any other text in double quotes as a script's
+// string (script_reader.h); '#' starts a comment line. The file is replaced in one step,
+// so a failed write leaves the old one whole.
 #pragma once
 #include <string>
 
