@@ -70,6 +70,39 @@ protected:
     ~IModalSite() = default;
 };
 
+// One step of a scripted answer to a dialog, run before the button that ends it.
+struct ModalAnswerStep {
+    enum Kind : std::int32_t {
+        // The text goes into the next edit box that can be typed into (enabled and shown), in
+        // the dialog's order, or picks the row of that text in the next drop-down list.
+        kNextText = 0,
+        // The text is typed into the edit box (or combo box field) of that id, or picks the
+        // row of that text in the list or drop-down list of that id.
+        kSetText = 1,
+        // The button, check box or radio button of that id is clicked as a user would click
+        // it (a check box toggles).
+        kPress = 2,
+    };
+    std::int32_t kind = kNextText;
+    std::int32_t controlId = 0; // kSetText, kPress
+    const char16_t* text = nullptr; // kNextText, kSetText: UTF-16, textLength code units
+    std::int32_t textLength = 0;
+};
+
+// Why a step of an answer could not run. The steps after it do not run and the dialog is
+// cancelled, so that nothing half filled in takes effect.
+enum ModalStepFailure : std::int32_t {
+    kStepNotADialog = 1,        // the answer went to a message box or a menu: no controls
+    kStepNoControl = 2,         // the dialog has no control of that id
+    kStepControlUnavailable = 3, // the control is disabled or hidden
+    kStepNoRow = 4,             // the list holds no row of that text
+    kStepNotTypable = 5,        // `set` named a control that is neither an edit box nor a list
+    kStepNotPressable = 6,      // `press` named a control that is not a button
+    kStepNoBoxLeft = 7,         // no edit box or drop-down list is left for a text
+    kStepDialogEnded = 8,       // an earlier step ended the dialog already
+    kStepButtonUnavailable = 9, // the button that was to end the dialog is disabled or hidden
+};
+
 class IControlWindow : public plat::Unknown {
 public:
     // Defined here, so that a host built apart from the library knows it too.
@@ -156,4 +189,22 @@ public:
     // through `clipboard` (not owned; it must outlive the connection); null disconnects,
     // and so does DestroyInHost.
     virtual plat::HRESULT ConnectDesktopClipboard(IDesktopClipboard* clipboard) = 0;
+
+    // ---- answers by control id ----
+    // (Last in the table, so that hosts built before these keep their slots.)
+    // Answers the next dialog, message box or popup menu as AnswerNextModal does, with steps:
+    // each runs in order on the dialog, and the messages it sets going are handled before the
+    // next; then `answer` ends it, unless a step ended it already. A step that cannot run
+    // (ModalStepFailure) is kept with `tag` (the host's own number for the answer, such as
+    // its script line) until TakeFailedModalStep gives it out; the later steps do not run
+    // and the dialog is cancelled. A message box or menu takes no steps. E_INVALIDARG for
+    // a step of an unknown kind, a negative length or a text missing.
+    virtual plat::HRESULT AnswerNextModalSteps(std::int32_t answer, const ModalAnswerStep* steps, std::int32_t count,
+                                               std::int32_t tag) = 0;
+    // The oldest step that failed and was not given out yet: the tag of its answer, its index
+    // among the answer's steps (the number of steps for the answer's own button), the control
+    // id it named (0 for a text step or the button itself when none), and why
+    // (ModalStepFailure). S_FALSE, and nothing set, when none is left.
+    virtual plat::HRESULT TakeFailedModalStep(std::int32_t* tag, std::int32_t* step, std::int32_t* controlId,
+                                              std::int32_t* failure) = 0;
 };

@@ -7,6 +7,7 @@
 #include "control/media_editors.h"
 #include "control/quiln_app.h"
 #include "control/quiln_typelib.h"
+#include "control/modal_answer.h"
 #include "control/modal_site.h"
 #include "control/window_io.h"
 #include "document/doc_body.h"
@@ -14,6 +15,7 @@
 #include "document/ql_doc.h"
 #include "document/statistics.h"
 #include "editor/count_dialogs.h"
+#include "editor/doc_settings_dlg.h"
 #include "editor/password_dialogs.h"
 #include "editor/ql_canvas.h"
 #include "editor/ql_main.h"
@@ -27,9 +29,6 @@
 #include "platform/ui/focus.h"
 #include "platform/ui/keyboard.h"
 #include "platform/base/system.h"
-#include "platform/ui/combo_box.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/edit.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/timer.h"
@@ -133,6 +132,7 @@ int CQuilnCtrl::OnCreate()
     InstallPasswordDialogPrompt(m_frame.get());
     InstallWordCountDialog(m_frame.get());
     CQlMain* frame = m_frame.get();
+    InstallDocSettingsDialog([frame] { return frame->GetMainDoc(); }, frame);
     CQlDoc::SetObjectLayoutDialog([frame](std::uint8_t& wrap) { return RunObjectLayoutDialog(wrap, frame); });
     InstallMediaEditors(m_frame.get());
     m_frame->GetMainDoc()->FileNew();
@@ -199,6 +199,7 @@ void CQuilnCtrl::OnDestroy()
         CQuilnApp::Get().SetMainWnd(nullptr);
         SetPasswordPrompt({});
         SetWordCountDialog({});
+        CQlDoc::SetSettingsDialog({});
         CQlDoc::SetObjectLayoutDialog({});
     }
     m_frame.reset();
@@ -375,31 +376,47 @@ plat::HRESULT CQuilnCtrl::AnswerNextModal(std::int32_t answer, const char16_t* c
                                           const std::int32_t* lengths, std::int32_t count)
 {
     if (count < 0 || (count > 0 && (!texts || !lengths))) return plat::E_INVALIDARG;
-    std::vector<plat::String> fill;
+    std::vector<ModalAnswerStep> steps(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
-        if (lengths[i] < 0 || (lengths[i] > 0 && !texts[i])) return plat::E_INVALIDARG;
-        fill.emplace_back(texts[i], static_cast<std::size_t>(lengths[i]));
+        steps[static_cast<std::size_t>(i)].text = texts[i];
+        steps[static_cast<std::size_t>(i)].textLength = lengths[i];
     }
-    plat::AnswerNextModal([answer, fill](const plat::ModalRecord& run) -> std::optional<int> {
-        plat::Dialog* dialog = plat::DialogOf(run);
-        if (!dialog) return answer;
-        std::size_t next = 0;
-        for (plat::Control* control : dialog->GetControls()) {
-            if (next == fill.size()) break;
-            // Only boxes a user could type into take a text: disabled ones only show theirs.
-            // A drop-down list takes its text as the row the user picks.
-            if (dynamic_cast<plat::Edit*>(control) && dialog->TypeInto(control->GetId(), fill[next])) ++next;
-            else if (auto* list = dynamic_cast<plat::ComboBox*>(control);
-                     list && !list->IsEditable() && list->IsWindowEnabled() && list->IsWindowVisible()) {
-                dialog->ChooseRow(control->GetId(), fill[next]);
-                ++next;
-            }
-        }
-        // The dialog's own button, so that it takes in what was typed as a click would;
-        // a dialog without that button (or with it disabled) ends with the answer itself.
-        if (dialog->PressButton(answer)) return std::nullopt;
-        return answer;
-    });
+    return AnswerNextModalSteps(answer, steps.data(), count, 0);
+}
+
+plat::HRESULT CQuilnCtrl::AnswerNextModalSteps(std::int32_t answer, const ModalAnswerStep* steps, std::int32_t count,
+                                               std::int32_t tag)
+{
+    if (count < 0 || (count > 0 && !steps)) return plat::E_INVALIDARG;
+    std::vector<quiln::AnswerStep> run;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const ModalAnswerStep& step = steps[i];
+        if (step.kind != ModalAnswerStep::kNextText && step.kind != ModalAnswerStep::kSetText &&
+            step.kind != ModalAnswerStep::kPress)
+            return plat::E_INVALIDARG;
+        quiln::AnswerStep& to = run.emplace_back();
+        to.kind = static_cast<ModalAnswerStep::Kind>(step.kind);
+        to.controlId = step.controlId;
+        if (step.kind == ModalAnswerStep::kPress) continue;
+        if (step.textLength < 0 || (step.textLength > 0 && !step.text)) return plat::E_INVALIDARG;
+        to.text.assign(step.text ? step.text : u"", static_cast<std::size_t>(step.textLength));
+    }
+    if (!m_failedSteps) m_failedSteps = std::make_shared<quiln::FailedAnswerSteps>();
+    quiln::QueueModalAnswer(answer, std::move(run), tag, m_failedSteps);
+    return plat::S_OK;
+}
+
+plat::HRESULT CQuilnCtrl::TakeFailedModalStep(std::int32_t* tag, std::int32_t* step, std::int32_t* controlId,
+                                              std::int32_t* failure)
+{
+    if (!tag || !step || !controlId || !failure) return plat::E_POINTER;
+    if (!m_failedSteps || m_failedSteps->empty()) return plat::S_FALSE;
+    const quiln::FailedAnswerStep failed = m_failedSteps->front();
+    m_failedSteps->pop_front();
+    *tag = failed.tag;
+    *step = failed.step;
+    *controlId = failed.controlId;
+    *failure = failed.failure;
     return plat::S_OK;
 }
 

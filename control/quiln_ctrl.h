@@ -6,6 +6,7 @@
 // frame, that is before its window exists and after it was destroyed (HasFrame).
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "control/control_window.h"
@@ -15,6 +16,9 @@
 #include "platform/ui/window.h"
 
 class CQlMain;
+namespace quiln {
+struct FailedAnswerStep;
+}
 
 namespace plat {
 class Dc;
@@ -102,6 +106,10 @@ public:
     plat::HRESULT GetCaretRect(plat::Rect* rect) override;
     plat::HRESULT GetCursorId(std::int32_t* id) override;
     plat::HRESULT ConnectDesktopClipboard(IDesktopClipboard* clipboard) override;
+    plat::HRESULT AnswerNextModalSteps(std::int32_t answer, const ModalAnswerStep* steps, std::int32_t count,
+                                       std::int32_t tag) override;
+    plat::HRESULT TakeFailedModalStep(std::int32_t* tag, std::int32_t* step, std::int32_t* controlId,
+                                      std::int32_t* failure) override;
 
     // ---- EmbeddedObject ----
     // Edit (kVerbEdit, plat::kVerbShow) shows the control's window and activates it: the
@@ -163,4 +171,7 @@ private:
     std::unique_ptr<DesktopClipboard> m_desktopClipboard;
     // The host's site that shows dialogs and message boxes, while connected.
     IModalSite* m_modalSite = nullptr;
+    // Steps of queued answers that could not run, until the host takes them; shared with
+    // the answers, which may run after the control is gone.
+    std::shared_ptr<std::deque<quiln::FailedAnswerStep>> m_failedSteps;
 };

@@ -10,6 +10,7 @@
 #include "document/statistics.h"
 #include "document/text_limit.h"
 #include "media/metafile_playback.h"
+#include "platform/base/address_opener.h"
 #include "platform/base/system.h"
 #include "platform/gfx/sys_colors.h"
 #include "platform/ui/modal.h"
@@ -26,6 +27,7 @@ void ResetProcessState()
     plat::ClearModalAnswers();
     plat::ClearModalLog();
     plat::ResetSysColors();
+    plat::SetAddressOpener({});
     SetMetafileWaits({});
     UnregisterDocObjects();
     UnregisterDocImporters();

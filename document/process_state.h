@@ -15,6 +15,10 @@
 //   private temporary folder                made once, removed when the process exits
 //   child processes (platform/base/process.h) plat::EndProgram(pid) for each of
 //                                           plat::ListChildProcesses()
+//   the opener of addresses                 plat::SetAddressOpener({}) - the desktop's again
+//   (platform/base/address_opener.h)
+//   control classes of dialog templates     the standard ones and the editor's link static,
+//   (platform/ui/dialog_template.h)         registered once; nothing to reset
 // media:
 //   metafile waits (metafile_playback.h)    SetMetafileWaits({})
 //   outside programs' folder, registry      SetMediaProgramFolder(u""),

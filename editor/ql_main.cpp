@@ -407,10 +407,7 @@ bool CQlMain::HasRuler() const
 
 void CQlMain::SetRulerIndents(int firstLine, int left, int right)
 {
-    const std::array<int, 3> indents{firstLine, left, right};
-    if (indents == m_rulerIndents) return;
-    m_rulerIndents = indents;
-    RepaintRuler();
+    if (CQlRuler* ruler = GetMainRuler()) ruler->SetIndents(firstLine, left, right);
 }
 
 // ---- messages ----

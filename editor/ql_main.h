@@ -222,6 +222,4 @@ private:
     CSpellCheckUi* m_spellCheckUi = nullptr; // not owned
     CSpellEngine m_spellEngine;
     plat::AcceleratorTable m_accelerators;
-    // The caret paragraph's indents (first line, left, right) as the ruler shows them.
-    std::array<int, 3> m_rulerIndents{};
 };

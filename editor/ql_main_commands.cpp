@@ -539,6 +539,14 @@ private:
             Editing(id, [code](CQlDoc& doc) { doc.SetParaGap(code); }, AcceptsFormat,
                     [code](const CQlDoc& doc) { return RunningParaFormat(doc)->m_spacing == code; });
         }
+        // The indents a marker was dragged to on the ruler.
+        Editing(CQlRuler::kCmdApplyIndents, [*this](CQlDoc& doc) {
+            if (const CQlRuler* ruler = m_frame.GetMainRuler()) {
+                int first = 0, left = 0, right = 0;
+                ruler->GetIndents(first, left, right);
+                doc.SetParaIndents(first, left, right);
+            }
+        }, NoObjectSelected);
         Editing(kCmdIndentMore, [*this](CQlDoc& doc) { ApplyIndentShift(doc, +1); }, NoObjectSelected);
         Editing(kCmdIndentLess, [*this](CQlDoc& doc) { ApplyIndentShift(doc, -1); }, NoObjectSelected);
     }

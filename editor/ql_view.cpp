@@ -81,6 +81,12 @@ void CQlView::OnInitialUpdate()
 void CQlView::ShowRuler(bool show)
 {
     m_rulerShown = show ? 1 : 0;
+    // A hidden ruler does not follow the caret; shown again, it takes the caret paragraph's
+    // indents, so that a drag starts from them and not from a paragraph left long ago.
+    if (show && m_ruler && m_doc && m_doc->GetFormatState()) {
+        const CParaFormat& p = m_doc->GetFormatState()->m_paraFormat;
+        m_ruler->SetIndents(p.m_firstIndent, p.m_leftIndent, p.m_rightIndent);
+    }
     if (m_ruler) m_ruler->ShowWindow(show ? plat::kSwShow : plat::kSwHide);
     Rescale();
 }
@@ -154,6 +160,8 @@ void CQlView::LayoutChildren()
     if (m_ruler && m_ruler->IsCreated()) {
         const plat::Point at = ToParent(plat::Point(0, 0));
         m_ruler->SetWindowPos(plat::Rect(at.x, at.y, at.x + width, at.y + CQlRuler::kHeight), 0);
+        // The scale follows the zoom, the paper and the canvas's place.
+        m_ruler->Invalidate();
     }
 }
 
@@ -201,6 +209,8 @@ void CQlView::ScrollToPosition(plat::Point scrollUnits)
     SetScrollPos(plat::kSbVert, scrollUnits.y);
     // The canvas is a window of its own: it shows the new part of the desk by painting.
     if (m_canvas && GetScrollUnitPosition() != before) m_canvas->Invalidate(false);
+    // The ruler scrolls sideways with the canvas.
+    if (m_ruler && GetScrollUnitPosition().x != before.x) m_ruler->Invalidate();
 }
 
 double CQlView::ZoomForCommand(unsigned id)

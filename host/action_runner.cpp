@@ -126,9 +126,10 @@ bool ReadVerbName(const ScriptArg& arg, std::int32_t* verb)
     return true;
 }
 
-bool ActionRunner::Prepare(const ScriptLine& line, PreparedAction* action, std::string* reason) const
+bool ActionRunner::Prepare(const ScriptLine& line, int number, PreparedAction* action, std::string* reason) const
 {
     *action = PreparedAction();
+    action->line = number;
     action->name = line.name;
     const std::vector<ScriptArg>& args = line.args;
     auto refuse = [&](const std::string& why) {
@@ -213,9 +214,30 @@ bool ActionRunner::Prepare(const ScriptLine& line, PreparedAction* action, std::
             return refuse("a button number goes from 1 to 65535");
         }
         action->answer = static_cast<int>(id);
+        // The steps: "TEXT", set ID "TEXT", press ID.
         for (std::size_t i = 1; i < args.size(); ++i) {
-            if (args[i].kind != ScriptArg::Kind::kString) return refuse("the texts for the dialog go in double quotes");
-            action->texts.push_back(args[i].text);
+            AnswerStep step;
+            if (args[i].kind == ScriptArg::Kind::kString) {
+                step.text = args[i].text;
+                action->steps.push_back(std::move(step));
+                continue;
+            }
+            const std::string word = args[i].kind == ScriptArg::Kind::kWord ? Word(args[i]) : std::string();
+            const bool set = SameName(word, "set");
+            if (!set && !SameName(word, "press"))
+                return refuse("a step is a text in double quotes, set ID \"TEXT\" or press ID");
+            std::int64_t control = 0;
+            if (i + 1 >= args.size() || !ReadNumber(args[i + 1], 1, 0xFFFF, &control))
+                return refuse(word + " needs a control id from 1 to 65535");
+            step.kind = set ? ModalAnswerStep::kSetText : ModalAnswerStep::kPress;
+            step.controlId = static_cast<int>(control);
+            i += 1;
+            if (set) {
+                if (i + 1 >= args.size() || args[i + 1].kind != ScriptArg::Kind::kString)
+                    return refuse("set " + std::to_string(control) + " needs the text in double quotes");
+                step.text = args[++i].text;
+            }
+            action->steps.push_back(std::move(step));
         }
         return true;
     }
@@ -259,7 +281,7 @@ std::string ActionRunner::Run(const PreparedAction& action) const
     case PreparedAction::Kind::kDrag: hr = m_target.Drag(action.x, action.y, action.toX, action.toY); break;
     case PreparedAction::Kind::kClock: hr = m_target.AdvanceClock(action.ms); break;
     case PreparedAction::Kind::kVerb: hr = m_target.DoVerb(action.verb); break;
-    case PreparedAction::Kind::kAnswer: hr = m_target.AnswerNextModal(action.answer, action.texts); break;
+    case PreparedAction::Kind::kAnswer: hr = m_target.AnswerNextModal(action.answer, action.steps, action.line); break;
     case PreparedAction::Kind::kPng: {
         m_target.Settle();
         const std::unique_ptr<plat::Bitmap> picture = m_target.Picture();
@@ -288,11 +310,17 @@ std::string ActionRunner::Help()
            "                           first), or a verb's number\n"
            "!clock MS                  moves the clock on by MS milliseconds, running the timers due\n"
            "                           (in a real window: lets MS milliseconds pass with the loop running)\n"
-           "!answer BUTTON [\"TEXT\" ...] answers the next dialog, message box or popup menu: the texts\n"
-           "                           go into its edit boxes in order (a drop-down list picks the row of\n"
-           "                           its text), then BUTTON ends it: ok, cancel,\n"
-           "                           yes, no, abort, retry, ignore, or a number (a button's id, a\n"
-           "                           menu's command)\n"
+           "!answer BUTTON [STEP ...]  answers the next dialog, message box or popup menu: the steps run\n"
+           "                           in order, then BUTTON ends it: ok, cancel, yes, no, abort, retry,\n"
+           "                           ignore, or a number (a button's id, a menu's command). A STEP is\n"
+           "                           \"TEXT\"          the text goes into the next edit box (a drop-down\n"
+           "                                           list picks the row of its text)\n"
+           "                           set ID \"TEXT\"   typed into the edit box of that control id, or\n"
+           "                                           that row picked in that list\n"
+           "                           press ID        that button, check box or radio button clicked\n"
+           "                           A step that cannot run is reported with the !answer's line, the\n"
+           "                           dialog is cancelled and the host exits with 2 at the end; a dialog\n"
+           "                           a step opens takes the next !answer queued\n"
            "!png PATH                  writes a PNG picture of the control's window (in a real window:\n"
            "                           a screenshot of it as the display shows it)\n"
            "!close, !quit              closes the window as its user would; `window` then ends once the\n"
@@ -300,6 +328,29 @@ std::string ActionRunner::Help()
            "Each action but !help prints one line: \"!name => OK\"; \"!name => IGNORED\" when the input\n"
            "went nowhere (no window had the focus, none was under the point); \"!name => ERROR 0xHHHHHHHH\"\n"
            "when the control refused it or the picture could not be written.\n";
+}
+
+std::string ActionRunner::DescribeFailedStep(const FailedAnswerStep& failed)
+{
+    const std::string id = std::to_string(failed.controlId);
+    std::string why;
+    switch (failed.failure) {
+    case kStepNotADialog: why = "it answered a message box or menu, which has no controls"; break;
+    case kStepNoControl: why = "the dialog has no control " + id; break;
+    case kStepControlUnavailable: why = "control " + id + " is disabled or hidden"; break;
+    case kStepNoRow: why = "list " + id + " has no row of that text"; break;
+    case kStepNotTypable: why = "control " + id + " is neither an edit box nor a list"; break;
+    case kStepNotPressable: why = "control " + id + " is not a button"; break;
+    case kStepNoBoxLeft: why = "no edit box or drop-down list is left for the text"; break;
+    case kStepDialogEnded:
+        return "line " + std::to_string(failed.tag) + ": !answer: step " + std::to_string(failed.step + 1) +
+               ": the dialog had ended already";
+    case kStepButtonUnavailable:
+        return "line " + std::to_string(failed.tag) + ": !answer: button " + id +
+               " is disabled or hidden; the dialog was cancelled";
+    }
+    return "line " + std::to_string(failed.tag) + ": !answer: step " + std::to_string(failed.step + 1) + ": " + why +
+           "; the dialog was cancelled";
 }
 
 } // namespace host

@@ -38,21 +38,25 @@ struct PreparedAction {
     std::int64_t ms = 0;
     std::int32_t verb = 0; // kVerb: the verb's number
     int answer = 0;
-    std::vector<plat::String> texts; // kAnswer: what goes into the dialog's edit boxes
+    std::vector<AnswerStep> steps; // kAnswer: what is done in the dialog before `answer` ends it
+    int line = 0;                  // kAnswer: the script line, which failed steps are reported under
 };
 
 class ActionRunner {
 public:
     explicit ActionRunner(HostTarget& target) : m_target(target) {}
 
-    // Checks the line's action; false with the reason when the line cannot be run.
-    bool Prepare(const ScriptLine& line, PreparedAction* action, std::string* reason) const;
+    // Checks the line's action (script line `number`); false with the reason when the line
+    // cannot be run.
+    bool Prepare(const ScriptLine& line, int number, PreparedAction* action, std::string* reason) const;
     // Runs the action and returns what it prints: "!name => OK", "!name => ERROR 0x...",
     // or, for !help, the list of actions.
     std::string Run(const PreparedAction& action) const;
 
     // The list !help prints, one action a line.
     static std::string Help();
+    // What the host says on standard error about an answer's step that could not run.
+    static std::string DescribeFailedStep(const FailedAnswerStep& failed);
 
 private:
     HostTarget& m_target;

@@ -73,15 +73,26 @@ plat::HRESULT HeadlessTarget::AdvanceClock(std::int64_t ms)
     return m_control.AdvanceClock(ms);
 }
 
-plat::HRESULT HeadlessTarget::AnswerNextModal(int answer, const std::vector<plat::String>& texts)
+plat::HRESULT HeadlessTarget::AnswerNextModal(int answer, const std::vector<AnswerStep>& steps, int line)
 {
-    std::vector<const char16_t*> pointers;
-    std::vector<std::int32_t> lengths;
-    for (const plat::String& text : texts) {
-        pointers.push_back(text.c_str());
-        lengths.push_back(static_cast<std::int32_t>(text.size()));
+    std::vector<ModalAnswerStep> plain;
+    for (const AnswerStep& step : steps) {
+        ModalAnswerStep& to = plain.emplace_back();
+        to.kind = step.kind;
+        to.controlId = step.controlId;
+        to.text = step.text.c_str();
+        to.textLength = static_cast<std::int32_t>(step.text.size());
     }
-    return m_control.AnswerNextModal(answer, pointers.data(), lengths.data(), static_cast<std::int32_t>(texts.size()));
+    return m_control.AnswerNextModalSteps(answer, plain.data(), static_cast<std::int32_t>(plain.size()), line);
+}
+
+std::vector<FailedAnswerStep> HeadlessTarget::TakeFailedAnswerSteps()
+{
+    std::vector<FailedAnswerStep> failed;
+    std::int32_t line = 0, step = 0, controlId = 0, failure = 0;
+    while (m_control.TakeFailedModalStep(&line, &step, &controlId, &failure) == plat::S_OK)
+        failed.push_back(FailedAnswerStep{line, step, controlId, static_cast<ModalStepFailure>(failure)});
+    return failed;
 }
 
 int HeadlessTarget::UnansweredModalCount()

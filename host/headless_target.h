@@ -24,7 +24,8 @@ public:
     plat::HRESULT Click(MouseButton button, ClickCount count, int x, int y) override;
     plat::HRESULT Drag(int x1, int y1, int x2, int y2) override;
     plat::HRESULT AdvanceClock(std::int64_t ms) override;
-    plat::HRESULT AnswerNextModal(int answer, const std::vector<plat::String>& texts) override;
+    plat::HRESULT AnswerNextModal(int answer, const std::vector<AnswerStep>& steps, int line) override;
+    std::vector<FailedAnswerStep> TakeFailedAnswerSteps() override;
     int UnansweredModalCount() override;
     plat::HRESULT DoVerb(std::int32_t verb) override;
     void Settle() override;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "control/modal_answer.h"
 #include "platform/base/strings.h"
 #include "platform/com/hresult.h"
 #include "platform/gfx/bitmap.h"
@@ -19,6 +20,11 @@ constexpr int kHostWidth = 800;
 constexpr int kHostHeight = 600;
 
 enum class MouseButton { kLeft, kRight };
+
+// A step of an answer to a dialog, and one that could not run; an answer's tag is the
+// script line of its !answer.
+using quiln::AnswerStep;
+using quiln::FailedAnswerStep;
 enum class ClickCount { kSingle, kDouble };
 
 class HostTarget {
@@ -45,9 +51,12 @@ public:
     // ---- running ----
     // Moves the clock on by ms, running the timers that fall due on the way.
     virtual plat::HRESULT AdvanceClock(std::int64_t ms) = 0;
-    // The next dialog or message box is answered: the texts go into its edit boxes in
-    // order, then `answer` (a button id) ends it.
-    virtual plat::HRESULT AnswerNextModal(int answer, const std::vector<plat::String>& texts) = 0;
+    // The next dialog, message box or menu is answered: the steps run on the dialog in
+    // order, then `answer` (a button id, a menu's command) ends it. `line` is the script
+    // line the answer is reported under when a step fails.
+    virtual plat::HRESULT AnswerNextModal(int answer, const std::vector<AnswerStep>& steps, int line) = 0;
+    // The steps of answers that could not run since last asked, oldest first.
+    virtual std::vector<FailedAnswerStep> TakeFailedAnswerSteps() = 0;
     // Carries out one of the control's verbs (plat::kVerbShow, plat::kVerbProperties ...).
     virtual plat::HRESULT DoVerb(std::int32_t verb) = 0;
     // Dialogs and message boxes that ran with nobody to answer them, so far.

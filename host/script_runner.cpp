@@ -26,7 +26,7 @@ int RunScript(std::istream& script, plat::Dispatch& control, HostTarget& target,
         const bool readable =
             ReadScriptLine(text, &line, &reason) &&
             (line.kind != ScriptLine::Kind::kCall || caller.Prepare(line, &call, &reason)) &&
-            (line.kind != ScriptLine::Kind::kAction || actions.Prepare(line, &action, &reason));
+            (line.kind != ScriptLine::Kind::kAction || actions.Prepare(line, number, &action, &reason));
         if (!readable) {
             err << "line " << number << ": " << reason << std::endl;
             exitCode = kExitUnreadLines;
@@ -39,6 +39,11 @@ int RunScript(std::istream& script, plat::Dispatch& control, HostTarget& target,
             out << actions.Run(action);
         out.flush();
         target.Settle();
+        // Steps of answers that could not run, under the line of their !answer.
+        for (const FailedAnswerStep& failed : target.TakeFailedAnswerSteps()) {
+            err << ActionRunner::DescribeFailedStep(failed) << std::endl;
+            exitCode = kExitUnreadLines;
+        }
         // A dialog that ran with no answer queued failed at once; say so where it happened.
         if (const int now = target.UnansweredModalCount(); now > unanswered) {
             err << "line " << number << ": a dialog or message box ran with no answer queued (see !answer)"

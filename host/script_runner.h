@@ -12,11 +12,12 @@ namespace host {
 // The host's exit codes.
 constexpr int kExitAllRan = 0;
 constexpr int kExitFailed = 1;      // the host could not start (usage, registry, library, script file)
-constexpr int kExitUnreadLines = 2; // some lines could not be read and did not run
+constexpr int kExitUnreadLines = 2; // some lines could not be read and did not run, or an answer's step
 
 // Runs the script's lines on the control, whose window the target has open. Results go to
 // `out`, one line each; a line that cannot be read gets "line N: reason" on `err` and does
-// not run. Returns kExitAllRan, or kExitUnreadLines when a line could not be read.
+// not run, and so does an answer's step that could not run (under its !answer's line).
+// Returns kExitAllRan, or kExitUnreadLines when a line could not be read or a step run.
 int RunScript(std::istream& script, plat::Dispatch& control, HostTarget& target, std::ostream& out,
               std::ostream& err);
 

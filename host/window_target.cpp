@@ -98,9 +98,14 @@ plat::HRESULT WindowTarget::AdvanceClock(std::int64_t ms)
     return plat::S_OK;
 }
 
-plat::HRESULT WindowTarget::AnswerNextModal(int answer, const std::vector<plat::String>& texts)
+plat::HRESULT WindowTarget::AnswerNextModal(int answer, const std::vector<AnswerStep>& steps, int line)
 {
-    return m_direct.AnswerNextModal(answer, texts);
+    return m_direct.AnswerNextModal(answer, steps, line);
+}
+
+std::vector<FailedAnswerStep> WindowTarget::TakeFailedAnswerSteps()
+{
+    return m_direct.TakeFailedAnswerSteps();
 }
 
 int WindowTarget::UnansweredModalCount()

@@ -29,7 +29,8 @@ public:
     plat::HRESULT PressKey(int virtualKey, unsigned modifiers) override;
     plat::HRESULT Click(MouseButton button, ClickCount count, int x, int y) override;
     plat::HRESULT AdvanceClock(std::int64_t ms) override;
-    plat::HRESULT AnswerNextModal(int answer, const std::vector<plat::String>& texts) override;
+    plat::HRESULT AnswerNextModal(int answer, const std::vector<AnswerStep>& steps, int line) override;
+    std::vector<FailedAnswerStep> TakeFailedAnswerSteps() override;
     int UnansweredModalCount() override;
     plat::HRESULT DoVerb(std::int32_t verb) override;
     plat::HRESULT CloseWindow() override;

@@ -44,12 +44,47 @@ constexpr PixelArt kPatternSelect = {8, 8,
                                      ".w.w.w.w"};
 constexpr PaletteEntry kPatternPalette[] = {{'.', plat::Rgb(192, 192, 192)}, {'w', plat::Rgb(255, 255, 255)}};
 
+// The ruler's indent markers, 9 pixels wide so that each centres on its position: the
+// first-line marker points down from the top of the ruler, the left and right markers point
+// up, and the box under the left marker moves the first-line and left indents together.
+// Green is transparent.
+constexpr PixelArt kIndentFirst = res_detail::MakeArt<9, 6>(
+                                   "#########"
+                                   "#.......#"
+                                   "g#.....#g"
+                                   "gg#...#gg"
+                                   "ggg#.#ggg"
+                                   "gggg#gggg");
+constexpr PixelArt kIndentUp = res_detail::MakeArt<9, 7>(
+                                "gggg#gggg"
+                                "ggg#.#ggg"
+                                "gg#...#gg"
+                                "g#.....#g"
+                                "#.......#"
+                                "#.......#"
+                                "#########");
+constexpr PixelArt kIndentBoth = res_detail::MakeArt<9, 5>(
+                                  "#########"
+                                  "#.......#"
+                                  "#.......#"
+                                  "#.......#"
+                                  "#########");
+constexpr PaletteEntry kIndentPalette[] = {
+    {'g', plat::Rgb(0, 255, 0)}, {'#', plat::Rgb(0, 0, 0)}, {'.', plat::Rgb(192, 192, 192)}};
+
 constexpr const PixelArt* kEndParTiles[] = {&kEndPar};
+constexpr const PixelArt* kIndentFirstTiles[] = {&kIndentFirst};
+constexpr const PixelArt* kIndentUpTiles[] = {&kIndentUp};
+constexpr const PixelArt* kIndentBothTiles[] = {&kIndentBoth};
 constexpr const PixelArt* kPatternTiles[] = {&kPatternSelect};
 
 constexpr PictureResource kSinglePictures[] = {
     {u"IDB_ENDPAR", kEndParPalette, kEndParTiles},
     {u"IDB_PATTERN_SELECT", kPatternPalette, kPatternTiles},
+    {u"IDB_INDENT", kIndentPalette, kIndentFirstTiles},
+    {u"IDB_INDENTLEFT", kIndentPalette, kIndentUpTiles},
+    {u"IDB_INDENTBOTH", kIndentPalette, kIndentBothTiles},
+    {u"IDB_INDENTRIGHT", kIndentPalette, kIndentUpTiles},
 };
 
 const PictureResource* FindPicture(plat::StringView name)

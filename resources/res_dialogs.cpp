@@ -10,28 +10,22 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/static_control.h"
 #include "platform/ui/window.h"
+#include "resources/res_dialog_items.h"
 #include "resources/res_wrap_buttons.h"
 #include "resources/res_palette_dialogs.h"
+#include "resources/res_editor_dialogs.h"
 
 namespace {
 
 using plat::DialogItemTemplate;
 using plat::DialogTemplate;
 using plat::Rect;
+using res_detail::Item;
+using res_detail::Label;
 
 constexpr char16_t kFace[] = u"宋体";
 constexpr unsigned kTab = plat::kWsTabStop;
 constexpr unsigned kPasswordEdit = plat::kEsPassword | plat::kEsAutoHScroll | plat::kWsTabStop;
-
-DialogItemTemplate Label(plat::StringView text, Rect rect)
-{
-    return DialogItemTemplate{plat::kStaticClass, plat::kIdStatic, plat::String(text), rect, plat::kSsLeft, 0};
-}
-
-DialogItemTemplate Item(plat::StringView cls, int id, plat::StringView text, Rect rect, unsigned style)
-{
-    return DialogItemTemplate{plat::String(cls), id, plat::String(text), rect, style, 0};
-}
 
 // The border dialog: the style list on the left, the seven previews laid out as the six
 // lines of a table, the twelve targets in two columns, the colour button.
@@ -169,6 +163,7 @@ std::map<int, DialogTemplate> MakeTemplates()
         }};
     t[kIddTableBorder] = MakeTableBorderTemplate();
     AddPaletteDialogTemplates(t);
+    AddEditorDialogTemplates(t);
     return t;
 }
 

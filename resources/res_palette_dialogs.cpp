@@ -3,12 +3,14 @@
 #include "platform/ui/button.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/static_control.h"
+#include "resources/res_dialog_items.h"
 
 namespace {
 
 using plat::DialogItemTemplate;
 using plat::DialogTemplate;
 using plat::Rect;
+using res_detail::Item;
 
 constexpr char16_t kFace[] = u"宋体";
 constexpr int kCellSize = 9;
@@ -18,11 +20,6 @@ constexpr int kCellsPerRow = 37;
 constexpr int kStandardCells = 179;
 constexpr int kCustomCells = 31;
 constexpr int kCustomRowTop = 57;
-
-DialogItemTemplate Item(plat::StringView cls, int id, plat::StringView text, Rect rect, unsigned style)
-{
-    return DialogItemTemplate{plat::String(cls), id, plat::String(text), rect, style, 0};
-}
 
 DialogItemTemplate Button(int id, plat::StringView text, int x, int y, int w, int h, unsigned style = plat::kBsPushButton)
 {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -155,6 +156,8 @@ struct Dc::State {
     int bkMode = kOpaque;
     unsigned textAlign = kTaLeft | kTaTop;
     Point current;
+    Point windowOrg;
+    std::optional<Rect> clipLimit; // device pixels; none: the whole bitmap
 
     Bitmap* target = nullptr;
     cairo_surface_t* surface = nullptr; // our reference: drawing survives a deleted bitmap
@@ -176,8 +179,16 @@ struct Dc::State {
     std::uint32_t* Row(int y, bool write) const { return gfx_detail::SurfaceRow(surface, y, write); }
 
     bool Twips() const { return mapMode == kMmTwips; }
-    std::int32_t DevX(std::int64_t x) const { return plat::SaturateI32(Twips() ? MulDivRound(x, dpiX, kTwipsPerInch) : x, -kMaxDeviceCoord, kMaxDeviceCoord); }
-    std::int32_t DevY(std::int64_t y) const { return plat::SaturateI32(Twips() ? -MulDivRound(y, dpiY, kTwipsPerInch) : y, -kMaxDeviceCoord, kMaxDeviceCoord); }
+    std::int32_t DevX(std::int64_t x) const
+    {
+        x -= windowOrg.x;
+        return plat::SaturateI32(Twips() ? MulDivRound(x, dpiX, kTwipsPerInch) : x, -kMaxDeviceCoord, kMaxDeviceCoord);
+    }
+    std::int32_t DevY(std::int64_t y) const
+    {
+        y -= windowOrg.y;
+        return plat::SaturateI32(Twips() ? -MulDivRound(y, dpiY, kTwipsPerInch) : y, -kMaxDeviceCoord, kMaxDeviceCoord);
+    }
     std::int32_t DevLenX(std::int64_t v) const { return plat::SaturateI32(Twips() ? MulDivRound(v, dpiX, kTwipsPerInch) : v, -kMaxDeviceCoord, kMaxDeviceCoord); }
     std::int32_t LogLenX(std::int64_t px) const
     {
@@ -757,6 +768,34 @@ ColorRef Dc::SetPixel(int x, int y, ColorRef color)
     if (!s.surface || dx < 0 || dy < 0 || dx >= s.Width() || dy >= s.Height()) return kInvalidColor;
     s.Row(dy, true)[dx] = ColorToPixel(color);
     return color & 0xFFFFFF;
+}
+
+bool Dc::GetClipBox(Rect& box) const
+{
+    const State& s = *m_s;
+    box = Rect();
+    if (!s.surface) return false;
+    Rect device(0, 0, s.Width(), s.Height());
+    if (s.clipLimit) device = device.Intersect(*s.clipLimit);
+    if (device.IsEmpty()) return false;
+    // Device pixels back to logical units: the inverse of DevX and DevY.
+    auto logX = [&](int px) { return s.LogLenX(px) + s.windowOrg.x; };
+    auto logY = [&](int py) { return (s.Twips() ? -s.LogLenY(py) : py) + s.windowOrg.y; };
+    box = Rect(logX(device.left), logY(device.top), logX(device.right), logY(device.bottom));
+    box.Normalize();
+    return true;
+}
+
+Point Dc::SetWindowOrg(int x, int y)
+{
+    return std::exchange(m_s->windowOrg, Point(x, y));
+}
+
+Point Dc::GetWindowOrg() const { return m_s->windowOrg; }
+
+void Dc::LimitClipBox(const Rect& deviceBox)
+{
+    m_s->clipLimit = deviceBox;
 }
 
 Bitmap* Dc::SetTarget(Bitmap* bitmap)

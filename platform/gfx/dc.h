@@ -177,8 +177,29 @@ public:
     // it to the arc's start and leaves it at the arc's end.
     bool Arc(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
     bool ArcTo(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
+    // The wedge of the ellipse in (left, top, right, bottom) between the rays through
+    // (x1, y1) and (x2, y2): the arc as Arc draws it, closed by the two radii through the
+    // centre, filled with the brush and outlined with the pen. Equal rays make the whole
+    // ellipse. Inside a path bracket the closed figure is recorded instead. False, drawing
+    // nothing, for an empty box.
+    bool Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
     // A rectangle with corners rounded by ellipses of cornerWidth x cornerHeight.
     void RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
+
+    // ---- clip box and window origin ----
+    // The box drawing can reach, in logical units: the selected bitmap, cut to the box a
+    // paint DC paints. False (and an empty box) when the DC has nothing to draw on.
+    bool GetClipBox(Rect& box) const;
+    // The logical point drawn at the device's top-left pixel (0, 0 at first): with the
+    // origin at a box's top-left, drawing in the box's own coordinates fills a bitmap of
+    // the box's size. Returns the previous origin.
+    Point SetWindowOrg(int x, int y);
+    Point GetWindowOrg() const;
+
+protected:
+    // Device pixels outside this box are not reached by drawing (a paint DC's update box);
+    // none: the whole bitmap.
+    void LimitClipBox(const Rect& deviceBox);
 
 private:
     // Inside a path bracket an ellipse is recorded as a closed figure of its own, run in the

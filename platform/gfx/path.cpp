@@ -294,6 +294,39 @@ bool Dc::ArcTo(int left, int top, int right, int bottom, int x1, int y1, int x2,
     return true;
 }
 
+bool Dc::Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2)
+{
+    const DevEllipse e = EllipseOf(*this, left, top, right, bottom);
+    if (e.rx <= 0 || e.ry <= 0) return false;
+    const double a0 = e.AngleOf(DcPaint::DevX(*this, x1), DcPaint::DevY(*this, y1));
+    const double a1 = EndAngle(a0, e.AngleOf(DcPaint::DevX(*this, x2), DcPaint::DevY(*this, y2)), GetArcDirection());
+    // The wedge from a centre along the arc of ellipse `on` and back.
+    auto wedge = [&](const DevEllipse& on, double centreX, double centreY) {
+        std::vector<PathSegment> s{{Kind::kMove, centreX, centreY}, {Kind::kLine, on.X(a0), on.Y(a0)}};
+        AppendArc(s, on, a0, a1);
+        s.push_back({Kind::kClose});
+        return s;
+    };
+    PathState& path = DcPaint::Path(*this);
+    if (path.recording) {
+        const std::vector<PathSegment> figure = wedge(e, e.cx, e.cy);
+        path.segments.insert(path.segments.end(), figure.begin(), figure.end());
+        return true;
+    }
+    cairo_t* cr = DcPaint::Cairo(*this);
+    if (!cr) return true;
+    // The brush fills the whole box's wedge; the pen runs through the centres of the
+    // outermost pixels, as for Ellipse, and its radii meet in the centre pixel.
+    Replay(cr, wedge(e, e.cx, e.cy), 0, false);
+    DcPaint::Fill(*this, true);
+    cairo_new_path(cr);
+    const DevEllipse inner{e.cx, e.cy, std::max(0.0, e.rx - 0.5), std::max(0.0, e.ry - 0.5)};
+    const double o = DcPaint::PenOffset(*this);
+    Replay(cr, wedge(inner, std::floor(e.cx) + o, std::floor(e.cy) + o), 0, false);
+    DcPaint::Stroke(*this);
+    return true;
+}
+
 bool Dc::RecordEllipse(int left, int top, int right, int bottom)
 {
     PathState& path = DcPaint::Path(*this);

@@ -1,5 +1,6 @@
 #include "platform/ui/control.h"
 
+#include "platform/gfx/draw_text.h"
 #include "platform/gfx/pen_brush.h"
 #include "platform/ui/message_queue.h"
 
@@ -13,6 +14,7 @@ void Control::SetFont(const Font* font)
 {
     m_font = font;
     Invalidate();
+    OnFontSet();
 }
 
 const Font* Control::GetFont() const { return m_font ? m_font : DefaultGuiFont(); }
@@ -115,16 +117,12 @@ size_t FitText(const Dc& dc, StringView text, int width)
 
 void DrawTextIn(Dc& dc, const Rect& rect, StringView text, int align, int indent)
 {
-    const int width = rect.Width() - 2 * indent;
-    if (width <= 0 || text.empty()) return;
-    const StringView shown = text.substr(0, FitText(dc, text, width));
-    const Size extent = dc.GetTextExtent(shown);
-    int x = rect.left + indent;
-    if (align == 1) x = rect.left + (rect.Width() - extent.cx) / 2;
-    else if (align == 2) x = rect.right - indent - extent.cx;
-    const int y = rect.top + (rect.Height() - dc.GetTextMetrics().height) / 2;
+    Rect inner(rect.left + indent, rect.top, rect.right - indent, rect.bottom);
+    if (inner.Width() <= 0 || text.empty()) return;
+    const unsigned horizontal = align == 1 ? kDtCenter : align == 2 ? kDtRight : kDtLeft;
     const int oldMode = dc.SetBkMode(kTransparent);
-    dc.TextOut(x, y, shown);
+    DrawText(dc, text.substr(0, FitText(dc, text, inner.Width())), inner,
+             horizontal | kDtSingleLine | kDtVCenter | kDtNoPrefix | kDtNoClip);
     dc.SetBkMode(oldMode);
 }
 

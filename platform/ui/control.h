@@ -109,6 +109,8 @@ protected:
     virtual void Paint(Dc& dc) = 0;
     // After WM_SETTEXT stored the text.
     virtual void OnTextSet() {}
+    // After SetFont stored the font (a dialog gives each control its own font).
+    virtual void OnFontSet() {}
     // WM_GETDLGCODE's answer.
     virtual unsigned DlgCode(int /*virtualKey*/) const { return 0; }
     // WM_NOTIFY to the parent; returns its answer.

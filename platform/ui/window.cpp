@@ -134,7 +134,9 @@ Window::~Window()
 
 std::unique_ptr<Dc> Window::GetDc() const
 {
-    return std::make_unique<Dc>(kScreenDpi, kScreenDpi);
+    auto dc = std::make_unique<MemoryDc>();
+    if (m_surface) dc->Select(m_surface.get());
+    return dc;
 }
 
 bool Window::Create(Window* parent, const Rect& rect, unsigned style, int id, unsigned exStyle)
@@ -579,6 +581,7 @@ PaintDc::PaintDc(Window& window) : m_window(window)
     if (!m_scratch) return;
     CopyPixels(surface, Rect(0, 0, surface.Width(), surface.Height()), *m_scratch, Point());
     Select(m_scratch.get());
+    LimitClipBox(m_paintRect);
     if (erase) SendMessage(&window, kWmEraseBkgnd, reinterpret_cast<WParam>(static_cast<Dc*>(this)));
 }
 

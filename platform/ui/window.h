@@ -88,7 +88,9 @@ public:
     Window();
     ~Window() override;
 
-    // A device context for measuring on the window's screen; released when destroyed.
+    // A device context of the window's screen, released when destroyed: it measures, and
+    // draws straight onto the client surface (onto nothing while the client area is
+    // empty), as drawing outside WM_PAINT does; its clip box is the client area.
     virtual std::unique_ptr<Dc> GetDc() const;
 
     // ---- creation ----

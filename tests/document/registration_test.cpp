@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "document/ql_doc.h"
 #include "objects/object_kinds.h"
 #include "media/metafile_playback.h"
+#include "platform/base/address_opener.h"
 #include "platform/base/system.h"
 #include "platform/gfx/sys_colors.h"
 #include "platform/ui/message_box.h"
@@ -213,6 +215,11 @@ TEST_F(Registration, ResetProcessStatePutsBackWhatTestsChange)
     const plat::ColorRef face = plat::GetSysColor(plat::kColorBtnFace);
     plat::SetSysColor(plat::kColorBtnFace, face ^ 0xFFFFFF);
     SetMetafileWaits({std::chrono::seconds(9), std::chrono::seconds(9)});
+    bool opened = false;
+    plat::SetAddressOpener([&opened](const std::string&) {
+        opened = true;
+        return int(plat::kOpenDone);
+    });
 
     ResetProcessState();
 
@@ -228,6 +235,12 @@ TEST_F(Registration, ResetProcessStatePutsBackWhatTestsChange)
     EXPECT_EQ(plat::GetSysColor(plat::kColorBtnFace), face);
     EXPECT_EQ(GetMetafileWaits().repaint, MetafileWaits{}.repaint);
     EXPECT_EQ(GetMetafileWaits().load, MetafileWaits{}.load);
+    // The desktop's opener again: with nothing on PATH there is none to start.
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", "", 1);
+    EXPECT_EQ(plat::OpenAddress("https://quiln.example.org/"), plat::kOpenNoOpener);
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(opened);
 }
 
 } // namespace

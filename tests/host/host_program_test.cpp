@@ -3,6 +3,8 @@
 // status checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -354,6 +356,60 @@ TEST_F(HostProgram, CarriesOutVerbsAndKeepsThePropertiesInAFile)
     EXPECT_EQ(ReadText(m_dir / "broken.props"), "_Version=65536\njust words\n") << "left as it was";
 }
 
+// Answers by control id: lines that cannot be read are refused at once; steps that cannot
+// run in the dialog they reach are reported under their !answer's line, the dialog is
+// cancelled, and the host ends with 2. The annotation dialog has one edit box (312) and two
+// shown-only ones (313, 315); the protection dialog two password boxes (1411, 1412).
+TEST_F(HostProgram, AnswersByControlIdAndReportsStepsThatCannotRun)
+{
+    Register();
+    struct Line {
+        const char* script; // one or more lines
+        const char* err;    // what standard error says about them, "" when nothing
+    };
+    const Line lines[] = {
+        {"SetFileAuthor 1 \"First\"\nInsertString \"Alpha \"", ""},
+        {"!answer ok set", "!answer: set needs a control id from 1 to 65535"},
+        {"!answer ok set 312", "!answer: set 312 needs the text in double quotes"},
+        {"!answer ok press \"1\"", "!answer: press needs a control id from 1 to 65535"},
+        {"!answer ok press 0", "!answer: press needs a control id from 1 to 65535"},
+        {"!answer ok push 3", "!answer: a step is a text in double quotes, set ID \"TEXT\" or press ID"},
+        {"!answer ok 5", "!answer: a step is a text in double quotes, set ID \"TEXT\" or press ID"},
+        {"!answer ok press 9999\nInsertMark \"\"", "!answer: step 1: the dialog has no control 9999; the dialog was cancelled"},
+        {"!answer ok \"注\" set 313 \"x\"\nInsertMark \"\"",
+         "!answer: step 2: control 313 is disabled or hidden; the dialog was cancelled"},
+        {"!answer ok press 312\nInsertMark \"\"", "!answer: step 1: control 312 is not a button; the dialog was cancelled"},
+        {"!answer ok set 1 \"x\"\nInsertMark \"\"",
+         "!answer: step 1: control 1 is neither an edit box nor a list; the dialog was cancelled"},
+        {"!answer ok \"a\" \"b\"\nInsertMark \"\"",
+         "!answer: step 2: no edit box or drop-down list is left for the text; the dialog was cancelled"},
+        {"!answer 37920 \"x\"\n!click right 300 300",
+         "!answer: step 1: it answered a message box or menu, which has no controls; the dialog was cancelled"},
+        {"!answer cancel set 312 \"留下\" press 1 press 2\nInsertMark \"\"",
+         "!answer: step 3: the dialog had ended already"},
+        {"!answer ok set 1411 \"pw12\" set 1412 \"pw12\" press 9999\nSetFilePassword\nHasFilePassword",
+         "!answer: step 3: the dialog has no control 9999; the dialog was cancelled"},
+        {"!answer ok set 1412 \"pw12\" set 1411 \"pw12\"\nSetFilePassword\nHasFilePassword", ""},
+    };
+    std::string script, err;
+    int number = 1;
+    for (const Line& line : lines) {
+        script += std::string(line.script) + "\n";
+        if (*line.err) err += "line " + std::to_string(number) + ": " + line.err + "\n";
+        number += static_cast<int>(std::count(line.script, line.script + std::strlen(line.script), '\n')) + 1;
+    }
+    const Outcome outcome = Run(script);
+    EXPECT_EQ(outcome.err, err);
+    EXPECT_EQ(outcome.status, 2);
+    // The cancelled protection dialog set no password, though its boxes were filled in; the
+    // password set by id, in the other order, took.
+    EXPECT_NE(outcome.out.find("!answer => OK\nSetFilePassword => TRUE\nHasFilePassword => FALSE\n"
+                               "!answer => OK\nSetFilePassword => TRUE\nHasFilePassword => TRUE\n"),
+              std::string::npos)
+        << outcome.out;
+    EXPECT_EQ(outcome.out.find("ERROR"), std::string::npos) << outcome.out;
+}
+
 // The HTML and RTF exports as a page calls them: paths that cannot be split are refused,
 // a second export starts with an empty picture folder, and the RTF head carries the page.
 TEST_F(HostProgram, ExportsHtmlAndRtf)
@@ -447,6 +503,77 @@ TEST_F(HostProgram, WritesAPictureOfTheWindowWithTheTypedText)
     // The bars are painted the same before and after.
     const plat::Rect bars{0, 0, 800, 24};
     EXPECT_EQ(DarkPixels(*after, bars), DarkPixels(*before, bars));
+}
+
+// The ruler through the host: shown again by ShowRulerbar, its labels and markers in the
+// window's picture, and a drag of its left marker that reindents the paragraph's wrapped
+// lines until EditUndo puts them back. At 100 % the ruler's top row is at y 26 of the
+// window and the text area starts at x 90, where the first-line and left markers stand.
+TEST_F(HostProgram, ShowsTheRulerAndReindentsByADragOfItsLeftMarker)
+{
+    Register();
+    constexpr int kTop = 26;
+    constexpr int kTextLeft = 90;
+    constexpr int kDrag = 60; // pixels: 900 twips
+    const std::string drag = "!drag " + std::to_string(kTextLeft) + " " + std::to_string(kTop + 10) + " " +
+                             std::to_string(kTextLeft + kDrag) + " " + std::to_string(kTop + 10) + "\n";
+    const Outcome outcome =
+        Run("InsertString \"The ruler's left marker moves every line of this paragraph after its first one, so "
+            "that a long paragraph that wraps onto a second and a third line shows the new left indent at once.\"\n"
+            "ShowRulerbar 0\n"
+            "!png \"hidden.png\"\n"
+            "ShowRulerbar 1\n"
+            "!png \"ruler.png\"\n" +
+            drag +
+            "!png \"dragged.png\"\n"
+            "EditUndo\n"
+            "!png \"undone.png\"\n");
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out.find("ERROR"), std::string::npos) << outcome.out;
+    auto load = [&](const char* name) { return plat::Bitmap::LoadPng(plat::Utf8ToUtf16((m_dir / name).string())); };
+    const auto hidden = load("hidden.png");
+    const auto shown = load("ruler.png");
+    const auto dragged = load("dragged.png");
+    const auto undone = load("undone.png");
+    ASSERT_TRUE(hidden && shown && dragged && undone);
+
+    // The markers: the first-line one's tip, the left one's tip and the box under it.
+    struct Probe {
+        int x, y;
+        plat::ColorRef color;
+    };
+    for (const Probe& p : {Probe{kTextLeft, kTop + 6, 0x000000}, Probe{kTextLeft, kTop + 8, 0x000000},
+                           Probe{kTextLeft - 4, kTop + 15, 0x000000}, Probe{kTextLeft, kTop + 11, 0xC0C0C0}}) {
+        EXPECT_EQ(shown->GetPixel(p.x, p.y), p.color) << p.x << "," << p.y;
+        EXPECT_NE(hidden->GetPixel(p.x, p.y), p.color) << "no ruler: " << p.x << "," << p.y;
+    }
+    // Labels every centimetre (their ink on the strip's rows), none half way between.
+    const int paperLeft = kTextLeft - 75; // 20 mm of margin
+    for (int cm : {4, 5, 6, 10, 15}) {
+        const int x = paperLeft + cm * 3780 / 100; // 37.8 pixels a centimetre
+        EXPECT_GT(DarkPixels(*shown, plat::Rect(x - 6, kTop + 2, x + 7, kTop + 12)), 3) << cm;
+        EXPECT_EQ(DarkPixels(*shown, plat::Rect(x + 7, kTop, x + 16, kTop + 7)), 0) << cm;
+    }
+
+    // The paragraph's second line moves right by the drag, its first line stays, and the
+    // undo brings the second back.
+    const plat::Rect firstLine{0, 138, 700, 152};
+    const plat::Rect secondLine{0, 160, 700, 176};
+    auto leftmostInk = [](const plat::Bitmap& picture, const plat::Rect& area) {
+        for (int x = area.left; x < area.right; ++x)
+            if (DarkPixels(picture, plat::Rect(x, area.top, x + 1, area.bottom)) > 0) return x;
+        return -1;
+    };
+    const int before = leftmostInk(*shown, secondLine);
+    ASSERT_GE(before, kTextLeft - 2);
+    EXPECT_LE(before, kTextLeft + 3);
+    EXPECT_NEAR(leftmostInk(*dragged, secondLine), before + kDrag, 1);
+    EXPECT_EQ(leftmostInk(*dragged, firstLine), leftmostInk(*shown, firstLine));
+    EXPECT_EQ(leftmostInk(*undone, secondLine), before);
+    // The ruler's left marker followed the drag and came back with the undo.
+    EXPECT_EQ(dragged->GetPixel(kTextLeft + kDrag, kTop + 8), 0x000000u);
+    EXPECT_EQ(undone->GetPixel(kTextLeft, kTop + 8), 0x000000u);
 }
 
 // Notes made, drawn in the margin, opened with a double click on their box and answered in

@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "platform/base/system.h"
+#include "platform/gfx/bitmap.h"
+
 namespace hosttest {
 
 struct Outcome {
@@ -73,5 +78,41 @@ inline Outcome RunHost(const std::filesystem::path& dir, const std::vector<std::
     outcome.err = ReadText(err);
     return outcome;
 }
+
+// A test that runs scripts through quiln-host in a private folder, the control registered
+// in a registry of its own there.
+class ScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = plat::MakePrivateTempDir(plat::TempDirUtf8());
+        ::setenv("QUILN_REGISTRY_DIR", (m_dir / "registry").c_str(), 1);
+        ASSERT_EQ(Host({"register", QUILN_LIBRARY_PATH}), 0) << m_out;
+    }
+    void TearDown() override
+    {
+        ::unsetenv("QUILN_REGISTRY_DIR");
+        std::filesystem::remove_all(m_dir);
+    }
+    // Runs quiln-host in the folder; its status, with its output and errors in m_out.
+    int Host(const std::vector<std::string>& args)
+    {
+        const Outcome outcome = RunHost(m_dir, args);
+        m_out = outcome.out + outcome.err;
+        return outcome.status;
+    }
+    int Run(const std::string& script)
+    {
+        std::ofstream(m_dir / "script.txt", std::ios::binary) << script;
+        return Host({"run", "script.txt"});
+    }
+    // A picture the script wrote into the folder.
+    std::unique_ptr<plat::Bitmap> Picture(const char* name)
+    {
+        return plat::Bitmap::LoadPng(plat::Utf8ToUtf16((m_dir / name).string()));
+    }
+    std::filesystem::path m_dir;
+    std::string m_out;
+};
 
 } // namespace hosttest

@@ -24,36 +24,17 @@ namespace fs = std::filesystem;
 
 constexpr plat::ColorRef kLineRed = plat::Rgb(255, 0, 0);
 
-class ShapeScript : public ::testing::Test {
+class ShapeScript : public hosttest::ScriptTest {
 protected:
     void SetUp() override
     {
-        m_dir = plat::MakePrivateTempDir(plat::TempDirUtf8());
-        ::setenv("QUILN_REGISTRY_DIR", (m_dir / "registry").c_str(), 1);
-        ASSERT_EQ(Host({"register", QUILN_LIBRARY_PATH}), 0);
+        ScriptTest::SetUp();
         RegisterDrawingKinds();
     }
     void TearDown() override
     {
         UnregisterDocObjects();
-        ::unsetenv("QUILN_REGISTRY_DIR");
-        fs::remove_all(m_dir);
-    }
-    // Runs quiln-host in the working folder; its status, with its output in m_out.
-    int Host(const std::vector<std::string>& args)
-    {
-        const hosttest::Outcome outcome = hosttest::RunHost(m_dir, args);
-        m_out = outcome.out + outcome.err;
-        return outcome.status;
-    }
-    int Run(const std::string& script)
-    {
-        std::ofstream(m_dir / "script.txt", std::ios::binary) << script;
-        return Host({"run", "script.txt"});
-    }
-    std::unique_ptr<plat::Bitmap> Picture(const char* name)
-    {
-        return plat::Bitmap::LoadPng(plat::Utf8ToUtf16((m_dir / name).string()));
+        ScriptTest::TearDown();
     }
     // The shape records of the file's objects, read in this process.
     std::vector<std::uint8_t> ShapeRecordsOf(const char* name, int count)
@@ -95,9 +76,6 @@ protected:
         EXPECT_NE(saved, before);
         EXPECT_EQ(ShapeRecordsOf("again.qln", count), saved);
     }
-
-    fs::path m_dir;
-    std::string m_out;
 };
 
 TEST_F(ShapeScript, OpenSelectCopyPasteDragUndoRedoSaveAndOpen)

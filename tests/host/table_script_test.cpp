@@ -24,28 +24,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TableScript : public ::testing::Test {
+class TableScript : public hosttest::ScriptTest {
 protected:
     void SetUp() override
     {
-        m_dir = plat::MakePrivateTempDir(plat::TempDirUtf8());
-        ::setenv("QUILN_REGISTRY_DIR", (m_dir / "registry").c_str(), 1);
-        const hosttest::Outcome reg = hosttest::RunHost(m_dir, {"register", QUILN_LIBRARY_PATH});
-        ASSERT_EQ(reg.status, 0) << reg.out << reg.err;
+        ScriptTest::SetUp();
         RegisterDrawingKinds();
     }
     void TearDown() override
     {
         UnregisterDocObjects();
-        ::unsetenv("QUILN_REGISTRY_DIR");
-        fs::remove_all(m_dir);
-    }
-    int Run(const std::string& script)
-    {
-        std::ofstream(m_dir / "script.txt", std::ios::binary) << script;
-        const hosttest::Outcome outcome = hosttest::RunHost(m_dir, {"run", "script.txt"});
-        m_out = outcome.out + outcome.err;
-        return outcome.status;
+        ScriptTest::TearDown();
     }
     // A native file holding one table of the counts near the top of the first page, its
     // cells holding the texts given (row by row).
@@ -109,9 +98,6 @@ protected:
         for (const char* l : lines) all += std::string(l) + "\n";
         return all;
     }
-
-    fs::path m_dir;
-    std::string m_out;
 };
 
 TEST_F(TableScript, RowsColumnsAndAlignmentThroughTheAutomationMembers)

@@ -226,18 +226,7 @@ std::unique_ptr<plat::Bitmap> CataloguePage(double zoom)
 // How many pixels differ by more than a small amount in some channel.
 int DifferingPixels(const plat::Bitmap& a, const plat::Bitmap& b)
 {
-    int differing = 0;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x) {
-            const plat::ColorRef p = a.GetPixel(x, y), q = b.GetPixel(x, y);
-            for (int shift = 0; shift < 24; shift += 8) {
-                if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 24) {
-                    ++differing;
-                    break;
-                }
-            }
-        }
-    return differing;
+    return testsupport::DifferingBeyond(a, b, 24);
 }
 
 // The pictures were looked at once and committed; a change in any painter shows here.

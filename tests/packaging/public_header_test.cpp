@@ -4,7 +4,10 @@
 // only through quiln.h's interfaces.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <string>
+#include <functional>
 #include <stdexcept>
 
 #include <quiln.h>
@@ -31,6 +34,12 @@ static_assert(kSameShape<quiln::Size, plat::Size>);
 static_assert(QUILN_VERB_PRIMARY == plat::kVerbPrimary && QUILN_VERB_SHOW == plat::kVerbShow &&
               QUILN_VERB_PROPERTIES == plat::kVerbProperties && QUILN_OLEOBJ_S_INVALIDVERB == plat::OLEOBJ_S_INVALIDVERB);
 static_assert(kSameShape<quiln::MemberKind, plat::MemberKind>);
+static_assert(kSameShape<quiln::ModalAnswerStep, ::ModalAnswerStep>);
+static_assert(offsetof(quiln::ModalAnswerStep, controlId) == offsetof(::ModalAnswerStep, controlId) &&
+              offsetof(quiln::ModalAnswerStep, text) == offsetof(::ModalAnswerStep, text) &&
+              offsetof(quiln::ModalAnswerStep, textLength) == offsetof(::ModalAnswerStep, textLength));
+static_assert(quiln::ModalAnswerStep::kPress == ::ModalAnswerStep::kPress &&
+              quiln::kStepButtonUnavailable == ::kStepButtonUnavailable && quiln::kStepNoRow == ::kStepNoRow);
 
 // Every result code quiln.h names has the platform's value.
 static_assert(QUILN_S_FALSE == plat::S_FALSE && QUILN_E_NOTIMPL == plat::E_NOTIMPL &&
@@ -241,6 +250,102 @@ TEST(PublicHeader, APlatformObjectAnswersThroughTheHostsDeclarations)
 
     EXPECT_EQ(probe->Release(), 1u);
     EXPECT_EQ(object->Release(), 0u);
+}
+
+// The control's window interface as the library implements it: each member, called through
+// the host's declaration, reaches the member of its name. A host built against quiln.h
+// meets the library's table slot for slot.
+class WindowSlots final : public IControlWindow {
+public:
+    std::string called;
+
+    plat::HRESULT QueryInterface(const plat::Guid&, void**) override { return Mark("QueryInterface"); }
+    std::uint32_t AddRef() override { return 2; }
+    std::uint32_t Release() override { return 1; }
+    plat::HRESULT CreateInHost(std::int32_t, std::int32_t) override { return Mark("CreateInHost"); }
+    plat::HRESULT ResizeHost(std::int32_t, std::int32_t) override { return Mark("ResizeHost"); }
+    plat::HRESULT DestroyInHost() override { return Mark("DestroyInHost"); }
+    plat::HRESULT GetWindowRects(plat::Rect*, plat::Rect*) override { return Mark("GetWindowRects"); }
+    plat::HRESULT KeyInput(std::int32_t, bool, bool) override { return Mark("KeyInput"); }
+    plat::HRESULT PressKey(std::int32_t, std::uint32_t) override { return Mark("PressKey"); }
+    plat::HRESULT TypeText(const char16_t*, std::int32_t) override { return Mark("TypeText"); }
+    plat::HRESULT MouseInput(std::uint32_t, std::int32_t, std::int32_t, std::uint32_t, std::int32_t) override
+    {
+        return Mark("MouseInput");
+    }
+    plat::HRESULT Pump(std::int32_t*) override { return Mark("Pump"); }
+    plat::HRESULT NextTimerDelay(std::int64_t*) override { return Mark("NextTimerDelay"); }
+    plat::HRESULT UseManualClock(std::int64_t) override { return Mark("UseManualClock"); }
+    plat::HRESULT AdvanceClock(std::int64_t) override { return Mark("AdvanceClock"); }
+    plat::HRESULT AnswerNextModal(std::int32_t, const char16_t* const*, const std::int32_t*, std::int32_t) override
+    {
+        return Mark("AnswerNextModal");
+    }
+    plat::HRESULT SetModalSite(IModalSite*) override { return Mark("SetModalSite"); }
+    plat::HRESULT GetUnansweredModalCount(std::int32_t*) override { return Mark("GetUnansweredModalCount"); }
+    plat::HRESULT RenderHost(std::int32_t*, std::int32_t*, std::uint32_t*, std::int32_t) override
+    {
+        return Mark("RenderHost");
+    }
+    plat::HRESULT GetCaretRect(plat::Rect*) override { return Mark("GetCaretRect"); }
+    plat::HRESULT GetCursorId(std::int32_t*) override { return Mark("GetCursorId"); }
+    plat::HRESULT ConnectDesktopClipboard(IDesktopClipboard*) override { return Mark("ConnectDesktopClipboard"); }
+    plat::HRESULT AnswerNextModalSteps(std::int32_t, const ModalAnswerStep*, std::int32_t, std::int32_t) override
+    {
+        return Mark("AnswerNextModalSteps");
+    }
+    plat::HRESULT TakeFailedModalStep(std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*) override
+    {
+        return Mark("TakeFailedModalStep");
+    }
+
+private:
+    plat::HRESULT Mark(const char* name)
+    {
+        called = name;
+        return plat::S_OK;
+    }
+};
+
+TEST(PublicHeader, TheControlWindowsMembersKeepTheirSlots)
+{
+    WindowSlots slots;
+    auto* host = reinterpret_cast<quiln::IControlWindow*>(static_cast<plat::Unknown*>(&slots));
+    quiln::Rect rect;
+    std::int32_t n = 0;
+    std::int64_t ms = 0;
+    quiln::ModalAnswerStep step;
+    const struct {
+        const char* member;
+        std::function<QuilnHResult()> call;
+    } cases[] = {
+        {"CreateInHost", [&] { return host->CreateInHost(1, 1); }},
+        {"ResizeHost", [&] { return host->ResizeHost(1, 1); }},
+        {"DestroyInHost", [&] { return host->DestroyInHost(); }},
+        {"GetWindowRects", [&] { return host->GetWindowRects(&rect, &rect); }},
+        {"KeyInput", [&] { return host->KeyInput(1, true, false); }},
+        {"PressKey", [&] { return host->PressKey(1, 0); }},
+        {"TypeText", [&] { return host->TypeText(u"a", 1); }},
+        {"MouseInput", [&] { return host->MouseInput(0x200, 1, 1, 0, 0); }},
+        {"Pump", [&] { return host->Pump(&n); }},
+        {"NextTimerDelay", [&] { return host->NextTimerDelay(&ms); }},
+        {"UseManualClock", [&] { return host->UseManualClock(0); }},
+        {"AdvanceClock", [&] { return host->AdvanceClock(0); }},
+        {"AnswerNextModal", [&] { return host->AnswerNextModal(1, nullptr, nullptr, 0); }},
+        {"SetModalSite", [&] { return host->SetModalSite(nullptr); }},
+        {"GetUnansweredModalCount", [&] { return host->GetUnansweredModalCount(&n); }},
+        {"RenderHost", [&] { return host->RenderHost(&n, &n, nullptr, 0); }},
+        {"GetCaretRect", [&] { return host->GetCaretRect(&rect); }},
+        {"GetCursorId", [&] { return host->GetCursorId(&n); }},
+        {"ConnectDesktopClipboard", [&] { return host->ConnectDesktopClipboard(nullptr); }},
+        {"AnswerNextModalSteps", [&] { return host->AnswerNextModalSteps(1, &step, 1, 7); }},
+        {"TakeFailedModalStep", [&] { return host->TakeFailedModalStep(&n, &n, &n, &n); }},
+    };
+    for (const auto& c : cases) {
+        slots.called.clear();
+        EXPECT_EQ(c.call(), QUILN_S_OK) << c.member;
+        EXPECT_EQ(slots.called, c.member);
+    }
 }
 
 } // namespace

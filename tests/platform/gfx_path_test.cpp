@@ -230,3 +230,68 @@ TEST(GfxPath, FlatEllipseInAPathRecordsNothingAndTheDcDrawsOn)
 }
 
 } // namespace
+
+namespace {
+
+// A quarter pie from the east ray to the north ray: counter-clockwise it is the upper-right
+// quarter, clockwise the other three; its two radii and its arc are outlined.
+TEST(GfxPath, PieFillsTheWedgeBetweenItsRadialPointsInTheArcDirection)
+{
+    struct Row {
+        int direction;
+        plat::ColorRef upperRight, upperLeft, lowerLeft, lowerRight;
+    } rows[] = {
+        {plat::kCounterClockwise, kRed, kWhite, kWhite, kWhite},
+        {plat::kClockwise, kWhite, kRed, kRed, kRed},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.direction);
+        PathCanvas c;
+        c.dc.SetArcDirection(r.direction);
+        ASSERT_TRUE(c.dc.Pie(10, 10, 90, 90, 95, 50, 50, 0));
+        EXPECT_EQ(c.At(70, 30), r.upperRight);
+        EXPECT_EQ(c.At(30, 30), r.upperLeft);
+        EXPECT_EQ(c.At(30, 70), r.lowerLeft);
+        EXPECT_EQ(c.At(70, 70), r.lowerRight);
+        // The radii: up from the centre pixel and right of it, in the pen's colour.
+        EXPECT_EQ(c.At(50, 30), kBlack);
+        EXPECT_EQ(c.At(70, 50), kBlack);
+        // The arc on the box's outermost pixels, only on the wedge's side.
+        const bool counter = r.direction == plat::kCounterClockwise;
+        EXPECT_EQ(c.At(89, 50), kBlack);
+        EXPECT_EQ(c.At(10, 50), counter ? kWhite : kBlack);
+        EXPECT_EQ(c.InkIn(Rect(75, 19, 81, 25)) > 0, counter); // the arc at 45 degrees
+        // Nothing outside the box.
+        EXPECT_EQ(c.InkIn(Rect(0, 0, 100, 10)), 0);
+        EXPECT_EQ(c.InkIn(Rect(90, 0, 100, 100)), 0);
+    }
+}
+
+TEST(GfxPath, PieWithCoincidingRadialPointsIsTheWholeEllipse)
+{
+    PathCanvas c;
+    ASSERT_TRUE(c.dc.Pie(10, 20, 90, 80, 0, 50, 0, 50));
+    for (const Point p : {Point(30, 35), Point(70, 35), Point(30, 65), Point(70, 65)}) EXPECT_EQ(c.At(p.x, p.y), kRed);
+    EXPECT_EQ(c.At(30, 50), kBlack); // the one radius, to the west
+    EXPECT_EQ(c.At(70, 50), kRed);
+    EXPECT_EQ(c.At(12, 22), kWhite); // the box's corner lies outside the ellipse
+
+    // An empty box draws nothing and says so.
+    PathCanvas d;
+    EXPECT_FALSE(d.dc.Pie(40, 40, 40, 80, 0, 0, 10, 10));
+    EXPECT_EQ(d.InkIn(Rect(0, 0, 100, 100)), 0);
+}
+
+TEST(GfxPath, PieInsideAPathIsRecordedAsAClosedFigure)
+{
+    PathCanvas c;
+    c.dc.BeginPath();
+    ASSERT_TRUE(c.dc.Pie(10, 10, 90, 90, 95, 50, 50, 0));
+    c.dc.EndPath();
+    EXPECT_EQ(c.InkIn(Rect(0, 0, 100, 100)), 0);
+    ASSERT_TRUE(c.dc.FillPath());
+    EXPECT_EQ(c.At(70, 30), kRed);
+    EXPECT_EQ(c.At(30, 70), kWhite);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/ui/image_list.h"
 #include "tests/support/pixel_probe.h"
 
 namespace {
@@ -195,6 +196,79 @@ TEST_F(Painting, FramesAndScrollBarsAreDrawnAroundTheClientArea)
     EXPECT_EQ(atBottom.box.bottom, bar.bottom);
     EXPECT_EQ(atTop.box.Height(), atBottom.box.Height());
     EXPECT_EQ(atTop.box.Height(), bar.Height() / 10) << "a page of a tenth of the range";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Painting, ClipBoxesOfAPaintAndOfTheWindowsOwnDc)
+{
+    TestWindow w("w");
+    ASSERT_TRUE(w.Create(nullptr, Rect(0, 0, 100, 80), plat::kWsVisible));
+    w.UpdateWindow();
+    Rect painted;
+    w.m_painter = [&](plat::PaintDc& dc) { ASSERT_TRUE(dc.GetClipBox(painted)); };
+    w.InvalidateRect(Rect(10, 20, 30, 25), false);
+    w.InvalidateRect(Rect(50, 40, 60, 90), false);
+    w.UpdateWindow();
+    EXPECT_EQ(painted, Rect(10, 20, 60, 80)) << "the box of the region being painted";
+
+    // The window's own DC draws at once onto what the window shows; its box is the client.
+    std::unique_ptr<plat::Dc> dc = w.GetDc();
+    ASSERT_TRUE(dc->GetClipBox(painted));
+    EXPECT_EQ(painted, Rect(0, 0, 100, 80));
+    dc->FillRect(Rect(5, 5, 7, 6), plat::Brush::Solid(kRed));
+    EXPECT_EQ(w.GetSurface()->GetPixel(5, 5), kRed);
+    EXPECT_EQ(w.GetSurface()->GetPixel(6, 5), kRed);
+    EXPECT_FALSE(w.NeedsPaint()) << "drawing outside a paint invalidates nothing";
+
+    TestWindow empty("empty");
+    ASSERT_TRUE(empty.Create(nullptr, Rect(0, 0, 0, 0), plat::kWsVisible));
+    EXPECT_FALSE(empty.GetDc()->GetClipBox(painted)) << "no client area: nothing to draw on";
+}
+
+TEST_F(Painting, ImageListsDrawByIndexLeavingTheMaskColourOut)
+{
+    // A strip of three 4x3 images: red, blue, and one with a lime (mask) middle column.
+    constexpr plat::ColorRef kLime = testsupport::kLime;
+    std::unique_ptr<plat::Bitmap> strip = plat::Bitmap::Create(13, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 13; ++x)
+            strip->SetPixel(x, y, x < 4 ? kRed : x < 8 ? kBlue : (x == 9 || x == 10) ? kLime : kGrey);
+    plat::ImageList list(4, 3);
+    EXPECT_EQ(list.Add(*strip, kLime), 0);
+    EXPECT_EQ(list.GetImageCount(), 3) << "the odd column beyond the last whole image is left";
+    EXPECT_EQ(list.Add(*strip), 3);
+    EXPECT_EQ(list.GetImageCount(), 6);
+    EXPECT_EQ(list.GetImageSize(), plat::Size(4, 3));
+
+    plat::ImageInfo info;
+    ASSERT_TRUE(list.GetImageInfo(2, &info));
+    EXPECT_EQ(info.image, Rect(8, 0, 12, 3));
+    for (int bad : {-1, 6}) EXPECT_FALSE(list.GetImageInfo(bad, &info)) << bad;
+
+    testsupport::Canvas canvas(20, 10);
+    canvas.dc.SetWindowOrg(-2, -1); // images follow the DC's coordinates
+    EXPECT_TRUE(list.Draw(canvas.dc, 1, plat::Point(0, 0)));
+    EXPECT_TRUE(list.Draw(canvas.dc, 2, plat::Point(6, 0)));
+    EXPECT_TRUE(list.Draw(canvas.dc, 5, plat::Point(12, 0)));
+    EXPECT_FALSE(list.Draw(canvas.dc, 6, plat::Point(0, 5)));
+    struct Probe {
+        int x, y;
+        plat::ColorRef want;
+    } probes[] = {
+        {2, 1, kBlue},  {5, 3, kBlue},  {6, 1, kWhite}, // image 1 at (2, 1)
+        {8, 1, kGrey},  {9, 1, kWhite}, {10, 2, kWhite}, {11, 3, kGrey}, // mask left out
+        {14, 1, kGrey}, {15, 1, kLime}, {16, 2, kLime}, // no mask: every pixel
+        {2, 5, kWhite},
+    };
+    for (const Probe& p : probes) EXPECT_EQ(canvas.At(p.x, p.y), p.want) << p.x << "," << p.y;
+
+    plat::ImageList none(0, 3);
+    EXPECT_EQ(none.Add(*strip), -1);
+    plat::MemoryDc nowhere;
+    EXPECT_FALSE(list.Draw(nowhere, 0, plat::Point(0, 0)));
 }
 
 } // namespace

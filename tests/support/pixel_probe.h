@@ -104,6 +104,24 @@ inline plat::Rect Whole(const plat::Bitmap& bmp)
     return plat::Rect(0, 0, bmp.Width(), bmp.Height());
 }
 
+// How many pixels of two pictures of one size differ by more than `tolerance` in red,
+// green or blue (antialiased text edges move a little between font versions).
+inline int DifferingBeyond(const plat::Bitmap& a, const plat::Bitmap& b, int tolerance)
+{
+    int differing = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            const plat::ColorRef p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+            for (int shift = 0; shift < 24; shift += 8) {
+                if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > tolerance) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    return differing;
+}
+
 // How many pixels of the picture differ from the expected picture, a PNG at the path under
 // $QUILN_FIXTURES; -1 when there is no such picture or its size differs. With
 // QUILN_WRITE_EXPECTED set the picture is written there first (to be looked at once).

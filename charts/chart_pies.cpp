@@ -1,0 +1,296 @@
+// The pie drawings: one pie per group side by side, slices counter-clockwise on the screen
+// from the west point in the series' colours, each labelled with its share on a leader
+// line, the group's name under its pie. The flat pie places slice ends along the diamond
+// through its box's side midpoints; the 3-D pie places them on the circle and stands on a
+// darker lower layer.
+#include <algorithm>
+#include <cmath>
+
+#include "charts/chart_draw.h"
+#include "charts/chart_renderer.h"
+#include "platform/gfx/dc.h"
+
+using chartdraw::Line;
+using chartdraw::SelectedBrush;
+using chartdraw::SelectedPen;
+using chartdraw::Shade;
+
+namespace {
+
+constexpr plat::ColorRef kBlack = plat::Rgb(0, 0, 0);
+constexpr double kRadiansPerDegree = 3.14159 / 180;
+
+// Degrees of the whole pie that `share` of `total` reaches.
+int AngleOf(double share, double total)
+{
+    return chartdraw::Truncate(share / total * 100 * 360 * 0.01);
+}
+
+// The quadrant of an angle: 0 west to south, 1 south to east, 2 east to north, 3 north to
+// west, 4 the closing west point.
+int Quadrant(int angle)
+{
+    return angle / 90;
+}
+
+} // namespace
+
+struct CChartRenderer::PieFrame {
+    int left = 0, cx = 0, cy = 0, d = 0;
+    int lineHeight = 0, labelWidth = 0;
+    plat::Rect Box(int shift = 0) const { return {left + shift, cy - d + shift, left + 2 * d + shift, cy + d + shift}; }
+};
+
+std::vector<CChartPieWedge> CChartRenderer::PieWedges(const CChartRow& group)
+{
+    std::vector<CChartPieWedge> wedges;
+    std::int64_t sum = 0;
+    for (int j = 0; j < group.GetValueCount(); ++j) sum += group.GetValue(j);
+    if (sum == 0) return wedges; // nothing to share out: the pie shows only its name
+    const double total = static_cast<double>(sum);
+    double cum = 0;
+    for (int j = 0; j < group.GetValueCount(); ++j) {
+        const std::int32_t v = group.GetValue(j);
+        if (v <= 0) continue;
+        cum += v;
+        CChartPieWedge w;
+        w.series = j;
+        // A negative total or positive values beyond it would leave the circle; the ends
+        // are held to it so that every slice stays in its box.
+        w.endAngle = std::clamp(AngleOf(cum, total), 0, 360);
+        w.midAngle = std::clamp(AngleOf(cum - v / 2, total), 0, 359);
+        w.label = plat::Format(u"%.2f%%", static_cast<double>(static_cast<std::int64_t>(v) * 100) / total);
+        wedges.push_back(std::move(w));
+    }
+    return wedges;
+}
+
+plat::Point CChartRenderer::DiamondPoint(int left, int cy, int d, int angle)
+{
+    const int t = static_cast<int>(static_cast<std::int64_t>(d) * angle / 90);
+    switch (Quadrant(angle)) {
+    case 0: return {left + t, cy + t};
+    case 1: return {left + t, cy + 2 * d - t};
+    case 2: return {left + 4 * d - t, cy + 2 * d - t};
+    case 3: return {left + 4 * d - t, cy + t - 4 * d};
+    default: return {left, cy - 1};
+    }
+}
+
+plat::Point CChartRenderer::CirclePoint(int x0, int y0, int d, int angle)
+{
+    auto sine = [](double degrees) { return std::sin(degrees * kRadiansPerDegree); };
+    const double a = angle;
+    double x = x0, y = y0;
+    switch (Quadrant(angle)) {
+    case 0: x = x0 - d * sine(90 - a); y = y0 + d * sine(a); break;
+    case 1: x = x0 + d * sine(a - 90); y = y0 + d * sine(180 - a); break;
+    case 2: x = x0 + d * sine(270 - a); y = y0 - d * sine(a - 180); break;
+    case 3: x = x0 - d * sine(a - 270); y = y0 - d * sine(360 - a); break;
+    default: x = x0 - d; y = y0 - 1; break;
+    }
+    return {chartdraw::Truncate(x), chartdraw::Truncate(y)};
+}
+
+void CChartRenderer::SeparatePieLabels(std::vector<CChartPieSlice>& slices, int labelWidth, int lineHeight)
+{
+    for (size_t i = 1; i < slices.size(); ++i) {
+        CChartPieSlice& s = slices[i];
+        for (size_t k = 0; k < i; ++k) {
+            const CChartPieSlice& e = slices[k];
+            const bool overlaps = e.labelX < s.labelX && s.labelX < e.labelX + labelWidth && e.labelY < s.labelY &&
+                                  s.labelY < e.labelY + lineHeight;
+            if (!overlaps) continue;
+            // Upper-half labels step up, lower-half ones down, and the search starts again.
+            const int dy = s.quadrant >= 2 ? -lineHeight : lineHeight;
+            s.labelY = e.labelY + dy;
+            s.lineEndY = e.lineEndY + dy;
+            k = static_cast<size_t>(-1);
+        }
+    }
+}
+
+CChartRenderer::PieFrame CChartRenderer::PieFrameOf(plat::Dc& dc, int k) const
+{
+    const plat::TextMetrics tm = dc.GetTextMetrics();
+    PieFrame f;
+    f.lineHeight = tm.height + 6;
+    f.labelWidth = tm.maxCharWidth + 10;
+    const int g = GetGroupCount();
+    f.d = (std::min(m_plotWidth, m_plotHeight) / g - 3 * f.labelWidth) / 3;
+    f.cy = (m_plotHeight + 60) / 2;
+    f.left = g == 1 ? m_plotLeft + m_plotWidth / 2 - f.d : m_plotLeft + (m_plotWidth / g / 2) * (2 * k - 1) - f.d + 15;
+    f.cx = f.left + f.d;
+    return f;
+}
+
+void CChartRenderer::DrawPieLabels(plat::Dc& dc, std::vector<CChartPieSlice>& slices, const PieFrame& frame) const
+{
+    SeparatePieLabels(slices, frame.labelWidth, frame.lineHeight);
+    SelectedPen pen(dc, plat::Pen(plat::kPenSolid, 1, kBlack));
+    for (const CChartPieSlice& s : slices) {
+        Line(dc, s.lineStartX, s.lineStartY, s.lineEndX, s.lineEndY);
+        dc.TextOut(s.labelX, s.labelY, s.label);
+    }
+}
+
+namespace {
+
+// Where a label sits by the quadrant of its slice's mid angle, from its leader's end.
+void PlaceLabel(CChartPieSlice& s, int labelWidth, int lineHeight)
+{
+    switch (s.quadrant) {
+    case 0: s.labelX = s.lineEndX - labelWidth; s.labelY = s.lineEndY; break;
+    case 1: s.labelX = s.lineEndX + 5; s.labelY = s.lineEndY; break;
+    case 2: s.labelX = s.lineEndX + 5; s.labelY = s.lineEndY - lineHeight; break;
+    default: s.labelX = s.lineEndX - labelWidth; s.labelY = s.lineEndY - lineHeight; break;
+    }
+}
+
+// One slice from start to end on the box, in its colour; a slice too thin to move its end
+// point is left out (equal points would make the whole ellipse), unless it is the whole pie.
+void Slice(plat::Dc& dc, const plat::Rect& box, plat::Point start, plat::Point end, bool whole, plat::ColorRef color)
+{
+    if (start == end && !whole) return;
+    SelectedPen pen(dc, plat::Pen(plat::kPenSolid, 1, color));
+    SelectedBrush brush(dc, plat::Brush::Solid(color));
+    dc.Pie(box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y);
+}
+
+} // namespace
+
+// The slices of a pie's top layer from the west point in series order, each ending where
+// endPoint puts its end angle, and their labels on the leaders that leader lays.
+template <class EndPoint, class Leader>
+std::vector<CChartPieSlice> CChartRenderer::DrawTopSlices(plat::Dc& dc, const PieFrame& f,
+                                                          const std::vector<CChartPieWedge>& wedges,
+                                                          EndPoint endPoint, Leader leader) const
+{
+    std::vector<CChartPieSlice> slices;
+    plat::Point prev(f.left, f.cy);
+    int prevAngle = 0;
+    for (const CChartPieWedge& w : wedges) {
+        if (w.series == 0) prev = {f.left, f.cy - 1};
+        const plat::Point end = endPoint(w.endAngle);
+        Slice(dc, f.Box(), prev, end, w.endAngle - prevAngle >= 360, GetColor(w.series));
+        prev = end;
+        prevAngle = w.endAngle;
+
+        CChartPieSlice s;
+        s.label = w.label;
+        s.quadrant = Quadrant(w.midAngle);
+        leader(w.midAngle, s);
+        PlaceLabel(s, f.labelWidth, f.lineHeight);
+        slices.push_back(std::move(s));
+    }
+    return slices;
+}
+
+void CChartRenderer::DrawPieName(plat::Dc& dc, const PieFrame& f, const String& name) const
+{
+    dc.TextOut(f.cx - 4 * static_cast<int>(name.size()), f.cy + f.lineHeight + static_cast<int>(1.5 * f.d) + 10, name);
+}
+
+void CChartRenderer::DrawPie(plat::Dc& dc)
+{
+    const int g = GetGroupCount();
+    for (int k = 1; k <= g; ++k) {
+        const PieFrame f = PieFrameOf(dc, k);
+        const CChartGroup& group = GetGroup(k - 1);
+        DrawPieName(dc, f, group.m_name);
+        const int d = f.d, left = f.left, cy = f.cy;
+        // The leader of the flat pie runs out from the diamond's edge at the mid angle.
+        auto leader = [&](int midAngle, CChartPieSlice& s) {
+            const int T = static_cast<int>(static_cast<std::int64_t>(d) * midAngle / 90);
+            const int P = 2 * d - T, Q = left + T, R = d / 2;
+            switch (s.quadrant) {
+            case 0:
+                s.lineStartX = Q + (d - T) / 2, s.lineStartY = T + cy - T / 2;
+                s.lineEndX = Q - R, s.lineEndY = R + T + cy;
+                break;
+            case 1:
+                s.lineStartX = Q - (T - d) / 2, s.lineStartY = P + cy - P / 2;
+                s.lineEndX = Q + R, s.lineEndY = P + cy + R;
+                break;
+            case 2:
+                s.lineStartX = 4 * d + left - T - (3 * d - T) / 2, s.lineStartY = P + cy + (T - 2 * d) / 2;
+                s.lineEndX = 4 * d + left + d / 2 - T, s.lineEndY = P + cy - d / 2;
+                break;
+            default: {
+                const int U = T + cy - 4 * d;
+                s.lineStartX = 4 * d + left + (T - 3 * d) / 2 - T, s.lineStartY = U + (4 * d - T) / 2;
+                s.lineEndX = 4 * d + left - T - d / 2, s.lineEndY = U - d / 2;
+                break;
+            }
+            }
+        };
+        std::vector<CChartPieSlice> slices = DrawTopSlices(
+            dc, f, PieWedges(group), [&](int angle) { return DiamondPoint(left, cy, d, angle); }, leader);
+        DrawPieLabels(dc, slices, f);
+    }
+}
+
+void CChartRenderer::Draw3DPie(plat::Dc& dc)
+{
+    const int g = GetGroupCount();
+    for (int k = 1; k <= g; ++k) {
+        const PieFrame f = PieFrameOf(dc, k);
+        const CChartGroup& group = GetGroup(k - 1);
+        DrawPieName(dc, f, group.m_name);
+        const std::vector<CChartPieWedge> wedges = PieWedges(group);
+        const int c = static_cast<int>(f.d * m_depthRatio);
+
+        // The lower layer and the walls between it and the top, in darker colours. Once a
+        // slice's end has passed into the upper half, the slices wholly there take the
+        // colour of that slice (their walls are hidden behind the front).
+        plat::Point prevLower(f.left + c, f.cy + c), prevTop(f.left, f.cy);
+        int prevAngle = 0;
+        plat::ColorRef saved = 0;
+        bool savedSet = false;
+        for (const CChartPieWedge& w : wedges) {
+            if (w.series == 0) {
+                prevLower.y -= 1;
+                prevTop.y -= 1;
+            }
+            const plat::Point lower = CirclePoint(f.cx + c, f.cy + c, f.d, w.endAngle);
+            const plat::Point top = CirclePoint(f.cx, f.cy, f.d, w.endAngle);
+            const plat::ColorRef dark = Shade(GetColor(w.series), -35);
+            const bool whole = w.endAngle - prevAngle >= 360;
+            if (Quadrant(w.endAngle) < 2 || Quadrant(prevAngle) < 2) {
+                if (!savedSet && Quadrant(w.endAngle) >= 2) {
+                    saved = dark;
+                    savedSet = true;
+                }
+                SelectedPen pen(dc, plat::Pen(plat::kPenSolid, 1, dark));
+                SelectedBrush brush(dc, plat::Brush::Solid(dark));
+                const plat::Point wall[] = {prevLower, lower, top, prevTop};
+                dc.Polygon(wall);
+                Slice(dc, f.Box(c), prevLower, lower, whole, dark);
+            } else {
+                Slice(dc, f.Box(c), prevLower, lower, whole, saved);
+                SelectedPen pen(dc, plat::Pen(plat::kPenSolid, 1, saved));
+                SelectedBrush brush(dc, plat::Brush::Solid(saved));
+                const plat::Point wall[] = {lower, top, prevTop};
+                dc.Polygon(wall);
+            }
+            prevLower = lower;
+            prevTop = top;
+            prevAngle = w.endAngle;
+        }
+
+        // The top layer, as the flat pie draws it but with the ends on the circle; the
+        // leaders run from halfway out to beyond the rim at the mid angle.
+        auto leader = [&](int midAngle, CChartPieSlice& s) {
+            const plat::Point rim = CirclePoint(f.cx, f.cy, f.d, midAngle);
+            s.lineStartX = rim.x - (rim.x - f.cx) / 2;
+            s.lineStartY = rim.y - (rim.y - f.cy) / 2;
+            const int half = f.d / 2;
+            s.lineEndX = rim.x + (s.quadrant == 0 || s.quadrant == 3 ? -half : half);
+            s.lineEndY = rim.y + (s.quadrant <= 1 ? half : -half);
+        };
+        std::vector<CChartPieSlice> slices = DrawTopSlices(
+            dc, f, wedges, [&](int angle) { return CirclePoint(f.cx, f.cy, f.d, angle); }, leader);
+        SelectedBrush black(dc, plat::Brush::Solid(kBlack));
+        DrawPieLabels(dc, slices, f);
+    }
+}

@@ -1,0 +1,386 @@
+// The grid control: a spreadsheet-like child window that holds a table of cells with a
+// band of fixed (header) rows at the top and fixed columns at the left, per-row heights and
+// per-column widths, a focus cell and a set of selected cells, and that tells its owner
+// what happened through WM_NOTIFY. The chart dialog embeds it to edit a chart's data.
+//
+// Rows and columns count from 0, fixed ones included; a row of height 0 or a column of
+// width 0 is hidden. The non-fixed part scrolls by whole rows and columns under the fixed
+// band. In virtual mode the grid stores no cells: it asks its callback (or its owner,
+// with LVN_GETDISPINFOW) for each cell's content when it needs it.
+//
+// Every operation that takes a row and a column checks them against the counts: a
+// position outside the table is answered as "no cell" or with the operation's refusal.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "charts/grid_cell.h"
+#include "charts/grid_types.h"
+#include "platform/base/geometry.h"
+#include "platform/base/strings.h"
+#include "platform/ui/control.h"
+
+namespace plat {
+class Dc;
+class ImageList;
+}
+
+// The window class a dialog template names the grid by.
+inline constexpr char16_t kGridCtrlClassName[] = u"MFCGridCtrl";
+
+// What the mouse is doing in the grid.
+enum class GridMouseMode : int {
+    kNothing = 0,
+    kSelectAll = 1,
+    kSelectColumns = 2,
+    kSelectRows = 3,
+    kSelectCells = 4,
+    kOverRowEdge = 6,
+    kSizingRow = 7,
+    kOverColumnEdge = 8,
+    kSizingColumn = 9,
+    kPrepareEdit = 10,
+    kPrepareDrag = 11,
+    kDragging = 12,
+};
+
+// Which lines are drawn between the non-fixed cells.
+enum GridLines : int {
+    kGvlNone = 0,
+    kGvlHorz = 1,
+    kGvlVert = 2,
+    kGvlBoth = 3,
+};
+
+class CGridCtrl : public plat::Control {
+public:
+    // Virtual mode's content callback: fills the record's item; the caller value comes back.
+    using DispInfoCallback = bool (*)(GRIDDISPINFO* info, std::intptr_t param);
+    // What CreateCell makes new cells with; null makes none.
+    using CellFactory = std::unique_ptr<CGridCellBase> (*)();
+
+    CGridCtrl(int rows = 0, int cols = 0, int fixedRows = 0, int fixedCols = 0);
+    ~CGridCtrl() override;
+    static std::unique_ptr<CGridCtrl> CreateObject() { return std::make_unique<CGridCtrl>(); }
+
+    // The child window of class "MFCGridCtrl"; every row and column then takes the
+    // prototype's height and width, replacing sizes set before.
+    bool Create(const plat::Rect& rect, plat::Window* parent, int id, unsigned style = 0x50810000);
+    // Makes sure dialog templates can name the class; true when it is known.
+    static bool RegisterWindowClass();
+    // Lines per wheel notch: the desktop's "WheelScrollLines" setting, 3 without one.
+    static int ReadWheelScrollLines();
+
+    // ---- counts ----
+    bool SetRowCount(int rows);
+    bool SetColumnCount(int cols);
+    bool SetFixedRowCount(int fixedRows);
+    bool SetFixedColumnCount(int fixedCols);
+    int GetRowCount() const { return m_rowCount; }
+    int GetColumnCount() const { return m_colCount; }
+    int GetFixedRowCount() const { return m_fixedRows; }
+    int GetFixedColumnCount() const { return m_fixedCols; }
+
+    // ---- cells ----
+    // Null outside the table; in virtual mode a temporary cell filled for the position,
+    // valid until the next fetch.
+    CGridCellBase* GetCell(int row, int col) const;
+    CGridDefaultCell* GetDefaultCell(bool fixedRow, bool fixedCol) const;
+    bool SetItemText(int row, int col, plat::StringView text);
+    plat::String GetItemText(int row, int col) const;
+    bool SetItemImage(int row, int col, int image);
+    int GetItemImage(int row, int col) const;
+    bool SetItemState(int row, int col, std::uint32_t state);
+    std::uint32_t GetItemState(int row, int col) const;
+    bool SetItemFormat(int row, int col, std::uint32_t format);
+    std::uint32_t GetItemFormat(int row, int col) const;
+    bool SetItemBkColour(int row, int col, plat::ColorRef colour);
+    plat::ColorRef GetItemBkColour(int row, int col) const;
+    bool SetItemFgColour(int row, int col, plat::ColorRef colour);
+    plat::ColorRef GetItemFgColour(int row, int col) const;
+    bool SetItemData(int row, int col, std::intptr_t data);
+    std::intptr_t GetItemData(int row, int col) const;
+    bool IsItemEditing(int row, int col) const;
+    // The cell's text extent with its margins; (0, 0) outside the table.
+    plat::Size GetTextExtent(int row, int col, plat::StringView text);
+
+    bool IsValid(int row, int col) const { return row >= 0 && row < m_rowCount && col >= 0 && col < m_colCount; }
+    bool IsValid(const CGridPos& cell) const { return IsValid(cell.row, cell.col); }
+    bool IsValid(const CGridRange& range) const;
+    bool IsCellEditable(int row, int col) const;
+    bool IsCellSelected(int row, int col) const;
+    bool IsCellFixed(int row, int col) const { return row < m_fixedRows || col < m_fixedCols; }
+
+    // ---- sizes ----
+    int GetRowHeight(int row) const;
+    int GetColumnWidth(int col) const;
+    bool SetRowHeight(int row, int height);
+    bool SetColumnWidth(int col, int width);
+    int GetFixedRowHeight() const;
+    int GetFixedColumnWidth() const;
+    int GetTotalHeight() const;
+    int GetTotalWidth() const;
+
+    // ---- modification and repainting ----
+    void SetModified(bool modified = true, int row = -1, int col = -1);
+    bool GetModified() const { return m_modified; }
+    // Marks the header cell of the column that shows the sort direction (-1: none).
+    void SetSortColumn(int col);
+    int GetSortColumn() const { return m_sortColumn; }
+    void SetSortAscending(bool ascending) { m_sortAscending = ascending; }
+    bool GetSortAscending() const { return m_sortAscending; }
+    void InvalidateAll();
+    // Paints one cell at once (on the given DC, else the window's own).
+    bool PaintCell(int row, int col, plat::Dc* dc = nullptr);
+    // Invalidates one cell.
+    bool RedrawCell(int row, int col);
+    bool RedrawCell(const CGridPos& cell) { return RedrawCell(cell.row, cell.col); }
+
+    // ---- geometry ----
+    CGridPos GetFirstScrolledCell(bool force = false);
+    CGridRange GetVisibleCellRange(plat::Rect* cellArea = nullptr, bool force = false);
+    bool GetCellOrigin(int row, int col, plat::Point& origin);
+    bool GetCellRect(int row, int col, plat::Rect& rect);
+    bool IsCellVisible(int row, int col);
+    CGridPos CellFromPoint(plat::Point point, bool allowFixed = false);
+
+    // ---- scroll bars ----
+    void UpdateScrollBars();
+    // kSbHorz, kSbVert, or 3 for both.
+    void ShowScrollBars(int bar, bool show);
+    int GetScrollPosition(int bar, bool tracking = false) const;
+    void SetScrollPosition(int bar, int position, bool redraw = true);
+
+    // ---- focus and selection ----
+    CGridPos SetFocusCell(int row, int col) { return SetFocusCell(CGridPos(row, col)); }
+    CGridPos SetFocusCell(CGridPos cell);
+    CGridPos GetFocusCell() const { return m_focusCell; }
+    void SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol, bool forceRepaint = false,
+                          bool selectCells = true);
+    void SetSelectedRange(const CGridRange& range, bool forceRepaint = false, bool selectCells = true)
+    {
+        SetSelectedRange(range.minRow, range.minCol, range.maxRow, range.maxCol, forceRepaint, selectCells);
+    }
+    CGridRange GetSelectedCellRange() const;
+    void SelectAllCells();
+    void SelectColumns(CGridPos cell, bool forceRepaint = false, bool selectCells = true);
+    void SelectRows(CGridPos cell, bool forceRepaint = false, bool selectCells = true);
+    void SelectCells(CGridPos cell, bool forceRepaint = false, bool selectCells = true);
+    void ExtendSelection(CGridPos cell);
+    void ResetSelectedRange();
+    void SetSelectionStartCell(CGridPos cell) { m_selectionStartCell = cell; }
+    CGridPos GetSelectionStartCell() const { return m_selectionStartCell; }
+    // Sets a cell's text as an edit would: asks the owner first and after, checks it,
+    // puts the old text back when refused; true when the new text stays.
+    bool CommitCellText(int row, int col, plat::StringView text);
+
+    // ---- notifications ----
+    // WM_NOTIFY with NMGRIDCELL to the owner (else the parent); its answer, 0 when unsent.
+    plat::LResult NotifyParent(int row, int col, int code);
+    plat::LResult SendCacheHint(const CGridRange& range);
+    plat::LResult RequestDisplayInfo(GRIDDISPINFO* info);
+    // The window notifications go to instead of the parent; null: the parent.
+    void SetOwner(plat::Window* owner) { m_owner = owner; }
+    plat::Window* GetOwner() const { return m_owner; }
+
+    // ---- attributes ----
+    void SetVirtualMode(bool on);
+    bool GetVirtualMode() const { return m_virtualMode; }
+    void SetCallbackFunc(DispInfoCallback callback, std::intptr_t param)
+    {
+        m_dispInfoCallback = callback;
+        m_dispInfoParam = param;
+    }
+    void SetCellClass(CellFactory factory) { m_cellClass = factory; }
+    void SetImageList(const plat::ImageList* images) { m_imageList = images; }
+    const plat::ImageList* GetImageList() const { return m_imageList; }
+    void SetGridLines(int lines) { m_gridLines = lines; }
+    int GetGridLines() const { return m_gridLines; }
+    void SetGridLineColour(plat::ColorRef colour) { m_gridLineColour = colour; }
+    plat::ColorRef GetGridLineColour() const { return m_gridLineColour; }
+    void SetOutsideColour(plat::ColorRef colour) { m_outsideColour = colour; }
+    plat::ColorRef GetOutsideColour() const { return m_outsideColour; }
+    void SetTitleTipColours(plat::ColorRef text, plat::ColorRef back)
+    {
+        m_titleTipTextColour = text;
+        m_titleTipBackColour = back;
+    }
+    void SetEditable(bool on) { m_editable = on; }
+    bool IsEditable() const { return m_editable; }
+    void SetListMode(bool on) { m_listMode = on; }
+    bool GetListMode() const { return m_listMode; }
+    void SetSingleRowSelection(bool on) { m_singleRowSelection = on; }
+    void SetSingleColSelection(bool on) { m_singleColSelection = on; }
+    void SetAllowDraw(bool on) { m_allowDraw = on; }
+    bool GetAllowDraw() const { return m_allowDraw; }
+    void EnableSelection(bool on) { m_selectionEnabled = on; }
+    bool IsSelectable() const { return m_selectionEnabled; }
+    void SetHeaderColumnSelectsRows(bool on) { m_headerColumnSelectsRows = on; }
+    void SetHeaderRowSelectsColumns(bool on) { m_headerRowSelectsColumns = on; }
+    void SetSortOnHeaderClick(bool on) { m_sortOnHeaderClick = on; }
+    void SetWantsTab(bool on) { m_wantsTab = on; }
+    void SetDoubleBuffered(bool on) { m_doubleBuffered = on; }
+    void EnableTitleTips(bool on) { m_titleTipsEnabled = on; }
+    bool GetTitleTips() const { return m_titleTipsEnabled; }
+    void SetHighlightFocusHeaders(bool on) { m_highlightFocusHeaders = on; }
+    bool GetHighlightFocusHeaders() const { return m_highlightFocusHeaders; }
+    void SetFrameFocusCell(bool on) { m_frameFocusCell = on; }
+    bool GetFrameFocusCell() const { return m_frameFocusCell; }
+    void SetAllowDragDrop(bool on) { m_allowDragDrop = on; }
+    int GetWheelScrollLines() const { return m_wheelScrollLines; }
+    int GetShownScrollBars() const { return m_shownScrollBars; }
+    int GetVerticalScrollMax() const { return m_verticalScrollMax; }
+    int GetHorizontalScrollMax() const { return m_horizontalScrollMax; }
+    GridMouseMode GetMouseMode() const { return m_mouseMode; }
+    void SetMouseMode(GridMouseMode mode) { m_mouseMode = mode; }
+
+    // ---- overridable operations, in the order derived grids know them ----
+    // (Text transfer, drag and drop, printing and the drag image take their places first.)
+    virtual void OnFixedColumnClick(CGridPos cell);
+    virtual void OnFixedRowClick(CGridPos cell);
+    // Ends the in-place edit of the focus cell, when one is open.
+    virtual void EndEditing();
+    // Whether the text may stand in the cell; true outside the table.
+    virtual bool ValidateEdit(int row, int col, plat::StringView text);
+    // Paints the whole grid: backgrounds, cells, grid lines.
+    virtual void OnDraw(plat::Dc& dc);
+    virtual std::unique_ptr<CGridCellBase> CreateCell(int row, int col);
+    virtual void DestroyCell(int row, int col);
+
+    // Deletes every cell and row; all counts 0.
+    bool DeleteAll();
+
+protected:
+    plat::LResult WindowProc(unsigned message, plat::WParam wParam, plat::LParam lParam) override;
+    // The paint: through an off-screen bitmap of the clip box unless told otherwise.
+    void Paint(plat::Dc& dc) override;
+    unsigned DlgCode(int virtualKey) const override;
+    // The font given to the control becomes the font of all four prototypes.
+    void OnFontSet() override;
+    void EraseBackground(plat::Dc& dc);
+
+private:
+    static std::uint32_t SelectionKey(int row, int col)
+    {
+        return (static_cast<std::uint32_t>(col) << 16) | (static_cast<std::uint32_t>(row) & 0xFFFF);
+    }
+    // WM_NOTIFY to the owner (else the parent) with the record whose head this is.
+    plat::LResult SendToOwner(plat::NotifyHeader& header, int code);
+    CGridCellBase* StoredCell(int row, int col) const;
+    // A setter's work on the stored cell; false (nothing changed) without one, which
+    // includes every position outside the table and virtual mode.
+    template <class Change>
+    bool ChangeStoredCell(int row, int col, Change change)
+    {
+        CGridCellBase* cell = StoredCell(row, col);
+        if (!cell) return false;
+        change(*cell);
+        return true;
+    }
+    // A getter's answer from the cell (virtual mode's too), or its refusal without one.
+    template <class T, class Read>
+    T ReadCell(int row, int col, T refusal, Read read) const
+    {
+        const CGridCellBase* cell = GetCell(row, col);
+        return cell ? static_cast<T>(read(*cell)) : refusal;
+    }
+    CGridCellBase* FetchVirtualCell(int row, int col) const;
+    void SetCellFixedBits(int row, int col, std::uint32_t remove, std::uint32_t add, bool resetColours);
+    void ReadSysColours();
+    void OnSysColourChange();
+    void AdjustFrame();
+    // The cells of one group of OnDraw, in row-major order from the running sums.
+    void DrawCells(plat::Dc& dc, int firstRow, int lastRow, int top, int firstCol, int lastCol, int left,
+                   const plat::Rect* clip);
+    // Repaints a cell now on the DC, or invalidates it without one.
+    void RefreshCell(int row, int col, plat::Dc* dc);
+    void PaintFixedRowCells(int col);
+    void PaintFixedColumnCells(int row);
+
+    // counts, sizes and cells
+    int m_rowCount = 0;
+    int m_colCount = 0;
+    int m_fixedRows = 0;
+    int m_fixedCols = 0;
+    std::vector<int> m_rowHeights;
+    std::vector<int> m_colWidths;
+    std::vector<std::vector<std::unique_ptr<CGridCellBase>>> m_rows;
+    CellFactory m_cellClass = &CGridCell::CreateObject;
+    // Prototypes: normal cells, fixed-column cells, fixed-row cells, corner cells.
+    std::unique_ptr<CGridDefaultCell> m_defaultCells[4];
+
+    // focus, selection and the mouse
+    CGridPos m_focusCell;
+    CGridPos m_selectionStartCell;
+    CGridPos m_clickDownCell;
+    mutable CGridPos m_firstScrolledCell;
+    std::unordered_map<std::uint32_t, CGridPos> m_selectedCells;
+    std::unordered_map<std::uint32_t, CGridPos> m_previousSelectedCells;
+    GridMouseMode m_mouseMode = GridMouseMode::kNothing;
+    bool m_leftButtonDown = false;
+    plat::Point m_clickDownPoint;
+    plat::Point m_lastMousePoint;
+    unsigned m_autoScrollTimer = 0;
+    unsigned m_autoScrollPeriod = 25;
+    int m_resizeCaptureRange = 3;
+    CGridPos m_dragOverCell;
+
+    // look
+    int m_gridLines = kGvlBoth;
+    plat::ColorRef m_gridLineColour = plat::Rgb(0xC0, 0xC0, 0xC0);
+    plat::ColorRef m_outsideColour = 0;
+    plat::ColorRef m_titleTipTextColour = kGridDefaultColour;
+    plat::ColorRef m_titleTipBackColour = kGridDefaultColour;
+    const plat::ImageList* m_imageList = nullptr;
+    // The desktop colours last read, to follow a colour-scheme change.
+    plat::ColorRef m_windowTextColour = 0;
+    plat::ColorRef m_windowColour = 0;
+    plat::ColorRef m_faceColour = 0;
+    plat::ColorRef m_shadowColour = 0;
+
+    // behaviour flags
+    bool m_editable = true;
+    bool m_modified = false;
+    bool m_allowDragDrop = false;
+    bool m_listMode = false;
+    bool m_singleRowSelection = false;
+    bool m_singleColSelection = false;
+    bool m_allowDraw = true;
+    bool m_selectionEnabled = true;
+    bool m_headerColumnSelectsRows = true;
+    bool m_headerRowSelectsColumns = true;
+    bool m_sortOnHeaderClick = false;
+    bool m_wantsTab = true;
+    bool m_doubleBuffered = true;
+    bool m_titleTipsEnabled = true;
+    bool m_grabHiddenColumns = true;
+    bool m_grabHiddenRows = true;
+    bool m_columnsMayHide = true;
+    bool m_rowsMayHide = true;
+    bool m_highlightFocusHeaders = true;
+    bool m_frameFocusCell = true;
+    bool m_allowRowResize = true;
+    bool m_allowColumnResize = true;
+    int m_autoSizeStyle = 3;
+
+    // scrolling
+    int m_shownScrollBars = 0;
+    int m_verticalScrollMax = 0;
+    int m_horizontalScrollMax = 0;
+    int m_wheelScrollLines = 3;
+
+    // sorting
+    bool m_sortAscending = true;
+    int m_sortColumn = -1;
+
+    // virtual mode
+    bool m_virtualMode = false;
+    DispInfoCallback m_dispInfoCallback = nullptr;
+    std::intptr_t m_dispInfoParam = 0;
+    mutable GRIDDISPINFO m_dispInfo;
+    mutable std::unique_ptr<CGridCell> m_virtualCell;
+
+    plat::Window* m_owner = nullptr;
+};
