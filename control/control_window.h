@@ -172,7 +172,8 @@ public:
     // ---- output ----
     // The host window's picture as painted now (pending painting is done first): its width
     // and height, and when pixels is given, its rows from the top, `stride` pixels apart,
-    // each pixel 0x00RRGGBB. E_INVALIDARG when stride is less than the width.
+    // each pixel 0x00RRGGBB. E_INVALIDARG when stride is less than the width. Before the
+    // window is made, the control as it draws itself at its extent: a plain grey.
     virtual plat::HRESULT RenderHost(std::int32_t* width, std::int32_t* height, std::uint32_t* pixels,
                                      std::int32_t stride) = 0;
     // The caret in the host window's client coordinates, for an input method's candidate

@@ -8,6 +8,7 @@
 #include "objects/object_kinds.h"
 #include "platform/base/system.h"
 #include "platform/com/registry.h"
+#include "resources/res_dialogs.h"
 
 // ---- the application object ----
 
@@ -51,9 +52,15 @@ plat::StringView CQuilnPropPage::Caption() const
     return quiln::kPropPageCaption;
 }
 
+const plat::DialogTemplate& CQuilnPropPage::Template() const
+{
+    return DialogTemplateOf(kIddPropPage);
+}
+
 plat::StringView CQuilnPropPage::Text() const
 {
-    return u"TODO: Place controls to manipulate properties of Quiln Control on this dialog.";
+    // The page's one static text.
+    return Template().items.front().text;
 }
 
 namespace quiln {

@@ -5,6 +5,7 @@
 
 #include "platform/base/strings.h"
 #include "platform/com/unknown.h"
+#include "platform/ui/dialog_template.h"
 
 class CQlMain;
 
@@ -43,6 +44,8 @@ public:
     static CQuilnPropPage* CreateObject() { return new CQuilnPropPage(); }
     static const plat::Guid& GetClassID();
     plat::StringView Caption() const;
+    // The page as a dialog template (dialog 200), and its text.
+    const plat::DialogTemplate& Template() const;
     plat::StringView Text() const;
 
 private:

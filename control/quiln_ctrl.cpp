@@ -21,7 +21,10 @@
 #include "editor/ql_main.h"
 #include "editor/ql_view.h"
 #include "objects/object_prop_dlg.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/dc.h"
 #include "platform/gfx/pen_brush.h"
+#include "platform/ui/property_frame.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/keyboard.h"
@@ -138,8 +141,24 @@ int CQuilnCtrl::OnCreate()
 
 void CQuilnCtrl::OnSize(int width, int height)
 {
+    // The window's size is the control's extent from now on, as the host sees it.
+    if (width > 0 && height > 0)
+        m_extent = plat::PixelsToHimetric(plat::Size(width, height), plat::kScreenDpi, plat::kScreenDpi);
     if (m_frame && m_frame->IsCreated())
         m_frame->SetWindowPos(plat::Rect{0, 0, width, height}, plat::kSwpNoZOrder);
+}
+
+plat::LResult CQuilnCtrl::OnMouseActivate(plat::WParam wParam, plat::LParam lParam)
+{
+    ActivateInPlace();
+    return DefWindowProc(plat::kWmMouseActivate, wParam, lParam);
+}
+
+void CQuilnCtrl::ActivateInPlace()
+{
+    if (!IsWindowVisible()) ShowWindow(plat::kSwShow);
+    plat::Window* focus = plat::GetFocus();
+    if (focus != this && !(focus && focus->IsDescendantOf(this))) plat::SetFocus(this);
 }
 
 void CQuilnCtrl::OnMouseWheel(plat::WParam wParam, plat::LParam lParam)
@@ -159,7 +178,17 @@ void CQuilnCtrl::ForwardToMainCanvas(unsigned message, plat::WParam wParam, plat
 void CQuilnCtrl::OnPaint()
 {
     plat::PaintDc dc(*this);
-    dc.FillRect(GetClientRect(), plat::Brush::Solid(kBackColor));
+    OnDraw(dc, GetClientRect());
+}
+
+void CQuilnCtrl::OnDraw(plat::Dc& dc, const plat::Rect& bounds)
+{
+    dc.FillRect(bounds, plat::Brush::Solid(kBackColor));
+}
+
+plat::Size CQuilnCtrl::InitialExtent()
+{
+    return plat::PixelsToHimetric(plat::Size(kInitialWidth, kInitialHeight), plat::kScreenDpi, plat::kScreenDpi);
 }
 
 void CQuilnCtrl::OnDestroy()
@@ -189,6 +218,8 @@ plat::LResult CQuilnCtrl::WindowProc(unsigned message, plat::WParam wParam, plat
     case plat::kWmMouseWheel:
         OnMouseWheel(wParam, lParam);
         return 0;
+    case plat::kWmMouseActivate:
+        return OnMouseActivate(wParam, lParam);
     case plat::kWmKeyDown:
     case plat::kWmChar:
         ForwardToMainCanvas(message, wParam, lParam);
@@ -242,7 +273,7 @@ plat::HRESULT CQuilnCtrl::CreateInHost(std::int32_t width, std::int32_t height)
     }
     // A control that shows is activated at once (OLEMISC_ACTIVATEWHENVISIBLE): it takes
     // the focus, so that the host's keys and text reach it.
-    plat::SetFocus(this);
+    ActivateInPlace();
     return plat::S_OK;
 }
 
@@ -408,8 +439,17 @@ plat::HRESULT CQuilnCtrl::RenderHost(std::int32_t* width, std::int32_t* height, 
                                      std::int32_t stride)
 {
     if (!width || !height) return plat::E_POINTER;
-    if (!HasFrame()) return plat::E_UNEXPECTED;
-    return quiln::RenderWindowPixels(*TopWindow(), width, height, pixels, stride);
+    if (HasFrame()) return quiln::RenderWindowPixels(*TopWindow(), width, height, pixels, stride);
+    if (IsCreated() || m_host) return plat::E_UNEXPECTED;
+    // No window yet: the control as it draws itself, at its extent.
+    const plat::Size size = plat::HimetricToPixels(m_extent, plat::kScreenDpi, plat::kScreenDpi);
+    std::unique_ptr<plat::Bitmap> picture = plat::Bitmap::Create(size.cx, size.cy);
+    if (!picture) return plat::E_FAIL;
+    plat::MemoryDc dc;
+    dc.Select(picture.get());
+    OnDraw(dc, plat::Rect(0, 0, size.cx, size.cy));
+    dc.Select(static_cast<plat::Bitmap*>(nullptr));
+    return quiln::PicturePixels(*picture, width, height, pixels, stride);
 }
 
 plat::HRESULT CQuilnCtrl::GetCaretRect(plat::Rect* rect)
@@ -448,4 +488,115 @@ plat::HRESULT CQuilnCtrl::ConnectDesktopClipboard(IDesktopClipboard* clipboard)
     m_desktopClipboard = clipboard ? std::make_unique<DesktopClipboard>(*clipboard) : nullptr;
     plat::SetDesktopClipboard(m_desktopClipboard.get());
     return plat::S_OK;
+}
+
+// ---- EmbeddedObject ----
+
+plat::HRESULT CQuilnCtrl::DoVerb(std::int32_t verb)
+{
+    switch (verb) {
+    case kVerbEdit:
+    case plat::kVerbShow:
+        if (!HasFrame()) return plat::E_UNEXPECTED;
+        ActivateInPlace();
+        return plat::S_OK;
+    case kVerbShowProperties:
+    case plat::kVerbProperties:
+        return ShowProperties();
+    default:
+        break;
+    }
+    if (verb < 0) return plat::E_NOTIMPL;
+    const plat::HRESULT primary = DoVerb(kVerbEdit);
+    return plat::Failed(primary) ? primary : plat::OLEOBJ_S_INVALIDVERB;
+}
+
+plat::HRESULT CQuilnCtrl::ShowProperties()
+{
+    // The control's one page (GetPropPageIDs), made as the frame would make it.
+    const plat::Ref<CQuilnPropPage> page = plat::Ref<CQuilnPropPage>::Adopt(CQuilnPropPage::CreateObject());
+    const std::vector<plat::PropertyPageInfo> pages{{plat::String(page->Caption()), &page->Template()}};
+    plat::Window* owner = IsCreated() ? TopWindow() : nullptr;
+    const int closedWith = plat::ShowPropertyFrame(owner, quiln::kControlTypeName, pages);
+    return closedWith == plat::kModalFailed ? plat::E_FAIL : plat::S_OK;
+}
+
+plat::HRESULT CQuilnCtrl::GetExtent(plat::Size* himetric)
+{
+    if (!himetric) return plat::E_POINTER;
+    *himetric = m_extent;
+    return plat::S_OK;
+}
+
+plat::HRESULT CQuilnCtrl::SetExtent(const plat::Size& himetric)
+{
+    if (himetric.cx <= 0 || himetric.cy <= 0) return plat::E_INVALIDARG;
+    m_extent = himetric;
+    return plat::S_OK;
+}
+
+plat::HRESULT CQuilnCtrl::GetMiscStatus(std::uint32_t* status)
+{
+    if (!status) return plat::E_POINTER;
+    *status = kMiscStatus;
+    return plat::S_OK;
+}
+
+// ---- property exchange ----
+
+namespace {
+
+// The names the persistent state goes under.
+constexpr char16_t kVersionName[] = u"_Version";
+constexpr char16_t kExtentXName[] = u"_ExtentX";
+constexpr char16_t kExtentYName[] = u"_ExtentY";
+constexpr char16_t kStockPropsName[] = u"_StockProps";
+// The control's stock properties, as a mask of those saved: none.
+constexpr std::int32_t kNoStockProperties = 0;
+// The largest extent read from a bag: ten metres a side.
+constexpr std::int32_t kMaxExtent = 1000000;
+
+} // namespace
+
+void CQuilnCtrl::DoPropExchange(plat::PropertyExchange& px)
+{
+    // The version is written for a later version to read; one from any version is read
+    // without complaint, and everything after it is read the same way.
+    std::int32_t version = kVersion;
+    px.ExchangeLong(kVersionName, &version, kVersion);
+    const plat::Size initial = InitialExtent();
+    std::int32_t cx = m_extent.cx, cy = m_extent.cy;
+    px.ExchangeLong(kExtentXName, &cx, initial.cx, 1, kMaxExtent);
+    px.ExchangeLong(kExtentYName, &cy, initial.cy, 1, kMaxExtent);
+    std::int32_t stock = kNoStockProperties;
+    px.ExchangeLong(kStockPropsName, &stock, kNoStockProperties);
+    if (px.IsLoading()) m_extent = plat::Size(cx, cy);
+}
+
+void CQuilnCtrl::OnResetState()
+{
+    m_extent = InitialExtent();
+}
+
+plat::HRESULT CQuilnCtrl::InitNew()
+{
+    OnResetState();
+    return plat::S_OK;
+}
+
+plat::HRESULT CQuilnCtrl::Load(plat::PropertyBag* bag)
+{
+    if (!bag) return plat::E_POINTER;
+    OnResetState();
+    plat::PropertyExchange px(*bag, plat::PropertyExchange::Direction::kLoad);
+    DoPropExchange(px);
+    return plat::S_OK;
+}
+
+plat::HRESULT CQuilnCtrl::Save(plat::PropertyBag* bag)
+{
+    if (!bag) return plat::E_POINTER;
+    plat::PropertyExchange px(*bag, plat::PropertyExchange::Direction::kSave);
+    DoPropExchange(px);
+    return px.Result();
 }

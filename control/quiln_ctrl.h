@@ -11,6 +11,8 @@
 
 #include "control/control_window.h"
 #include "platform/com/dispatch.h"
+#include "platform/com/embedded_object.h"
+#include "platform/com/property_bag.h"
 #include "platform/ui/window.h"
 
 class CQlMain;
@@ -18,14 +20,23 @@ namespace quiln {
 struct FailedAnswerStep;
 }
 
-class CQuilnCtrl : public plat::DispatchObject<CQuilnCtrl, IControlWindow>, public plat::Window {
+namespace plat {
+class Dc;
+}
+
+class CQuilnCtrl : public plat::DispatchObject<CQuilnCtrl, IControlWindow, plat::EmbeddedObject,
+                                               plat::PersistPropertyBag>,
+                   public plat::Window {
 public:
     // OLEMISC_SETCLIENTSITEFIRST | SIMPLEFRAME | ACTIVATEWHENVISIBLE | INSIDEOUT |
     // CANTLINKINSIDE | RECOMPOSEONRESIZE.
     static constexpr std::uint32_t kMiscStatus = 0x30191;
-    // The initial extent in pixels.
+    // The initial extent in pixels (of the 96-dpi screen).
     static constexpr int kInitialWidth = 400;
     static constexpr int kInitialHeight = 200;
+    // The verbs of the control's own list: Edit, its primary verb, and Properties.
+    static constexpr std::int32_t kVerbEdit = 0;
+    static constexpr std::int32_t kVerbShowProperties = 1;
     // The version the property exchange stores (1.0).
     static constexpr std::int32_t kVersion = 0x10000;
     // The grey that fills whatever the frame does not cover.
@@ -42,6 +53,23 @@ public:
     std::uint32_t GetMiscStatus() const { return kMiscStatus; }
     // The property pages the control shows for its Properties verb: one.
     static std::vector<plat::Guid> GetPropPageIDs();
+    // The extent a new control has: kInitialWidth x kInitialHeight pixels in HIMETRIC.
+    static plat::Size InitialExtent();
+
+    // ---- drawing without the frame ----
+    // Draws the control into `bounds` of a device context (a picture, a page printed
+    // before the window exists): a solid grey, which is also all that shows where the
+    // frame does not cover the control's window.
+    void OnDraw(plat::Dc& dc, const plat::Rect& bounds);
+
+    // ---- property exchange ----
+    // Saves the properties into the exchange's bag or loads them from it: the version
+    // "_Version" and the persistent state the framework keeps for every control (its
+    // extent, "_ExtentX" and "_ExtentY" in HIMETRIC, and the mask of stock properties,
+    // "_StockProps": the control has none). The control has no properties of its own.
+    void DoPropExchange(plat::PropertyExchange& px);
+    // Back to the defaults: the initial extent.
+    void OnResetState();
 
     // ---- the window ----
     // Makes the control's window as a child of `parent` over `rect`, with the frame inside.
@@ -83,6 +111,22 @@ public:
     plat::HRESULT TakeFailedModalStep(std::int32_t* tag, std::int32_t* step, std::int32_t* controlId,
                                       std::int32_t* failure) override;
 
+    // ---- EmbeddedObject ----
+    // Edit (kVerbEdit, plat::kVerbShow) shows the control's window and activates it: the
+    // control takes the focus, so the user's keys and text reach the document at its caret
+    // (E_UNEXPECTED before the window exists). Properties (kVerbShowProperties,
+    // plat::kVerbProperties) shows the property page in the platform's property frame,
+    // modally: S_OK once it was closed, E_FAIL when nobody could answer it.
+    plat::HRESULT DoVerb(std::int32_t verb) override;
+    plat::HRESULT GetExtent(plat::Size* himetric) override;
+    plat::HRESULT SetExtent(const plat::Size& himetric) override;
+    plat::HRESULT GetMiscStatus(std::uint32_t* status) override;
+
+    // ---- PersistPropertyBag ----
+    plat::HRESULT InitNew() override;
+    plat::HRESULT Load(plat::PropertyBag* bag) override;
+    plat::HRESULT Save(plat::PropertyBag* bag) override;
+
     // Keyboard pre-filter: navigation and deletion key presses go to the control's own
     // window; every other message goes to the frame's pre-filter.
     bool PreTranslateMessage(plat::Message& message) override;
@@ -98,6 +142,14 @@ private:
 
     int OnCreate();
     void OnSize(int width, int height);
+    // A press into the control or any window in it: the control is activated in place
+    // first (it takes the focus unless a window inside it holds it), then the press is
+    // handled as a click as well.
+    plat::LResult OnMouseActivate(plat::WParam wParam, plat::LParam lParam);
+    // Shows the window and gives it the focus unless it or a window inside it has it.
+    void ActivateInPlace();
+    // The Properties verb: the property page in the property frame.
+    plat::HRESULT ShowProperties();
     void OnMouseWheel(plat::WParam wParam, plat::LParam lParam);
     void ForwardToMainCanvas(unsigned message, plat::WParam wParam, plat::LParam lParam);
     void OnPaint();
@@ -108,6 +160,8 @@ private:
     plat::Window* TopWindow();
 
     std::unique_ptr<CQlMain> m_frame;
+    // The control's size in HIMETRIC, as the host last set it or the window was sized.
+    plat::Size m_extent = InitialExtent();
     bool m_manualClock = false;
     // Unanswered modal runs counted before the control was made.
     std::size_t m_unansweredBefore = 0;

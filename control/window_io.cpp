@@ -16,14 +16,21 @@ plat::HRESULT RenderWindowPixels(plat::Window& top, std::int32_t* width, std::in
     if (!width || !height) return plat::E_POINTER;
     const std::unique_ptr<plat::Bitmap> picture = plat::RenderWindowTree(top);
     if (!picture) return plat::E_FAIL;
-    *width = picture->Width();
-    *height = picture->Height();
+    return PicturePixels(*picture, width, height, pixels, stride);
+}
+
+plat::HRESULT PicturePixels(const plat::Bitmap& picture, std::int32_t* width, std::int32_t* height,
+                            std::uint32_t* pixels, std::int32_t stride)
+{
+    if (!width || !height) return plat::E_POINTER;
+    *width = picture.Width();
+    *height = picture.Height();
     if (!pixels) return plat::S_OK;
-    if (stride < picture->Width()) return plat::E_INVALIDARG;
-    for (int y = 0; y < picture->Height(); ++y) {
-        const std::uint32_t* row = picture->Row(y);
+    if (stride < picture.Width()) return plat::E_INVALIDARG;
+    for (int y = 0; y < picture.Height(); ++y) {
+        const std::uint32_t* row = picture.Row(y);
         std::uint32_t* out = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-        for (int x = 0; x < picture->Width(); ++x) out[x] = row[x] & 0x00FFFFFFu;
+        for (int x = 0; x < picture.Width(); ++x) out[x] = row[x] & 0x00FFFFFFu;
     }
     return plat::S_OK;
 }

@@ -8,6 +8,7 @@
 #include "platform/com/hresult.h"
 
 namespace plat {
+class Bitmap;
 class Window;
 }
 
@@ -17,6 +18,9 @@ namespace quiln {
 // `stride` pixels apart, 0x00RRGGBB. E_INVALIDARG when stride is less than the width.
 plat::HRESULT RenderWindowPixels(plat::Window& top, std::int32_t* width, std::int32_t* height,
                                  std::uint32_t* pixels, std::int32_t stride);
+// The same for a picture drawn otherwise.
+plat::HRESULT PicturePixels(const plat::Bitmap& picture, std::int32_t* width, std::int32_t* height,
+                            std::uint32_t* pixels, std::int32_t stride);
 // A key for the focus window; S_FALSE when no window took it.
 plat::HRESULT KeyInputToFocus(std::int32_t virtualKey, bool down, bool textElsewhere);
 // Typed text for the focus window; S_FALSE when no window took it.

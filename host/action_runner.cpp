@@ -5,6 +5,7 @@
 #include <span>
 
 #include "host/member_caller.h"
+#include "platform/com/embedded_object.h"
 #include "platform/ui/keyboard.h"
 
 namespace host {
@@ -107,6 +108,22 @@ bool ReadKeyName(std::string_view text, KeyStroke* key)
         stroke.modifiers |= static_cast<unsigned>(modifier->value);
         start = plus + 1;
     }
+}
+
+bool ReadVerbName(const ScriptArg& arg, std::int32_t* verb)
+{
+    // The standard verbs a host offers its user for an embedded object.
+    constexpr NamedValue kVerbNames[] = {{"Edit", plat::kVerbShow}, {"Properties", plat::kVerbProperties}};
+    if (arg.kind == ScriptArg::Kind::kWord) {
+        const NamedValue* named = Find(kVerbNames, Word(arg));
+        if (!named) return false;
+        *verb = named->value;
+        return true;
+    }
+    std::int64_t number = 0;
+    if (!ReadNumber(arg, INT32_MIN, INT32_MAX, &number)) return false;
+    *verb = static_cast<std::int32_t>(number);
+    return true;
 }
 
 bool ActionRunner::Prepare(const ScriptLine& line, int number, PreparedAction* action, std::string* reason) const
@@ -231,6 +248,12 @@ bool ActionRunner::Prepare(const ScriptLine& line, int number, PreparedAction* a
         action->text = args[0].text;
         return true;
     }
+    if (SameName(name, "verb")) {
+        action->kind = PreparedAction::Kind::kVerb;
+        if (args.size() != 1 || !ReadVerbName(args[0], &action->verb))
+            return refuse("takes one verb: Edit, Properties or a verb's number");
+        return true;
+    }
     if (SameName(name, "close") || SameName(name, "quit")) {
         action->kind = PreparedAction::Kind::kClose;
         return args.empty() || refuse("takes no arguments");
@@ -257,6 +280,7 @@ std::string ActionRunner::Run(const PreparedAction& action) const
     case PreparedAction::Kind::kClick: hr = m_target.Click(action.button, action.count, action.x, action.y); break;
     case PreparedAction::Kind::kDrag: hr = m_target.Drag(action.x, action.y, action.toX, action.toY); break;
     case PreparedAction::Kind::kClock: hr = m_target.AdvanceClock(action.ms); break;
+    case PreparedAction::Kind::kVerb: hr = m_target.DoVerb(action.verb); break;
     case PreparedAction::Kind::kAnswer: hr = m_target.AnswerNextModal(action.answer, action.steps, action.line); break;
     case PreparedAction::Kind::kPng: {
         m_target.Settle();
@@ -281,6 +305,9 @@ std::string ActionRunner::Help()
            "                           clicks the button (left unless named) once, or twice, at X Y\n"
            "!drag X1 Y1 X2 Y2          presses the left button at X1 Y1, moves to X2 Y2 and releases it\n"
            "                           there (without a window only)\n"
+           "!verb VERB                 carries out a verb of the control: Edit (shows it and gives it the\n"
+           "                           focus), Properties (shows its property page; answer it with !answer\n"
+           "                           first), or a verb's number\n"
            "!clock MS                  moves the clock on by MS milliseconds, running the timers due\n"
            "                           (in a real window: lets MS milliseconds pass with the loop running)\n"
            "!answer BUTTON [STEP ...]  answers the next dialog, message box or popup menu: the steps run\n"

@@ -17,12 +17,16 @@ struct KeyStroke {
     unsigned modifiers = 0; // plat::KeyModifier bits
 };
 
+// A verb of the control as written in a script: Edit, Properties (any case) or its number;
+// false when it is neither.
+bool ReadVerbName(const ScriptArg& arg, std::int32_t* verb);
+
 // A key as written in a script ("Ctrl+B", "Shift+End", "F5", "Enter"); false when it is
 // not one.
 bool ReadKeyName(std::string_view text, KeyStroke* key);
 
 struct PreparedAction {
-    enum class Kind { kHelp, kType, kKey, kClick, kDrag, kClock, kAnswer, kPng, kClose };
+    enum class Kind { kHelp, kType, kKey, kClick, kDrag, kClock, kAnswer, kPng, kClose, kVerb };
     Kind kind = Kind::kHelp;
     std::string name;
     plat::String text; // kType: the text; kPng: the path
@@ -32,6 +36,7 @@ struct PreparedAction {
     int x = 0, y = 0;
     int toX = 0, toY = 0; // kDrag: where the button is released
     std::int64_t ms = 0;
+    std::int32_t verb = 0; // kVerb: the verb's number
     int answer = 0;
     std::vector<AnswerStep> steps; // kAnswer: what is done in the dialog before `answer` ends it
     int line = 0;                  // kAnswer: the script line, which failed steps are reported under

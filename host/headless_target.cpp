@@ -1,5 +1,6 @@
 #include "host/headless_target.h"
 
+#include "platform/com/embedded_object.h"
 #include "platform/ui/message.h"
 
 namespace host {
@@ -98,6 +99,14 @@ int HeadlessTarget::UnansweredModalCount()
 {
     std::int32_t count = 0;
     return plat::Succeeded(m_control.GetUnansweredModalCount(&count)) ? count : 0;
+}
+
+plat::HRESULT HeadlessTarget::DoVerb(std::int32_t verb)
+{
+    plat::Ref<plat::EmbeddedObject> object;
+    if (const plat::HRESULT hr = m_control.QueryInterface(plat::EmbeddedObject::Iid(), object.Slot()); plat::Failed(hr))
+        return hr;
+    return object->DoVerb(verb);
 }
 
 void HeadlessTarget::Settle()

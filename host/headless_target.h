@@ -27,6 +27,7 @@ public:
     plat::HRESULT AnswerNextModal(int answer, const std::vector<AnswerStep>& steps, int line) override;
     std::vector<FailedAnswerStep> TakeFailedAnswerSteps() override;
     int UnansweredModalCount() override;
+    plat::HRESULT DoVerb(std::int32_t verb) override;
     void Settle() override;
     std::unique_ptr<plat::Bitmap> Picture() override;
 

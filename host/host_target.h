@@ -57,6 +57,8 @@ public:
     virtual plat::HRESULT AnswerNextModal(int answer, const std::vector<AnswerStep>& steps, int line) = 0;
     // The steps of answers that could not run since last asked, oldest first.
     virtual std::vector<FailedAnswerStep> TakeFailedAnswerSteps() = 0;
+    // Carries out one of the control's verbs (plat::kVerbShow, plat::kVerbProperties ...).
+    virtual plat::HRESULT DoVerb(std::int32_t verb) = 0;
     // Dialogs and message boxes that ran with nobody to answer them, so far.
     virtual int UnansweredModalCount() = 0;
     // Lets the control handle what the last line left waiting: input, timers due, painting.

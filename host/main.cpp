@@ -5,16 +5,22 @@
 //   quiln-host register|unregister PATH-TO-libQuiln.so
 //   quiln-host run [--window] SCRIPT        (SCRIPT "-": standard input; --window: shown in a
 //                                            real window, ending with the script)
-//   quiln-host window [SCRIPT|FILE]         (the script, or FILE, a native document, opened;
+//   quiln-host window [--size WxH] [SCRIPT|FILE]
+//                                           (the script, or FILE, a native document, opened;
 //                                            then the message loop until the window is
-//                                            closed)
+//                                            closed; the window starts at the given size,
+//                                            else at the control's extent)
 //   quiln-host window --open FILE           (FILE opened as a document whatever it holds,
 //                                            never run: the desktop's way in)
 //   quiln-host version
+// `run` and `window` take --properties PROPS before the rest: the control's properties are
+// read from PROPS at the start (when it exists) and written back to it at the end.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <gnu/libc-version.h>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -23,11 +29,13 @@
 #include "host/headless_target.h"
 #include "host/member_caller.h"
 #include "host/native_document.h"
+#include "host/property_file.h"
 #include "host/script_runner.h"
 #include "host/window_target.h"
 #include "platform/base/regular_file.h"
 #include "platform/base/strings.h"
 #include "platform/base/system.h"
+#include "platform/com/embedded_object.h"
 #include "platform/com/registry.h"
 #include "platform/display/display.h"
 
@@ -37,10 +45,12 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: quiln-host register|unregister PATH-TO-libQuiln.so\n"
-                 "       quiln-host run [--window] SCRIPT   (SCRIPT - reads standard input)\n"
-                 "       quiln-host window [SCRIPT|FILE]   (FILE: a document to open)\n"
-                 "       quiln-host window --open FILE     (FILE opened as a document, never run)\n"
+                 "       quiln-host run [--properties PROPS] [--window] SCRIPT   (SCRIPT - reads standard input)\n"
+                 "       quiln-host window [--properties PROPS] [--size WxH] [SCRIPT|FILE]   (FILE: a document to open)\n"
+                 "       quiln-host window [--properties PROPS] --open FILE     (FILE opened as a document, never run)\n"
                  "       quiln-host version\n"
+                 "--properties PROPS: the control's properties are read from PROPS (name=value lines) when it\n"
+                 "exists and written back to it at the end. A window starts at --size, else at the control's size.\n"
                  "A script has one member call a line (MemberName arg ...) or a host action (!help lists them).\n");
     return host::kExitFailed;
 }
@@ -97,7 +107,79 @@ enum class Screen { kNone, kWindow, kWindowThenLoop };
 // ending in .qln will do), and such a file must never run as a script.
 enum class WindowFile { kScriptOrDocument, kDocumentOnly };
 
-int Run(const char* scriptPath, Screen screen, WindowFile given = WindowFile::kScriptOrDocument)
+// The control's saved properties, when the host keeps them in a file: read into the
+// control before its window is made, written back once the script has run.
+class SavedProperties {
+public:
+    explicit SavedProperties(const char* path) : m_path(path ? path : "") {}
+
+    bool Load(host::LoadedControl& control, std::string* reason)
+    {
+        if (m_path.empty()) return true;
+        if (const plat::HRESULT hr = control.window->QueryInterface(plat::PersistPropertyBag::Iid(), m_persist.Slot());
+            plat::Failed(hr)) {
+            *reason = "the control keeps no properties: " + host::HexResult(hr);
+            return false;
+        }
+        m_bag = plat::Ref<plat::PropertyMap>::Adopt(plat::PropertyMap::Create());
+        // No file yet: the control starts new, and the file is written at the end.
+        if (::access(m_path.c_str(), F_OK) != 0 && errno == ENOENT) return plat::Succeeded(m_persist->InitNew());
+        if (!host::LoadPropertyFile(m_path, *m_bag.Get(), reason)) return false;
+        if (const plat::HRESULT hr = m_persist->Load(m_bag.Get()); plat::Failed(hr)) {
+            *reason = "the control refused the properties " + m_path + ": " + host::HexResult(hr);
+            return false;
+        }
+        return true;
+    }
+
+    // Values the control does not know (a newer version's) are written back as they were.
+    bool Save(std::string* reason)
+    {
+        if (m_path.empty()) return true;
+        if (const plat::HRESULT hr = m_persist->Save(m_bag.Get()); plat::Failed(hr)) {
+            *reason = "the control could not save its properties: " + host::HexResult(hr);
+            return false;
+        }
+        return host::SavePropertyFile(m_path, *m_bag.Get(), reason);
+    }
+
+private:
+    std::string m_path;
+    plat::Ref<plat::PersistPropertyBag> m_persist;
+    plat::Ref<plat::PropertyMap> m_bag;
+};
+
+// The size a window starts at: the control's extent, in the pixels of a screen at the
+// desktop's pixels per inch (400 x 200 on a 96-dpi desktop, 600 x 300 at 150%).
+plat::Size ExtentOnScreen(host::LoadedControl& control)
+{
+    plat::Ref<plat::EmbeddedObject> object;
+    plat::Size extent;
+    if (plat::Failed(control.window->QueryInterface(plat::EmbeddedObject::Iid(), object.Slot())) ||
+        plat::Failed(object->GetExtent(&extent)))
+        return plat::Size(host::kHostWidth, host::kHostHeight);
+    const int dpi = plat::Display::PixelsPerInch();
+    const plat::Size pixels = plat::HimetricToPixels(extent, dpi, dpi);
+    // A saved extent no screen could show is no size to start at.
+    constexpr int kLargest = 16384;
+    if (pixels.cx < 1 || pixels.cy < 1 || pixels.cx > kLargest || pixels.cy > kLargest)
+        return plat::Size(host::kHostWidth, host::kHostHeight);
+    return pixels;
+}
+
+// A window size as "WIDTHxHEIGHT", each from 1 to 16384; false when it is not one.
+bool ReadSize(const std::string& text, plat::Size* size)
+{
+    int width = 0, height = 0, used = 0;
+    if (std::sscanf(text.c_str(), "%5dx%5d%n", &width, &height, &used) != 2 || used != static_cast<int>(text.size()) ||
+        width < 1 || height < 1 || width > 16384 || height > 16384)
+        return false;
+    *size = plat::Size(width, height);
+    return true;
+}
+
+int Run(const char* scriptPath, Screen screen, WindowFile given = WindowFile::kScriptOrDocument,
+        const char* propertiesPath = nullptr, std::optional<plat::Size> windowSize = std::nullopt)
 {
     const char* documentPath = nullptr;
     if (given == WindowFile::kDocumentOnly ||
@@ -126,19 +208,24 @@ int Run(const char* scriptPath, Screen screen, WindowFile given = WindowFile::kS
             !host::LoadRegisteredControl(&control, &reason))
             return Fail(reason);
     }
+    SavedProperties properties(propertiesPath);
+    if (!properties.Load(control, &reason)) return Fail(reason);
+    const plat::Size size = windowSize                             ? *windowSize
+                            : screen == Screen::kWindowThenLoop ? ExtentOnScreen(control)
+                                                                : plat::Size(host::kHostWidth, host::kHostHeight);
     std::unique_ptr<plat::Display> display;
     std::unique_ptr<host::HostTarget> target;
     host::WindowTarget* window = nullptr;
     if (screen == Screen::kNone) {
         target = std::make_unique<host::HeadlessTarget>(*control.window.Get());
     } else {
-        display = plat::Display::Open("Quiln", plat::Size(host::kHostWidth, host::kHostHeight), &reason);
+        display = plat::Display::Open("Quiln", size, &reason);
         if (!display) return Fail("cannot show the control in a window: " + reason);
         auto shown = std::make_unique<host::WindowTarget>(*control.window.Get(), *display);
         window = shown.get();
         target = std::move(shown);
     }
-    if (const plat::HRESULT hr = target->Open(host::kHostWidth, host::kHostHeight); plat::Failed(hr)) {
+    if (const plat::HRESULT hr = target->Open(size.cx, size.cy); plat::Failed(hr)) {
         return Fail("the control's window could not be made: " + host::HexResult(hr));
     }
     int exitCode = host::kExitAllRan;
@@ -148,6 +235,11 @@ int Run(const char* scriptPath, Screen screen, WindowFile given = WindowFile::kS
         exitCode = host::RunScript(*script, *control.dispatch.Get(), *target, std::cout, std::cerr);
     }
     if (screen == Screen::kWindowThenLoop) window->RunUntilClosed();
+    // Saved while the window still holds the control at its last size.
+    if (!properties.Save(&reason)) {
+        std::fprintf(stderr, "quiln-host: %s\n", reason.c_str());
+        exitCode = host::kExitFailed;
+    }
     target->Close();
     return exitCode;
 }
@@ -160,14 +252,36 @@ int main(int argc, char** argv)
     const std::string mode = argv[1];
     if (mode == "version" || mode == "--version") return argc == 2 ? Version() : Usage();
     if (mode == "register" || mode == "unregister") return argc == 3 ? Register(argv[2], mode == "unregister") : Usage();
+    if (mode != "window" && mode != "run") return Usage();
+    // The options, then at most one file.
+    const char* properties = nullptr;
+    std::optional<plat::Size> size;
+    bool inWindow = false, openOnly = false;
+    int next = 2;
+    for (; next < argc; ++next) {
+        const std::string option = argv[next];
+        if (option == "--properties" && next + 1 < argc && !properties) {
+            properties = argv[++next];
+        } else if (option == "--window" && mode == "run" && !inWindow) {
+            inWindow = true;
+        } else if (option == "--size" && mode == "window" && next + 1 < argc && !size) {
+            plat::Size given;
+            if (!ReadSize(argv[++next], &given)) return Usage();
+            size = given;
+        } else if (option == "--open" && mode == "window" && !openOnly) {
+            openOnly = true;
+        } else if (option.rfind("--", 0) == 0) {
+            return Usage(); // an option this mode does not take, given twice, or without its value
+        } else {
+            break;
+        }
+    }
+    const char* file = next < argc ? argv[next] : nullptr;
+    if (next + (file ? 1 : 0) != argc) return Usage();
     if (mode == "window") {
-        if (argc == 4 && std::strcmp(argv[2], "--open") == 0)
-            return Run(argv[3], Screen::kWindowThenLoop, WindowFile::kDocumentOnly);
-        return argc <= 3 ? Run(argc == 3 ? argv[2] : nullptr, Screen::kWindowThenLoop) : Usage();
+        if (openOnly) return file ? Run(file, Screen::kWindowThenLoop, WindowFile::kDocumentOnly, properties, size) : Usage();
+        return Run(file, Screen::kWindowThenLoop, WindowFile::kScriptOrDocument, properties, size);
     }
-    if (mode == "run") {
-        if (argc == 4 && std::strcmp(argv[2], "--window") == 0) return Run(argv[3], Screen::kWindow);
-        return argc == 3 ? Run(argv[2], Screen::kNone) : Usage();
-    }
-    return Usage();
+    if (!file) return Usage();
+    return Run(file, inWindow ? Screen::kWindow : Screen::kNone, WindowFile::kScriptOrDocument, properties);
 }

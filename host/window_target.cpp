@@ -113,6 +113,14 @@ int WindowTarget::UnansweredModalCount()
     return m_direct.UnansweredModalCount();
 }
 
+plat::HRESULT WindowTarget::DoVerb(std::int32_t verb)
+{
+    // A dialog the verb opens is shown through this site, as any other.
+    const plat::HRESULT hr = m_direct.DoVerb(verb);
+    PumpAndShow(true);
+    return hr;
+}
+
 plat::HRESULT WindowTarget::CloseWindow()
 {
     return m_display.InjectClose() ? plat::S_OK : plat::E_FAIL;

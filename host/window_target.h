@@ -32,6 +32,7 @@ public:
     plat::HRESULT AnswerNextModal(int answer, const std::vector<AnswerStep>& steps, int line) override;
     std::vector<FailedAnswerStep> TakeFailedAnswerSteps() override;
     int UnansweredModalCount() override;
+    plat::HRESULT DoVerb(std::int32_t verb) override;
     plat::HRESULT CloseWindow() override;
     void Settle() override;
     std::unique_ptr<plat::Bitmap> Picture() override;

@@ -154,6 +154,13 @@ std::map<int, DialogTemplate> MakeTemplates()
             Item(plat::kButtonClass, plat::kIdOk, u"确认", Rect(100, 10, 140, 24), plat::kBsDefPushButton | kTab),
             Item(plat::kButtonClass, plat::kIdCancel, u"取消", Rect(100, 30, 140, 44), plat::kBsPushButton | kTab),
         }};
+    // The control's property page: a note, on one line, and nothing to edit.
+    t[kIddPropPage] = DialogTemplate{kIddPropPage, u"", plat::Size(330, 48), kFace, 9,
+        {
+            Item(plat::kStaticClass, plat::kIdStatic,
+                 u"TODO: Place controls to manipulate properties of Quiln Control on this dialog.",
+                 Rect(5, 18, 325, 30), plat::kSsCenter),
+        }};
     t[kIddTableBorder] = MakeTableBorderTemplate();
     AddPaletteDialogTemplates(t);
     AddEditorDialogTemplates(t);

@@ -4,6 +4,7 @@
 
 // Template ids.
 enum ResDialogId : int {
+    kIddPropPage = 200,
     kIddTextCount = 212,
     kIddAnnotation = 314,
     kIddObjectCount = 7177,

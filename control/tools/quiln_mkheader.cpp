@@ -50,6 +50,9 @@ std::string Identities()
     out += GuidConstant("QUILN_IID_ClassFactory", plat::ClassFactory::Iid());
     out += GuidConstant("QUILN_IID_Dispatch", plat::Dispatch::Iid());
     out += GuidConstant("QUILN_IID_ControlWindow", IControlWindow::Iid());
+    out += GuidConstant("QUILN_IID_EmbeddedObject", plat::EmbeddedObject::Iid());
+    out += GuidConstant("QUILN_IID_PropertyBag", plat::PropertyBag::Iid());
+    out += GuidConstant("QUILN_IID_PersistPropertyBag", plat::PersistPropertyBag::Iid());
 
     out += "\n/* The members of _DQuiln by id, each with its parameters and result. */\nenum QuilnMemberId {\n";
     std::set<plat::String> seen;

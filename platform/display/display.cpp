@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <deque>
@@ -427,6 +428,18 @@ std::unique_ptr<Bitmap> SdlDisplay::Screenshot(std::string* error)
 }
 
 } // namespace
+
+int Display::PixelsPerInch()
+{
+    // The desktop's scale on X11 is its Xft.dpi setting, which it keeps in the root
+    // window's resource database.
+    ::Display* x = XOpenDisplay(nullptr);
+    if (!x) return 96;
+    const char* resources = XResourceManagerString(x);
+    const int dpi = PixelsPerInchFromResources(resources ? resources : "");
+    XCloseDisplay(x);
+    return dpi;
+}
 
 std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize, std::string* error)
 {

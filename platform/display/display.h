@@ -63,6 +63,13 @@ public:
     // Opens the window with the given client size; null, with the reason in *error, when
     // there is no screen (no SDL2 in this build, no display server).
     static std::unique_ptr<Display> Open(const std::string& title, Size clientSize, std::string* error);
+    // The pixels per inch the desktop asks programs to draw at (96 unless it is scaled up:
+    // 144 at 150%, 192 at 200%), from the display server's settings; 96 when there is no
+    // display server or it says nothing.
+    static int PixelsPerInch();
+    // The same from the text of an X resource database ("Xft.dpi:\t144"): 96 when it holds
+    // no usable setting, and never below 96 or above 480.
+    static int PixelsPerInchFromResources(const std::string& resources);
     virtual ~Display() = default;
 
     virtual Size ClientSize() const = 0;

@@ -9,4 +9,9 @@ std::unique_ptr<Display> Display::Open(const std::string&, Size, std::string* er
     return nullptr;
 }
 
+int Display::PixelsPerInch()
+{
+    return 96;
+}
+
 } // namespace plat

@@ -160,6 +160,16 @@ void SetCursorPos(Point screen)
     State().cursorPos = screen;
 }
 
+namespace {
+
+bool IsButtonPress(unsigned message)
+{
+    return message == kWmLButtonDown || message == kWmLButtonDblClk || message == kWmRButtonDown ||
+           message == kWmRButtonDblClk;
+}
+
+} // namespace
+
 bool PostMouseInput(Window& top, unsigned message, Point screen, unsigned keyFlags, int wheelDelta)
 {
     InputState& s = State();
@@ -171,7 +181,20 @@ bool PostMouseInput(Window& top, unsigned message, Point screen, unsigned keyFla
     }
     Window* target = s.capture ? s.capture : WindowFromPoint(top, screen);
     if (!target) return false;
-    if (!s.capture) SendMessage(target, kWmSetCursor, reinterpret_cast<WParam>(target), MakeLParam(kHtClient, static_cast<int>(message)));
+    if (!s.capture) {
+        SendMessage(target, kWmSetCursor, reinterpret_cast<WParam>(target), MakeLParam(kHtClient, static_cast<int>(message)));
+        // A press first asks the window (and through it its parents) whether it activates;
+        // an answer that eats the press leaves it at the activation.
+        if (IsButtonPress(message)) {
+            const LResult answer = SendMessage(target, kWmMouseActivate, reinterpret_cast<WParam>(&top),
+                                               MakeLParam(kHtClient, static_cast<int>(message)));
+            if (answer == kMaActivateAndEat || answer == kMaNoActivateAndEat) return true;
+            // Activation may have moved, shown or closed windows: the press goes to the
+            // window under the point now.
+            target = s.capture ? s.capture : WindowFromPoint(top, screen);
+            if (!target) return false;
+        }
+    }
     const Point p = target->ScreenToClient(screen);
     return PostInputMessage(target, message, keyFlags, MakeLParam(p.x, p.y));
 }

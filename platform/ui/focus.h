@@ -58,7 +58,9 @@ void SetCursorPos(Point screen);
 
 // Mouse input over a tree, as the screen delivers it: the message goes to the window that
 // holds the capture, else to the deepest visible window under the screen point, with the
-// point in its client coordinates; a window that is not captured first gets WM_SETCURSOR.
+// point in its client coordinates; a window that is not captured first gets WM_SETCURSOR,
+// and for a button press WM_MOUSEACTIVATE (which its parents answer first, DefWindowProc),
+// whose answer may eat the press.
 // The wheel goes to the focus window with the screen point and the delta. Posted; false
 // when no window takes it.
 bool PostMouseInput(Window& top, unsigned message, Point screen, unsigned keyFlags = 0, int wheelDelta = 0);

@@ -28,6 +28,7 @@ enum MessageId : unsigned {
     kWmSysColorChange = 0x0015,  // the system colours changed (sys_colors.h)
     kWmShowWindow = 0x0018,      // wParam: shown (1) or hidden (0)
     kWmSetCursor = 0x0020,       // wParam: the window under the cursor; lParam: hit code, mouse message
+    kWmMouseActivate = 0x0021,   // wParam: the top window; lParam: hit code, mouse message; returns kMa*
     kWmKeyDown = 0x0100,         // wParam: virtual key; lParam: repeat count, previous-state bit 30, up bit 31
     kWmKeyUp = 0x0101,
     kWmChar = 0x0102,            // wParam: one UTF-16 unit
@@ -61,6 +62,15 @@ enum MouseKeyFlag : unsigned {
     kMkRButton = 0x0002,
     kMkShift = 0x0004,
     kMkControl = 0x0008,
+};
+
+// What a window answers to WM_MOUSEACTIVATE: whether the press activates it, and whether
+// the press is then handled as a click too (the default) or eaten.
+enum MouseActivate : unsigned {
+    kMaActivate = 1,
+    kMaActivateAndEat = 2,
+    kMaNoActivate = 3,
+    kMaNoActivateAndEat = 4,
 };
 
 // The hit code of a point in a window's client area (the low word of WM_SETCURSOR's lParam).

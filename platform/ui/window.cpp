@@ -503,6 +503,13 @@ LResult Window::DefWindowProc(unsigned message, WParam wParam, LParam lParam)
         if (reinterpret_cast<Window*>(wParam) == this && LoWord(static_cast<std::uintptr_t>(lParam)) == kHtClient)
             SetCursor(m_classCursor);
         return 0;
+    case kWmMouseActivate:
+        // The parent decides first, so that a window that holds others (an embedded
+        // object) activates itself for a press on any of them.
+        if (m_parent) {
+            if (const LResult parent = SendMessage(m_parent, kWmMouseActivate, wParam, lParam)) return parent;
+        }
+        return kMaActivate;
     case kWmCommand:
         return RouteCommand(LoWord(wParam)) ? 1 : 0;
     case kWmMeasureItem:

@@ -98,6 +98,9 @@ TEST_F(HostProgram, RefusesWhatItCannotDo)
         {{"window"}, "register the control first"},
         {{"run"}, "usage: quiln-host"},
         {{"paint", "x"}, "usage: quiln-host"},
+        {{"run", "--properties"}, "usage: quiln-host"},
+        {{"window", "--size", "800by600"}, "usage: quiln-host"},
+        {{"run", "--size", "800x600", "script.txt"}, "usage: quiln-host"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -303,6 +306,54 @@ TEST_F(HostProgram, AnswersDialogsAndMenus)
                            "!answer => OK\n!answer => OK\n!click => OK\n!answer => OK\n!click => OK\n");
     EXPECT_EQ(outcome.err, "line 19: a dialog or message box ran with no answer queued (see !answer)\n");
     EXPECT_EQ(outcome.status, 0);
+}
+
+// The control's verbs from a script, and its properties kept in a file between runs: made
+// on the first run, read on the next (a newer version's values kept as they were), and a
+// file that is not one of name=value lines refused before anything runs.
+TEST_F(HostProgram, CarriesOutVerbsAndKeepsThePropertiesInAFile)
+{
+    Register();
+    std::ofstream(m_dir / "verbs.txt", std::ios::binary) << "!answer 1\n"
+                                                            "!verb Properties\n"
+                                                            "!verb Edit\n"
+                                                            "!type \"ab\"\n"
+                                                            "StatisticsAscii\n"
+                                                            "!verb -99\n"
+                                                            "!verb Open\n"
+                                                            "!answer cancel\n"
+                                                            "!verb -7\n";
+    Outcome outcome = Host({"run", "--properties", "control.props", "verbs.txt"});
+    EXPECT_EQ(outcome.out, "!answer => OK\n"
+                           "!verb => OK\n"
+                           "!verb => OK\n"
+                           "!type => OK\n"
+                           "StatisticsAscii => 2\n"
+                           "!verb => ERROR 0x80004001\n"
+                           "!answer => OK\n"
+                           "!verb => OK\n");
+    EXPECT_EQ(outcome.err, "line 7: !verb: takes one verb: Edit, Properties or a verb's number\n");
+    EXPECT_EQ(outcome.status, 2);
+    // The control's window was 800 x 600: its extent in HIMETRIC.
+    EXPECT_EQ(ReadText(m_dir / "control.props"), "_ExtentX=21167\n_ExtentY=15875\n_StockProps=0\n_Version=65536\n");
+
+    std::ofstream(m_dir / "control.props", std::ios::binary) << "# written by a newer version\n"
+                                                                 "_Version=131072\n"
+                                                                 "_ExtentX=5000\n"
+                                                                 "Caption = \"Quiln \\\"2\\\"\"\n";
+    std::ofstream(m_dir / "empty.txt", std::ios::binary) << "StatisticsAscii\n";
+    outcome = Host({"run", "--properties", "control.props", "empty.txt"});
+    EXPECT_EQ(outcome.out, "StatisticsAscii => 0\n");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(ReadText(m_dir / "control.props"),
+              "_ExtentX=21167\n_ExtentY=15875\n_StockProps=0\n_Version=65536\nCaption=\"Quiln \\\"2\\\"\"\n");
+
+    std::ofstream(m_dir / "broken.props", std::ios::binary) << "_Version=65536\njust words\n";
+    outcome = Host({"run", "--properties", "broken.props", "empty.txt"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find("broken.props line 2: not name=value"), std::string::npos) << outcome.err;
+    EXPECT_EQ(ReadText(m_dir / "broken.props"), "_Version=65536\njust words\n") << "left as it was";
 }
 
 // Answers by control id: lines that cannot be read are refused at once; steps that cannot

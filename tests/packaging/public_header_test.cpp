@@ -15,6 +15,8 @@
 #include "control/control_window.h"
 #include "platform/base/geometry.h"
 #include "platform/com/dispatch.h"
+#include "platform/com/embedded_object.h"
+#include "platform/com/property_bag.h"
 
 namespace {
 
@@ -28,6 +30,9 @@ static_assert(kSameShape<quiln::MemberInfo, plat::MemberInfo>);
 static_assert(kSameShape<quiln::InterfaceInfo, plat::InterfaceInfo>);
 static_assert(kSameShape<quiln::ExceptionInfo, plat::ExceptionInfo>);
 static_assert(kSameShape<quiln::Rect, plat::Rect>);
+static_assert(kSameShape<quiln::Size, plat::Size>);
+static_assert(QUILN_VERB_PRIMARY == plat::kVerbPrimary && QUILN_VERB_SHOW == plat::kVerbShow &&
+              QUILN_VERB_PROPERTIES == plat::kVerbProperties && QUILN_OLEOBJ_S_INVALIDVERB == plat::OLEOBJ_S_INVALIDVERB);
 static_assert(kSameShape<quiln::MemberKind, plat::MemberKind>);
 static_assert(kSameShape<quiln::ModalAnswerStep, ::ModalAnswerStep>);
 static_assert(offsetof(quiln::ModalAnswerStep, controlId) == offsetof(::ModalAnswerStep, controlId) &&
@@ -67,6 +72,77 @@ TEST(PublicHeader, InterfaceIdsAreThePlatforms)
     EXPECT_TRUE(SameGuid(QUILN_IID_ClassFactory, plat::ClassFactory::Iid()));
     EXPECT_TRUE(SameGuid(QUILN_IID_Dispatch, plat::Dispatch::Iid()));
     EXPECT_TRUE(SameGuid(QUILN_IID_ControlWindow, IControlWindow::Iid()));
+    EXPECT_TRUE(SameGuid(QUILN_IID_EmbeddedObject, plat::EmbeddedObject::Iid()));
+    EXPECT_TRUE(SameGuid(QUILN_IID_PropertyBag, plat::PropertyBag::Iid()));
+    EXPECT_TRUE(SameGuid(QUILN_IID_PersistPropertyBag, plat::PersistPropertyBag::Iid()));
+}
+
+// An embedded object of the platform, and a bag of the platform's handed to it, reached only
+// through quiln.h's declarations: every slot lands where the platform has it.
+class ProbeObject : public plat::Object<plat::EmbeddedObject, plat::PersistPropertyBag> {
+public:
+    plat::HRESULT DoVerb(std::int32_t verb) override { return verb == plat::kVerbShow ? plat::S_OK : plat::E_NOTIMPL; }
+    plat::HRESULT GetExtent(plat::Size* himetric) override
+    {
+        *himetric = m_extent;
+        return plat::S_OK;
+    }
+    plat::HRESULT SetExtent(const plat::Size& himetric) override
+    {
+        m_extent = himetric;
+        return plat::S_OK;
+    }
+    plat::HRESULT GetMiscStatus(std::uint32_t* status) override
+    {
+        *status = 0x30191;
+        return plat::S_OK;
+    }
+    plat::HRESULT InitNew() override { return plat::S_FALSE; }
+    plat::HRESULT Load(plat::PropertyBag* bag) override
+    {
+        plat::Variant width = plat::Variant::Long(0);
+        const plat::HRESULT hr = bag->Read(u"Width", &width);
+        m_extent.cx = width.AsLong();
+        return hr;
+    }
+    plat::HRESULT Save(plat::PropertyBag* bag) override { return bag->Write(u"Width", plat::Variant::Long(m_extent.cx)); }
+
+private:
+    plat::Size m_extent{10583, 5292};
+};
+
+TEST(PublicHeader, AnEmbeddedObjectAndABagAnswerThroughTheHostsDeclarations)
+{
+    plat::Ref<ProbeObject> made = plat::Ref<ProbeObject>::Adopt(new ProbeObject);
+    auto* object = reinterpret_cast<quiln::Unknown*>(static_cast<plat::Unknown*>(static_cast<plat::EmbeddedObject*>(made.Get())));
+    quiln::EmbeddedObject* embedded = nullptr;
+    ASSERT_EQ(object->QueryInterface(QUILN_IID_EmbeddedObject, reinterpret_cast<void**>(&embedded)), QUILN_S_OK);
+    EXPECT_EQ(embedded->DoVerb(QUILN_VERB_SHOW), QUILN_S_OK);
+    EXPECT_EQ(embedded->DoVerb(QUILN_VERB_PROPERTIES), QUILN_E_NOTIMPL);
+    quiln::Size extent;
+    ASSERT_EQ(embedded->GetExtent(&extent), QUILN_S_OK);
+    EXPECT_EQ(extent.cx, 10583);
+    EXPECT_EQ(extent.cy, 5292);
+    EXPECT_EQ(embedded->SetExtent(quiln::Size{7, 9}), QUILN_S_OK);
+    std::uint32_t status = 0;
+    EXPECT_EQ(embedded->GetMiscStatus(&status), QUILN_S_OK);
+    EXPECT_EQ(status, 0x30191u);
+
+    quiln::PersistPropertyBag* persist = nullptr;
+    ASSERT_EQ(object->QueryInterface(QUILN_IID_PersistPropertyBag, reinterpret_cast<void**>(&persist)), QUILN_S_OK);
+    EXPECT_EQ(persist->InitNew(), QUILN_S_FALSE);
+    plat::Ref<plat::PropertyMap> bag = plat::Ref<plat::PropertyMap>::Adopt(plat::PropertyMap::Create());
+    auto* hostBag = reinterpret_cast<quiln::PropertyBag*>(static_cast<plat::PropertyBag*>(bag.Get()));
+    ASSERT_EQ(persist->Save(hostBag), QUILN_S_OK);
+    quiln::Variant width = quiln::Variant::Str(u"");
+    ASSERT_EQ(hostBag->Read(u"width", &width), QUILN_S_OK);
+    EXPECT_EQ(width.AsString(), u"7");
+    EXPECT_EQ(hostBag->Write(u"Width", quiln::Variant::Long(42)), QUILN_S_OK);
+    ASSERT_EQ(persist->Load(hostBag), QUILN_S_OK);
+    ASSERT_EQ(embedded->GetExtent(&extent), QUILN_S_OK);
+    EXPECT_EQ(extent.cx, 42);
+    embedded->Release();
+    persist->Release();
 }
 
 // An object of the platform with a member of every type that travels, and one that throws.

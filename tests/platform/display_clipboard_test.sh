@@ -23,7 +23,7 @@ export QUILN_REGISTRY_DIR=$work/registry XDG_CONFIG_HOME=$work/config
 # Out: the editor copies and keeps running; xclip asks the desktop for the clipboard.
 expected="桌面剪贴板 out of the editor"
 mkdir "$work/copy"
-(cd "$work/copy" && exec timeout 120 "$host" window "$scripts/display_clipboard_copy.qhs" >out.txt 2>err.txt) &
+(cd "$work/copy" && exec timeout 120 "$host" window --size 800x600 "$scripts/display_clipboard_copy.qhs" >out.txt 2>err.txt) &
 editor=$!
 got=
 for _ in $(seq 300); do
@@ -46,7 +46,7 @@ fi
 incoming="从桌面来的 text from xclip"
 printf '%s' "$incoming" | xclip -i -selection clipboard 2>/dev/null
 mkdir "$work/paste"
-(cd "$work/paste" && timeout 120 "$host" window "$scripts/display_clipboard_paste.qhs" >out.txt 2>err.txt) || {
+(cd "$work/paste" && timeout 120 "$host" window --size 800x600 "$scripts/display_clipboard_paste.qhs" >out.txt 2>err.txt) || {
   echo "the paste run failed:" >&2
   cat "$work/paste/out.txt" "$work/paste/err.txt" >&2
   exit 1

@@ -2,6 +2,7 @@
 // events as the display's own events.
 #include <gtest/gtest.h>
 
+#include "platform/display/display.h"
 #include "platform/display/display_input.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/message.h"
@@ -258,4 +259,26 @@ TEST(DisplayInput, WindowEventsSayResizeShowAgainAndClose)
     EXPECT_TRUE(input.Translate(TextEvent("x")));
 }
 
+// The desktop's scale as the display server's resources give it.
+TEST(DisplayScale, ReadsThePixelsPerInchFromTheResources)
+{
+    struct Case {
+        const char* resources;
+        int dpi;
+    };
+    const Case cases[] = {
+        {"", 96},
+        {"Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144},
+        {"Xft.dpi: 192", 192},
+        {"Xft.dpi:\t120.4\n", 120},
+        {"Xft.dpi:\t72\n", 96},      // never smaller than the 96 programs are drawn for
+        {"Xft.dpi:\t9000\n", 480},
+        {"Xft.dpi:\tlarge\n", 96},
+        {"Xcursor.size:\t48\n", 96},
+        {"*dpi:\t144\n", 96},         // only the setting of its own name
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::Display::PixelsPerInchFromResources(c.resources), c.dpi) << c.resources;
+}
+
 } // namespace
+

@@ -77,7 +77,7 @@ type_into() {
   xdotool key Return
 }
 
-timeout 120 "$host" window open.qhs >out.txt 2>err.txt &
+timeout 120 "$host" window --size 800x600 open.qhs >out.txt 2>err.txt &
 pid=$!
 main=$(find_window Quiln)
 

@@ -29,7 +29,7 @@ fi
 
 mkdir "$work/window" "$work/headless"
 status=0
-(cd "$work/window" && timeout 120 "$host" window "$script" >out.txt 2>err.txt) || status=$?
+(cd "$work/window" && timeout 120 "$host" window --size 800x600 "$script" >out.txt 2>err.txt) || status=$?
 (cd "$work/headless" && timeout 120 "$host" run "$script" >out.txt 2>err.txt) || status=$?
 for mode in window headless; do
   if [[ -s $work/$mode/err.txt ]]; then
@@ -64,4 +64,21 @@ if cmp -s "$work/window/before.png" "$work/window/after.png"; then
   echo "typing left the window as it was" >&2
   exit 1
 fi
-echo "the window's screenshots equal the headless pictures:" $pictures
+
+# Without a size the window starts at the control's extent: 400 x 200 on this 96-dpi
+# screen. Its properties saved on the way out hold that extent in HIMETRIC.
+mkdir "$work/extent"
+printf '!png start.png\n!close\n' >"$work/extent/start.qhs"
+(cd "$work/extent" && timeout 120 "$host" window --properties control.props start.qhs >out.txt 2>err.txt) || {
+  echo "the window without a size failed:" >&2; cat "$work/extent/err.txt" >&2; exit 1; }
+size=$(identify -format '%wx%h' "$work/extent/start.png")
+if [[ $size != 400x200 ]]; then
+  echo "the window without a size started at $size, not at the control's 400x200" >&2
+  exit 1
+fi
+if ! grep -qx '_ExtentX=10583' "$work/extent/control.props" || ! grep -qx '_ExtentY=5292' "$work/extent/control.props"; then
+  echo "the saved properties do not hold the window's extent:" >&2
+  cat "$work/extent/control.props" >&2
+  exit 1
+fi
+echo "the window's screenshots equal the headless pictures:" $pictures "; a window without a size starts at 400x200"

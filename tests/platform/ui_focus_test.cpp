@@ -6,6 +6,7 @@ namespace {
 
 using plat::Point;
 using plat::Rect;
+using uitest::Logged;
 using uitest::TestWindow;
 
 class Input : public uitest::ThreeWindows {
@@ -77,6 +78,47 @@ TEST_F(Input, TheMouseGoesToTheWindowUnderItUnlessCaptured)
     plat::PumpMessages();
     EXPECT_EQ(Trace({plat::kWmMouseMove}), std::vector<std::string>{"b:mousemove"});
     EXPECT_FALSE(plat::PostMouseInput(m_top, plat::kWmMouseMove, Point(10, 10))) << "outside the tree";
+}
+
+// A press asks the window under it whether it activates, its parents deciding first; the
+// answer may eat the press. Moves and releases ask nothing.
+TEST_F(Input, APressAsksForMouseActivationParentFirstAndMayBeEaten)
+{
+    struct Case {
+        const char* name;
+        std::optional<plat::LResult> topAnswer; // nothing: the top window answers by default
+        std::optional<plat::LResult> aAnswer;   // nothing: a passes the question on
+        bool delivered;
+    };
+    const Case cases[] = {
+        {"default", std::nullopt, std::nullopt, true},
+        {"top activates and eats", plat::kMaActivateAndEat, std::nullopt, false},
+        {"top does not activate, press kept", plat::kMaNoActivate, std::nullopt, true},
+        {"the window itself eats", std::nullopt, plat::kMaNoActivateAndEat, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_top.m_handlers.clear();
+        m_a.m_handlers.clear();
+        if (c.topAnswer) m_top.m_handlers[plat::kWmMouseActivate] = [&](plat::WParam, plat::LParam) { return c.topAnswer; };
+        if (c.aAnswer) m_a.m_handlers[plat::kWmMouseActivate] = [&](plat::WParam, plat::LParam) { return c.aAnswer; };
+        m_log.clear();
+        plat::PostMouseInput(m_top, plat::kWmMouseMove, Point(150, 150));
+        plat::PostMouseInput(m_top, plat::kWmLButtonDown, Point(150, 150), plat::kMkLButton);
+        plat::PostMouseInput(m_top, plat::kWmLButtonUp, Point(150, 150));
+        plat::PumpMessages();
+        const std::vector<std::string> asked = c.aAnswer ? std::vector<std::string>{"a:mouseactivate"}
+                                                         : std::vector<std::string>{"a:mouseactivate", "top:mouseactivate"};
+        EXPECT_EQ(Trace({plat::kWmMouseActivate}), asked);
+        const std::vector<std::string> clicks = c.delivered ? std::vector<std::string>{"a:lbuttondown", "a:lbuttonup"}
+                                                            : std::vector<std::string>{"a:lbuttonup"};
+        EXPECT_EQ(Trace({plat::kWmLButtonDown, plat::kWmLButtonUp}), clicks);
+        for (const Logged& l : m_log) {
+            if (l.message != plat::kWmMouseActivate) continue;
+            EXPECT_EQ(l.wParam, reinterpret_cast<plat::WParam>(&m_top)) << "the top window of the press";
+            EXPECT_EQ(plat::HiWord(static_cast<plat::WParam>(l.lParam)), plat::kWmLButtonDown);
+        }
+    }
 }
 
 TEST_F(Input, TheCursorPositionIsWhereTheLastMouseInputWas)

@@ -111,7 +111,7 @@ protected:
             {plat::kWmCreate, "create"}, {plat::kWmDestroy, "destroy"}, {plat::kWmMove, "move"},
             {plat::kWmSize, "size"}, {plat::kWmSetFocus, "setfocus"}, {plat::kWmKillFocus, "killfocus"},
             {plat::kWmPaint, "paint"}, {plat::kWmEraseBkgnd, "erase"}, {plat::kWmShowWindow, "show"},
-            {plat::kWmSetCursor, "setcursor"}, {plat::kWmKeyDown, "keydown"}, {plat::kWmKeyUp, "keyup"},
+            {plat::kWmSetCursor, "setcursor"}, {plat::kWmMouseActivate, "mouseactivate"}, {plat::kWmKeyDown, "keydown"}, {plat::kWmKeyUp, "keyup"},
             {plat::kWmChar, "char"}, {plat::kWmSysKeyDown, "syskeydown"}, {plat::kWmSysKeyUp, "syskeyup"},
             {plat::kWmCommand, "command"}, {plat::kWmTimer, "timer"}, {plat::kWmHScroll, "hscroll"},
             {plat::kWmVScroll, "vscroll"}, {plat::kWmInitMenuPopup, "initmenupopup"},
