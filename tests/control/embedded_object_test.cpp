@@ -174,7 +174,9 @@ TEST_F(ControlObject, VerbsAndPictureBeforeTheWindowIsMade)
 
     // The picture is the control drawn at its extent: grey all over.
     for (Size pixels : {Size(400, 200), Size(37, 12)}) {
-        if (pixels != Size(400, 200)) ASSERT_EQ(object->SetExtent(plat::PixelsToHimetric(pixels, 96, 96)), plat::S_OK);
+        if (pixels != Size(400, 200)) {
+            ASSERT_EQ(object->SetExtent(plat::PixelsToHimetric(pixels, 96, 96)), plat::S_OK);
+        }
         std::int32_t width = 0, height = 0;
         ASSERT_EQ(control->RenderHost(&width, &height, nullptr, 0), plat::S_OK);
         ASSERT_EQ(Size(width, height), pixels);

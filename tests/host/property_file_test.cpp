@@ -51,7 +51,9 @@ TEST_F(PropertyFile, ReadsNumbersTextsAndCommentsAndRefusesBrokenFilesWhole)
         std::string reason;
         EXPECT_EQ(host::LoadPropertyFile(Write(c.text), *bag.Get(), &reason), c.read) << reason;
         EXPECT_EQ(bag->GetValues(), c.values) << "a refused file gives nothing";
-        if (!c.read) EXPECT_NE(reason.find("line"), std::string::npos) << reason;
+        if (!c.read) {
+            EXPECT_NE(reason.find("line"), std::string::npos) << reason;
+        }
     }
     plat::Ref<plat::PropertyMap> bag = plat::Ref<plat::PropertyMap>::Adopt(plat::PropertyMap::Create());
     std::string reason;
