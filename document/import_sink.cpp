@@ -57,7 +57,7 @@ public:
     // Text and paragraph ends go to the current cell or the body, through the gathered run.
     void AddText(plat::StringView text);
     void AddTextInFormat(plat::StringView text, const CCharFormat& format);
-    void EndParagraph();
+    void EndParagraph(bool pageBreak = false);
 
     void SetHeaderField(std::int32_t CDocHeader::*field, std::int32_t twips, bool paper);
 
@@ -253,11 +253,18 @@ void CImportSink::AddText(plat::StringView text)
     }
 }
 
-void CImportSink::EndParagraph()
+void CImportSink::EndParagraph(bool pageBreak)
 {
     CNamedContainer* target = TargetContainer();
     if (!target || Overflows(1)) return;
     CloseTextRun();
+    if (pageBreak && !m_cell) {
+        auto end = std::make_unique<CParaEndItem>(target, kItemParaPageBreak);
+        end->SetFormat(m_charFormat);
+        end->SetParaFormat(m_paraFormat);
+        m_pending.push_back(std::move(end));
+        return;
+    }
     const std::size_t before = m_pending.size();
     target->MakeStringItems(m_pending, u"\r", m_charFormat);
     if (m_pending.size() > before)
@@ -400,7 +407,9 @@ bool CImportSink::InsertPicture(std::string_view path8, std::int32_t width, std:
         const plat::Rect margins = m_doc->GetMargins();
         const int area = m_doc->GetTextAreaSize().cx;
         const std::int64_t marginLeft = std::int64_t(margins.left) * 1440 * 10 / 254;
-        const std::int64_t offset = xOffset == kImportCentred ? (std::int64_t(area) - w) / 2 : xOffset;
+        const std::int64_t offset = xOffset == kImportCentred       ? (std::int64_t(area) - w) / 2
+                                    : xOffset == kImportRightAligned ? std::int64_t(area) - w
+                                                                     : xOffset;
         picture->PlaceBox(marginLeft + offset, PlacementTop(), w, height);
         dynamic_cast<CInsertableObject&>(*picture).OnPlaced();
         m_previousBottom = picture->m_bounds.bottom;
@@ -517,6 +526,11 @@ void ImportEndParagraph()
     Sink().EndParagraph();
 }
 
+void ImportEndPage()
+{
+    Sink().EndParagraph(true);
+}
+
 void ImportInsertText(plat::StringView text)
 {
     Sink().AddText(text);
@@ -611,7 +625,7 @@ bool ImportInsertPicture(std::string_view path, std::int32_t width, std::int32_t
     return Sink().InsertPicture(path, width, height, wrapMode, xOffset);
 }
 
-void ImportInsertPictureFile(std::string_view path, std::int32_t width, std::int32_t height)
+void ImportInsertPictureFile(std::string_view path, std::int32_t width, std::int32_t height, std::int32_t xOffset)
 {
     if (width == 0 || height == 0) {
         CImageCache cache;
@@ -621,5 +635,5 @@ void ImportInsertPictureFile(std::string_view path, std::int32_t width, std::int
         width = static_cast<std::int32_t>(std::int64_t(pixels.cx) * 1440 / 96);
         height = static_cast<std::int32_t>(std::int64_t(pixels.cy) * 1440 / 96);
     }
-    ImportInsertPicture(path, width, height, kWrapBoth, kImportCentred);
+    ImportInsertPicture(path, width, height, kWrapBoth, xOffset);
 }

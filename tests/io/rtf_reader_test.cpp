@@ -43,12 +43,15 @@ struct Case {
 TEST_F(RtfReaderTest, ControlWordsAndTheCharacterPath)
 {
     const Case cases[] = {
-        {"ansicpg other than 936 stops", "{\\rtf1\\ansi\\ansicpg1252 hello}", 0, "", {}},
+        {"ansicpg other than 936 reads on", "{\\rtf1\\ansi\\ansicpg1252 hello}", 1, "hello", {}},
         {"ansicpg 936 reads on", "{\\rtf1\\ansi\\ansicpg936 hello}", 1, "hello", {}},
-        {"a closing brace keeps bold", "{\\rtf1{\\b bold}plain}", 1, "boldplain",
-         [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "p")->m_bold, 1); }},
-        {"an opening brace resets bold", "{\\rtf1{\\b bold}{plain}}", 1, "boldplain",
-         [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "p")->m_bold, 0); }},
+        {"a closing brace ends bold", "{\\rtf1{\\b bold}plain}", 1, "boldplain",
+         [](CQlDoc& d) {
+             EXPECT_EQ(FormatOf(d, "b")->m_bold, 1);
+             EXPECT_EQ(FormatOf(d, "p")->m_bold, 0);
+         }},
+        {"an opening brace keeps bold", "{\\rtf1\\b{bold}}", 1, "bold",
+         [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "b")->m_bold, 1); }},
         {"a code page 936 pair", "{\\rtf1\\'b0\\'a1}", 1, "啊", {}},
         // A byte that finds no second byte of a pair was a single-byte character, as the
         // writer escapes the Latin-1 characters code page 936 lacks.
@@ -58,7 +61,7 @@ TEST_F(RtfReaderTest, ControlWordsAndTheCharacterPath)
          "©x™\u00A0y", {}},
         {"a bad hexadecimal digit stops", "{\\rtf1 a\\'g0 b}", 0, "a", {}},
         {"Cyrillic with charset 204", "{\\rtf1{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial Cyr;}}\\f0 \\'c0\\'a8\\'b8}", 1,
-         "Аё",
+         "АЁё",
          [](CQlDoc& d) {
              EXPECT_EQ(FormatOf(d, "А")->m_westernFace, u"Arial");
              EXPECT_EQ(FormatOf(d, "А")->m_chineseFace, u"宋体");
@@ -96,8 +99,8 @@ TEST_F(RtfReaderTest, ControlWordsAndTheCharacterPath)
          }},
         {"a face name is kept to 255 bytes", "{\\rtf1{\\fonttbl{\\f0\\fswiss " + std::string(2000, 'N') + ";}}\\f0 a}", 1, "a",
          [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "a")->m_westernFace.size(), 255u); }},
-        {"starred groups and info are skipped, headerl is read",
-         "{\\rtf1{\\*\\bkmkstart x}{\\info{\\title t}}a{\\headerl h}{\\header no}}", 1, "ah", {}},
+        {"starred groups, info, headers and footers are skipped",
+         "{\\rtf1{\\*\\bkmkstart x}{\\info{\\title t}}a{\\headerl h}{\\header no}{\\footerf f}b}", 1, "ab", {}},
         {"\\u gives its character and skips the substitutes of \\uc",
          "{\\rtf1 a\\u3585?b\\uc2\\u21834\\'b0\\'a1c\\u-3??d}", 1, "aกb啊c\uFFFDd", {}},
         {"control symbols", "{\\rtf1 a\\\\\\{\\}\\_\\~\\-b\\\nc}", 1, "a\\{}-bc", {}},
@@ -124,6 +127,94 @@ TEST_F(RtfReaderTest, ControlWordsAndTheCharacterPath)
          "before\nafter", [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "a")->m_bold, 1); }},
         {"a huge number is clamped", "{\\rtf1\\fs99999999999 a\\cf-99999999999 b}", 1, "ab",
          [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "a")->m_size, 1920); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.Reset();
+        EXPECT_EQ(Read(c.rtf), c.result);
+        EXPECT_EQ(BodyText(doc), c.text);
+        if (c.check) c.check(doc);
+    }
+}
+
+// What other programs write: code pages, formats that end with their group, destinations
+// that hold no body text, breaks, list numbers and the defaults of a file that says little.
+TEST_F(RtfReaderTest, TextOfOtherProgramsComesInWhole)
+{
+    const Case cases[] = {
+        {"code page 1252 with accents and curly quotes",
+         "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\\f0 caf\\'e9 \\'93quoted\\'94 na\\'efve\\'85}", 1,
+         "café “quoted” naïve…", [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "é")->m_westernFace, u"Arial"); }},
+        {"bytes next to each other are single characters in 1252",
+         "{\\rtf1\\ansi\\ansicpg1252 \\'e9\\'e8\\'e0}", 1, "éèà", {}},
+        {"Mac Roman", "{\\rtf1\\mac\\ansicpg10000 caf\\'8e \\'d2q\\'d3 \\'d5}", 1, "café “q” ’", {}},
+        {"\\mac without a code page", "{\\rtf1\\mac \\'8e}", 1, "é", {}},
+        {"a font's charset holds over the document's code page",
+         "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}}\\f0 \\'e9\\f1 \\'cf\\'f0\\'e8{\\f0 \\'e9}\\'e8}",
+         1, "éПриéи", {}},
+        {"a font's two-byte code page", "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f1\\fcharset128 MS Gothic;}}\\f1 \\'82\\'a0x}", 1,
+         "あx", {}},
+        {"a code page iconv does not know reads as 1252", "{\\rtf1\\ansi\\ansicpg4242 \\'e9}", 1, "é", {}},
+        {"a symbol font's bullet", "{\\rtf1{\\fonttbl{\\f2\\fcharset2 Symbol;}}{\\f2 \\'b7}\\u-3913 ?x}", 1, "••x", {}},
+        {"bold, italic, size and font end with their group",
+         "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}\\f0{\\b\\i\\fs40\\f1\\ul\\super a}b}", 1, "ab",
+         [](CQlDoc& d) {
+             const CCharFormat& a = *FormatOf(d, "a");
+             EXPECT_EQ(a.m_bold, 1);
+             EXPECT_EQ(a.m_size, 420);
+             EXPECT_EQ(a.m_westernFace, u"Courier");
+             const CCharFormat& b = *FormatOf(d, "b");
+             EXPECT_EQ(b.m_bold, 0);
+             EXPECT_EQ(b.m_italic, 0);
+             EXPECT_EQ(b.m_underline, 0);
+             EXPECT_EQ(b.m_position, 0);
+             EXPECT_EQ(b.m_size, 240);
+             EXPECT_EQ(b.m_westernFace, u"Arial");
+         }},
+        {"plain resets the character format to the default font",
+         "{\\rtf1\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}\\f1\\b\\fs40 a\\plain b}", 1, "ab",
+         [](CQlDoc& d) {
+             EXPECT_EQ(FormatOf(d, "b")->m_bold, 0);
+             EXPECT_EQ(FormatOf(d, "b")->m_size, 240);
+             EXPECT_EQ(FormatOf(d, "b")->m_westernFace, u"Arial");
+         }},
+        {"a binary payload with braces is passed over",
+         std::string("{\\rtf1 a{\\*\\blob\\bin5 {}\\\0}x}b\\bin3 {{{c}", 41), 1, "abc", {}},
+        {"headers, hidden text and field instructions stay out of the body",
+         "{\\rtf1 a{\\header h}{\\footerl f}{\\v hidden}{\\field{\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}"
+         "{\\*\\fldinst PAGE}b\\v c\\v0 d}",
+         1, "alinkbd", {}},
+        {"style, list and revision tables stay out of the body",
+         "{\\rtf1{\\stylesheet{\\s1 Heading;}}{\\*\\listtable{\\list x}}{\\listoverridetable{\\listoverride y}}{\\revtbl{Unknown;}}a}",
+         1, "a", {}},
+        {"a font table with theme fonts, panose, alternatives and nested groups",
+         "{\\rtf1{\\fonttbl{\\flomajor\\f31500\\fbidi \\froman\\fcharset0\\fprq2{\\*\\panose 02020603050405020304}Times New Roman"
+         "{\\*\\falt Times};}{\\f1\\fcharset204{\\*\\fname Arial;}Arial Cyr;}{\\fbogus}{\\f2 Courier;}}\\f31500 x\\f2 y}",
+         1, "xy",
+         [](CQlDoc& d) {
+             EXPECT_EQ(FormatOf(d, "x")->m_westernFace, u"Times New Roman");
+             EXPECT_EQ(FormatOf(d, "y")->m_westernFace, u"Courier");
+         }},
+        {"page is a page break, sect and line end paragraphs", "{\\rtf1 a\\page b\\sect c\\line d}", 1, "a\nb\nc\nd",
+         [](CQlDoc& d) {
+             CDocBody& body = *d.GetBody();
+             EXPECT_EQ(body.GetItem(1)->GetNodeType(), kItemParaPageBreak);
+             EXPECT_EQ(body.GetItem(3)->GetNodeType(), kItemParaEnd);
+         }},
+        {"list numbers and bullets come in",
+         "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}{\\listtext\\pard\\plain 1.\\tab}First\\par"
+         "{\\listtext\\f1 \\'b7\\tab}Second\\par{\\pntext 2)\\tab}Third\\par{\\*\\pn\\pnlvlbody{\\pntxtb x}}}",
+         1, "1.    First\n•    Second\n2)    Third\n", {}},
+        {"without sizes and alignments text is 12 points and left-aligned",
+         "{\\rtf1 a\\par\\qc b\\par\\pard c\\par}", 1, "a\nb\nc\n",
+         [](CQlDoc& d) {
+             EXPECT_EQ(FormatOf(d, "a")->m_size, 240);
+             auto ends = ParaEnds(d);
+             ASSERT_EQ(ends.size(), 3u);
+             EXPECT_EQ(ends[0]->GetParaFormat().m_align, 1);
+             EXPECT_EQ(ends[1]->GetParaFormat().m_align, 3);
+             EXPECT_EQ(ends[2]->GetParaFormat().m_align, 1);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,9 +258,10 @@ TEST_F(RtfReaderTest, PicturesAreWrittenToTheTemporaryFolderAndPlaced)
         {"jpeg and emf", "{\\rtf1{\\pict\\jpegblip ffd8}{\\pict\\emfblip 0100}}", 1, "", {".jpg", ".emf"}},
         {"wmetafile8 with its header", "{\\rtf1{\\pict\\wmetafile8\\picw300\\pich200 0102}}", 1, "", {".wmf"}},
         {"dibitmap skipped", "{\\rtf1{\\pict\\dibitmap0\\picw3 0102}after}", 1, "after", {}},
-        {"shppict skipped, nonshppict read",
+        {"shppict read, its nonshppict twin skipped",
          "{\\rtf1{\\*\\shppict{\\pict\\pngblip 89504e47}}{\\nonshppict{\\pict\\wmetafile8\\picw10\\pich10 0102}}z}", 1,
-         "z", {".wmf"}},
+         "z", {".png"}},
+        {"nonshppict read alone", "{\\rtf1{\\nonshppict{\\pict\\wmetafile8\\picw10\\pich10 0102}}z}", 1, "z", {".wmf"}},
         {"object takes its first picture",
          "{\\rtf1{\\object\\objemb{\\*\\objdata 0102}{\\result{\\pict\\pngblip 89504e47}{\\pict\\pngblip 89}}}z}", 1,
          "z", {".png"}},
