@@ -585,6 +585,8 @@ int CRtfReader::DispatchControlWord(const Word& w)
         if (w.Is("cf")) g.color = num >= 0 && num < static_cast<std::int32_t>(m_colors.size())
                                       ? static_cast<std::int32_t>(m_colors[static_cast<size_t>(num)])
                                       : 0;
+        // A row that did not become a table: its cells stay apart, separated by tabs.
+        else if (w.Is("cell")) PutChar('\t');
         return 1;
     case 'd':
         if (w.Is("deff")) m_defaultFont = num;
@@ -630,6 +632,8 @@ int CRtfReader::DispatchControlWord(const Word& w)
     case 'n':
         // The end of a raised or lowered run: the text after it is on the line again.
         if (w.Is("nosupersub")) g.position = 0;
+        else if (w.Is("nestcell")) PutChar('\t');
+        else if (w.Is("nestrow")) EndParagraph();
         else if (w.Is("nonshppict")) {
             // The metafile twin of a picture already read from its drawing-object form.
             const bool taken = std::exchange(m_shppictTaken, false);
@@ -677,6 +681,7 @@ int CRtfReader::DispatchControlWord(const Word& w)
     case 'r':
         if (w.Is("rquote")) PutText("\xA1\xAF");
         else if (w.Is("rdblquote")) PutText("\xA1\xB1");
+        else if (w.Is("row")) EndParagraph();
         else if (w.Is("ri")) {
             g.rightIndent = num;
             m_paraChanged = true;

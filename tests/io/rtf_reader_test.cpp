@@ -332,6 +332,42 @@ TEST_F(RtfReaderTest, AShapeGivesItsPictureItsBoxAndWrap)
     EXPECT_EQ(BodyText(doc), "after");
 }
 
+// A picture in the text takes its size from its goals (or its own extent) and stands where
+// its paragraph's alignment puts it.
+TEST_F(RtfReaderTest, PicturesTakeTheirGoalSizeAndTheParagraphsAlignment)
+{
+    const int marginLeft = doc.GetPageTextRect(0).left - doc.GetPageRect(0).left;
+    const int area = doc.GetPageTextRect(0).right - doc.GetPageTextRect(0).left;
+    struct Row {
+        const char* name;
+        std::string rtf;
+        int width, height;
+        int left;  // -1: centred, -2: against the right edge
+    } const rows[] = {
+        {"drawing-object PNG with goals, right-aligned",
+         "{\\rtf1\\pard\\qr{\\*\\shppict{\\pict\\pngblip\\picw240\\pich120\\picwgoal3600\\pichgoal1800 89504e47}}"
+         "{\\nonshppict{\\pict\\wmetafile8\\picw100\\pich50 0102}}\\par}",
+         3600, 1800, -2},
+        {"PNG without goals in pixels, left", "{\\rtf1{\\pict\\pngblip\\picw240\\pich120 89504e47}}", 3600, 1800, 0},
+        {"scaled goals, centred", "{\\rtf1\\qc{\\pict\\jpegblip\\picscalex50\\picscaley200\\picwgoal2000\\pichgoal1000 ffd8}}",
+         1000, 2000, -1},
+        {"metafile from goals", "{\\rtf1{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal720\\pichgoal360 0102}}", 720, 360, 0},
+        {"metafile extent in hundredths of a millimetre", "{\\rtf1{\\pict\\emfblip\\picw2540\\pich1270 0102}}", 1440, 720, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        doc.Reset();
+        ASSERT_EQ(Read(r.rtf), 1);
+        auto pictures = ObjectsOf<CFakePicture>(doc);
+        ASSERT_EQ(pictures.size(), 1u);
+        const plat::Rect& b = pictures[0]->m_bounds;
+        EXPECT_EQ(b.right - b.left, r.width);
+        EXPECT_EQ(b.bottom - b.top, r.height);
+        const int left = r.left == -1 ? marginLeft + (area - r.width) / 2 : r.left == -2 ? marginLeft + area - r.width : marginLeft;
+        EXPECT_EQ(b.left, left);
+    }
+}
+
 std::string TableRows(int rows)
 {
     std::string rtf;
@@ -391,9 +427,19 @@ TEST_F(RtfReaderTest, RefusedTablesAreReadAsText)
         Read(r.rtf);
         EXPECT_EQ(ObjectsOf<CFakeTable>(doc).size(), r.tables);
     }
-    doc.Reset();
-    Read("{\\rtf1\\trowd\\pard\\intbl a\\cell\\row\\pard{x}}");
-    EXPECT_EQ(BodyText(doc), "ax");
+    // A row that is no table keeps its cells apart (a tab becomes four spaces) and ends
+    // its paragraph.
+    const std::pair<std::string, std::string> texts[] = {
+        {"{\\rtf1\\trowd\\pard\\intbl a\\cell\\row\\pard{x}}", "a    \nx"},
+        {"{\\rtf1\\trowd\\pard\\intbl A1\\cell B1\\cell\\row\\trowd\\pard\\intbl A2\\cell B2\\cell\\row\\pard{x}}",
+         "A1    B1    \nA2    B2    \nx"},
+        {"{\\rtf1 a\\nestcell b\\nestrow c}", "a    b\nc"},
+    };
+    for (const auto& [rtf, text] : texts) {
+        doc.Reset();
+        Read(rtf);
+        EXPECT_EQ(BodyText(doc), text) << rtf;
+    }
 }
 
 TEST_F(RtfReaderTest, FootnotesAreMarkedAndFollowTheBody)
