@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/author_list.h"
 #include "document/char_format.h"
 #include "document/doc_body.h"
 #include "document/doc_commands.h"
@@ -53,6 +54,7 @@ public:
     CCharFormat& CharFormat() { return m_charFormat; }
     CParaFormat& ParaFormat() { return m_paraFormat; }
     bool HasTarget() const { return m_doc != nullptr; }
+    CQlDoc* Target() const { return m_doc; }
 
     // Text and paragraph ends go to the current cell or the body, through the gathered run.
     void AddText(plat::StringView text);
@@ -208,7 +210,15 @@ bool CImportSink::Overflows(std::int64_t more)
 void CImportSink::CloseTextRun()
 {
     if (m_text.empty()) return;
-    if (CNamedContainer* target = TargetContainer()) target->MakeStringItems(m_pending, m_text, *m_textFormat);
+    if (CNamedContainer* target = TargetContainer()) {
+        const std::size_t before = m_pending.size();
+        target->MakeStringItems(m_pending, m_text, *m_textFormat);
+        // Text is made as if typed now; the revision marks of the file read are kept.
+        const CCharFormat& f = *m_textFormat;
+        if (f.m_insertedBy != 0 || f.m_deletedBy != 0)
+            for (std::size_t k = before; k < m_pending.size(); ++k)
+                if (auto* item = dynamic_cast<CTextItem*>(m_pending[k].get()); item && !IsParaEndType(item->GetNodeType())) item->SetFormat(f);
+    }
     m_text.clear();
     m_textItems = 0;
 }
@@ -524,6 +534,25 @@ void ImportSetParaFormat(std::int32_t firstIndent, std::int32_t leftIndent, std:
 void ImportEndParagraph()
 {
     Sink().EndParagraph();
+}
+
+int ImportAddAuthor(std::int32_t id, plat::StringView name)
+{
+    CQlDoc* doc = Sink().Target();
+    if (!doc) return -1;
+    CAuthorList& authors = doc->GetAuthors();
+    // Record 0 stands for the text's original author, whose text carries no revision.
+    if (authors.GetCount() == 0) authors.Append(0, plat::String());
+    if (authors.GetCount() >= INT16_MAX) return -1;
+    authors.Append(id, plat::String(name));
+    return authors.GetLastIndex();
+}
+
+void ImportSetRevision(std::int16_t insertedBy, std::int16_t deletedBy)
+{
+    CCharFormat& f = Sink().CharFormat();
+    f.m_insertedBy = insertedBy;
+    f.m_deletedBy = deletedBy;
 }
 
 void ImportEndPage()

@@ -54,6 +54,12 @@ void ImportSetUnderline(std::uint8_t underline);
 void ImportSetColor(std::int32_t color);
 // 0 normal, 1 superscript, 2 subscript.
 void ImportSetCharPosition(std::uint8_t position);
+// The author records (indices in the target's author list) under which the text sent next
+// was inserted and deleted; 0 for neither.
+void ImportSetRevision(std::int16_t insertedBy, std::int16_t deletedBy);
+// Adds a revision author of the file read to the target's author list (after a record for
+// the original author when the list is empty) and returns its index; -1 when it cannot.
+int ImportAddAuthor(std::int32_t id, plat::StringView name);
 // Indents in twips and the alignment code; the line spacing becomes code 4 and the
 // character format goes back to its default.
 void ImportSetParaFormat(std::int32_t firstIndent, std::int32_t leftIndent, std::int32_t rightIndent,

@@ -375,7 +375,7 @@ bool CRtfReader::IsSkippedDestination(const std::string& n)
 {
     static const char* const kSkipped[] = {
         "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf", "info",
-        "stylesheet", "listtable", "listoverridetable", "revtbl", "fldinst", "ftnsep", "ftnsepc", "aftnsep",
+        "stylesheet", "listtable", "listoverridetable", "fldinst", "ftnsep", "ftnsepc", "aftnsep",
         "aftnsepc", "fchars", "lchars", "pntxta", "pntxtb", "pn", "xmlnstbl", "rsidtbl", "filetbl", "pgdsctbl",
         "themedata", "colorschememapping", "latentstyles", "datastore", "userprops", "docvar", "template",
         "comment", "annotation", "atnid", "atnauthor", "private", "xe", "tc", "txe"};
@@ -489,6 +489,70 @@ void CRtfReader::HandRunFormat()
     ImportSetItalic(static_cast<std::uint8_t>(g.italic != 0));
     ImportSetUnderline(static_cast<std::uint8_t>(std::clamp(g.underline, 0, 3)));
     ImportSetColor(g.color);
+    if (g.revised || g.deleted || m_revisionSent) {
+        const std::int16_t inserted = g.revised ? RevisionRecord(g.revisionAuthor) : 0;
+        const std::int16_t deleted = g.deleted ? RevisionRecord(g.deletionAuthor >= 0 ? g.deletionAuthor : g.revisionAuthor) : 0;
+        ImportSetRevision(inserted, deleted);
+        m_revisionSent = inserted != 0 || deleted != 0;
+    }
+}
+
+std::int16_t CRtfReader::RevisionRecord(std::int32_t author)
+{
+    // An author the table does not name is still someone other than the original author.
+    constexpr int kMaxAuthors = 256;
+    if (author < 0 || author >= kMaxAuthors) author = 0;
+    const size_t k = static_cast<size_t>(author);
+    if (m_revisionRecords.size() <= k) m_revisionRecords.resize(k + 1, 0);
+    if (m_revisionRecords[k] == 0) {
+        const plat::String name = k < m_revisionAuthors.size() ? m_revisionAuthors[k] : plat::String(u"Unknown");
+        // Ids that differ from the original author's 0, so the document sees its revisions.
+        const int record = ImportAddAuthor(author + 1, name);
+        m_revisionRecords[k] = static_cast<std::int16_t>(std::max(record, 0));
+    }
+    return m_revisionRecords[k];
+}
+
+int CRtfReader::ReadRevisionTable()
+{
+    constexpr size_t kMaxAuthors = 256;
+    for (;;) {
+        int c = ReadChar();
+        if (c == 0) return 0;
+        if (c == '}') {
+            UngetChar(c);
+            return 1;
+        }
+        if (c != '{') continue;
+        std::string name;
+        int depth = 1;
+        while (depth > 0) {
+            c = ReadChar();
+            if (c == 0) return 0;
+            if (c == '{') {
+                ++depth;
+            } else if (c == '}') {
+                --depth;
+            } else if (c == '\\') {
+                const int q = ReadRawChar();
+                if (q == '\'') {
+                    const int h1 = HexValue(ReadRawChar()), h2 = HexValue(ReadRawChar());
+                    if (h1 >= 0 && h2 >= 0 && name.size() < kMaxFaceBytes) name.push_back(static_cast<char>(h1 * 16 + h2));
+                } else if (IsLetter(q)) {
+                    UngetChar(q);
+                    Word word;
+                    if (!ReadControlWord(word)) return 0;
+                } else if (q == 0) {
+                    return 0;
+                } else if (name.size() < kMaxFaceBytes) {
+                    name.push_back(static_cast<char>(q));
+                }
+            } else if (c != ';' && name.size() < kMaxFaceBytes) {
+                name.push_back(static_cast<char>(c));
+            }
+        }
+        if (m_revisionAuthors.size() < kMaxAuthors) m_revisionAuthors.push_back(plat::CodePageToUtf16(m_codePage, name));
+    }
 }
 
 void CRtfReader::PutUnicode(char16_t code)
@@ -560,6 +624,7 @@ int CRtfReader::DispatchControlWord(const Word& w)
                 m_shppictTaken = false;
                 return 1;
             }
+            if (next.Is("revtbl")) return ReadRevisionTable();
             return SkipGroup(0);
         }
         return 1;
@@ -590,6 +655,7 @@ int CRtfReader::DispatchControlWord(const Word& w)
         return 1;
     case 'd':
         if (w.Is("deff")) m_defaultFont = num;
+        else if (w.Is("deleted")) g.deleted = !w.hasNumber || num != 0;
         return 1;
     case 'e':
         if (w.Is("emdash")) PutText("\xA3\xAD");
@@ -682,6 +748,10 @@ int CRtfReader::DispatchControlWord(const Word& w)
         if (w.Is("rquote")) PutText("\xA1\xAF");
         else if (w.Is("rdblquote")) PutText("\xA1\xB1");
         else if (w.Is("row")) EndParagraph();
+        else if (w.Is("revtbl")) return ReadRevisionTable();
+        else if (w.Is("revised")) g.revised = !w.hasNumber || num != 0;
+        else if (w.Is("revauth")) g.revisionAuthor = num;
+        else if (w.Is("revauthdel")) g.deletionAuthor = num;
         else if (w.Is("ri")) {
             g.rightIndent = num;
             m_paraChanged = true;

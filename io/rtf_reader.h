@@ -39,6 +39,12 @@ struct CRtfGroupState {
     std::uint16_t size = 240;
     std::uint8_t position = 0;  // 0 normal, 1 superscript, 2 subscript
     bool hidden = false;
+    // Revision marks: \revised and \deleted text, by the authors \revauth and \revauthdel
+    // name in the file's table of authors.
+    bool revised = false;
+    bool deleted = false;
+    std::int32_t revisionAuthor = 0;
+    std::int32_t deletionAuthor = -1;  // -1: the \revauth author
     // The font chosen by \f; none: the default font (\deff).
     const CRtfReaderFont* font = nullptr;
 
@@ -192,6 +198,10 @@ private:
     int ReadFontTable();
     bool ReadFontEntry();
     int ReadColorTable();
+    // The authors of \revtbl, one group each ("name;").
+    int ReadRevisionTable();
+    // The document's author record of a revision author of the file, added when first used.
+    std::int16_t RevisionRecord(std::int32_t author);
 
     // ---- pictures, shapes, tables, footnotes ----
     int ReadObject();
@@ -251,6 +261,11 @@ private:
     // Characters still to skip after \uN: its stand-in for readers without Unicode.
     std::int32_t m_unicodeSkipLeft = 0;
 
+    // The names of the file's revision authors and their records in the document (0: not
+    // added yet); whether the sink holds a revision mark.
+    std::vector<plat::String> m_revisionAuthors;
+    std::vector<std::int16_t> m_revisionRecords;
+    bool m_revisionSent = false;
     // A picture was read since the last drawing-object picture group began.
     bool m_shppictTaken = false;
 

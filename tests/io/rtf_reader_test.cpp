@@ -225,6 +225,33 @@ TEST_F(RtfReaderTest, TextOfOtherProgramsComesInWhole)
     }
 }
 
+// Revision marks come in as the model's inserted and deleted text, under author records
+// added to the document's list with the names of the file's table of authors.
+TEST_F(RtfReaderTest, RevisionsComeInWithTheirAuthors)
+{
+    ASSERT_EQ(Read("{\\rtf1{\\*\\revtbl{Unknown;}{Alice;}{Bob;}}a{\\deleted\\revauthdel1 x}{\\revised\\revauth2 y}"
+                   "{\\revised\\deleted\\revauth2\\revauthdel1 z}b}"),
+              1);
+    // The body's text leaves deleted text out; the items are there with their marks.
+    EXPECT_EQ(BodyText(doc), "ayb");
+    const CAuthorList& authors = doc.GetAuthors();
+    auto nameOf = [&](int record) { return record > 0 && record < authors.GetCount() ? authors.GetAt(record)->m_name : u"-"; };
+    const CCharFormat& x = *FormatOf(doc, "x");
+    EXPECT_EQ(x.m_insertedBy, 0);
+    EXPECT_EQ(nameOf(x.m_deletedBy), u"Alice");
+    const CCharFormat& y = *FormatOf(doc, "y");
+    EXPECT_EQ(nameOf(y.m_insertedBy), u"Bob");
+    EXPECT_EQ(y.m_deletedBy, 0);
+    const CCharFormat& z = *FormatOf(doc, "z");
+    EXPECT_EQ(nameOf(z.m_insertedBy), u"Bob");
+    EXPECT_EQ(nameOf(z.m_deletedBy), u"Alice");
+    for (const char* plain : {"a", "b"}) {
+        EXPECT_EQ(FormatOf(doc, plain)->m_insertedBy, 0) << plain;
+        EXPECT_EQ(FormatOf(doc, plain)->m_deletedBy, 0) << plain;
+    }
+    EXPECT_FALSE(authors.IsSingleAuthor());
+}
+
 TEST_F(RtfReaderTest, SnapsSizesToTheEditorsSizes)
 {
     const std::pair<int, int> rows[] = {{0, 105}, {111, 105}, {112, 120}, {150, 158}, {210, 210}, {1799, 1680},
