@@ -952,12 +952,16 @@ int CRtfReader::ReadColorTable()
         std::uint32_t rgb[3] = {0, 0, 0};
         for (;;) {
             Word word;
-            if (!ReadControlWord(word) || !word.hasNumber) return 0;
+            if (!ReadControlWord(word)) return 0;
             int k = word.Is("red") ? 0 : word.Is("green") ? 1 : word.Is("blue") ? 2 : -1;
-            if (k < 0 || seen[k]) return 0;
-            seen[k] = true;
-            rgb[k] = static_cast<std::uint32_t>(std::clamp(word.number, 0, 255));
+            // Theme colours, tints and shades stand beside the components: passed over.
+            if (k >= 0) {
+                if (seen[k] || !word.hasNumber) return 0;
+                seen[k] = true;
+                rgb[k] = static_cast<std::uint32_t>(std::clamp(word.number, 0, 255));
+            }
             c = ReadChar();
+            while (c == ' ') c = ReadChar();
             if (c == ';') break;
             if (c != '\\') return 0;
         }

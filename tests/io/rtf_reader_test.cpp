@@ -79,6 +79,9 @@ TEST_F(RtfReaderTest, ControlWordsAndTheCharacterPath)
              EXPECT_EQ(FormatOf(d, "b")->m_color, 0);
              EXPECT_EQ(FormatOf(d, "c")->m_color, 0);
          }},
+        {"theme words in a colour table are passed over",
+         "{\\rtf1{\\colortbl;\\caccentone\\ctint255\\cshade191\\red47\\green84\\blue150;}\\cf1 x}", 1, "x",
+         [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "x")->m_color, 0x96542F); }},
         {"a malformed colour table stops", "{\\rtf1{\\colortbl;\\red255\\green0;}x}", 0, "", {}},
         {"indents before a paragraph end", "{\\rtf1\\fi-420\\li420\\qc x\\par y}", 1, "x\ny",
          [](CQlDoc& d) {
