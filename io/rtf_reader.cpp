@@ -446,7 +446,9 @@ void CRtfReader::PutChar(int byte)
     if (byte < 32 && byte != 8 && byte != 9 && byte != 10 && byte != 13) return;
     if (m_group.hidden) return;
     HandRunFormat();
-    if (byte < 0x80) {
+    // Outside code page 936 as our own files write it, second bytes run down to 0x40.
+    const bool trailBelow80 = !m_noLeadPending && m_leadCodePage != 936 && byte >= 0x40;
+    if (byte < 0x80 && !trailBelow80) {
         // A lead byte cannot pair with a single-byte character: it was one itself.
         FlushLoneByte();
         const char16_t code = static_cast<char16_t>(byte);
