@@ -378,11 +378,11 @@ void CImportSink::EndTable()
     m_cellJoined = false;
     m_cellPos = 0;
     RelayoutForPlacement();
+    // Every cell is laid out now that all hold their text, so that all paint at once.
+    const plat::Size size = m_tableBuild ? m_tableBuild->EndGrid() : plat::Size();
     std::unique_ptr<CFloatObject> table = std::move(m_table);
     DropTable();
 
-    plat::Size size;
-    if (auto* host = dynamic_cast<CTextHostObject*>(table.get())) size = host->RelayoutGrid();
     const std::int64_t width = std::max(1, size.cx);
     const plat::Rect page = m_doc->GetPageRect(0);
     table->PlaceBox(std::int64_t(page.left) + (std::int64_t(page.Width()) - width) / 2, PlacementTop(), width, size.cy);

@@ -4,6 +4,7 @@
 // stops, no file leaves a picture in the temporary folder, none takes long.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "document/layout_dump.h"
 #include "document/page_object_list.h"
 #include "objects/object_kinds.h"
+#include "objects/table_cell.h"
 #include "objects/table_object.h"
 #include "platform/base/system.h"
 #include "tests/io/made_documents.h"
@@ -135,6 +137,49 @@ TEST(RtfFixtures, FilesOfOtherProgramsImportWithoutFault)
     std::cout << "RTF corpus: " << full << " of " << files.size() << " files read to their end\n";
     RecordProperty("read_to_end", full);
     RecordProperty("files", static_cast<int>(files.size()));
+}
+
+// A table read through the document with the real table kind has every cell laid out as
+// soon as the open is done (an item not laid out has no width), merged cells included.
+TEST(RtfTables, EveryCellIsLaidOutWhenTheOpenEnds)
+{
+    KindsForImport kinds;
+    const fs::path dir = fs::current_path() / "made-rtf";
+    fs::create_directories(dir);
+    struct Row {
+        const char* name;
+        std::string rtf;
+        std::vector<std::pair<int, int>> joined;  // cells joined to the one above
+    } const rows[] = {
+        {"2 x 2", "{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl A1\\cell B1\\cell\\row"
+                  "\\trowd\\cellx2000\\cellx4000\\pard\\intbl A2\\cell B2\\cell\\row\\pard{after}\\par}",
+         {}},
+        {"a cell merged down", "{\\rtf1\\trowd\\clvmgf\\cellx2000\\cellx4000\\pard\\intbl A1\\cell B1\\cell\\row"
+                               "\\trowd\\clvmrg\\cellx2000\\cellx4000\\pard\\intbl \\cell B2\\cell\\row\\pard{after}\\par}",
+         {{1, 0}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const fs::path path = dir / "table.rtf";
+        std::ofstream(path, std::ios::binary) << r.rtf;
+        CQlDoc doc;
+        doc.Reset();
+        ASSERT_EQ(doc.OpenRtf(plat::Utf8ToUtf16(path.string()), false), 1);
+        auto tables = rtftest::ObjectsOf<CTableObject>(doc);
+        if (tables.empty()) GTEST_SKIP() << "the table kind is not registered";
+        ASSERT_EQ(tables.size(), 1u);
+        const CTableGrid* grid = tables[0]->GetGrid();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->GetRows(), 2);
+        ASSERT_EQ(grid->GetColumns(), 2);
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 2; ++column) {
+                if (std::find(r.joined.begin(), r.joined.end(), std::pair{row, column}) != r.joined.end()) continue;
+                const CTableCell* cell = grid->GetCell(row, column);
+                ASSERT_GT(cell->GetCount(), 1) << row << "," << column;
+                EXPECT_GT(cell->GetItem(0)->GetWidth(), 0) << "cell " << row << "," << column << " not laid out";
+            }
+    }
 }
 
 } // namespace

@@ -416,6 +416,8 @@ TEST_F(RtfReaderTest, TablesAreScannedThenBuiltCellByCell)
     const CFakeTable& t = *tables[0];
     EXPECT_EQ(t.m_rows, 3);
     EXPECT_EQ(t.m_columns, 2);
+    // The grid was told that all its cells hold their text, so that it lays them all out.
+    EXPECT_TRUE(t.m_ended);
     EXPECT_EQ(t.m_widths, (std::vector<std::int32_t>{2000, 3000}));
     ASSERT_EQ(t.m_merges.size(), 3u);
     EXPECT_EQ(t.m_merges[0].flags, (std::vector<std::uint8_t>{0, 0}));
