@@ -202,8 +202,10 @@ TEST(RtfMadeByLibreOffice, SampleImportsWithFormatsTablePicturesAndFootnotes)
         ASSERT_EQ(std::system((std::string(QUILN_CONVERT) + " -size 60x40 gradient:green-yellow '" + jpeg.string() + "'").c_str()), 0);
     }
     std::string error;
-    ASSERT_TRUE(madedocs::MakeRtfFiles(
-        dir, {{"sample", madedocs::SampleDocument(madedocs::ReadBytes(png), madedocs::ReadBytes(jpeg))}}, error))
+    ASSERT_TRUE(madedocs::MakeRtfFiles(dir,
+                                       {{"sample", madedocs::SampleDocument(madedocs::ReadBytes(png), madedocs::ReadBytes(jpeg))},
+                                        {"listed", madedocs::ListedDocument(madedocs::ReadBytes(png))}},
+                                       error))
         << error;
 
     CQlDoc doc;
@@ -285,6 +287,36 @@ TEST(RtfMadeByLibreOffice, SampleImportsWithFormatsTablePicturesAndFootnotes)
     ASSERT_TRUE(in.good()) << "no expected dump rtf_sample.txt";
     const std::string expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ(dump, expected);
+}
+
+// A short page written by LibreOffice (made by the sample's test, in the same folder): the
+// picture opens at the size the page gave it, the table as a table and the list's numbers
+// as the text before each item.
+TEST(RtfMadeByLibreOffice, PictureSizeTableAndListNumbersComeIn)
+{
+    KindsForImport kinds;
+    const fs::path file = fs::current_path() / "made-rtf" / "listed.rtf";
+    if (!fs::exists(file)) GTEST_SKIP() << "made by SampleImportsWithFormatsTablePicturesAndFootnotes";
+    CQlDoc doc;
+    doc.Reset();
+    ASSERT_EQ(doc.OpenRtf(plat::Utf8ToUtf16(file.string()), false), 1);
+    CDocBody& body = *doc.GetBody();
+    int tables = 0;
+    std::vector<plat::Rect> pictures;
+    for (int k = 0; k < body.GetObjectCount(); ++k) {
+        tables += body.GetObject(k)->GetNodeType() == kNodeTable;
+        if (body.GetObject(k)->GetNodeType() == kNodeImage) pictures.push_back(body.GetObject(k)->m_bounds);
+    }
+    EXPECT_EQ(tables, 1);
+    ASSERT_EQ(pictures.size(), 1u);
+    // One inch by half an inch: 96 by 48 pixels at 96 dpi, within a pixel (15 twips).
+    EXPECT_NEAR(pictures[0].right - pictures[0].left, 1440, 15);
+    EXPECT_NEAR(pictures[0].bottom - pictures[0].top, 720, 15);
+    const std::string text = rtftest::BodyText(doc);
+    for (const char* line : {"1.", "first item", "2.", "second item", "3.", "third item", "after the list"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in:\n" << text;
+    EXPECT_LT(text.find("1."), text.find("first item"));
+    EXPECT_LT(text.find("3."), text.find("third item"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <span>
 
 #include "io/rtf_reader.h"
 #include "platform/base/system.h"
@@ -14,6 +15,15 @@
 using namespace rtftest;
 
 namespace {
+
+// Each row: the RTF, the result, the body's text, and what else it must give.
+struct Case {
+    const char* name;
+    std::string rtf;
+    int result;
+    std::string text;
+    std::function<void(CQlDoc&)> check;
+};
 
 class RtfReaderTest : public ::testing::Test {
 protected:
@@ -27,18 +37,22 @@ protected:
         return reader.ReadBuffer(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size());
     }
 
+    // Each case read into a fresh document.
+    void ReadCases(std::span<const Case> cases)
+    {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            doc.Reset();
+            EXPECT_EQ(Read(c.rtf), c.result);
+            EXPECT_EQ(BodyText(doc), c.text);
+            if (c.check) c.check(doc);
+        }
+    }
+
     CFakeKinds kinds;
     CQlDoc doc;
 };
 
-// Each row: the RTF, the result, the body's text, and what else it must give.
-struct Case {
-    const char* name;
-    std::string rtf;
-    int result;
-    std::string text;
-    std::function<void(CQlDoc&)> check;
-};
 
 TEST_F(RtfReaderTest, ControlWordsAndTheCharacterPath)
 {
@@ -131,13 +145,7 @@ TEST_F(RtfReaderTest, ControlWordsAndTheCharacterPath)
         {"a huge number is clamped", "{\\rtf1\\fs99999999999 a\\cf-99999999999 b}", 1, "ab",
          [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "a")->m_size, 1920); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        doc.Reset();
-        EXPECT_EQ(Read(c.rtf), c.result);
-        EXPECT_EQ(BodyText(doc), c.text);
-        if (c.check) c.check(doc);
-    }
+    ReadCases(cases);
 }
 
 // What other programs write: code pages, formats that end with their group, destinations
@@ -219,13 +227,7 @@ TEST_F(RtfReaderTest, TextOfOtherProgramsComesInWhole)
              EXPECT_EQ(ends[2]->GetParaFormat().m_align, 1);
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        doc.Reset();
-        EXPECT_EQ(Read(c.rtf), c.result);
-        EXPECT_EQ(BodyText(doc), c.text);
-        if (c.check) c.check(doc);
-    }
+    ReadCases(cases);
 }
 
 // Revision marks come in as the model's inserted and deleted text, under author records
