@@ -639,6 +639,11 @@ int CRtfReader::DispatchControlWord(const Word& w)
     case '_':
         PutChar('-');
         return 1;
+    case '\n':
+    case '\r':
+        // A backslash at the end of a line ends the paragraph, as \par does.
+        EndParagraph();
+        return 1;
     case 'a':
         if (w.Is("ansicpg")) m_codePage = plat::IsKnownCodePage(num) ? num : 1252;
         return 1;

@@ -120,7 +120,8 @@ TEST_F(RtfReaderTest, ControlWordsAndTheCharacterPath)
          "{\\rtf1{\\*\\bkmkstart x}{\\info{\\title t}}a{\\headerl h}{\\header no}{\\footerf f}b}", 1, "ab", {}},
         {"\\u gives its character and skips the substitutes of \\uc",
          "{\\rtf1 a\\u3585?b\\uc2\\u21834\\'b0\\'a1c\\u-3??d}", 1, "aกb啊c\uFFFDd", {}},
-        {"control symbols", "{\\rtf1 a\\\\\\{\\}\\_\\~\\-b\\\nc}", 1, "a\\{}-bc", {}},
+        {"control symbols, a backslash before a line end ends the paragraph",
+         "{\\rtf1 a\\\\\\{\\}\\_\\~\\-b\\\nc\\\r\nd}", 1, "a\\{}-b\nc\nd", {}},
         {"quotes and dashes", "{\\rtf1\\lquote\\rquote\\ldblquote\\rdblquote\\emdash\\endash}", 1, "‘’“”－-", {}},
         {"underline kinds", "{\\rtf1\\ul a\\ul0 b\\uldb c\\uld d\\ulnone e}", 1, "abcde",
          [](CQlDoc& d) {
