@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/author_list.h"
 #include "document/char_format.h"
 #include "document/doc_body.h"
 #include "document/doc_commands.h"
@@ -53,11 +54,12 @@ public:
     CCharFormat& CharFormat() { return m_charFormat; }
     CParaFormat& ParaFormat() { return m_paraFormat; }
     bool HasTarget() const { return m_doc != nullptr; }
+    CQlDoc* Target() const { return m_doc; }
 
     // Text and paragraph ends go to the current cell or the body, through the gathered run.
     void AddText(plat::StringView text);
     void AddTextInFormat(plat::StringView text, const CCharFormat& format);
-    void EndParagraph();
+    void EndParagraph(bool pageBreak = false);
 
     void SetHeaderField(std::int32_t CDocHeader::*field, std::int32_t twips, bool paper);
 
@@ -208,7 +210,15 @@ bool CImportSink::Overflows(std::int64_t more)
 void CImportSink::CloseTextRun()
 {
     if (m_text.empty()) return;
-    if (CNamedContainer* target = TargetContainer()) target->MakeStringItems(m_pending, m_text, *m_textFormat);
+    if (CNamedContainer* target = TargetContainer()) {
+        const std::size_t before = m_pending.size();
+        target->MakeStringItems(m_pending, m_text, *m_textFormat);
+        // Text is made as if typed now; the revision marks of the file read are kept.
+        const CCharFormat& f = *m_textFormat;
+        if (f.m_insertedBy != 0 || f.m_deletedBy != 0)
+            for (std::size_t k = before; k < m_pending.size(); ++k)
+                if (auto* item = dynamic_cast<CTextItem*>(m_pending[k].get()); item && !IsParaEndType(item->GetNodeType())) item->SetFormat(f);
+    }
     m_text.clear();
     m_textItems = 0;
 }
@@ -253,11 +263,18 @@ void CImportSink::AddText(plat::StringView text)
     }
 }
 
-void CImportSink::EndParagraph()
+void CImportSink::EndParagraph(bool pageBreak)
 {
     CNamedContainer* target = TargetContainer();
     if (!target || Overflows(1)) return;
     CloseTextRun();
+    if (pageBreak && !m_cell) {
+        auto end = std::make_unique<CParaEndItem>(target, kItemParaPageBreak);
+        end->SetFormat(m_charFormat);
+        end->SetParaFormat(m_paraFormat);
+        m_pending.push_back(std::move(end));
+        return;
+    }
     const std::size_t before = m_pending.size();
     target->MakeStringItems(m_pending, u"\r", m_charFormat);
     if (m_pending.size() > before)
@@ -361,11 +378,11 @@ void CImportSink::EndTable()
     m_cellJoined = false;
     m_cellPos = 0;
     RelayoutForPlacement();
+    // Every cell is laid out now that all hold their text, so that all paint at once.
+    const plat::Size size = m_tableBuild ? m_tableBuild->EndGrid() : plat::Size();
     std::unique_ptr<CFloatObject> table = std::move(m_table);
     DropTable();
 
-    plat::Size size;
-    if (auto* host = dynamic_cast<CTextHostObject*>(table.get())) size = host->RelayoutGrid();
     const std::int64_t width = std::max(1, size.cx);
     const plat::Rect page = m_doc->GetPageRect(0);
     table->PlaceBox(std::int64_t(page.left) + (std::int64_t(page.Width()) - width) / 2, PlacementTop(), width, size.cy);
@@ -400,7 +417,9 @@ bool CImportSink::InsertPicture(std::string_view path8, std::int32_t width, std:
         const plat::Rect margins = m_doc->GetMargins();
         const int area = m_doc->GetTextAreaSize().cx;
         const std::int64_t marginLeft = std::int64_t(margins.left) * 1440 * 10 / 254;
-        const std::int64_t offset = xOffset == kImportCentred ? (std::int64_t(area) - w) / 2 : xOffset;
+        const std::int64_t offset = xOffset == kImportCentred       ? (std::int64_t(area) - w) / 2
+                                    : xOffset == kImportRightAligned ? std::int64_t(area) - w
+                                                                     : xOffset;
         picture->PlaceBox(marginLeft + offset, PlacementTop(), w, height);
         dynamic_cast<CInsertableObject&>(*picture).OnPlaced();
         m_previousBottom = picture->m_bounds.bottom;
@@ -517,6 +536,30 @@ void ImportEndParagraph()
     Sink().EndParagraph();
 }
 
+int ImportAddAuthor(std::int32_t id, plat::StringView name)
+{
+    CQlDoc* doc = Sink().Target();
+    if (!doc) return -1;
+    CAuthorList& authors = doc->GetAuthors();
+    // Record 0 stands for the text's original author, whose text carries no revision.
+    if (authors.GetCount() == 0) authors.Append(0, plat::String());
+    if (authors.GetCount() >= INT16_MAX) return -1;
+    authors.Append(id, plat::String(name));
+    return authors.GetLastIndex();
+}
+
+void ImportSetRevision(std::int16_t insertedBy, std::int16_t deletedBy)
+{
+    CCharFormat& f = Sink().CharFormat();
+    f.m_insertedBy = insertedBy;
+    f.m_deletedBy = deletedBy;
+}
+
+void ImportEndPage()
+{
+    Sink().EndParagraph(true);
+}
+
 void ImportInsertText(plat::StringView text)
 {
     Sink().AddText(text);
@@ -611,7 +654,7 @@ bool ImportInsertPicture(std::string_view path, std::int32_t width, std::int32_t
     return Sink().InsertPicture(path, width, height, wrapMode, xOffset);
 }
 
-void ImportInsertPictureFile(std::string_view path, std::int32_t width, std::int32_t height)
+void ImportInsertPictureFile(std::string_view path, std::int32_t width, std::int32_t height, std::int32_t xOffset)
 {
     if (width == 0 || height == 0) {
         CImageCache cache;
@@ -621,5 +664,5 @@ void ImportInsertPictureFile(std::string_view path, std::int32_t width, std::int
         width = static_cast<std::int32_t>(std::int64_t(pixels.cx) * 1440 / 96);
         height = static_cast<std::int32_t>(std::int64_t(pixels.cy) * 1440 / 96);
     }
-    ImportInsertPicture(path, width, height, kWrapBoth, kImportCentred);
+    ImportInsertPicture(path, width, height, kWrapBoth, xOffset);
 }

@@ -54,6 +54,12 @@ void ImportSetUnderline(std::uint8_t underline);
 void ImportSetColor(std::int32_t color);
 // 0 normal, 1 superscript, 2 subscript.
 void ImportSetCharPosition(std::uint8_t position);
+// The author records (indices in the target's author list) under which the text sent next
+// was inserted and deleted; 0 for neither.
+void ImportSetRevision(std::int16_t insertedBy, std::int16_t deletedBy);
+// Adds a revision author of the file read to the target's author list (after a record for
+// the original author when the list is empty) and returns its index; -1 when it cannot.
+int ImportAddAuthor(std::int32_t id, plat::StringView name);
 // Indents in twips and the alignment code; the line spacing becomes code 4 and the
 // character format goes back to its default.
 void ImportSetParaFormat(std::int32_t firstIndent, std::int32_t leftIndent, std::int32_t rightIndent,
@@ -61,6 +67,8 @@ void ImportSetParaFormat(std::int32_t firstIndent, std::int32_t leftIndent, std:
 
 // ---- text ----
 void ImportEndParagraph();
+// Ends the paragraph with a page break after it (in a table cell, a plain paragraph end).
+void ImportEndPage();
 // A tab becomes four spaces, CR or LF a paragraph end (LF after CR skipped), other control
 // codes nothing. A string that starts with a tab is set in "Times New Roman".
 void ImportInsertText(plat::StringView text);
@@ -98,11 +106,13 @@ void ImportSetTableCell(int row, int column, std::uint8_t alignment, std::uint8_
 void ImportEndTable();
 
 // ---- pictures ----
-// Sentinel x offset: the picture is centred in the text area.
+// Sentinel x offsets: the picture is centred in the text area, or set against its right edge.
 inline constexpr std::int32_t kImportCentred = -10000;
-// Width or height 0: the picture's own pixel size at 96 dots per inch. Centred, text on
-// both sides.
-void ImportInsertPictureFile(std::string_view path, std::int32_t width, std::int32_t height);
+inline constexpr std::int32_t kImportRightAligned = -10001;
+// Width or height 0: the picture's own pixel size at 96 dots per inch. Text on both sides;
+// centred unless the x offset says otherwise.
+void ImportInsertPictureFile(std::string_view path, std::int32_t width, std::int32_t height,
+                             std::int32_t xOffset = kImportCentred);
 // Places an image object for the file with the size, wrap mode and x offset from the left
 // margin, and deletes the file when it lies in the private temporary folder (where the
 // readers write their pictures). True when the file was deleted.

@@ -93,6 +93,9 @@ public:
     // null when the cell was joined.
     virtual CTextFlow* SetCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment,
                                bool mergeUp) = 0;
+    // Once every cell holds its text: lays all the cells out and returns the grid's total
+    // size in twips.
+    virtual plat::Size EndGrid() = 0;
 };
 
 // The values the document settings dialog edits: the page settings and the default

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "document/import_sink.h"
 #include "platform/base/system.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr int kMaxWordLetters = 255;
 constexpr int kMaxNumberDigits = 256;
 constexpr std::size_t kMaxFaceBytes = 255;
-constexpr std::uint16_t kGroupFontSize = 210;
 constexpr std::uint16_t kFootnoteNumberSize = 158;
 // A table the scan takes: fewer rows and boundaries than these.
 constexpr int kScanMaxRows = 60;
@@ -51,9 +51,10 @@ std::int32_t ClampNumber(std::int64_t v)
 
 // The face rule: a Chinese font names the Chinese face; any other names the Western face,
 // with a trailing "Cyr" (any case) and the blanks before it taken off.
-void ApplyFaceRule(CRtfReaderFont& font, const std::string& name)
+void ApplyFaceRule(CRtfReaderFont& font, const std::string& name, int documentCodePage)
 {
-    const plat::String face = plat::Cp936ToUtf16(name);
+    const int codePage = font.codePage != 0 && font.codePage != kSymbolCodePage ? font.codePage : documentCodePage;
+    const plat::String face = plat::CodePageToUtf16(codePage, name);
     if (font.charset == 134) {
         font.chineseFace = face;
         font.westernFace = u"Times New Roman";
@@ -79,21 +80,51 @@ char16_t SingleByteChar(int byte)
     return byte == 0x99 ? u'\u2122' : static_cast<char16_t>(byte);
 }
 
+// A bullet as symbol fonts place it (byte 0xB7, or its private-use code) is the bullet.
+constexpr char16_t kSymbolBullet = 0xF0B7;
+constexpr char16_t kBullet = 0x2022;
+
 } // namespace
 
 // ---- groups and fonts ----
 
+int CodePageOfCharset(std::int32_t charset)
+{
+    switch (charset) {
+    case 2: return kSymbolCodePage;
+    case 77: return 10000;
+    case 128: return 932;
+    case 129: return 949;
+    case 130: return 1361;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    case 254: return 437;
+    case 255: return 850;
+    default: return 0;  // 0 ANSI and 1 default: the document's
+    }
+}
+
 bool CRtfGroupStack::Push(const CRtfGroupState& state)
 {
-    if (m_top + 1 >= kCapacity) return false;
-    m_states[static_cast<size_t>(++m_top)] = state;
+    if (Top() + 1 >= kCapacity) return false;
+    m_states.push_back(state);
     return true;
 }
 
 bool CRtfGroupStack::Pop(CRtfGroupState& state)
 {
-    if (m_top < 0) return false;
-    state = m_states[static_cast<size_t>(m_top--)];
+    if (m_states.empty()) return false;
+    state = m_states.back();
+    m_states.pop_back();
     return true;
 }
 
@@ -253,11 +284,31 @@ int CRtfReader::SkipGroup(int consumeClose)
     for (;;) {
         const int c = ReadRawChar();
         if (c == 0) return 0;
+        if (c == '\\') {
+            const int next = ReadRawChar();
+            if (next == 0) return 0;
+            if (!IsLetter(next)) continue;  // an escaped brace or backslash
+            UngetChar(next);
+            Word word;
+            if (!ReadControlWord(word)) return 0;
+            if (word.Is("bin") && word.number > 0) SkipBytes(word.number);
+            continue;
+        }
         if (c == '{') ++depth;
         if (c == '}' && --depth == 0) {
             if (!consumeClose) UngetChar(c);
             return 1;
         }
+    }
+}
+
+void CRtfReader::SkipBytes(std::int64_t n)
+{
+    if (n <= 0) return;
+    if (m_file) {
+        std::fseek(m_file, static_cast<long>(std::min<std::int64_t>(n, LONG_MAX)), SEEK_CUR);
+    } else {
+        m_pos += static_cast<std::size_t>(std::min<std::int64_t>(n, static_cast<std::int64_t>(m_length - m_pos)));
     }
 }
 
@@ -270,12 +321,67 @@ bool CRtfReader::PushGroup()
 
 bool CRtfReader::PopGroup()
 {
+    m_formatSent = false;
     return m_stack.Pop(m_group);
 }
 
-void CRtfReader::ResetRunState()
+const CRtfReaderFont* CRtfReader::CurrentFont() const
 {
-    m_bold = m_italic = m_underline = m_color = 0;
+    return m_group.font ? m_group.font : m_fonts.FindFont(m_defaultFont);
+}
+
+int CRtfReader::CurrentCodePage() const
+{
+    const CRtfReaderFont* font = CurrentFont();
+    return font && font->codePage != 0 ? font->codePage : m_codePage;
+}
+
+bool CRtfReader::IsLeadByte(int codePage, int byte)
+{
+    switch (codePage) {
+    case 936: return byte >= 0xA1 && byte <= 0xFE;  // the pairs our own files hold
+    case 932: return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case 949:
+    case 950:
+    case 1361: return byte >= 0x81 && byte <= 0xFE;
+    default: return false;
+    }
+}
+
+char16_t CRtfReader::DecodeByte(int codePage, int byte)
+{
+    if (codePage == kSymbolCodePage) {
+        if (byte == 0xB7) return kBullet;
+        codePage = 1252;
+    }
+    if (codePage == 936) return SingleByteChar(byte);
+    if (IsLeadByte(codePage, 0xA1)) {
+        const char one = static_cast<char>(byte);
+        const plat::String decoded = plat::CodePageToUtf16(codePage, std::string_view(&one, 1));
+        return decoded.size() == 1 && decoded[0] != 0xFFFD ? decoded[0] : SingleByteChar(byte);
+    }
+    if (codePage != m_tableCodePage) {
+        std::string bytes;
+        for (int b = 0x80; b <= 0xFF; ++b) bytes.push_back(static_cast<char>(b));
+        const plat::String decoded = plat::CodePageToUtf16(codePage, bytes);
+        for (size_t k = 0; k < m_byteTable.size(); ++k)
+            m_byteTable[k] = decoded.size() == m_byteTable.size() ? decoded[k] : SingleByteChar(0x80 + static_cast<int>(k));
+        m_tableCodePage = codePage;
+    }
+    return m_byteTable[static_cast<size_t>(byte - 0x80)];
+}
+
+bool CRtfReader::IsSkippedDestination(const std::string& n)
+{
+    static const char* const kSkipped[] = {
+        "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf", "info",
+        "stylesheet", "listtable", "listoverridetable", "fldinst", "ftnsep", "ftnsepc", "aftnsep",
+        "aftnsepc", "fchars", "lchars", "pntxta", "pntxtb", "pn", "xmlnstbl", "rsidtbl", "filetbl", "pgdsctbl",
+        "themedata", "colorschememapping", "latentstyles", "datastore", "userprops", "docvar", "template",
+        "comment", "annotation", "atnid", "atnauthor", "private", "xe", "tc", "txe"};
+    for (const char* k : kSkipped)
+        if (n == k) return true;
+    return false;
 }
 
 int CRtfReader::Parse()
@@ -290,9 +396,6 @@ int CRtfReader::Parse()
             result = DoControlWord();
         } else if (c == '{') {
             if (!PushGroup()) return 0;
-            ResetRunState();
-            ImportSetFontSize(kGroupFontSize);
-            ImportSetCharPosition(0);
         } else if (c == '}') {
             FlushLoneByte();
             if (!PopGroup()) return 0;
@@ -341,58 +444,125 @@ void CRtfReader::PutChar(int byte)
         return;
     }
     if (byte < 32 && byte != 8 && byte != 9 && byte != 10 && byte != 13) return;
+    if (m_group.hidden) return;
     HandRunFormat();
-    if (byte < 0x80) {
+    // Outside code page 936 as our own files write it, second bytes run down to 0x40.
+    const bool trailBelow80 = !m_noLeadPending && m_leadCodePage != 936 && byte >= 0x40;
+    if (byte < 0x80 && !trailBelow80) {
         // A lead byte cannot pair with a single-byte character: it was one itself.
         FlushLoneByte();
         const char16_t code = static_cast<char16_t>(byte);
         ImportInsertText(plat::StringView(&code, 1));
         return;
     }
-    if (m_font && m_font->charset == 204) {
-        // Code page 1251 letters as the GB2312 Cyrillic row (lead byte 0xA7).
-        int second = 0;
-        if (byte == 0xB8)
-            second = 0xD7;
-        else if (byte >= 0xC0 && byte <= 0xC5)
-            second = byte - 0x1F;
-        else if (byte >= 0xC6 && byte <= 0xDF)
-            second = byte - 0x1E;
-        else if (byte >= 0xE0 && byte <= 0xE5)
-            second = byte - 0x0F;
-        else if (byte >= 0xE6)
-            second = byte - 0x0E;
-        if (second == 0) return;
-        const char pair[3] = {static_cast<char>(0xA7), static_cast<char>(second), 0};
-        ImportInsertTextA(pair);
-        return;
-    }
+    const int codePage = CurrentCodePage();
     if (m_noLeadPending) {
-        if (byte >= 0xA1) {
+        if (IsLeadByte(codePage, byte)) {
             m_leadByte = byte;
+            m_leadCodePage = codePage;
             m_noLeadPending = false;
         } else {
-            PutUnicode(SingleByteChar(byte));
+            PutUnicode(DecodeByte(codePage, byte));
         }
         return;
     }
-    const char pair[3] = {static_cast<char>(m_leadByte), static_cast<char>(byte), 0};
+    const char pair[2] = {static_cast<char>(m_leadByte), static_cast<char>(byte)};
     m_noLeadPending = true;
-    ImportInsertTextA(pair);
+    if (m_leadCodePage == 936) {
+        ImportInsertTextA(std::string_view(pair, 2));
+        return;
+    }
+    const plat::String text = plat::CodePageToUtf16(m_leadCodePage, std::string_view(pair, 2));
+    ImportInsertText(text);
 }
 
 void CRtfReader::HandRunFormat()
 {
-    ImportSetBold(static_cast<std::uint8_t>(m_bold != 0));
-    ImportSetItalic(static_cast<std::uint8_t>(m_italic != 0));
-    ImportSetUnderline(static_cast<std::uint8_t>(std::clamp(m_underline, 0, 3)));
-    ImportSetColor(m_color);
+    if (m_formatSent) return;
+    m_formatSent = true;
+    const CRtfGroupState& g = m_group;
+    if (const CRtfReaderFont* font = CurrentFont())
+        ImportSetFontNames(font->chineseFace, font->westernFace);
+    else
+        ImportSetFontNames(u"宋体", u"Times New Roman");
+    ImportSetFontSize(g.size);
+    ImportSetCharPosition(g.position);
+    ImportSetBold(static_cast<std::uint8_t>(g.bold != 0));
+    ImportSetItalic(static_cast<std::uint8_t>(g.italic != 0));
+    ImportSetUnderline(static_cast<std::uint8_t>(std::clamp(g.underline, 0, 3)));
+    ImportSetColor(g.color);
+    if (g.revised || g.deleted || m_revisionSent) {
+        const std::int16_t inserted = g.revised ? RevisionRecord(g.revisionAuthor) : 0;
+        const std::int16_t deleted = g.deleted ? RevisionRecord(g.deletionAuthor >= 0 ? g.deletionAuthor : g.revisionAuthor) : 0;
+        ImportSetRevision(inserted, deleted);
+        m_revisionSent = inserted != 0 || deleted != 0;
+    }
+}
+
+std::int16_t CRtfReader::RevisionRecord(std::int32_t author)
+{
+    // An author the table does not name is still someone other than the original author.
+    constexpr int kMaxAuthors = 256;
+    if (author < 0 || author >= kMaxAuthors) author = 0;
+    const size_t k = static_cast<size_t>(author);
+    if (m_revisionRecords.size() <= k) m_revisionRecords.resize(k + 1, 0);
+    if (m_revisionRecords[k] == 0) {
+        const plat::String name = k < m_revisionAuthors.size() ? m_revisionAuthors[k] : plat::String(u"Unknown");
+        // Ids that differ from the original author's 0, so the document sees its revisions.
+        const int record = ImportAddAuthor(author + 1, name);
+        m_revisionRecords[k] = static_cast<std::int16_t>(std::max(record, 0));
+    }
+    return m_revisionRecords[k];
+}
+
+int CRtfReader::ReadRevisionTable()
+{
+    constexpr size_t kMaxAuthors = 256;
+    for (;;) {
+        int c = ReadChar();
+        if (c == 0) return 0;
+        if (c == '}') {
+            UngetChar(c);
+            return 1;
+        }
+        if (c != '{') continue;
+        std::string name;
+        int depth = 1;
+        while (depth > 0) {
+            c = ReadChar();
+            if (c == 0) return 0;
+            if (c == '{') {
+                ++depth;
+            } else if (c == '}') {
+                --depth;
+            } else if (c == '\\') {
+                const int q = ReadRawChar();
+                if (q == '\'') {
+                    const int h1 = HexValue(ReadRawChar()), h2 = HexValue(ReadRawChar());
+                    if (h1 >= 0 && h2 >= 0 && name.size() < kMaxFaceBytes) name.push_back(static_cast<char>(h1 * 16 + h2));
+                } else if (IsLetter(q)) {
+                    UngetChar(q);
+                    Word word;
+                    if (!ReadControlWord(word)) return 0;
+                } else if (q == 0) {
+                    return 0;
+                } else if (name.size() < kMaxFaceBytes) {
+                    name.push_back(static_cast<char>(q));
+                }
+            } else if (c != ';' && name.size() < kMaxFaceBytes) {
+                name.push_back(static_cast<char>(c));
+            }
+        }
+        if (m_revisionAuthors.size() < kMaxAuthors) m_revisionAuthors.push_back(plat::CodePageToUtf16(m_codePage, name));
+    }
 }
 
 void CRtfReader::PutUnicode(char16_t code)
 {
     if (code < 32 && code != 9) return;
     m_noLeadPending = true;
+    if (m_group.hidden) return;
+    if (code == kSymbolBullet) code = kBullet;
     HandRunFormat();
     ImportInsertText(plat::StringView(&code, 1));
 }
@@ -400,24 +570,31 @@ void CRtfReader::PutUnicode(char16_t code)
 void CRtfReader::FlushLoneByte()
 {
     if (m_noLeadPending) return;
-    PutUnicode(SingleByteChar(m_leadByte));
+    PutUnicode(DecodeByte(m_leadCodePage == 936 ? 936 : 1252, m_leadByte));
 }
 
 void CRtfReader::PutText(const char* cp936)
 {
     m_noLeadPending = true;
+    if (m_group.hidden) return;
     HandRunFormat();
     ImportInsertTextA(cp936);
 }
 
-void CRtfReader::EndParagraph()
+void CRtfReader::EndParagraph(bool pageBreak)
 {
-    if (m_paraChanged) {
-        m_firstIndent = ClampNumber(std::int64_t(m_leftIndent) + m_firstIndent);
-        m_paraChanged = false;
-        ImportSetParaFormat(m_firstIndent, m_leftIndent, m_rightIndent, m_alignment);
-    }
-    ImportEndParagraph();
+    const CRtfGroupState& g = m_group;
+    const std::int32_t first = ClampNumber(std::int64_t(g.leftIndent) + g.firstIndent);
+    ImportSetParaFormat(first, g.leftIndent, g.rightIndent, g.alignment);
+    m_formatSent = false;
+    // A paragraph that gave its indents ends in the sink's default format, as our own files
+    // have always read; any other ends in the format of its text.
+    if (!m_paraChanged) HandRunFormat();
+    m_paraChanged = false;
+    if (pageBreak)
+        ImportEndPage();
+    else
+        ImportEndParagraph();
 }
 
 // ---- the dispatch ----
@@ -427,7 +604,12 @@ int CRtfReader::DispatchControlWord(const Word& w)
     const std::string& n = w.name;
     if (n.empty()) return 1;
     const std::int32_t num = w.number;
-    if (n[0] != '\'') FlushLoneByte();
+    if (n[0] != '\'') {
+        FlushLoneByte();
+        m_formatSent = false;
+    }
+    CRtfGroupState& g = m_group;
+    if (IsSkippedDestination(n)) return SkipGroup(0);
     switch (n[0]) {
     case '\'':
         m_group.readMode = CRtfGroupState::ReadMode::kHex;
@@ -438,6 +620,13 @@ int CRtfReader::DispatchControlWord(const Word& w)
         if (!ReadControlWord(next)) return 0;
         if (next.Is("\\")) {
             if (!ReadControlWord(next)) return 0;
+            // A picture's drawing-object form is read (its metafile twin is then passed
+            // over); every other starred group is skipped whole.
+            if (next.Is("shppict")) {
+                m_shppictTaken = false;
+                return 1;
+            }
+            if (next.Is("revtbl")) return ReadRevisionTable();
             return SkipGroup(0);
         }
         return 1;
@@ -450,18 +639,30 @@ int CRtfReader::DispatchControlWord(const Word& w)
     case '_':
         PutChar('-');
         return 1;
+    case '\n':
+    case '\r':
+        // A backslash at the end of a line ends the paragraph, as \par does.
+        EndParagraph();
+        return 1;
     case 'a':
-        if (w.Is("ansicpg")) return num == 936 ? 1 : 0;
+        if (w.Is("ansicpg")) m_codePage = plat::IsKnownCodePage(num) ? num : 1252;
         return 1;
     case 'b':
-        if (w.Is("b")) m_bold = w.hasNumber ? num : 1;
-        else if (w.Is("bullet")) PutChar(0x95);
+        if (w.Is("b")) g.bold = w.hasNumber ? num : 1;
+        else if (w.Is("bullet")) PutUnicode(kBullet);
+        else if (w.Is("bin")) SkipBytes(num);
         return 1;
     case 'c':
         if (w.Is("colortbl")) return ReadColorTable();
-        if (w.Is("cf")) m_color = num >= 0 && num < static_cast<std::int32_t>(m_colors.size())
+        if (w.Is("cf")) g.color = num >= 0 && num < static_cast<std::int32_t>(m_colors.size())
                                       ? static_cast<std::int32_t>(m_colors[static_cast<size_t>(num)])
                                       : 0;
+        // A row that did not become a table: its cells stay apart, separated by tabs.
+        else if (w.Is("cell")) PutChar('\t');
+        return 1;
+    case 'd':
+        if (w.Is("deff")) m_defaultFont = num;
+        else if (w.Is("deleted")) g.deleted = !w.hasNumber || num != 0;
         return 1;
     case 'e':
         if (w.Is("emdash")) PutText("\xA3\xAD");
@@ -471,39 +672,31 @@ int CRtfReader::DispatchControlWord(const Word& w)
     case 'f':
         if (w.Is("fonttbl")) return ReadFontTable();
         if (w.Is("f")) {
-            m_font = m_fonts.FindFont(num);
-            if (m_font) ImportSetFontNames(m_font->chineseFace, m_font->westernFace);
+            if (const CRtfReaderFont* font = m_fonts.FindFont(num)) g.font = font;
         } else if (w.Is("fs")) {
-            ImportSetFontSize(SnapFontSize(std::int64_t(num) * 10));
+            g.size = SnapFontSize(std::int64_t(num) * 10);
         } else if (w.Is("fi")) {
-            m_firstIndent = num;
+            g.firstIndent = num;
             m_paraChanged = true;
-        } else if (w.Is("footer") || w.Is("fchars")) {
-            return SkipGroup(0);
         } else if (w.Is("footnote")) {
             return m_inFootnotePass ? 1 : ReadFootnote();
         }
         return 1;
-    case 'h':
-        if (w.Is("header")) return SkipGroup(0);
-        return 1;
     case 'i':
-        if (w.Is("i")) m_italic = w.hasNumber ? num : 1;
-        else if (w.Is("info")) return SkipGroup(0);
+        if (w.Is("i")) g.italic = w.hasNumber ? num : 1;
         return 1;
     case 'l':
         if (w.Is("lquote")) PutText("\xA1\xAE");
         else if (w.Is("ldblquote")) PutText("\xA1\xB0");
         else if (w.Is("li")) {
-            m_leftIndent = num;
+            g.leftIndent = num;
             m_paraChanged = true;
-        } else if (w.Is("listtable") || w.Is("lchars")) {
-            return SkipGroup(0);
         } else if (w.Is("line")) {
             EndParagraph();
         }
         return 1;
     case 'm':
+        if (w.Is("mac")) m_codePage = 10000;
         if (w.Is("margl")) ImportMarginLeft(num);
         else if (w.Is("margr")) ImportMarginRight(num);
         else if (w.Is("margt")) ImportMarginTop(num);
@@ -511,7 +704,14 @@ int CRtfReader::DispatchControlWord(const Word& w)
         return 1;
     case 'n':
         // The end of a raised or lowered run: the text after it is on the line again.
-        if (w.Is("nosupersub")) ImportSetCharPosition(0);
+        if (w.Is("nosupersub")) g.position = 0;
+        else if (w.Is("nestcell")) PutChar('\t');
+        else if (w.Is("nestrow")) EndParagraph();
+        else if (w.Is("nonshppict")) {
+            // The metafile twin of a picture already read from its drawing-object form.
+            const bool taken = std::exchange(m_shppictTaken, false);
+            if (taken) return SkipGroup(0);
+        }
         return 1;
     case 'o':
         if (w.Is("object")) return ReadObject();
@@ -520,41 +720,55 @@ int CRtfReader::DispatchControlWord(const Word& w)
         if (w.Is("par")) {
             EndParagraph();
         } else if (w.Is("plain")) {
-            ImportSetFonts(u"宋体", u"Times New Roman", kGroupFontSize, 0, 0, 0, 0, 0);
+            // The character format back to its defaults, in the default font.
+            const CRtfGroupState defaults;
+            g.bold = g.italic = g.underline = g.color = 0;
+            g.size = defaults.size;
+            g.position = 0;
+            g.hidden = false;
+            g.font = nullptr;
         } else if (w.Is("pard")) {
-            m_firstIndent = m_leftIndent = 0;
+            g.firstIndent = g.leftIndent = g.rightIndent = 0;
+            g.alignment = 1;
             m_paraChanged = false;
         } else if (w.Is("page")) {
-            ImportEndParagraph();
+            EndParagraph(true);
+        } else if (w.Is("pc")) {
+            m_codePage = 437;
+        } else if (w.Is("pca")) {
+            m_codePage = 850;
         } else if (w.Is("pict")) {
             return ReadPicture(false, 0, 0, 0, 0);
         } else if (w.Is("paperw")) {
             ImportPaperWidth(num);
         } else if (w.Is("paperh")) {
             ImportPaperHeight(num);
-        } else if (w.Is("pntxta") || w.Is("pntxtb")) {
-            return SkipGroup(0);
         }
         return 1;
     case 'q':
-        if (w.Is("ql")) m_alignment = 1;
-        else if (w.Is("qc")) m_alignment = 3;
-        else if (w.Is("qr")) m_alignment = 2;
-        else if (w.Is("qj")) m_alignment = 4;
+        if (w.Is("ql")) g.alignment = 1;
+        else if (w.Is("qc")) g.alignment = 3;
+        else if (w.Is("qr")) g.alignment = 2;
+        else if (w.Is("qj")) g.alignment = 4;
         return 1;
     case 'r':
         if (w.Is("rquote")) PutText("\xA1\xAF");
         else if (w.Is("rdblquote")) PutText("\xA1\xB1");
+        else if (w.Is("row")) EndParagraph();
+        else if (w.Is("revtbl")) return ReadRevisionTable();
+        else if (w.Is("revised")) g.revised = !w.hasNumber || num != 0;
+        else if (w.Is("revauth")) g.revisionAuthor = num;
+        else if (w.Is("revauthdel")) g.deletionAuthor = num;
         else if (w.Is("ri")) {
-            m_rightIndent = num;
+            g.rightIndent = num;
             m_paraChanged = true;
         }
         return 1;
     case 's':
-        if (w.Is("stylesheet")) return SkipGroup(0);
         if (w.Is("shp")) return ReadShape();
-        if (w.Is("super")) ImportSetCharPosition(1);
-        else if (w.Is("sub")) ImportSetCharPosition(2);
+        if (w.Is("super")) g.position = 1;
+        else if (w.Is("sub")) g.position = 2;
+        else if (w.Is("sect")) EndParagraph();
         return 1;
     case 't':
         if (w.Is("tab")) PutChar('\t');
@@ -567,19 +781,22 @@ int CRtfReader::DispatchControlWord(const Word& w)
         }
         return 1;
     case 'u':
-        if (w.Is("ul")) m_underline = w.hasNumber && num == 0 ? 0 : 1;
-        else if (w.Is("uld") || w.Is("uldash") || w.Is("uldashd") || w.Is("uldashdd")) m_underline = 3;
+        if (w.Is("ul")) g.underline = w.hasNumber && num == 0 ? 0 : 1;
+        else if (w.Is("uld") || w.Is("uldash") || w.Is("uldashd") || w.Is("uldashdd")) g.underline = 3;
         else if (w.Is("uldb") || w.Is("ulwave") || w.Is("ulth") || w.Is("ulthd") || w.Is("ulthdash") ||
                  w.Is("ulthdashd") || w.Is("ulthdashdd") || w.Is("ulthldash") || w.Is("ululdbwave"))
-            m_underline = 2;
-        else if (w.Is("ulldash") || w.Is("ulw")) m_underline = 1;
-        else if (w.Is("ulnone")) m_underline = 0;
+            g.underline = 2;
+        else if (w.Is("ulldash") || w.Is("ulw")) g.underline = 1;
+        else if (w.Is("ulnone")) g.underline = 0;
         else if (w.Is("uc")) m_group.unicodeSkip = num;
         else if (w.Is("u") && w.hasNumber) {
             // A signed 16-bit code; the stand-in characters after it are skipped.
             PutUnicode(static_cast<char16_t>(num & 0xFFFF));
             m_unicodeSkipLeft = std::max(m_group.unicodeSkip, 0);
         }
+        return 1;
+    case 'v':
+        if (w.Is("v")) g.hidden = !w.hasNumber || num != 0;
         return 1;
     default:
         return 1;
@@ -608,7 +825,12 @@ int CRtfReader::ReadFontTable()
             UngetChar(c);
             return 1;
         }
-        if (!ReadFontEntry()) return 0;
+        // An entry that cannot be read is passed over whole; the table reads on.
+        const long entryStart = GetInputPos();
+        if (!ReadFontEntry()) {
+            SetInputPos(entryStart);
+            if (!SkipGroup(1)) return 0;
+        }
         c = ReadChar();
     }
 }
@@ -618,7 +840,9 @@ bool CRtfReader::ReadFontEntry()
     auto font = std::make_unique<CRtfReaderFont>();
     Word word;
     int byte = 0;
+    // Words that name a theme font (\flomajor and the like) may stand before \f.
     int token = ReadToken(word, byte, true);
+    while (token == kTokenWord && !word.Is("f") && word.name.size() > 1 && word.name[0] == 'f') token = ReadToken(word, byte, true);
     if (token != kTokenWord || !word.Is("f")) return false;
     font->number = word.number;
 
@@ -630,6 +854,7 @@ bool CRtfReader::ReadFontEntry()
     if (token == kTokenWord) {
         for (int k = 0; k < 8; ++k)
             if (word.Is(kFamilies[k])) font->family = k;
+        if (word.Is("fcharset")) font->charset = word.number;
     } else if (token == kTokenByte || token == kTokenQuote) {
         haveNameByte = true;
     } else if (token == kTokenOpen) {
@@ -709,7 +934,8 @@ bool CRtfReader::ReadFontEntry()
             if (r == '}' && --d < 0) break;
         }
     }
-    ApplyFaceRule(*font, name);
+    font->codePage = CodePageOfCharset(font->charset);
+    ApplyFaceRule(*font, name, m_codePage);
     m_fonts.Add(std::move(font));
     return true;
 }
@@ -733,12 +959,16 @@ int CRtfReader::ReadColorTable()
         std::uint32_t rgb[3] = {0, 0, 0};
         for (;;) {
             Word word;
-            if (!ReadControlWord(word) || !word.hasNumber) return 0;
+            if (!ReadControlWord(word)) return 0;
             int k = word.Is("red") ? 0 : word.Is("green") ? 1 : word.Is("blue") ? 2 : -1;
-            if (k < 0 || seen[k]) return 0;
-            seen[k] = true;
-            rgb[k] = static_cast<std::uint32_t>(std::clamp(word.number, 0, 255));
+            // Theme colours, tints and shades stand beside the components: passed over.
+            if (k >= 0) {
+                if (seen[k] || !word.hasNumber) return 0;
+                seen[k] = true;
+                rgb[k] = static_cast<std::uint32_t>(std::clamp(word.number, 0, 255));
+            }
             c = ReadChar();
+            while (c == ' ') c = ReadChar();
             if (c == ';') break;
             if (c != '\\') return 0;
         }
@@ -779,7 +1009,7 @@ int CRtfReader::ReadObject()
 int CRtfReader::ReadPicture(bool fromShape, std::int32_t width, std::int32_t height, std::uint8_t wrapMode,
                             std::int32_t xOffset)
 {
-    std::int32_t picw = 0, pich = 0;
+    std::int32_t picw = 0, pich = 0, goalWidth = 0, goalHeight = 0, scaleX = 100, scaleY = 100;
     int type = 0;
     bool taken = false;
     for (;;) {
@@ -794,6 +1024,15 @@ int CRtfReader::ReadPicture(bool fromShape, std::int32_t width, std::int32_t hei
             else if (word.Is("emfblip")) type = 5;
             else if (word.Is("picw")) picw = word.number;
             else if (word.Is("pich")) pich = word.number;
+            else if (word.Is("picwgoal")) goalWidth = word.number;
+            else if (word.Is("pichgoal")) goalHeight = word.number;
+            else if (word.Is("picscalex") && word.number > 0) scaleX = word.number;
+            else if (word.Is("picscaley") && word.number > 0) scaleY = word.number;
+            else if (word.Is("bin")) {
+                // Binary picture data is not taken; the picture is passed over.
+                SkipBytes(word.number);
+                taken = true;
+            }
         } else if (c == '{') {
             if (!SkipGroup(1)) return 0;
         } else if (c == '}') {
@@ -802,11 +1041,13 @@ int CRtfReader::ReadPicture(bool fromShape, std::int32_t width, std::int32_t hei
             return 1;
         } else {
             UngetChar(c);
+            PictureBox box;
             if (!fromShape) {
                 width = picw;
                 height = pich;
+                box = DisplayBox(type, picw, pich, goalWidth, goalHeight, scaleX, scaleY);
             }
-            const int written = WritePictureFile(type, fromShape, width, height, wrapMode, xOffset);
+            const int written = WritePictureFile(type, fromShape, width, height, wrapMode, xOffset, box);
             if (written < 0) return 0;
             if (written == 0 && !SkipGroup(0)) return 0;
             taken = true;
@@ -814,8 +1055,30 @@ int CRtfReader::ReadPicture(bool fromShape, std::int32_t width, std::int32_t hei
     }
 }
 
+CRtfReader::PictureBox CRtfReader::DisplayBox(int type, std::int32_t picw, std::int32_t pich, std::int32_t goalWidth,
+                                               std::int32_t goalHeight, std::int32_t scaleX, std::int32_t scaleY) const
+{
+    PictureBox box;
+    std::int64_t w = 0, h = 0;
+    if (goalWidth > 0 && goalHeight > 0) {
+        w = goalWidth;
+        h = goalHeight;
+    } else if (picw > 0 && pich > 0) {
+        // Metafiles give their extent in hundredths of a millimetre, bitmaps in pixels.
+        const bool metafile = type == 4 || type == 5;
+        w = metafile ? std::int64_t(picw) * 1440 / 2540 : std::int64_t(picw) * 1440 / 96;
+        h = metafile ? std::int64_t(pich) * 1440 / 2540 : std::int64_t(pich) * 1440 / 96;
+    }
+    box.width = ClampNumber(w * scaleX / 100);
+    box.height = ClampNumber(h * scaleY / 100);
+    if (box.width <= 0 || box.height <= 0) box.width = box.height = 0;
+    // The picture stands where its paragraph's alignment puts it.
+    box.xOffset = m_group.alignment == 3 ? kImportCentred : m_group.alignment == 2 ? kImportRightAligned : 0;
+    return box;
+}
+
 int CRtfReader::WritePictureFile(int type, bool fromShape, std::int32_t width, std::int32_t height,
-                                 std::uint8_t wrapMode, std::int32_t xOffset)
+                                 std::uint8_t wrapMode, std::int32_t xOffset, const PictureBox& box)
 {
     const char* ext = type == 1 ? ".png" : type == 2 ? ".jpg" : type == 4 ? ".wmf" : type == 5 ? ".emf" : nullptr;
     if (!ext) return 0;
@@ -862,11 +1125,12 @@ int CRtfReader::WritePictureFile(int type, bool fromShape, std::int32_t width, s
     if (high >= 0) return fail(-1);
     if (used && std::fwrite(buffer, 1, used, out) != used) return fail(0);
     std::fclose(out);
+    m_shppictTaken = true;
     const std::string path936 = plat::Utf16ToCp936(plat::Utf8ToUtf16(path));
     if (fromShape)
         ImportInsertPicture(path936, width, height, wrapMode, xOffset);
     else
-        ImportInsertPictureFile(path936, 0, 0);
+        ImportInsertPictureFile(path936, box.width, box.height, box.xOffset);
     return 1;
 }
 
@@ -1085,9 +1349,6 @@ int CRtfReader::BuildTable()
             ImportSetTableCell(row, column, cell.alignment, cell.verticalAlignment, cell.mergeUp);
         } else if (c == '{') {
             if (!PushGroup()) return 0;
-            ResetRunState();
-            ImportSetFontSize(kGroupFontSize);
-            ImportSetCharPosition(0);
         } else if (c == '}') {
             if (!PopGroup()) return 0;
         } else {
@@ -1129,18 +1390,17 @@ int CRtfReader::ReadFootnote()
             }
         } else if (c == '{') {
             if (!PushGroup()) return 0;
-            ResetRunState();
-            ImportSetFontSize(kGroupFontSize);
-            ImportSetCharPosition(0);
         } else if (c == '}') {
             if (!PopGroup()) return 0;
             if (m_stack.Top() < startTop) break;
         }
     }
     const int number = m_footnotes.count + 1;
+    HandRunFormat();
     ImportSetCharPosition(1);
     ImportInsertTextA(FootnoteMark(number));
     ImportSetCharPosition(0);
+    m_formatSent = false;
     entry.end = GetInputPos() - 1;
     ++m_footnotes.count;
     return 1;
@@ -1158,7 +1418,10 @@ void CRtfReader::ImportFootnote(int index)
 {
     const CRtfFootnoteTable::Entry& entry = m_footnotes.entries[static_cast<size_t>(index)];
     SetInputPos(entry.start);
-    m_group.readMode = CRtfGroupState::ReadMode::kNormal;
+    // The footnote's text starts from the default format at the footnote's own size.
+    m_group = CRtfGroupState();
+    m_group.size = entry.size;
+    m_formatSent = false;
     m_hexHigh = -1;
     ImportEndParagraph();
     bool firstBrace = true;
@@ -1167,17 +1430,19 @@ void CRtfReader::ImportFootnote(int index)
         if (c == 0) break;
         if (c == '\\') {
             if (!DoControlWord()) break;
-            ImportSetFontSize(entry.size);
-            ImportSetCharPosition(0);
+            m_group.size = entry.size;
+            m_group.position = 0;
         } else if (c == '{') {
             PushGroup();
-            ResetRunState();
             if (firstBrace) {
                 firstBrace = false;
-                ImportSetCharPosition(0);
-                ImportSetFontSize(kFootnoteNumberSize);
+                m_group.position = 0;
+                m_group.size = kFootnoteNumberSize;
+                m_formatSent = false;
+                HandRunFormat();
                 ImportInsertTextA(FootnoteMark(index + 1));
-                ImportSetFontSize(entry.size);
+                m_group.size = entry.size;
+                m_formatSent = false;
             }
         } else if (c == '}') {
             PopGroup();

@@ -4,10 +4,12 @@
 // tables and footnotes. The caller prepares the sink for its document first, runs one
 // read, and the reader flushes the sink when it is done.
 //
-// The reader expects 8-bit text in code page 936: a \ansicpg other than 936 ends the
-// import. Bold, italic, underline, colour, size and position are not inherited through
-// groups: every opening brace resets them and a closing brace does not restore them;
-// faces and paragraph settings carry on.
+// 8-bit text is read in the document's code page (\ansicpg; 936 when the file names none),
+// or in the code page of the current font's charset where the font names one. Character
+// and paragraph formats belong to the group that set them: a closing brace gives back
+// what its opening brace found. Destinations that hold no body text (headers, footers,
+// tables of styles and lists, field instructions, unknown starred groups) and hidden text
+// are passed over.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -16,34 +18,65 @@
 #include <string>
 #include <vector>
 
+#include "document/import_sink.h"
 #include "platform/base/strings.h"
 
-// What a group saves and restores.
+struct CRtfReaderFont;
+
+// What a group saves at its opening brace and gives back at its closing one.
 struct CRtfGroupState {
     // The next two bytes are the hexadecimal digits of a \'hh byte.
     enum class ReadMode : std::uint8_t { kNormal, kHex };
     ReadMode readMode = ReadMode::kNormal;
-    // The \uc value; kept with the group only.
+    // The \uc value.
     std::int32_t unicodeSkip = 1;
+
+    // Character format. Without \fs the text is 12 points.
+    std::int32_t bold = 0;
+    std::int32_t italic = 0;
+    std::int32_t underline = 0;
+    std::int32_t color = 0;
+    std::uint16_t size = 240;
+    std::uint8_t position = 0;  // 0 normal, 1 superscript, 2 subscript
+    bool hidden = false;
+    // Revision marks: \revised and \deleted text, by the authors \revauth and \revauthdel
+    // name in the file's table of authors.
+    bool revised = false;
+    bool deleted = false;
+    std::int32_t revisionAuthor = 0;
+    std::int32_t deletionAuthor = -1;  // -1: the \revauth author
+    // The font chosen by \f; none: the default font (\deff).
+    const CRtfReaderFont* font = nullptr;
+
+    // Paragraph format: indents in twips, alignment 1 left, 2 right, 3 centre, 4 justify.
+    std::int32_t firstIndent = 0;
+    std::int32_t leftIndent = 0;
+    std::int32_t rightIndent = 0;
+    std::uint8_t alignment = 1;
 };
 
-// The open groups: a fixed table, so deep nesting can never grow memory.
+// The open groups, at most kCapacity, so deep nesting can never grow memory without bound.
 class CRtfGroupStack {
 public:
     static constexpr int kCapacity = 2048;
     bool Push(const CRtfGroupState& state);
     bool Pop(CRtfGroupState& state);
-    int Top() const { return m_top; }
+    int Top() const { return static_cast<int>(m_states.size()) - 1; }
 
 private:
-    std::array<CRtfGroupState, kCapacity> m_states{};
-    int m_top = -1;
+    std::vector<CRtfGroupState> m_states;
 };
+
+// The code page a charset's 8-bit text is in; 0 for charsets that take the document's.
+inline constexpr int kSymbolCodePage = 42;
+int CodePageOfCharset(std::int32_t charset);
 
 struct CRtfReaderFont {
     std::int32_t number = 0;
     std::int32_t family = 0;  // 0 fnil .. 7 fbidi
     std::int32_t charset = 0;
+    // The charset's code page, 0 for the document's.
+    int codePage = 0;
     std::array<std::uint8_t, 10> panose{};
     plat::String chineseFace;
     plat::String westernFace;
@@ -131,10 +164,21 @@ private:
     bool ReadControlWord(Word& word);
     enum Token : int { kTokenFail = -1, kTokenOpen = 1, kTokenClose = 2, kTokenWord = 3, kTokenByte = 4, kTokenQuote = 5 };
     int ReadToken(Word& word, int& byte, bool skipBlanks);
+    // Passes over the rest of the group (escaped braces and \bin payloads are not counted).
     int SkipGroup(int consumeClose);
+    // Passes over n bytes of binary data as they are, NUL bytes included.
+    void SkipBytes(std::int64_t n);
     bool PushGroup();
     bool PopGroup();
-    void ResetRunState();
+    // The font text is set in: the group's, else the default one.
+    const CRtfReaderFont* CurrentFont() const;
+    int CurrentCodePage() const;
+    // A single-byte character of a code page.
+    char16_t DecodeByte(int codePage, int byte);
+    // Whether a byte starts a two-byte character in the code page.
+    static bool IsLeadByte(int codePage, int byte);
+    // Whether the word names a group that holds no body text.
+    static bool IsSkippedDestination(const std::string& name);
 
     int Parse();
     int DoControlWord();
@@ -147,20 +191,35 @@ private:
     void PutUnicode(char16_t code);
     // A lead byte left without its second byte was a single-byte character: it goes out.
     void FlushLoneByte();
-    void EndParagraph();
+    void EndParagraph(bool pageBreak = false);
     // A byte in hex read mode: true when it was a digit (the byte goes out after two).
     bool TakeHexDigit(int byte);
 
     int ReadFontTable();
     bool ReadFontEntry();
     int ReadColorTable();
+    // The authors of \revtbl, one group each ("name;").
+    int ReadRevisionTable();
+    // The document's author record of a revision author of the file, added when first used.
+    std::int16_t RevisionRecord(std::int32_t author);
 
     // ---- pictures, shapes, tables, footnotes ----
     int ReadObject();
     int ReadPicture(bool fromShape, std::int32_t width, std::int32_t height, std::uint8_t wrapMode,
                     std::int32_t xOffset);
+    // Where and how big a picture in the text stands: its size in twips (0 asks the picture)
+    // and its x offset from the left margin (or the centred and right-aligned sentinels).
+    struct PictureBox {
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        std::int32_t xOffset = kImportCentred;
+    };
+    // The size from \picwgoal and \pichgoal scaled by \picscalex and \picscaley (percent);
+    // without goals from \picw and \pich (pixels for bitmaps, 0.01 mm for metafiles).
+    PictureBox DisplayBox(int type, std::int32_t picw, std::int32_t pich, std::int32_t goalWidth, std::int32_t goalHeight,
+                          std::int32_t scaleX, std::int32_t scaleY) const;
     int WritePictureFile(int type, bool fromShape, std::int32_t width, std::int32_t height, std::uint8_t wrapMode,
-                         std::int32_t xOffset);
+                         std::int32_t xOffset, const PictureBox& box);
     int ReadShape();
     int ScanTable();
     int BuildTable();
@@ -181,28 +240,34 @@ private:
     CRtfGroupState m_group;
     CRtfReaderFontList m_fonts;
     std::vector<std::uint32_t> m_colors;
-    const CRtfReaderFont* m_font = nullptr;
 
-    // Run state, handed to the sink before every character.
-    std::int32_t m_bold = 0;
-    std::int32_t m_italic = 0;
-    std::int32_t m_underline = 0;
-    std::int32_t m_color = 0;
-
-    // Paragraph state.
+    // The document's code page and default font.
+    int m_codePage = 936;
+    std::int32_t m_defaultFont = -1;
+    // Whether the sink has the group's character format already.
+    bool m_formatSent = false;
+    // Indents were given since the last paragraph end.
     bool m_paraChanged = false;
-    std::int32_t m_firstIndent = 0;
-    std::int32_t m_leftIndent = 0;
-    std::int32_t m_rightIndent = 0;
-    std::uint8_t m_alignment = 0;
+    // The single-byte table of m_tableCodePage (bytes 0x80 to 0xFF).
+    int m_tableCodePage = 0;
+    std::array<char16_t, 128> m_byteTable{};
 
-    // The lead byte of a code page 936 pair.
+    // The lead byte of a two-byte character, and the code page it was read in.
     int m_leadByte = 0;
+    int m_leadCodePage = 936;
     // The first digit of a \\'hh byte read so far, or -1.
     int m_hexHigh = -1;
     bool m_noLeadPending = true;
     // Characters still to skip after \uN: its stand-in for readers without Unicode.
     std::int32_t m_unicodeSkipLeft = 0;
+
+    // The names of the file's revision authors and their records in the document (0: not
+    // added yet); whether the sink holds a revision mark.
+    std::vector<plat::String> m_revisionAuthors;
+    std::vector<std::int16_t> m_revisionRecords;
+    bool m_revisionSent = false;
+    // A picture was read since the last drawing-object picture group began.
+    bool m_shppictTaken = false;
 
     std::unique_ptr<CRtfTableState> m_table;
     int m_nestedRows = 0;

@@ -73,6 +73,13 @@ plat::Size CTableObject::RelayoutGrid()
     return m_grid->GetTotalSize();
 }
 
+plat::Size CTableObject::EndGrid()
+{
+    if (!m_grid || m_grid->GetRows() == 0) return plat::Size(m_width, m_height);
+    m_grid->RelayoutForObject();
+    return m_grid->GetTotalSize();
+}
+
 bool CTableObject::TakeSource(const CNewObjectSource& /*source*/)
 {
     return true;

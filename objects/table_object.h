@@ -113,6 +113,7 @@ public:
     // An import builds the grid cell by cell (table_import.cpp).
     bool BeginGrid(int rows, int columns, std::span<const std::int32_t> widths) override;
     void MergeRowCells(int row, std::span<const std::uint8_t> flags) override;
+    plat::Size EndGrid() override;
     CTextFlow* SetCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment,
                        bool mergeUp) override;
 

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <iconv.h>
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace plat {
@@ -116,9 +118,12 @@ std::string Utf16ToUtf8(StringView s)
     return out;
 }
 
-String Cp936ToUtf16(std::string_view bytes)
+namespace {
+
+// Bytes through an open descriptor; an invalid or cut-off sequence gives one replacement
+// character for its first byte.
+String DecodeWith(Iconv& conv, std::string_view bytes)
 {
-    thread_local Iconv conv("UTF-16LE", "CP936");
     String out;
     out.reserve(bytes.size());
     char* in = const_cast<char*>(bytes.data());
@@ -130,13 +135,75 @@ String Cp936ToUtf16(std::string_view bytes)
         size_t r = iconv(conv.Get(), &in, &inLeft, &outp, &outLeft);
         out.append(buf, (sizeof(buf) - outLeft) / 2);
         if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-            // An invalid or cut-off sequence: one replacement character for its lead byte.
             out.push_back(kReplacement);
             ++in;
             --inLeft;
         }
     }
     return out;
+}
+
+// The iconv name of a Windows code page; null for one iconv is not asked about.
+const char* IconvNameOf(int codePage)
+{
+    switch (codePage) {
+    case 437: return "CP437";
+    case 850: return "CP850";
+    case 852: return "CP852";
+    case 866: return "CP866";
+    case 874: return "CP874";
+    case 932: return "CP932";
+    case 936: return "CP936";
+    case 949: return "CP949";
+    case 950: return "BIG5";
+    case 1250: return "CP1250";
+    case 1251: return "CP1251";
+    case 1252: return "CP1252";
+    case 1253: return "CP1253";
+    case 1254: return "CP1254";
+    case 1255: return "CP1255";
+    case 1256: return "CP1256";
+    case 1257: return "CP1257";
+    case 1258: return "CP1258";
+    case 1361: return "JOHAB";
+    case 10000: return "MACINTOSH";
+    case 10007: return "MAC-CYRILLIC";
+    case 20866: return "KOI8-R";
+    case 28591: return "ISO-8859-1";
+    case 28592: return "ISO-8859-2";
+    case 28595: return "ISO-8859-5";
+    case 65001: return "UTF-8";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+String Cp936ToUtf16(std::string_view bytes)
+{
+    thread_local Iconv conv("UTF-16LE", "CP936");
+    return DecodeWith(conv, bytes);
+}
+
+bool IsKnownCodePage(int codePage)
+{
+    const char* name = IconvNameOf(codePage);
+    if (!name) return false;
+    const iconv_t cd = iconv_open("UTF-16LE", name);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv_close(cd);
+    return true;
+}
+
+String CodePageToUtf16(int codePage, std::string_view bytes)
+{
+    if (codePage == 936) return Cp936ToUtf16(bytes);
+    if (!IsKnownCodePage(codePage)) codePage = 1252;
+    // Descriptors stay open for the thread: a reader converts many short pieces.
+    thread_local std::map<int, std::unique_ptr<Iconv>> open;
+    auto& conv = open[codePage];
+    if (!conv) conv = std::make_unique<Iconv>("UTF-16LE", IconvNameOf(codePage));
+    return DecodeWith(*conv, bytes);
 }
 
 std::string Utf16ToCp936(StringView text, bool* couldNotRepresent)

@@ -19,6 +19,11 @@ std::string Utf16ToUtf8(StringView utf16);
 String Cp936ToUtf16(std::string_view bytes);
 // Characters that code page 936 cannot represent become '?' and set *couldNotRepresent.
 std::string Utf16ToCp936(StringView text, bool* couldNotRepresent = nullptr);
+// Bytes of a Windows code page (1250-1258, 874, 932, 936, 949, 950, 10000 and the others
+// iconv knows) to UTF-16; a code page iconv does not know reads as 1252. Bytes that do not
+// decode become U+FFFD.
+String CodePageToUtf16(int codePage, std::string_view bytes);
+bool IsKnownCodePage(int codePage);
 
 // One argument of Format: integers, a character, a double or a string.
 class FormatArg {

@@ -79,6 +79,7 @@ inline std::string FodtHead()
  <style:style style:name="Tbl" style:family="table"><style:table-properties style:width="10cm" table:align="center"/></style:style>
  <style:style style:name="Float" style:family="graphic"><style:graphic-properties style:wrap="parallel" style:horizontal-pos="from-left" style:horizontal-rel="paragraph" style:vertical-pos="top" style:vertical-rel="paragraph"/></style:style>
  <style:style style:name="Inline" style:family="graphic"><style:graphic-properties style:vertical-pos="top" style:vertical-rel="baseline"/></style:style>
+ <text:list-style style:name="Numbered"><text:list-level-style-number text:level="1" style:num-suffix="." style:num-format="1"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" fo:text-indent="-0.635cm" fo:margin-left="1.27cm"/></style:list-level-properties></text:list-level-style-number></text:list-style>
 </office:automatic-styles>
 <office:body><office:text>
 )";
@@ -138,6 +139,24 @@ inline std::string SampleDocument(const std::vector<std::uint8_t>& png, const st
     d += "<text:p text:style-name=\"Left\">" + Picture("float", png, true, "3cm", "2cm") +
          "浮动图片 a floating picture beside this paragraph.</text:p>\n";
     d += "<text:p text:style-name=\"Left\">结尾 the end.</text:p>\n";
+    return d + FodtTail();
+}
+
+// A short page: a paragraph with a PNG 2.54 cm by 1.27 cm (one inch by half an inch), a
+// plain 2 x 2 table and a numbered list of three items.
+inline std::string ListedDocument(const std::vector<std::uint8_t>& png)
+{
+    std::string d = FodtHead();
+    d += "<text:p text:style-name=\"Left\">picture " + Picture("png", png, false, "2.54cm", "1.27cm") + " here</text:p>\n";
+    d += "<table:table table:name=\"Plain\" table:style-name=\"Tbl\"><table:table-column table:number-columns-repeated=\"2\"/>";
+    for (const char* row : {"1", "2"})
+        d += std::string("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>A") + row +
+             "</text:p></table:table-cell><table:table-cell office:value-type=\"string\"><text:p>B" + row +
+             "</text:p></table:table-cell></table:table-row>";
+    d += "</table:table>\n<text:list text:style-name=\"Numbered\">";
+    for (const char* item : {"first", "second", "third"})
+        d += std::string("<text:list-item><text:p>") + item + " item</text:p></text:list-item>";
+    d += "</text:list>\n<text:p>after the list</text:p>\n";
     return d + FodtTail();
 }
 

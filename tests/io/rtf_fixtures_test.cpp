@@ -4,6 +4,7 @@
 // stops, no file leaves a picture in the temporary folder, none takes long.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "document/layout_dump.h"
 #include "document/page_object_list.h"
 #include "objects/object_kinds.h"
+#include "objects/table_cell.h"
 #include "objects/table_object.h"
 #include "platform/base/system.h"
 #include "tests/io/made_documents.h"
@@ -137,6 +139,49 @@ TEST(RtfFixtures, FilesOfOtherProgramsImportWithoutFault)
     RecordProperty("files", static_cast<int>(files.size()));
 }
 
+// A table read through the document with the real table kind has every cell laid out as
+// soon as the open is done (an item not laid out has no width), merged cells included.
+TEST(RtfTables, EveryCellIsLaidOutWhenTheOpenEnds)
+{
+    KindsForImport kinds;
+    const fs::path dir = fs::current_path() / "made-rtf";
+    fs::create_directories(dir);
+    struct Row {
+        const char* name;
+        std::string rtf;
+        std::vector<std::pair<int, int>> joined;  // cells joined to the one above
+    } const rows[] = {
+        {"2 x 2", "{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl A1\\cell B1\\cell\\row"
+                  "\\trowd\\cellx2000\\cellx4000\\pard\\intbl A2\\cell B2\\cell\\row\\pard{after}\\par}",
+         {}},
+        {"a cell merged down", "{\\rtf1\\trowd\\clvmgf\\cellx2000\\cellx4000\\pard\\intbl A1\\cell B1\\cell\\row"
+                               "\\trowd\\clvmrg\\cellx2000\\cellx4000\\pard\\intbl \\cell B2\\cell\\row\\pard{after}\\par}",
+         {{1, 0}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const fs::path path = dir / "table.rtf";
+        std::ofstream(path, std::ios::binary) << r.rtf;
+        CQlDoc doc;
+        doc.Reset();
+        ASSERT_EQ(doc.OpenRtf(plat::Utf8ToUtf16(path.string()), false), 1);
+        auto tables = rtftest::ObjectsOf<CTableObject>(doc);
+        if (tables.empty()) GTEST_SKIP() << "the table kind is not registered";
+        ASSERT_EQ(tables.size(), 1u);
+        const CTableGrid* grid = tables[0]->GetGrid();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->GetRows(), 2);
+        ASSERT_EQ(grid->GetColumns(), 2);
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 2; ++column) {
+                if (std::find(r.joined.begin(), r.joined.end(), std::pair{row, column}) != r.joined.end()) continue;
+                const CTableCell* cell = grid->GetCell(row, column);
+                ASSERT_GT(cell->GetCount(), 1) << row << "," << column;
+                EXPECT_GT(cell->GetItem(0)->GetWidth(), 0) << "cell " << row << "," << column << " not laid out";
+            }
+    }
+}
+
 } // namespace
 
 namespace {
@@ -157,8 +202,10 @@ TEST(RtfMadeByLibreOffice, SampleImportsWithFormatsTablePicturesAndFootnotes)
         ASSERT_EQ(std::system((std::string(QUILN_CONVERT) + " -size 60x40 gradient:green-yellow '" + jpeg.string() + "'").c_str()), 0);
     }
     std::string error;
-    ASSERT_TRUE(madedocs::MakeRtfFiles(
-        dir, {{"sample", madedocs::SampleDocument(madedocs::ReadBytes(png), madedocs::ReadBytes(jpeg))}}, error))
+    ASSERT_TRUE(madedocs::MakeRtfFiles(dir,
+                                       {{"sample", madedocs::SampleDocument(madedocs::ReadBytes(png), madedocs::ReadBytes(jpeg))},
+                                        {"listed", madedocs::ListedDocument(madedocs::ReadBytes(png))}},
+                                       error))
         << error;
 
     CQlDoc doc;
@@ -240,6 +287,36 @@ TEST(RtfMadeByLibreOffice, SampleImportsWithFormatsTablePicturesAndFootnotes)
     ASSERT_TRUE(in.good()) << "no expected dump rtf_sample.txt";
     const std::string expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ(dump, expected);
+}
+
+// A short page written by LibreOffice (made by the sample's test, in the same folder): the
+// picture opens at the size the page gave it, the table as a table and the list's numbers
+// as the text before each item.
+TEST(RtfMadeByLibreOffice, PictureSizeTableAndListNumbersComeIn)
+{
+    KindsForImport kinds;
+    const fs::path file = fs::current_path() / "made-rtf" / "listed.rtf";
+    if (!fs::exists(file)) GTEST_SKIP() << "made by SampleImportsWithFormatsTablePicturesAndFootnotes";
+    CQlDoc doc;
+    doc.Reset();
+    ASSERT_EQ(doc.OpenRtf(plat::Utf8ToUtf16(file.string()), false), 1);
+    CDocBody& body = *doc.GetBody();
+    int tables = 0;
+    std::vector<plat::Rect> pictures;
+    for (int k = 0; k < body.GetObjectCount(); ++k) {
+        tables += body.GetObject(k)->GetNodeType() == kNodeTable;
+        if (body.GetObject(k)->GetNodeType() == kNodeImage) pictures.push_back(body.GetObject(k)->m_bounds);
+    }
+    EXPECT_EQ(tables, 1);
+    ASSERT_EQ(pictures.size(), 1u);
+    // One inch by half an inch: 96 by 48 pixels at 96 dpi, within a pixel (15 twips).
+    EXPECT_NEAR(pictures[0].right - pictures[0].left, 1440, 15);
+    EXPECT_NEAR(pictures[0].bottom - pictures[0].top, 720, 15);
+    const std::string text = rtftest::BodyText(doc);
+    for (const char* line : {"1.", "first item", "2.", "second item", "3.", "third item", "after the list"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in:\n" << text;
+    EXPECT_LT(text.find("1."), text.find("first item"));
+    EXPECT_LT(text.find("3."), text.find("third item"));
 }
 
 } // namespace

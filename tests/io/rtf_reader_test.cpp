@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <span>
 
 #include "io/rtf_reader.h"
 #include "platform/base/system.h"
@@ -14,6 +15,15 @@
 using namespace rtftest;
 
 namespace {
+
+// Each row: the RTF, the result, the body's text, and what else it must give.
+struct Case {
+    const char* name;
+    std::string rtf;
+    int result;
+    std::string text;
+    std::function<void(CQlDoc&)> check;
+};
 
 class RtfReaderTest : public ::testing::Test {
 protected:
@@ -27,28 +37,35 @@ protected:
         return reader.ReadBuffer(reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size());
     }
 
+    // Each case read into a fresh document.
+    void ReadCases(std::span<const Case> cases)
+    {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            doc.Reset();
+            EXPECT_EQ(Read(c.rtf), c.result);
+            EXPECT_EQ(BodyText(doc), c.text);
+            if (c.check) c.check(doc);
+        }
+    }
+
     CFakeKinds kinds;
     CQlDoc doc;
 };
 
-// Each row: the RTF, the result, the body's text, and what else it must give.
-struct Case {
-    const char* name;
-    std::string rtf;
-    int result;
-    std::string text;
-    std::function<void(CQlDoc&)> check;
-};
 
 TEST_F(RtfReaderTest, ControlWordsAndTheCharacterPath)
 {
     const Case cases[] = {
-        {"ansicpg other than 936 stops", "{\\rtf1\\ansi\\ansicpg1252 hello}", 0, "", {}},
+        {"ansicpg other than 936 reads on", "{\\rtf1\\ansi\\ansicpg1252 hello}", 1, "hello", {}},
         {"ansicpg 936 reads on", "{\\rtf1\\ansi\\ansicpg936 hello}", 1, "hello", {}},
-        {"a closing brace keeps bold", "{\\rtf1{\\b bold}plain}", 1, "boldplain",
-         [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "p")->m_bold, 1); }},
-        {"an opening brace resets bold", "{\\rtf1{\\b bold}{plain}}", 1, "boldplain",
-         [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "p")->m_bold, 0); }},
+        {"a closing brace ends bold", "{\\rtf1{\\b bold}plain}", 1, "boldplain",
+         [](CQlDoc& d) {
+             EXPECT_EQ(FormatOf(d, "b")->m_bold, 1);
+             EXPECT_EQ(FormatOf(d, "p")->m_bold, 0);
+         }},
+        {"an opening brace keeps bold", "{\\rtf1\\b{bold}}", 1, "bold",
+         [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "b")->m_bold, 1); }},
         {"a code page 936 pair", "{\\rtf1\\'b0\\'a1}", 1, "啊", {}},
         // A byte that finds no second byte of a pair was a single-byte character, as the
         // writer escapes the Latin-1 characters code page 936 lacks.
@@ -58,7 +75,7 @@ TEST_F(RtfReaderTest, ControlWordsAndTheCharacterPath)
          "©x™\u00A0y", {}},
         {"a bad hexadecimal digit stops", "{\\rtf1 a\\'g0 b}", 0, "a", {}},
         {"Cyrillic with charset 204", "{\\rtf1{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial Cyr;}}\\f0 \\'c0\\'a8\\'b8}", 1,
-         "Аё",
+         "АЁё",
          [](CQlDoc& d) {
              EXPECT_EQ(FormatOf(d, "А")->m_westernFace, u"Arial");
              EXPECT_EQ(FormatOf(d, "А")->m_chineseFace, u"宋体");
@@ -76,6 +93,9 @@ TEST_F(RtfReaderTest, ControlWordsAndTheCharacterPath)
              EXPECT_EQ(FormatOf(d, "b")->m_color, 0);
              EXPECT_EQ(FormatOf(d, "c")->m_color, 0);
          }},
+        {"theme words in a colour table are passed over",
+         "{\\rtf1{\\colortbl;\\caccentone\\ctint255\\cshade191\\red47\\green84\\blue150;}\\cf1 x}", 1, "x",
+         [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "x")->m_color, 0x96542F); }},
         {"a malformed colour table stops", "{\\rtf1{\\colortbl;\\red255\\green0;}x}", 0, "", {}},
         {"indents before a paragraph end", "{\\rtf1\\fi-420\\li420\\qc x\\par y}", 1, "x\ny",
          [](CQlDoc& d) {
@@ -96,11 +116,12 @@ TEST_F(RtfReaderTest, ControlWordsAndTheCharacterPath)
          }},
         {"a face name is kept to 255 bytes", "{\\rtf1{\\fonttbl{\\f0\\fswiss " + std::string(2000, 'N') + ";}}\\f0 a}", 1, "a",
          [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "a")->m_westernFace.size(), 255u); }},
-        {"starred groups and info are skipped, headerl is read",
-         "{\\rtf1{\\*\\bkmkstart x}{\\info{\\title t}}a{\\headerl h}{\\header no}}", 1, "ah", {}},
+        {"starred groups, info, headers and footers are skipped",
+         "{\\rtf1{\\*\\bkmkstart x}{\\info{\\title t}}a{\\headerl h}{\\header no}{\\footerf f}b}", 1, "ab", {}},
         {"\\u gives its character and skips the substitutes of \\uc",
          "{\\rtf1 a\\u3585?b\\uc2\\u21834\\'b0\\'a1c\\u-3??d}", 1, "aกb啊c\uFFFDd", {}},
-        {"control symbols", "{\\rtf1 a\\\\\\{\\}\\_\\~\\-b\\\nc}", 1, "a\\{}-bc", {}},
+        {"control symbols, a backslash before a line end ends the paragraph",
+         "{\\rtf1 a\\\\\\{\\}\\_\\~\\-b\\\nc\\\r\nd}", 1, "a\\{}-b\nc\nd", {}},
         {"quotes and dashes", "{\\rtf1\\lquote\\rquote\\ldblquote\\rdblquote\\emdash\\endash}", 1, "‘’“”－-", {}},
         {"underline kinds", "{\\rtf1\\ul a\\ul0 b\\uldb c\\uld d\\ulnone e}", 1, "abcde",
          [](CQlDoc& d) {
@@ -125,13 +146,116 @@ TEST_F(RtfReaderTest, ControlWordsAndTheCharacterPath)
         {"a huge number is clamped", "{\\rtf1\\fs99999999999 a\\cf-99999999999 b}", 1, "ab",
          [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "a")->m_size, 1920); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        doc.Reset();
-        EXPECT_EQ(Read(c.rtf), c.result);
-        EXPECT_EQ(BodyText(doc), c.text);
-        if (c.check) c.check(doc);
+    ReadCases(cases);
+}
+
+// What other programs write: code pages, formats that end with their group, destinations
+// that hold no body text, breaks, list numbers and the defaults of a file that says little.
+TEST_F(RtfReaderTest, TextOfOtherProgramsComesInWhole)
+{
+    const Case cases[] = {
+        {"code page 1252 with accents and curly quotes",
+         "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\\f0 caf\\'e9 \\'93quoted\\'94 na\\'efve\\'85}", 1,
+         "café “quoted” naïve…", [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "é")->m_westernFace, u"Arial"); }},
+        {"bytes next to each other are single characters in 1252",
+         "{\\rtf1\\ansi\\ansicpg1252 \\'e9\\'e8\\'e0}", 1, "éèà", {}},
+        {"Mac Roman", "{\\rtf1\\mac\\ansicpg10000 caf\\'8e \\'d2q\\'d3 \\'d5}", 1, "café “q” ’", {}},
+        {"\\mac without a code page", "{\\rtf1\\mac \\'8e}", 1, "é", {}},
+        {"a font's charset holds over the document's code page",
+         "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}}\\f0 \\'e9\\f1 \\'cf\\'f0\\'e8{\\f0 \\'e9}\\'e8}",
+         1, "éПриéи", {}},
+        {"a font's two-byte code page", "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f1\\fcharset128 MS Gothic;}}\\f1 \\'82\\'a0\\'97\\'76x}", 1,
+         "あ要x", {}},
+        {"a code page iconv does not know reads as 1252", "{\\rtf1\\ansi\\ansicpg4242 \\'e9}", 1, "é", {}},
+        {"a symbol font's bullet", "{\\rtf1{\\fonttbl{\\f2\\fcharset2 Symbol;}}{\\f2 \\'b7}\\u-3913 ?x}", 1, "••x", {}},
+        {"bold, italic, size and font end with their group",
+         "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}\\f0{\\b\\i\\fs40\\f1\\ul\\super a}b}", 1, "ab",
+         [](CQlDoc& d) {
+             const CCharFormat& a = *FormatOf(d, "a");
+             EXPECT_EQ(a.m_bold, 1);
+             EXPECT_EQ(a.m_size, 420);
+             EXPECT_EQ(a.m_westernFace, u"Courier");
+             const CCharFormat& b = *FormatOf(d, "b");
+             EXPECT_EQ(b.m_bold, 0);
+             EXPECT_EQ(b.m_italic, 0);
+             EXPECT_EQ(b.m_underline, 0);
+             EXPECT_EQ(b.m_position, 0);
+             EXPECT_EQ(b.m_size, 240);
+             EXPECT_EQ(b.m_westernFace, u"Arial");
+         }},
+        {"plain resets the character format to the default font",
+         "{\\rtf1\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}\\f1\\b\\fs40 a\\plain b}", 1, "ab",
+         [](CQlDoc& d) {
+             EXPECT_EQ(FormatOf(d, "b")->m_bold, 0);
+             EXPECT_EQ(FormatOf(d, "b")->m_size, 240);
+             EXPECT_EQ(FormatOf(d, "b")->m_westernFace, u"Arial");
+         }},
+        {"a binary payload with braces is passed over",
+         std::string("{\\rtf1 a{\\*\\blob\\bin5 {}\\\0}x}b\\bin3 {{{c}", 41), 1, "abc", {}},
+        {"headers, hidden text and field instructions stay out of the body",
+         "{\\rtf1 a{\\header h}{\\footerl f}{\\v hidden}{\\field{\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}"
+         "{\\*\\fldinst PAGE}b\\v c\\v0 d}",
+         1, "alinkbd", {}},
+        {"style, list and revision tables stay out of the body",
+         "{\\rtf1{\\stylesheet{\\s1 Heading;}}{\\*\\listtable{\\list x}}{\\listoverridetable{\\listoverride y}}{\\revtbl{Unknown;}}a}",
+         1, "a", {}},
+        {"a font table with theme fonts, panose, alternatives and nested groups",
+         "{\\rtf1{\\fonttbl{\\flomajor\\f31500\\fbidi \\froman\\fcharset0\\fprq2{\\*\\panose 02020603050405020304}Times New Roman"
+         "{\\*\\falt Times};}{\\f1\\fcharset204{\\*\\fname Arial;}Arial Cyr;}{\\fbogus}{\\f2 Courier;}}\\f31500 x\\f2 y}",
+         1, "xy",
+         [](CQlDoc& d) {
+             EXPECT_EQ(FormatOf(d, "x")->m_westernFace, u"Times New Roman");
+             EXPECT_EQ(FormatOf(d, "y")->m_westernFace, u"Courier");
+         }},
+        {"page is a page break, sect and line end paragraphs", "{\\rtf1 a\\page b\\sect c\\line d}", 1, "a\nb\nc\nd",
+         [](CQlDoc& d) {
+             CDocBody& body = *d.GetBody();
+             EXPECT_EQ(body.GetItem(1)->GetNodeType(), kItemParaPageBreak);
+             EXPECT_EQ(body.GetItem(3)->GetNodeType(), kItemParaEnd);
+         }},
+        {"list numbers and bullets come in",
+         "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}{\\listtext\\pard\\plain 1.\\tab}First\\par"
+         "{\\listtext\\f1 \\'b7\\tab}Second\\par{\\pntext 2)\\tab}Third\\par{\\*\\pn\\pnlvlbody{\\pntxtb x}}}",
+         1, "1.    First\n•    Second\n2)    Third\n", {}},
+        {"without sizes and alignments text is 12 points and left-aligned",
+         "{\\rtf1 a\\par\\qc b\\par\\pard c\\par}", 1, "a\nb\nc\n",
+         [](CQlDoc& d) {
+             EXPECT_EQ(FormatOf(d, "a")->m_size, 240);
+             auto ends = ParaEnds(d);
+             ASSERT_EQ(ends.size(), 3u);
+             EXPECT_EQ(ends[0]->GetParaFormat().m_align, 1);
+             EXPECT_EQ(ends[1]->GetParaFormat().m_align, 3);
+             EXPECT_EQ(ends[2]->GetParaFormat().m_align, 1);
+         }},
+    };
+    ReadCases(cases);
+}
+
+// Revision marks come in as the model's inserted and deleted text, under author records
+// added to the document's list with the names of the file's table of authors.
+TEST_F(RtfReaderTest, RevisionsComeInWithTheirAuthors)
+{
+    ASSERT_EQ(Read("{\\rtf1{\\*\\revtbl{Unknown;}{Alice;}{Bob;}}a{\\deleted\\revauthdel1 x}{\\revised\\revauth2 y}"
+                   "{\\revised\\deleted\\revauth2\\revauthdel1 z}b}"),
+              1);
+    // The body's text leaves deleted text out; the items are there with their marks.
+    EXPECT_EQ(BodyText(doc), "ayb");
+    const CAuthorList& authors = doc.GetAuthors();
+    auto nameOf = [&](int record) { return record > 0 && record < authors.GetCount() ? authors.GetAt(record)->m_name : u"-"; };
+    const CCharFormat& x = *FormatOf(doc, "x");
+    EXPECT_EQ(x.m_insertedBy, 0);
+    EXPECT_EQ(nameOf(x.m_deletedBy), u"Alice");
+    const CCharFormat& y = *FormatOf(doc, "y");
+    EXPECT_EQ(nameOf(y.m_insertedBy), u"Bob");
+    EXPECT_EQ(y.m_deletedBy, 0);
+    const CCharFormat& z = *FormatOf(doc, "z");
+    EXPECT_EQ(nameOf(z.m_insertedBy), u"Bob");
+    EXPECT_EQ(nameOf(z.m_deletedBy), u"Alice");
+    for (const char* plain : {"a", "b"}) {
+        EXPECT_EQ(FormatOf(doc, plain)->m_insertedBy, 0) << plain;
+        EXPECT_EQ(FormatOf(doc, plain)->m_deletedBy, 0) << plain;
     }
+    EXPECT_FALSE(authors.IsSingleAuthor());
 }
 
 TEST_F(RtfReaderTest, SnapsSizesToTheEditorsSizes)
@@ -167,9 +291,10 @@ TEST_F(RtfReaderTest, PicturesAreWrittenToTheTemporaryFolderAndPlaced)
         {"jpeg and emf", "{\\rtf1{\\pict\\jpegblip ffd8}{\\pict\\emfblip 0100}}", 1, "", {".jpg", ".emf"}},
         {"wmetafile8 with its header", "{\\rtf1{\\pict\\wmetafile8\\picw300\\pich200 0102}}", 1, "", {".wmf"}},
         {"dibitmap skipped", "{\\rtf1{\\pict\\dibitmap0\\picw3 0102}after}", 1, "after", {}},
-        {"shppict skipped, nonshppict read",
+        {"shppict read, its nonshppict twin skipped",
          "{\\rtf1{\\*\\shppict{\\pict\\pngblip 89504e47}}{\\nonshppict{\\pict\\wmetafile8\\picw10\\pich10 0102}}z}", 1,
-         "z", {".wmf"}},
+         "z", {".png"}},
+        {"nonshppict read alone", "{\\rtf1{\\nonshppict{\\pict\\wmetafile8\\picw10\\pich10 0102}}z}", 1, "z", {".wmf"}},
         {"object takes its first picture",
          "{\\rtf1{\\object\\objemb{\\*\\objdata 0102}{\\result{\\pict\\pngblip 89504e47}{\\pict\\pngblip 89}}}z}", 1,
          "z", {".png"}},
@@ -240,6 +365,42 @@ TEST_F(RtfReaderTest, AShapeGivesItsPictureItsBoxAndWrap)
     EXPECT_EQ(BodyText(doc), "after");
 }
 
+// A picture in the text takes its size from its goals (or its own extent) and stands where
+// its paragraph's alignment puts it.
+TEST_F(RtfReaderTest, PicturesTakeTheirGoalSizeAndTheParagraphsAlignment)
+{
+    const int marginLeft = doc.GetPageTextRect(0).left - doc.GetPageRect(0).left;
+    const int area = doc.GetPageTextRect(0).right - doc.GetPageTextRect(0).left;
+    struct Row {
+        const char* name;
+        std::string rtf;
+        int width, height;
+        int left;  // -1: centred, -2: against the right edge
+    } const rows[] = {
+        {"drawing-object PNG with goals, right-aligned",
+         "{\\rtf1\\pard\\qr{\\*\\shppict{\\pict\\pngblip\\picw240\\pich120\\picwgoal3600\\pichgoal1800 89504e47}}"
+         "{\\nonshppict{\\pict\\wmetafile8\\picw100\\pich50 0102}}\\par}",
+         3600, 1800, -2},
+        {"PNG without goals in pixels, left", "{\\rtf1{\\pict\\pngblip\\picw240\\pich120 89504e47}}", 3600, 1800, 0},
+        {"scaled goals, centred", "{\\rtf1\\qc{\\pict\\jpegblip\\picscalex50\\picscaley200\\picwgoal2000\\pichgoal1000 ffd8}}",
+         1000, 2000, -1},
+        {"metafile from goals", "{\\rtf1{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal720\\pichgoal360 0102}}", 720, 360, 0},
+        {"metafile extent in hundredths of a millimetre", "{\\rtf1{\\pict\\emfblip\\picw2540\\pich1270 0102}}", 1440, 720, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        doc.Reset();
+        ASSERT_EQ(Read(r.rtf), 1);
+        auto pictures = ObjectsOf<CFakePicture>(doc);
+        ASSERT_EQ(pictures.size(), 1u);
+        const plat::Rect& b = pictures[0]->m_bounds;
+        EXPECT_EQ(b.right - b.left, r.width);
+        EXPECT_EQ(b.bottom - b.top, r.height);
+        const int left = r.left == -1 ? marginLeft + (area - r.width) / 2 : r.left == -2 ? marginLeft + area - r.width : marginLeft;
+        EXPECT_EQ(b.left, left);
+    }
+}
+
 std::string TableRows(int rows)
 {
     std::string rtf;
@@ -258,6 +419,8 @@ TEST_F(RtfReaderTest, TablesAreScannedThenBuiltCellByCell)
     const CFakeTable& t = *tables[0];
     EXPECT_EQ(t.m_rows, 3);
     EXPECT_EQ(t.m_columns, 2);
+    // The grid was told that all its cells hold their text, so that it lays them all out.
+    EXPECT_TRUE(t.m_ended);
     EXPECT_EQ(t.m_widths, (std::vector<std::int32_t>{2000, 3000}));
     ASSERT_EQ(t.m_merges.size(), 3u);
     EXPECT_EQ(t.m_merges[0].flags, (std::vector<std::uint8_t>{0, 0}));
@@ -299,9 +462,19 @@ TEST_F(RtfReaderTest, RefusedTablesAreReadAsText)
         Read(r.rtf);
         EXPECT_EQ(ObjectsOf<CFakeTable>(doc).size(), r.tables);
     }
-    doc.Reset();
-    Read("{\\rtf1\\trowd\\pard\\intbl a\\cell\\row\\pard{x}}");
-    EXPECT_EQ(BodyText(doc), "ax");
+    // A row that is no table keeps its cells apart (a tab becomes four spaces) and ends
+    // its paragraph.
+    const std::pair<std::string, std::string> texts[] = {
+        {"{\\rtf1\\trowd\\pard\\intbl a\\cell\\row\\pard{x}}", "a    \nx"},
+        {"{\\rtf1\\trowd\\pard\\intbl A1\\cell B1\\cell\\row\\trowd\\pard\\intbl A2\\cell B2\\cell\\row\\pard{x}}",
+         "A1    B1    \nA2    B2    \nx"},
+        {"{\\rtf1 a\\nestcell b\\nestrow c}", "a    b\nc"},
+    };
+    for (const auto& [rtf, text] : texts) {
+        doc.Reset();
+        Read(rtf);
+        EXPECT_EQ(BodyText(doc), text) << rtf;
+    }
 }
 
 TEST_F(RtfReaderTest, FootnotesAreMarkedAndFollowTheBody)

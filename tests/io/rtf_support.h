@@ -46,6 +46,11 @@ public:
         if (mergeUp) return nullptr;
         return m_cells[static_cast<size_t>(row * m_columns + column)].get();
     }
+    plat::Size EndGrid() override
+    {
+        m_ended = true;
+        return RelayoutGrid();
+    }
     // The grid is 300 twips a row and as wide as its columns.
     plat::Size RelayoutGrid() override
     {
@@ -70,6 +75,7 @@ public:
         std::uint8_t alignment, verticalAlignment;
         bool mergeUp;
     };
+    bool m_ended = false;
     int m_rows = 0;
     int m_columns = 0;
     std::vector<std::int32_t> m_widths;
