@@ -232,6 +232,8 @@ struct VideoDecoder::State {
     bool drained = false;
     bool haveFrame = false;
     std::int32_t index = -1; // the index of `frame`
+    // How far the last frame's timestamp moved the index on (1 for consecutive frames).
+    std::int32_t lastStep = 0;
     // Packets of the stream read since the file was opened; -1 once a seek has moved on.
     std::int64_t packetsRead = 0;
 };
@@ -312,8 +314,17 @@ bool VideoDecoder::DecodeNext()
             av_rescale_q_rnd(pts - origin, stream->time_base, AVRational{m_rateDen, m_rateNum},
                              static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
         // Timestamps that run backwards or far away are not trusted: the count goes on.
-        if (at > m_s->index && at <= ClipLimits::kMaxFrames) index = static_cast<std::int32_t>(at);
+        if (at > m_s->index && at <= ClipLimits::kMaxFrames) {
+            index = static_cast<std::int32_t>(at);
+        } else if (at == m_s->index && m_s->lastStep == 2) {
+            // A program stream's packet time can be given to the frame before the one it
+            // belongs to: that frame jumps one ahead and the next repeats its time. The
+            // repeated time is this frame's own, so the count takes it rather than running
+            // one ahead for the rest of the clip.
+            index = m_s->index;
+        }
     }
+    m_s->lastStep = (m_s->index == kUnknownIndex || index == kUnknownIndex) ? 0 : index - m_s->index;
     m_s->index = index;
     m_s->haveFrame = true;
     return true;

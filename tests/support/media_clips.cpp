@@ -22,7 +22,10 @@ std::vector<std::string> Recipe(ClipFormat format)
     switch (format) {
     case ClipFormat::kAvi: return {"-c:v", "mpeg4", "-q:v", "2"};
     case ClipFormat::kMov: return {"-c:v", "mjpeg", "-q:v", "2"};
-    case ClipFormat::kMpg: return {"-c:v", "mpeg1video", "-q:v", "2", "-f", "mpeg"};
+    // The encoder's threads decide how frames fall into the program stream's packets; with
+    // six, one packet's time is read for the frame before its own (frame 37), a fault of
+    // real files that the reader must count through. Fixed, so every machine makes this clip.
+    case ClipFormat::kMpg: return {"-c:v", "mpeg1video", "-q:v", "2", "-threads", "6", "-f", "mpeg"};
     case ClipFormat::kRm: return {"-c:v", "rv10", "-q:v", "2", "-f", "rm"};
     case ClipFormat::kWmv: return {"-c:v", "wmv2", "-q:v", "2", "-f", "asf"};
     case ClipFormat::kSwf: return {"-c:v", "flv1", "-q:v", "2", "-f", "swf"};
