@@ -10,6 +10,7 @@
 #include "platform/gfx/sys_colors.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/scroll_bar.h"
 #include "platform/ui/timer.h"
 
 using plat::ColorRef;
@@ -125,6 +126,21 @@ plat::LResult CGridCtrl::WindowProc(unsigned message, plat::WParam wParam, plat:
         Control::WindowProc(message, wParam, lParam);
         OnSysColourChange();
         return 0;
+    case plat::kWmSize:
+        EndEditing();
+        Control::WindowProc(message, wParam, lParam);
+        UpdateScrollBars();
+        return 0;
+    case plat::kWmHScroll:
+    case plat::kWmVScroll:
+        OnScroll(message == plat::kWmVScroll ? plat::kSbVert : plat::kSbHorz, static_cast<int>(plat::LoWord(wParam)));
+        return 0;
+    case plat::kWmMouseWheel:
+        OnMouseWheel(plat::WheelDelta(wParam));
+        break;
+    case plat::kWmKeyDown:
+        if (OnKeyDown(static_cast<int>(wParam))) return 0;
+        break;
     case plat::kWmCaptureChanged:
         if (reinterpret_cast<plat::Window*>(lParam) != this) {
             if (m_autoScrollTimer) {

@@ -152,6 +152,9 @@ public:
     void ShowScrollBars(int bar, bool show);
     int GetScrollPosition(int bar, bool tracking = false) const;
     void SetScrollPosition(int bar, int position, bool redraw = true);
+    // Scrolls by whole rows and columns until the cell is in view.
+    void EnsureVisible(int row, int col);
+    void EnsureVisible(const CGridPos& cell) { EnsureVisible(cell.row, cell.col); }
 
     // ---- focus and selection ----
     CGridPos SetFocusCell(int row, int col) { return SetFocusCell(CGridPos(row, col)); }
@@ -238,6 +241,11 @@ public:
 
     // ---- overridable operations, in the order derived grids know them ----
     // (Text transfer, drag and drop, printing and the drag image take their places first.)
+    // The transfer operations the Ctrl shortcuts reach.
+    virtual void OnEditCopy();
+    virtual void OnEditCut();
+    virtual void OnEditPaste();
+    virtual void OnEditSelectAll();
     virtual void OnFixedColumnClick(CGridPos cell);
     virtual void OnFixedRowClick(CGridPos cell);
     // Ends the in-place edit of the focus cell, when one is open.
@@ -260,6 +268,13 @@ protected:
     // The font given to the control becomes the font of all four prototypes.
     void OnFontSet() override;
     void EraseBackground(plat::Dc& dc);
+    // A scroll request (kSbLineUp ...) on one bar; lines are whole rows or columns.
+    void OnScroll(int bar, int code);
+    // Posts the line (or page) scrolls of a wheel turn of `delta` (120 a notch).
+    void OnMouseWheel(int delta);
+    // Moves the focus (and, with Shift, the selection) for a key; false when the key is
+    // left to default processing.
+    bool OnKeyDown(int key);
 
 private:
     static std::uint32_t SelectionKey(int row, int col)
@@ -269,6 +284,8 @@ private:
     // WM_NOTIFY to the owner (else the parent) with the record whose head this is.
     plat::LResult SendToOwner(plat::NotifyHeader& header, int code);
     CGridCellBase* StoredCell(int row, int col) const;
+    // Sends WM_HSCROLL or WM_VSCROLL with the code to the grid itself.
+    void SendScroll(int bar, int code);
     // A setter's work on the stored cell; false (nothing changed) without one, which
     // includes every position outside the table and virtual mode.
     template <class Change>

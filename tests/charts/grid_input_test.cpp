@@ -1,0 +1,202 @@
+// The grid's keyboard and scrolling: focus moves over the visible non-fixed cells with
+// hidden rows and columns skipped, Shift extending from the anchor, Tab wrapping, the
+// scroll requests by whole rows and columns, and the wheel.
+#include <gtest/gtest.h>
+
+#include "platform/com/registry.h"
+#include "platform/ui/focus.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/scroll_bar.h"
+#include "tests/charts/grid_test_support.h"
+
+using gridtest::GridTest;
+
+namespace {
+
+// What the grid answers for its selection when nothing is selected.
+constexpr CGridRange kNoSelection(20, 8, -1, -1);
+
+struct Key {
+    int key;
+    unsigned mods = 0;
+};
+
+// 20 rows and 8 columns of 20 × 50 pixels with one fixed row and one fixed column in a
+// 300 × 200 client area; row 1 (the first non-fixed one), row 19 (the last) and column 2
+// are hidden.
+class GridKeyboardTest : public GridTest {
+protected:
+    std::unique_ptr<CGridCtrl> MakeKeyboardGrid()
+    {
+        auto grid = MakeGrid(20, 8, 1, 1);
+        Uniform(*grid, 50, 20);
+        grid->SetRowHeight(1, 0);
+        grid->SetRowHeight(19, 0);
+        grid->SetColumnWidth(2, 0);
+        plat::SetFocus(grid.get());
+        return grid;
+    }
+    static void Press(const Key& k)
+    {
+        plat::PressKey(k.key, k.mods);
+        plat::PumpMessages();
+    }
+};
+
+} // namespace
+
+TEST_F(GridKeyboardTest, KeysMoveTheFocusOverShownCellsAndShiftExtendsFromTheAnchor)
+{
+    using plat::kModCtrl;
+    using plat::kModShift;
+    struct Row {
+        CGridPos start;
+        std::vector<Key> keys;
+        CGridPos focus;
+        CGridRange selection;
+    } rows[] = {
+        {{5, 3}, {{plat::kVkRight}}, {5, 4}, {5, 4, 5, 4}},
+        {{5, 3}, {{plat::kVkLeft}}, {5, 1}, {5, 1, 5, 1}},          // over the hidden column
+        {{5, 1}, {{plat::kVkLeft}}, {5, 1}, kNoSelection},                     // never into the fixed band
+        {{5, 7}, {{plat::kVkRight}}, {5, 7}, kNoSelection},                    // the last column stays
+        {{5, 3}, {{plat::kVkUp}}, {4, 3}, {4, 3, 4, 3}},
+        {{2, 3}, {{plat::kVkUp}}, {2, 3}, kNoSelection},                       // row 1 hidden, row 0 fixed
+        {{5, 3}, {{plat::kVkDown}}, {6, 3}, {6, 3, 6, 3}},
+        {{18, 3}, {{plat::kVkDown}}, {18, 3}, kNoSelection},                   // row 19 hidden
+        {{5, 4}, {{plat::kVkHome}}, {5, 1}, {5, 1, 5, 1}},
+        {{5, 4}, {{plat::kVkEnd}}, {5, 7}, {5, 7, 5, 7}},
+        {{5, 4}, {{plat::kVkHome, kModCtrl}}, {2, 1}, {2, 1, 2, 1}}, // the hidden first row skipped
+        {{5, 4}, {{plat::kVkEnd, kModCtrl}}, {18, 7}, {18, 7, 18, 7}},
+        {{5, 3}, {{plat::kVkNext}, {plat::kVkNext}, {plat::kVkNext}}, {18, 3}, {18, 3, 18, 3}},
+        {{6, 3}, {{plat::kVkPrior}}, {2, 3}, {2, 3, 2, 3}},          // nothing to scroll: the first shown row
+        {{5, 3}, {{plat::kVkRight, kModShift}, {plat::kVkDown, kModShift}}, {6, 4}, {5, 3, 6, 4}},
+        {{5, 4}, {{plat::kVkLeft, kModShift}, {plat::kVkLeft, kModShift}}, {5, 1}, {5, 1, 5, 4}},
+        {{5, 4}, {{plat::kVkUp, kModShift}, {plat::kVkDown}}, {5, 4}, {5, 4, 5, 4}},
+        {{5, 4}, {{plat::kVkEnd, kModCtrl | kModShift}}, {18, 7}, {5, 4, 18, 7}},
+        {{5, 1}, {{plat::kVkTab}}, {5, 3}, {5, 3, 5, 3}},             // over the hidden column
+        {{5, 7}, {{plat::kVkTab}}, {6, 1}, {6, 1, 6, 1}},             // wraps to the next row
+        {{6, 1}, {{plat::kVkTab, kModShift}}, {5, 7}, {5, 7, 5, 7}},  // wraps back
+        {{5, 4}, {{plat::kVkTab, kModShift}}, {5, 3}, {5, 3, 5, 3}},
+        {{18, 7}, {{plat::kVkTab}}, {18, 7}, kNoSelection},                     // only a hidden row follows
+        {{2, 1}, {{plat::kVkTab, kModShift}}, {2, 1}, kNoSelection},            // only a hidden row precedes
+        {{5, 3}, {{plat::kVkTab, kModShift}}, {5, 1}, {5, 1, 5, 1}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "from " << r.start.row << "," << r.start.col << " key " << r.keys[0].key);
+        auto grid = MakeKeyboardGrid();
+        grid->SetFocusCell(r.start);
+        grid->SetSelectionStartCell(r.start);
+        grid->EnsureVisible(r.start);
+        for (const Key& k : r.keys) Press(k);
+        EXPECT_EQ(grid->GetFocusCell(), r.focus);
+        EXPECT_EQ(grid->GetSelectedCellRange(), r.selection);
+        EXPECT_TRUE(grid->IsCellVisible(r.focus.row, r.focus.col));
+        EXPECT_EQ(grid->GetMouseMode(), GridMouseMode::kNothing);
+    }
+}
+
+TEST_F(GridKeyboardTest, TabAtTheTableEndsLeavesTheFocusCellToTheDialog)
+{
+    struct Row {
+        CGridPos start;
+        unsigned mods;
+    } rows[] = {{{19, 7}, 0}, {{1, 1}, plat::kModShift}};
+    for (const Row& r : rows) {
+        auto grid = MakeGrid(20, 8, 1, 1);
+        Uniform(*grid, 50, 20);
+        plat::SetFocus(grid.get());
+        grid->SetFocusCell(r.start);
+        grid->EnsureVisible(r.start);
+        m_owner.sent.clear();
+        Press({plat::kVkTab, r.mods});
+        EXPECT_EQ(grid->GetFocusCell(), r.start);
+        EXPECT_TRUE(m_owner.sent.empty());
+    }
+}
+
+TEST_F(GridKeyboardTest, FocusMovesScrollTheCellIntoViewAndTabWrapsTheViewBack)
+{
+    auto grid = MakeKeyboardGrid();
+    grid->SetFocusCell(5, 6);
+    Press({plat::kVkRight});
+    EXPECT_EQ(grid->GetFocusCell(), CGridPos(5, 7));
+    EXPECT_GT(grid->GetScrollPosition(plat::kSbHorz), 0);
+    plat::Rect rect;
+    ASSERT_TRUE(grid->GetCellRect(5, 7, rect));
+    EXPECT_LE(rect.right, grid->GetClientRect().right);
+
+    Press({plat::kVkTab});
+    EXPECT_EQ(grid->GetFocusCell(), CGridPos(6, 1));
+    EXPECT_EQ(grid->GetScrollPosition(plat::kSbHorz), 0);
+
+    Press({plat::kVkEnd, plat::kModCtrl});
+    EXPECT_EQ(grid->GetScrollPosition(plat::kSbVert), grid->GetScrollInfo(plat::kSbVert).MaxPos());
+    Press({plat::kVkHome, plat::kModCtrl});
+    EXPECT_EQ(grid->GetScrollPosition(plat::kSbVert), 0);
+    EXPECT_EQ(grid->GetScrollPosition(plat::kSbHorz), 0);
+}
+
+TEST_F(GridKeyboardTest, ScrollRequestsMoveByWholeRowsAndColumns)
+{
+    // Rows 20 high except row 2 (40) and the hidden row 3; columns 50 wide.
+    struct Row {
+        int bar;
+        int startPos;
+        int code;
+        int pos;
+    } rows[] = {
+        {plat::kSbVert, 0, plat::kSbLineDown, 20},       // row 1 scrolls away
+        {plat::kSbVert, 20, plat::kSbLineDown, 60},      // row 2 is 40 high
+        {plat::kSbVert, 60, plat::kSbLineDown, 80},      // the hidden row 3 is stepped over
+        {plat::kSbVert, 80, plat::kSbLineUp, 60},        // back over the hidden row to row 4
+        {plat::kSbVert, 0, plat::kSbLineUp, 0},
+        {plat::kSbVert, 100, plat::kSbPageUp, 0},
+        {plat::kSbVert, 0, plat::kSbBottom, -1},         // -1: the bar's last position
+        {plat::kSbHorz, 0, plat::kSbLineRight, 50},
+        {plat::kSbHorz, 100, plat::kSbLineLeft, 50},
+        {plat::kSbHorz, 100, plat::kSbLeft, 0},
+        {plat::kSbVert, 40, plat::kSbEndScroll, 40},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "bar " << r.bar << " from " << r.startPos << " code " << r.code);
+        auto grid = MakeGrid(30, 12, 1, 1);
+        Uniform(*grid, 50, 20);
+        grid->SetRowHeight(2, 40);
+        grid->SetRowHeight(3, 0);
+        grid->SetScrollPosition(r.bar, r.startPos);
+        plat::SendMessage(grid.get(), r.bar == plat::kSbVert ? plat::kWmVScroll : plat::kWmHScroll,
+                          plat::WParam(r.code), 0);
+        EXPECT_EQ(grid->GetScrollPosition(r.bar), r.pos < 0 ? grid->GetScrollInfo(r.bar).MaxPos() : r.pos);
+    }
+}
+
+TEST_F(GridKeyboardTest, TheWheelPostsLinesOrPages)
+{
+    struct Row {
+        const char16_t* lines;
+        int startPos;
+        int delta;
+        int pos;
+    } rows[] = {
+        {u"3", 100, 120, 40},   // three rows up
+        {u"3", 0, -120, 60},    // three rows down
+        {u"1", 0, -240, 40},
+        {u"-1", 0, -240, -1},   // two pages down, -1: both page steps counted below
+        {u"3", 100, 60, 80},    // half a notch with three lines: 180 / 120 is one row
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "delta " << r.delta);
+        ASSERT_EQ(plat::SetValue(plat::Hive::kCurrentUser, u"Control Panel\\Desktop", u"WheelScrollLines",
+                                 plat::RegValue::Text(r.lines)),
+                  plat::RegStatus::kOk);
+        auto grid = MakeGrid(30, 4, 1, 1);
+        Uniform(*grid, 50, 20);
+        grid->SetScrollPosition(plat::kSbVert, r.startPos);
+        plat::SendMessage(grid.get(), plat::kWmMouseWheel, plat::MakeWParam(0, static_cast<unsigned>(r.delta) & 0xFFFF), 0);
+        EXPECT_EQ(grid->GetScrollPosition(plat::kSbVert), r.startPos); // posted, not yet handled
+        plat::PumpMessages();
+        const int page = grid->GetClientRect().bottom - 20;
+        EXPECT_EQ(grid->GetScrollPosition(plat::kSbVert), r.pos < 0 ? 2 * page : r.pos);
+    }
+}
