@@ -138,6 +138,28 @@ plat::LResult CGridCtrl::WindowProc(unsigned message, plat::WParam wParam, plat:
     case plat::kWmMouseWheel:
         OnMouseWheel(plat::WheelDelta(wParam));
         break;
+    case plat::kWmLButtonDown:
+        OnLButtonDown(static_cast<unsigned>(wParam), plat::PointFromLParam(lParam));
+        return 0;
+    case plat::kWmMouseMove:
+        OnMouseMove(static_cast<unsigned>(wParam), plat::PointFromLParam(lParam));
+        return 0;
+    case plat::kWmLButtonUp:
+        OnLButtonUp(static_cast<unsigned>(wParam), plat::PointFromLParam(lParam));
+        break;
+    case plat::kWmLButtonDblClk:
+        OnLButtonDblClk(plat::PointFromLParam(lParam));
+        break;
+    case plat::kWmSetCursor:
+        if (reinterpret_cast<plat::Window*>(wParam) == this && OnSetCursor(plat::LoWord(static_cast<std::uintptr_t>(lParam))))
+            return 1;
+        break;
+    case plat::kWmTimer:
+        if (wParam == m_autoScrollTimer && m_autoScrollTimer) {
+            OnAutoScroll();
+            return 0;
+        }
+        break;
     case plat::kWmKeyDown:
         if (OnKeyDown(static_cast<int>(wParam))) return 0;
         break;

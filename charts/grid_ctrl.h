@@ -30,6 +30,9 @@ class ImageList;
 // The window class a dialog template names the grid by.
 inline constexpr char16_t kGridCtrlClassName[] = u"MFCGridCtrl";
 
+// The control identifier of the in-place edit window.
+inline constexpr int kInPlaceEditId = 8;
+
 // What the mouse is doing in the grid.
 enum class GridMouseMode : int {
     kNothing = 0,
@@ -122,6 +125,13 @@ public:
     int GetFixedColumnWidth() const;
     int GetTotalHeight() const;
     int GetTotalWidth() const;
+    // A line's size becomes the largest extent its cells report; false for a line outside
+    // the table or hidden. A column measures the header rows with style bit 1 and the
+    // other rows with bit 2 (style 0: the grid's own style).
+    bool AutoSizeColumn(int col, int style = 0, bool updateScrollBars = true);
+    bool AutoSizeRow(int row, bool updateScrollBars = true);
+    // Every shown column, then the scroll bars once.
+    void AutoSizeColumns(int style = 0);
 
     // ---- modification and repainting ----
     void SetModified(bool modified = true, int row = -1, int col = -1);
@@ -145,6 +155,12 @@ public:
     bool GetCellRect(int row, int col, plat::Rect& rect);
     bool IsCellVisible(int row, int col);
     CGridPos CellFromPoint(plat::Point point, bool allowFixed = false);
+    // The point relative to the cell's origin; (0, 0) when the cell has none.
+    plat::Point GetPointInCell(int row, int col, plat::Point point);
+    // Whether the point is within the grab range of a row edge (in the fixed columns) or
+    // of a column edge (in the fixed rows).
+    bool IsOverRowEdge(plat::Point point) { return IsOverEdge(point, true); }
+    bool IsOverColumnEdge(plat::Point point) { return IsOverEdge(point, false); }
 
     // ---- scroll bars ----
     void UpdateScrollBars();
@@ -232,6 +248,9 @@ public:
     void SetFrameFocusCell(bool on) { m_frameFocusCell = on; }
     bool GetFrameFocusCell() const { return m_frameFocusCell; }
     void SetAllowDragDrop(bool on) { m_allowDragDrop = on; }
+    // Whether dragging an edge to the line's origin hides it (else it keeps one pixel).
+    void SetColumnsMayHide(bool on) { m_columnsMayHide = on; }
+    void SetRowsMayHide(bool on) { m_rowsMayHide = on; }
     int GetWheelScrollLines() const { return m_wheelScrollLines; }
     int GetShownScrollBars() const { return m_shownScrollBars; }
     int GetVerticalScrollMax() const { return m_verticalScrollMax; }
@@ -246,8 +265,13 @@ public:
     virtual void OnEditCut();
     virtual void OnEditPaste();
     virtual void OnEditSelectAll();
+    // Starting to drag the selected cells out of the grid.
+    virtual void OnBeginDrag();
     virtual void OnFixedColumnClick(CGridPos cell);
     virtual void OnFixedRowClick(CGridPos cell);
+    // Starts the in-place edit of a cell: `key` is the character typed, or kVkLButton for
+    // the mouse and F2; the owner may refuse with LVN_BEGINLABELEDITW.
+    virtual void OnEditCell(int row, int col, plat::Point point, unsigned key);
     // Ends the in-place edit of the focus cell, when one is open.
     virtual void EndEditing();
     // Whether the text may stand in the cell; true outside the table.
@@ -275,6 +299,14 @@ protected:
     // Moves the focus (and, with Shift, the selection) for a key; false when the key is
     // left to default processing.
     bool OnKeyDown(int key);
+    void OnLButtonDown(unsigned flags, plat::Point point);
+    void OnMouseMove(unsigned flags, plat::Point point);
+    void OnLButtonUp(unsigned flags, plat::Point point);
+    void OnLButtonDblClk(plat::Point point);
+    // The cursor for the mouse state or the cell under the mouse; false: not in the client area.
+    bool OnSetCursor(unsigned hitTest);
+    // One tick of the auto-scroll timer.
+    void OnAutoScroll();
 
 private:
     static std::uint32_t SelectionKey(int row, int col)
@@ -286,6 +318,15 @@ private:
     CGridCellBase* StoredCell(int row, int col) const;
     // Sends WM_HSCROLL or WM_VSCROLL with the code to the grid itself.
     void SendScroll(int bar, int code);
+    bool IsOverEdge(plat::Point point, bool rowEdge);
+    bool PointOnCellText(CGridPos cell, plat::Point point);
+    // Inverts the two-pixel line that follows the mouse while a row or column is sized.
+    void InvertTrackingLine(bool rowLine, int at);
+    // Enters an edge state (or idle) with its cursor.
+    void SetEdgeState(GridMouseMode mode);
+    // A press on an edge starts sizing the line it belongs to; false when it cannot.
+    bool StartSizing(plat::Point point, bool rows);
+    bool AutoSizeLine(int line, bool rows, int style, bool updateScrollBars);
     // A setter's work on the stored cell; false (nothing changed) without one, which
     // includes every position outside the table and virtual mode.
     template <class Change>

@@ -200,3 +200,180 @@ TEST_F(GridKeyboardTest, TheWheelPostsLinesOrPages)
         EXPECT_EQ(grid->GetScrollPosition(plat::kSbVert), r.pos < 0 ? 2 * page : r.pos);
     }
 }
+
+namespace {
+
+// 20 rows and 8 columns of 20 × 50 pixels with one fixed row and one fixed column; the
+// mouse goes through the window tree as the screen delivers it.
+class GridMouseTest : public GridTest {
+protected:
+    std::unique_ptr<CGridCtrl> MakeMouseGrid()
+    {
+        auto grid = MakeGrid(20, 8, 1, 1);
+        Uniform(*grid, 50, 20);
+        return grid;
+    }
+    void Mouse(CGridCtrl& grid, unsigned message, plat::Point client, unsigned flags = 0)
+    {
+        ASSERT_TRUE(plat::PostMouseInput(m_owner, message, grid.ClientToScreen(client), flags));
+        plat::PumpMessages();
+    }
+    // A press at one point, moves through the others and the release at the last.
+    void Drag(CGridCtrl& grid, std::initializer_list<plat::Point> path, unsigned flags = 0)
+    {
+        const plat::Point* p = path.begin();
+        Mouse(grid, plat::kWmMouseMove, *p, flags);
+        Mouse(grid, plat::kWmLButtonDown, *p, flags | plat::kMkLButton);
+        for (++p; p != path.end(); ++p) Mouse(grid, plat::kWmMouseMove, *p, flags | plat::kMkLButton);
+        Mouse(grid, plat::kWmLButtonUp, *(path.end() - 1), flags);
+    }
+    // The centre of a cell in the unscrolled grid.
+    static plat::Point Centre(int row, int col) { return plat::Point(col * 50 + 25, row * 20 + 10); }
+};
+
+} // namespace
+
+TEST_F(GridMouseTest, PressAndDragSelectsTheRangeAndTellsTheOwner)
+{
+    auto grid = MakeMouseGrid();
+    Drag(*grid, {Centre(2, 2), Centre(3, 3), Centre(4, 3)});
+    EXPECT_EQ(grid->GetSelectedCellRange(), CGridRange(2, 2, 4, 3));
+    EXPECT_EQ(grid->GetFocusCell(), CGridPos(4, 3));
+    EXPECT_EQ(grid->GetMouseMode(), GridMouseMode::kNothing);
+    EXPECT_EQ(plat::GetCapture(), nullptr);
+    using gridtest::Sent;
+    const std::vector<Sent> expected = {
+        {kLvnItemChanging, 2, 2}, {kLvnItemChanged, 4, 3}, {plat::kNmClick, 2, 2}, {}, // {}: WM_COMMAND
+    };
+    EXPECT_EQ(m_owner.sent, expected);
+
+    // Ctrl adds a second range to the first.
+    m_owner.sent.clear();
+    Drag(*grid, {Centre(6, 5), Centre(7, 5)}, plat::kMkControl);
+    EXPECT_TRUE(grid->IsCellSelected(3, 3));
+    EXPECT_TRUE(grid->IsCellSelected(7, 5));
+    EXPECT_FALSE(grid->IsCellSelected(5, 5));
+}
+
+TEST_F(GridMouseTest, ClicksIntoTheHeaderBandsSelectAsTheFlagsSay)
+{
+    struct Row {
+        plat::Point point;
+        bool rowsSelectColumns;
+        bool columnsSelectRows;
+        CGridRange selection;
+    } rows[] = {
+        {Centre(0, 3), true, true, {1, 3, 19, 3}},    // a column
+        {Centre(4, 0), true, true, {4, 1, 4, 7}},     // a row
+        {Centre(0, 0), true, true, {1, 1, 19, 7}},    // the corner: everything
+        {Centre(0, 3), false, true, {20, 8, -1, -1}}, // nothing selected
+        {Centre(4, 0), true, false, {20, 8, -1, -1}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.point.x << "," << r.point.y);
+        auto grid = MakeMouseGrid();
+        grid->SetHeaderRowSelectsColumns(r.rowsSelectColumns);
+        grid->SetHeaderColumnSelectsRows(r.columnsSelectRows);
+        Drag(*grid, {r.point});
+        EXPECT_EQ(grid->GetSelectedCellRange(), r.selection);
+    }
+}
+
+TEST_F(GridMouseTest, SelectingOutsideTheCellsAutoScrollsOnTheClock)
+{
+    auto grid = MakeMouseGrid();
+    const plat::Rect client = grid->GetClientRect();
+    Mouse(*grid, plat::kWmMouseMove, Centre(2, 2));
+    Mouse(*grid, plat::kWmLButtonDown, Centre(2, 2), plat::kMkLButton);
+    Mouse(*grid, plat::kWmMouseMove, plat::Point(125, client.bottom + 30), plat::kMkLButton);
+    EXPECT_EQ(grid->GetScrollPosition(plat::kSbVert), 0);
+    // Each tick steps the focus one row down; past the rows in view the grid scrolls.
+    plat::AdvanceClock(14 * 25);
+    plat::PumpMessages();
+    EXPECT_GT(grid->GetScrollPosition(plat::kSbVert), 0);
+    const CGridRange grown = grid->GetSelectedCellRange();
+    EXPECT_EQ(grown.minRow, 2);
+    EXPECT_GT(grown.maxRow, 9); // past the rows first in view
+    EXPECT_EQ(grown.minCol, 2);
+    EXPECT_EQ(grown.maxCol, 2);
+
+    Mouse(*grid, plat::kWmLButtonUp, plat::Point(125, client.bottom + 30));
+    const int after = grid->GetScrollPosition(plat::kSbVert);
+    plat::AdvanceClock(5 * 25);
+    plat::PumpMessages();
+    EXPECT_EQ(grid->GetScrollPosition(plat::kSbVert), after); // the timer stopped with the release
+}
+
+TEST_F(GridMouseTest, DraggingAHeaderEdgeResizesIncludingHiddenLines)
+{
+    struct Row {
+        std::vector<plat::Point> path;
+        bool mayHide;
+        bool rows;
+        int line;
+        int size;
+    } rows[] = {
+        {{{149, 10}, {180, 10}}, true, false, 2, 80},  // column 2's right edge
+        {{{101, 10}, {120, 10}}, true, false, 1, 70},  // column 2's left edge sizes column 1
+        {{{149, 10}, {90, 10}}, true, false, 2, 0},    // left of the origin hides it
+        {{{149, 10}, {90, 10}}, false, false, 2, 1},
+        {{{151, 10}, {190, 10}}, true, false, 3, 40},  // grabs the hidden column 3
+        {{{25, 59}, {25, 75}}, true, true, 2, 35},     // row 2's bottom edge
+        {{{25, 59}, {25, 30}}, true, true, 2, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.path[0].x << "," << r.path[0].y);
+        auto grid = MakeMouseGrid();
+        grid->SetColumnWidth(3, 0);
+        grid->SetColumnsMayHide(r.mayHide);
+        grid->SetRowsMayHide(r.mayHide);
+        Mouse(*grid, plat::kWmMouseMove, r.path[0]);
+        EXPECT_EQ(grid->GetMouseMode(), r.rows ? GridMouseMode::kOverRowEdge : GridMouseMode::kOverColumnEdge);
+        EXPECT_EQ(plat::GetCursor(), r.rows ? plat::kIdcSizeNs : plat::kIdcSizeWe);
+        Mouse(*grid, plat::kWmLButtonDown, r.path[0], plat::kMkLButton);
+        EXPECT_EQ(grid->GetMouseMode(), r.rows ? GridMouseMode::kSizingRow : GridMouseMode::kSizingColumn);
+        Mouse(*grid, plat::kWmMouseMove, r.path[1], plat::kMkLButton);
+        Mouse(*grid, plat::kWmLButtonUp, r.path[1]);
+        EXPECT_EQ(r.rows ? grid->GetRowHeight(r.line) : grid->GetColumnWidth(r.line), r.size);
+        EXPECT_EQ(grid->GetMouseMode(), GridMouseMode::kNothing);
+        EXPECT_EQ(plat::GetCursor(), plat::kIdcArrow);
+    }
+}
+
+TEST_F(GridMouseTest, DoubleClickOnAColumnEdgeSizesItToItsText)
+{
+    auto grid = MakeMouseGrid();
+    grid->SetItemText(5, 2, u"a rather long text for a cell");
+    grid->SetItemText(7, 2, u"short");
+    std::unique_ptr<plat::Dc> dc = grid->GetDc();
+    ASSERT_TRUE(dc);
+    const int widest = grid->GetCell(5, 2)->GetCellExtent(dc.get()).cx;
+    ASSERT_GT(widest, 50);
+    Mouse(*grid, plat::kWmMouseMove, plat::Point(149, 10));
+    Mouse(*grid, plat::kWmLButtonDown, plat::Point(149, 10), plat::kMkLButton);
+    Mouse(*grid, plat::kWmLButtonUp, plat::Point(149, 10));
+    Mouse(*grid, plat::kWmMouseMove, plat::Point(149, 10));
+    Mouse(*grid, plat::kWmLButtonDblClk, plat::Point(149, 10), plat::kMkLButton);
+    EXPECT_EQ(grid->GetColumnWidth(2), widest);
+    EXPECT_EQ(grid->GetColumnWidth(1), 50);
+}
+
+TEST_F(GridMouseTest, AClickOnTheFocusCellsTextAsksToEditIt)
+{
+    struct Row {
+        bool editable;
+        bool expectAsked;
+    } rows[] = {{true, true}, {false, false}};
+    for (const Row& r : rows) {
+        auto grid = MakeMouseGrid();
+        grid->SetEditable(r.editable);
+        grid->SetItemText(3, 3, u"abc");
+        Drag(*grid, {Centre(3, 3)});
+        m_owner.sent.clear();
+        Drag(*grid, {Centre(3, 3)});
+        const bool asked = std::count(m_owner.sent.begin(), m_owner.sent.end(),
+                                      gridtest::Sent{kLvnBeginLabelEdit, 3, 3}) == 1;
+        EXPECT_EQ(asked, r.expectAsked);
+        EXPECT_EQ(grid->GetFocusCell(), CGridPos(3, 3));
+    }
+}
