@@ -160,6 +160,9 @@ plat::LResult CGridCtrl::WindowProc(unsigned message, plat::WParam wParam, plat:
             return 0;
         }
         break;
+    case plat::kWmChar:
+        OnChar(static_cast<char16_t>(wParam));
+        break;
     case plat::kWmKeyDown:
         if (OnKeyDown(static_cast<int>(wParam))) return 0;
         break;

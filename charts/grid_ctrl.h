@@ -299,6 +299,7 @@ protected:
     // Moves the focus (and, with Shift, the selection) for a key; false when the key is
     // left to default processing.
     bool OnKeyDown(int key);
+    void OnChar(char16_t ch);
     void OnLButtonDown(unsigned flags, plat::Point point);
     void OnMouseMove(unsigned flags, plat::Point point);
     void OnLButtonUp(unsigned flags, plat::Point point);

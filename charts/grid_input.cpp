@@ -267,6 +267,9 @@ bool CGridCtrl::OnKeyDown(int key)
         if (row >= 0) next.row = row;
         break;
     }
+    case plat::kVkF1 + 1: // F2 edits the focus cell where it is
+        OnEditCell(m_focusCell.row, m_focusCell.col, plat::Point(-1, -1), plat::kVkLButton);
+        return true;
     default:
         return false;
     }
@@ -305,6 +308,15 @@ bool CGridCtrl::OnKeyDown(int key)
     if (scrolledHorz) SendScroll(plat::kSbHorz, plat::kSbEndScroll);
     if (scrolledVert) SendScroll(plat::kSbVert, plat::kSbEndScroll);
     return true;
+}
+
+void CGridCtrl::OnChar(char16_t ch)
+{
+    // A typed character starts editing the focus cell with that character; Esc does not,
+    // nor Tab while the grid moves the focus with it.
+    if (plat::IsKeyDown(plat::kVkControl) || m_mouseMode != GridMouseMode::kNothing) return;
+    if (ch == plat::kVkEscape || (ch == plat::kVkTab && m_wantsTab)) return;
+    OnEditCell(m_focusCell.row, m_focusCell.col, plat::Point(-1, -1), ch);
 }
 
 // Copying, cutting and pasting text belong to the clipboard side of the grid, which a

@@ -115,6 +115,31 @@ TEST_F(GridKeyboardTest, TabAtTheTableEndsLeavesTheFocusCellToTheDialog)
     }
 }
 
+TEST_F(GridKeyboardTest, ACharacterOrF2AsksToEditTheFocusCell)
+{
+    struct Row {
+        Key key;
+        bool asked;
+    } rows[] = {
+        {{'A'}, true},
+        {{'7', plat::kModShift}, true},
+        {{plat::kVkF1 + 1}, true},
+        {{plat::kVkEscape}, false},
+        {{'A', plat::kModCtrl}, false},
+        {{plat::kVkTab}, false}, // Tab moves instead
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "key " << r.key.key);
+        auto grid = MakeKeyboardGrid();
+        grid->SetFocusCell(5, 4);
+        m_owner.sent.clear();
+        Press(r.key);
+        const bool asked = std::count(m_owner.sent.begin(), m_owner.sent.end(),
+                                      gridtest::Sent{kLvnBeginLabelEdit, 5, 4}) == 1;
+        EXPECT_EQ(asked, r.asked);
+    }
+}
+
 TEST_F(GridKeyboardTest, FocusMovesScrollTheCellIntoViewAndTabWrapsTheViewBack)
 {
     auto grid = MakeKeyboardGrid();
