@@ -63,6 +63,9 @@ public:
     using DispInfoCallback = bool (*)(GRIDDISPINFO* info, std::intptr_t param);
     // What CreateCell makes new cells with; null makes none.
     using CellFactory = std::unique_ptr<CGridCellBase> (*)();
+    // Orders two cells like a string comparison (negative, 0, positive); the caller's value
+    // comes back.
+    using CompareFunc = int (*)(const CGridCellBase* first, const CGridCellBase* second, std::intptr_t value);
 
     CGridCtrl(int rows = 0, int cols = 0, int fixedRows = 0, int fixedCols = 0);
     ~CGridCtrl() override;
@@ -85,6 +88,29 @@ public:
     int GetColumnCount() const { return m_colCount; }
     int GetFixedRowCount() const { return m_fixedRows; }
     int GetFixedColumnCount() const { return m_fixedCols; }
+
+    // ---- rows and columns ----
+    // Inserts a column before `col` (-1 or the count: appends) with its heading in row 0,
+    // sized to the heading; its index, or -1 inside the fixed band, past the end or
+    // without memory.
+    int InsertColumn(plat::StringView heading, std::uint32_t format = 0, int col = -1);
+    // Inserts a row before `row` (-1 appends) with its heading in column 0; its index or -1.
+    int InsertRow(plat::StringView heading, int row = -1);
+    // Fixed lines may be deleted too; the focus moves with its cell or is cleared with it.
+    bool DeleteColumn(int col);
+    bool DeleteRow(int row);
+
+    // ---- sorting ----
+    // Sorts the non-fixed rows by the column with the grid's compare function (the texts
+    // without one); the focus and the selection are cleared. Rows that compare equal are
+    // not exchanged, but the order is not stable.
+    bool SortByColumn(int col, bool ascending = true, std::intptr_t value = 0);
+    bool SortByColumnWith(CompareFunc compare, int col, bool ascending = true, std::intptr_t value = 0);
+    // Sorts rows low to high (-1: the last) of the non-fixed rows.
+    bool SortRange(CompareFunc compare, int col, bool ascending, std::intptr_t value, int low, int high = -1);
+    // The texts compared by UTF-16 units, case-sensitively; 0 when a cell is missing.
+    static int CompareCellText(const CGridCellBase* first, const CGridCellBase* second, std::intptr_t value);
+    void SetCompareFunction(CompareFunc compare) { m_sortCompare = compare; }
 
     // ---- cells ----
     // Null outside the table; in virtual mode a temporary cell filled for the position,
@@ -319,6 +345,9 @@ private:
     CGridCellBase* StoredCell(int row, int col) const;
     // Sends WM_HSCROLL or WM_VSCROLL with the code to the grid itself.
     void SendScroll(int bar, int code);
+    // Every stored cell from row `first` on learns its position again.
+    void RenumberRows(int first);
+    void SwapRows(int a, int b);
     bool IsOverEdge(plat::Point point, bool rowEdge);
     bool PointOnCellText(CGridPos cell, plat::Point point);
     // Inverts the two-pixel line that follows the mouse while a row or column is sized.
@@ -433,6 +462,7 @@ private:
     // sorting
     bool m_sortAscending = true;
     int m_sortColumn = -1;
+    CompareFunc m_sortCompare = nullptr;
 
     // virtual mode
     bool m_virtualMode = false;
