@@ -1,6 +1,7 @@
 // The grid control's model: construction, the window, counts, sizes, cell storage and
 // item access, modification, virtual mode and the messages of the window itself.
 #include "charts/grid_ctrl.h"
+#include "charts/grid_inplace_edit.h"
 
 #include <algorithm>
 #include <cctype>
@@ -55,6 +56,8 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)
 
 CGridCtrl::~CGridCtrl()
 {
+    m_inPlaceEdit.reset();
+    m_retiredEdit.reset();
     DeleteAll();
     Destroy();
 }
@@ -160,6 +163,14 @@ plat::LResult CGridCtrl::WindowProc(unsigned message, plat::WParam wParam, plat:
             return 0;
         }
         break;
+    case plat::kWmNotify: {
+        const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
+        if (header && header->code == kLvnEndLabelEdit && header->idFrom == kInPlaceEditId) {
+            OnInPlaceEditEnd(*reinterpret_cast<const GRIDDISPINFO*>(lParam));
+            return 0;
+        }
+        break;
+    }
     case plat::kWmChar:
         OnChar(static_cast<char16_t>(wParam));
         break;

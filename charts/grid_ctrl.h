@@ -57,6 +57,8 @@ enum GridLines : int {
     kGvlBoth = 3,
 };
 
+class CGridInPlaceEdit;
+
 class CGridCtrl : public plat::Control {
 public:
     // Virtual mode's content callback: fills the record's item; the caller value comes back.
@@ -298,6 +300,10 @@ public:
     // Starts the in-place edit of a cell: `key` is the character typed, or kVkLButton for
     // the mouse and F2; the owner may refuse with LVN_BEGINLABELEDITW.
     virtual void OnEditCell(int row, int col, plat::Point point, unsigned key);
+    // Takes the edited text of a cell when its in-place edit ended: a changed text stays
+    // when ValidateEdit and the owner accept it, else the old one is put back; the cell
+    // stops counting as edited in every case.
+    virtual void OnEndEditCell(int row, int col, plat::StringView text);
     // Ends the in-place edit of the focus cell, when one is open.
     virtual void EndEditing();
     // Whether the text may stand in the cell; true outside the table.
@@ -306,6 +312,11 @@ public:
     virtual void OnDraw(plat::Dc& dc);
     virtual std::unique_ptr<CGridCellBase> CreateCell(int row, int col);
     virtual void DestroyCell(int row, int col);
+
+    // Opens the in-place edit a cell asked for over `rect`; null when its window cannot be
+    // made. The grid keeps the edit until the one after it opens, or it goes itself.
+    plat::Window* OpenInPlaceEdit(const plat::Rect& rect, unsigned alignStyle, int id, int row, int col,
+                                  plat::StringView text, unsigned key);
 
     // Deletes every cell and row; all counts 0.
     bool DeleteAll();
@@ -357,6 +368,12 @@ private:
     // A press on an edge starts sizing the line it belongs to; false when it cannot.
     bool StartSizing(plat::Point point, bool rows);
     bool AutoSizeLine(int line, bool rows, int style, bool updateScrollBars);
+    // The in-place edit's end: the text is taken, and Tab or a navigation key moves on and
+    // edits the next cell.
+    void OnInPlaceEditEnd(const GRIDDISPINFO& info);
+    // Sets an edited text, checks it and asks the owner; puts the old text back when
+    // refused. True when the new text stays.
+    bool StoreEditedText(int row, int col, plat::StringView text);
     // A setter's work on the stored cell; false (nothing changed) without one, which
     // includes every position outside the table and virtual mode.
     template <class Change>
@@ -472,4 +489,9 @@ private:
     mutable std::unique_ptr<CGridCell> m_virtualCell;
 
     plat::Window* m_owner = nullptr;
+
+    // The open in-place edit, and the one before it, which may still be finishing its
+    // end-of-edit notification when the next one opens.
+    std::unique_ptr<CGridInPlaceEdit> m_inPlaceEdit;
+    std::unique_ptr<CGridInPlaceEdit> m_retiredEdit;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "charts/grid_ctrl.h"
+#include "charts/grid_inplace_edit.h"
 #include "platform/gfx/dc.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/keyboard.h"
@@ -694,4 +695,36 @@ void CGridCtrl::AutoSizeColumns(int style)
     for (int col = 0; col < m_colCount; ++col)
         if (GetColumnWidth(col) > 0) AutoSizeColumn(col, style, false);
     UpdateScrollBars();
+}
+
+// ---- in-place editing ----
+
+plat::Window* CGridCtrl::OpenInPlaceEdit(const Rect& rect, unsigned alignStyle, int id, int row, int col,
+                                         plat::StringView text, unsigned key)
+{
+    auto edit = std::make_unique<CGridInPlaceEdit>(row, col, text, key);
+    if (!edit->Open(*this, rect, alignStyle, id)) return nullptr;
+    m_retiredEdit = std::move(m_inPlaceEdit);
+    m_inPlaceEdit = std::move(edit);
+    return m_inPlaceEdit.get();
+}
+
+void CGridCtrl::OnEndEditCell(int row, int col, plat::StringView text)
+{
+    if (GetItemText(row, col) != text) StoreEditedText(row, col, text);
+    if (CGridCellBase* cell = GetCell(row, col)) cell->OnEndEdit();
+}
+
+void CGridCtrl::OnInPlaceEditEnd(const GRIDDISPINFO& info)
+{
+    if (!IsCreated()) return;
+    const plat::String text = info.item.text;
+    OnEndEditCell(info.item.row, info.item.col, text);
+    const auto key = static_cast<int>(info.item.data);
+    const bool movesOn = key == plat::kVkTab || key == plat::kVkPrior || key == plat::kVkNext ||
+                         key == plat::kVkEnd || key == plat::kVkHome ||
+                         (key >= plat::kVkLeft && key <= plat::kVkDown);
+    if (!movesOn) return;
+    OnKeyDown(key);
+    OnEditCell(m_focusCell.row, m_focusCell.col, plat::Point(-1, -1), static_cast<unsigned>(key));
 }

@@ -1,0 +1,165 @@
+// Editing a grid cell in place: how the edit starts, how each way of ending it commits or
+// keeps the old text, and the edit style that follows the cell's alignment.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "charts/grid_inplace_edit.h"
+#include "platform/gfx/draw_text.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/focus.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/message_queue.h"
+#include "tests/charts/grid_test_support.h"
+
+using gridtest::GridTest;
+
+namespace {
+
+// A grid that refuses the text "bad".
+class CheckingGrid : public CGridCtrl {
+public:
+    using CGridCtrl::CGridCtrl;
+    bool ValidateEdit(int row, int col, plat::StringView text) override
+    {
+        return text != u"bad" && CGridCtrl::ValidateEdit(row, col, text);
+    }
+};
+
+class GridEditTest : public GridTest {
+protected:
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        ResetGrid();
+    }
+    // A fresh grid with (3, 3) "old" focused and (3, 4) "next".
+    void ResetGrid()
+    {
+        m_grid.reset();
+        m_grid = std::make_unique<CheckingGrid>(8, 6, 1, 1);
+        ASSERT_TRUE(m_grid->Create(plat::Rect(10, 10, 314, 214), &m_owner, 1511, plat::kWsChild | plat::kWsVisible));
+        Uniform(*m_grid, 50, 20);
+        m_grid->SetItemText(3, 3, u"old");
+        m_grid->SetItemText(3, 4, u"next");
+        m_grid->SetFocusCell(3, 3);
+        plat::SetFocus(m_grid.get());
+    }
+    void TearDown() override
+    {
+        m_grid.reset();
+        GridTest::TearDown();
+    }
+    static void Press(int key, unsigned mods = 0)
+    {
+        plat::PressKey(key, mods);
+        plat::PumpMessages();
+    }
+    static void Type(const char16_t* text)
+    {
+        plat::TypeText(text);
+        plat::PumpMessages();
+    }
+    int Sent(int code, int row, int col) const
+    {
+        return static_cast<int>(std::count(m_owner.sent.begin(), m_owner.sent.end(), gridtest::Sent{code, row, col}));
+    }
+    std::unique_ptr<CheckingGrid> m_grid;
+};
+
+} // namespace
+
+TEST_F(GridEditTest, EachWayOfEndingCommitsOrKeepsTheText)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> start; // opens the edit on (3, 3)
+        const char16_t* typed;                    // typed into the open edit
+        std::function<void()> end;
+        plat::LResult ownerAnswer; // to the end-of-edit notification
+        const char16_t* text;      // of (3, 3) afterwards
+        bool committed;            // the end-of-edit notification went to the owner
+    } rows[] = {
+        {"a character replaces, Enter commits", [] { Press('A'); }, u"bc",
+         [] { Press(plat::kVkReturn); }, 0, u"abc", true},
+        {"F2 keeps the text and appends", [] { Press(plat::kVkF1 + 1); }, u"er",
+         [] { Press(plat::kVkReturn); }, 0, u"older", true},
+        {"Esc cancels", [] { Press('X'); }, u"yz", [] { Press(plat::kVkEscape); }, 0,
+         u"old", false},
+        {"the grid refuses", [] { Press('B'); }, u"ad", [] { Press(plat::kVkReturn); }, 0,
+         u"old", false},
+        {"the owner refuses", [] { Press('N'); }, u"ew", [] { Press(plat::kVkReturn); },
+         -1, u"old", true},
+        {"losing the focus commits", [] { Press('Q'); }, u"",
+         [this] { plat::SetFocus(&m_owner); plat::PumpMessages(); }, 0, u"q", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ResetGrid();
+        m_owner.answerCode = kLvnEndLabelEdit;
+        m_owner.answer = r.ownerAnswer;
+        r.start();
+        ASSERT_TRUE(m_grid->IsItemEditing(3, 3));
+        plat::Window* edit = m_grid->GetCell(3, 3)->GetEditWnd();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(plat::GetFocus(), edit);
+        Type(r.typed);
+        m_owner.sent.clear();
+        r.end();
+        EXPECT_EQ(m_grid->GetItemText(3, 3), r.text);
+        EXPECT_EQ(Sent(kLvnEndLabelEdit, 3, 3), r.committed ? 1 : 0);
+        EXPECT_FALSE(m_grid->IsItemEditing(3, 3));
+        EXPECT_EQ(m_grid->GetCell(3, 3)->GetEditWnd(), nullptr);
+        EXPECT_EQ(m_grid->GetFocusCell(), CGridPos(3, 3));
+    }
+}
+
+TEST_F(GridEditTest, TabCommitsAndEditsTheNextCell)
+{
+    Press('A');
+    Press(plat::kVkTab);
+    EXPECT_EQ(m_grid->GetItemText(3, 3), u"a");
+    EXPECT_FALSE(m_grid->IsItemEditing(3, 3));
+    EXPECT_EQ(m_grid->GetFocusCell(), CGridPos(3, 4));
+    ASSERT_TRUE(m_grid->IsItemEditing(3, 4));
+    auto* edit = dynamic_cast<plat::Edit*>(m_grid->GetCell(3, 4)->GetEditWnd());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetWindowText(), u"next");
+    EXPECT_EQ(edit->GetSelStart(), 0); // Tab selects the whole text without typing
+    EXPECT_EQ(edit->GetSelEnd(), 4);
+    Press(plat::kVkEscape);
+    EXPECT_EQ(m_grid->GetItemText(3, 4), u"next");
+    EXPECT_FALSE(m_grid->IsItemEditing(3, 4));
+}
+
+TEST_F(GridEditTest, TheEditTakesTheCellsAlignment)
+{
+    struct Row {
+        std::uint32_t format;
+        unsigned style;
+    } rows[] = {{plat::kDtLeft, plat::kEsLeft}, {plat::kDtCenter, plat::kEsCenter}, {plat::kDtRight, plat::kEsRight}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.format);
+        m_grid->SetItemFormat(3, 3, r.format);
+        Press(plat::kVkF1 + 1);
+        ASSERT_TRUE(m_grid->IsItemEditing(3, 3));
+        plat::Window* edit = m_grid->GetCell(3, 3)->GetEditWnd();
+        EXPECT_EQ(edit->GetStyle() & (plat::kEsCenter | plat::kEsRight), r.style);
+        plat::Rect cell;
+        ASSERT_TRUE(m_grid->GetCellRect(3, 3, cell));
+        EXPECT_EQ(edit->GetWindowRect().left, m_grid->ClientToScreen(plat::Point(cell.left, cell.top)).x);
+        Press(plat::kVkEscape);
+        EXPECT_FALSE(m_grid->IsItemEditing(3, 3));
+    }
+}
+
+TEST_F(GridEditTest, ACellWhoseEditCannotOpenIsNotLeftEditing)
+{
+    // A grid without a window cannot hold the edit's window.
+    CGridCtrl detached(4, 4, 1, 1);
+    CGridCellBase* cell = detached.GetCell(2, 2);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->Edit(2, 2, plat::Rect(0, 0, 50, 20), plat::Point(-1, -1), kInPlaceEditId, 'a'));
+    EXPECT_FALSE(detached.IsItemEditing(2, 2));
+    EXPECT_EQ(cell->GetEditWnd(), nullptr);
+}
