@@ -137,7 +137,8 @@ bool CGridCtrl::DeleteRow(int row)
 int CGridCtrl::CompareCellText(const CGridCellBase* first, const CGridCellBase* second, std::intptr_t /*value*/)
 {
     if (!first || !second) return 0;
-    const plat::String a = first->GetText(), b = second->GetText();
+    const plat::String& a = first->GetText();
+    const plat::String& b = second->GetText();
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
