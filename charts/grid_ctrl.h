@@ -359,6 +359,8 @@ private:
     // Every stored cell from row `first` on learns its position again.
     void RenumberRows(int first);
     void SwapRows(int a, int b);
+    // A deleted row's (or column's) size, count, fixed count and focus position go.
+    void ForgetLine(int line, bool row);
     bool IsOverEdge(plat::Point point, bool rowEdge);
     bool PointOnCellText(CGridPos cell, plat::Point point);
     // Inverts the two-pixel line that follows the mouse while a row or column is sized.

@@ -101,14 +101,7 @@ bool CGridCtrl::DeleteColumn(int col)
             }
         }
     }
-    m_colWidths.erase(m_colWidths.begin() + col);
-    --m_colCount;
-    if (col < m_fixedCols) --m_fixedCols;
-    if (col == m_focusCell.col) m_focusCell = CGridPos();
-    else if (col < m_focusCell.col) --m_focusCell.col;
-    m_firstScrolledCell = CGridPos();
-    UpdateScrollBars();
-    SetModified(true);
+    ForgetLine(col, false);
     return true;
 }
 
@@ -121,15 +114,23 @@ bool CGridCtrl::DeleteRow(int row)
         m_rows.erase(m_rows.begin() + row);
         RenumberRows(row);
     }
-    m_rowHeights.erase(m_rowHeights.begin() + row);
-    --m_rowCount;
-    if (row < m_fixedRows) --m_fixedRows;
-    if (row == m_focusCell.row) m_focusCell = CGridPos();
-    else if (row < m_focusCell.row) --m_focusCell.row;
+    ForgetLine(row, true);
+    return true;
+}
+
+void CGridCtrl::ForgetLine(int line, bool row)
+{
+    std::vector<int>& sizes = row ? m_rowHeights : m_colWidths;
+    sizes.erase(sizes.begin() + line);
+    --(row ? m_rowCount : m_colCount);
+    int& fixed = row ? m_fixedRows : m_fixedCols;
+    if (line < fixed) --fixed;
+    int& focus = row ? m_focusCell.row : m_focusCell.col;
+    if (line == focus) m_focusCell = CGridPos();
+    else if (line < focus) --focus;
     m_firstScrolledCell = CGridPos();
     UpdateScrollBars();
     SetModified(true);
-    return true;
 }
 
 // ---- sorting ----
