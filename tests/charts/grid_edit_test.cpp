@@ -11,6 +11,7 @@
 #include "platform/ui/keyboard.h"
 #include "platform/ui/message_queue.h"
 #include "tests/charts/grid_test_support.h"
+#include "tests/support/pixel_probe.h"
 
 using gridtest::GridTest;
 
@@ -162,4 +163,68 @@ TEST_F(GridEditTest, ACellWhoseEditCannotOpenIsNotLeftEditing)
     EXPECT_FALSE(cell->Edit(2, 2, plat::Rect(0, 0, 50, 20), plat::Point(-1, -1), kInPlaceEditId, 'a'));
     EXPECT_FALSE(detached.IsItemEditing(2, 2));
     EXPECT_EQ(cell->GetEditWnd(), nullptr);
+}
+
+namespace {
+
+// The grid's picture with the pictures of its child windows laid over it where they are.
+std::unique_ptr<plat::Bitmap> Composed(CGridCtrl& grid, std::initializer_list<plat::Window*> children)
+{
+    grid.Invalidate();
+    grid.UpdateWindow();
+    const plat::Bitmap& base = *grid.GetSurface();
+    auto out = plat::Bitmap::Create(base.Width(), base.Height());
+    for (int y = 0; y < base.Height(); ++y)
+        for (int x = 0; x < base.Width(); ++x) out->SetPixel(x, y, base.GetPixel(x, y));
+    for (plat::Window* child : children) {
+        child->Invalidate();
+        child->UpdateWindow();
+        const plat::Bitmap* surface = child->GetSurface();
+        if (!surface) continue;
+        const plat::Point at = grid.ScreenToClient(child->ClientToScreen(plat::Point(0, 0)));
+        for (int y = 0; y < surface->Height(); ++y)
+            for (int x = 0; x < surface->Width(); ++x)
+                if (at.x + x < out->Width() && at.y + y < out->Height())
+                    out->SetPixel(at.x + x, at.y + y, surface->GetPixel(x, y));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(GridEditTest, PicturesOfAnOpenEditAndAResizedColumn)
+{
+    constexpr plat::ColorRef kGridLine = plat::Rgb(0xC0, 0xC0, 0xC0);
+    m_grid->SetItemFormat(3, 3, plat::kDtRight);
+    Press(plat::kVkF1 + 1);
+    plat::Window* edit = m_grid->GetCell(3, 3)->GetEditWnd();
+    ASSERT_NE(edit, nullptr);
+    auto picture = Composed(*m_grid, {edit});
+    EXPECT_EQ(testsupport::DifferenceFromExpected(*picture, "grid/inplace_edit.png"), 0);
+    // The edit lies over cell (3, 3) at (150, 60); its frame is drawn in the focus colour
+    // on its client edge, and its right-aligned text ends near its right side.
+    const plat::Point at = m_grid->ScreenToClient(edit->ClientToScreen(plat::Point(0, 0)));
+    const int width = edit->GetClientRect().right;
+    EXPECT_EQ(picture->GetPixel(at.x, at.y + 8), plat::look::kHighlight);
+    bool inkNearRight = false, inkNearLeft = false;
+    for (int y = at.y + 2; y < at.y + 16; ++y) {
+        for (int x = at.x + width - 16; x < at.x + width - 2; ++x) inkNearRight |= picture->GetPixel(x, y) == plat::look::kText;
+        for (int x = at.x + 2; x < at.x + 12; ++x) inkNearLeft |= picture->GetPixel(x, y) == plat::look::kText;
+    }
+    EXPECT_TRUE(inkNearRight);
+    EXPECT_FALSE(inkNearLeft);
+    Press(plat::kVkEscape);
+
+    // Column 2's right edge dragged from x 149 to 179: its grid line moves to x 178.
+    plat::PostMouseInput(m_owner, plat::kWmMouseMove, m_grid->ClientToScreen(plat::Point(149, 10)));
+    plat::PostMouseInput(m_owner, plat::kWmLButtonDown, m_grid->ClientToScreen(plat::Point(149, 10)), plat::kMkLButton);
+    plat::PostMouseInput(m_owner, plat::kWmMouseMove, m_grid->ClientToScreen(plat::Point(179, 10)), plat::kMkLButton);
+    plat::PostMouseInput(m_owner, plat::kWmLButtonUp, m_grid->ClientToScreen(plat::Point(179, 10)));
+    plat::PumpMessages();
+    ASSERT_EQ(m_grid->GetColumnWidth(2), 79);
+    auto resized = Composed(*m_grid, {});
+    EXPECT_EQ(testsupport::DifferenceFromExpected(*resized, "grid/column_resized.png"), 0);
+    EXPECT_EQ(resized->GetPixel(178, 50), kGridLine);
+    EXPECT_NE(resized->GetPixel(149, 50), kGridLine);
+    EXPECT_EQ(resized->GetPixel(228, 50), kGridLine);
 }
