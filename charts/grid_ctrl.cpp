@@ -2,6 +2,7 @@
 // item access, modification, virtual mode and the messages of the window itself.
 #include "charts/grid_ctrl.h"
 #include "charts/grid_inplace_edit.h"
+#include "charts/grid_title_tip.h"
 
 #include <algorithm>
 #include <cctype>
@@ -56,6 +57,7 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)
 
 CGridCtrl::~CGridCtrl()
 {
+    m_titleTip.reset();
     m_inPlaceEdit.reset();
     m_retiredEdit.reset();
     DeleteAll();
@@ -175,6 +177,7 @@ plat::LResult CGridCtrl::WindowProc(unsigned message, plat::WParam wParam, plat:
         OnChar(static_cast<char16_t>(wParam));
         break;
     case plat::kWmKeyDown:
+        HideTitleTip();
         if (OnKeyDown(static_cast<int>(wParam))) return 0;
         break;
     case plat::kWmCaptureChanged:

@@ -58,6 +58,7 @@ enum GridLines : int {
 };
 
 class CGridInPlaceEdit;
+class CGridTitleTip;
 
 class CGridCtrl : public plat::Control {
 public:
@@ -243,6 +244,8 @@ public:
     void SetCellClass(CellFactory factory) { m_cellClass = factory; }
     void SetImageList(const plat::ImageList* images) { m_imageList = images; }
     const plat::ImageList* GetImageList() const { return m_imageList; }
+    // The title tip window, null until one was first offered.
+    CGridTitleTip* GetTitleTip() const { return m_titleTip.get(); }
     void SetGridLines(int lines) { m_gridLines = lines; }
     int GetGridLines() const { return m_gridLines; }
     void SetGridLineColour(plat::ColorRef colour) { m_gridLineColour = colour; }
@@ -376,6 +379,9 @@ private:
     // Sets an edited text, checks it and asks the owner; puts the old text back when
     // refused. True when the new text stays.
     bool StoreEditedText(int row, int col, plat::StringView text);
+    // Offers the title tip for the cell under the mouse.
+    void ShowTitleTip(CGridPos cell);
+    void HideTitleTip();
     // A setter's work on the stored cell; false (nothing changed) without one, which
     // includes every position outside the table and virtual mode.
     template <class Change>
@@ -496,4 +502,6 @@ private:
     // end-of-edit notification when the next one opens.
     std::unique_ptr<CGridInPlaceEdit> m_inPlaceEdit;
     std::unique_ptr<CGridInPlaceEdit> m_retiredEdit;
+    // Made when the mouse first rests on a cell with title tips enabled.
+    std::unique_ptr<CGridTitleTip> m_titleTip;
 };

@@ -5,6 +5,7 @@
 
 #include "charts/grid_ctrl.h"
 #include "charts/grid_inplace_edit.h"
+#include "charts/grid_title_tip.h"
 #include "platform/gfx/dc.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/keyboard.h"
@@ -18,6 +19,7 @@ using plat::Rect;
 void CGridCtrl::OnScroll(int bar, int code)
 {
     EndEditing();
+    HideTitleTip();
     const bool vertical = bar == plat::kSbVert;
     const int fixedCount = vertical ? m_fixedRows : m_fixedCols;
     const int count = vertical ? m_rowCount : m_colCount;
@@ -524,6 +526,7 @@ void CGridCtrl::OnMouseMove(unsigned /*flags*/, plat::Point point)
         if (m_mouseMode == GridMouseMode::kNothing && (!m_virtualMode || m_titleTipsEnabled)) {
             const CGridPos cell = CellFromPoint(point, true);
             if (CGridCellBase* item = GetCell(cell.row, cell.col)) item->OnMouseOver();
+            if (m_titleTipsEnabled) ShowTitleTip(cell);
         }
     }
     m_lastMousePoint = point;
@@ -644,6 +647,7 @@ void CGridCtrl::OnBeginDrag() {}
 
 void CGridCtrl::OnEditCell(int row, int col, plat::Point point, unsigned key)
 {
+    HideTitleTip();
     if (!IsValid(row, col) || !IsCellEditable(row, col)) return;
     EnsureVisible(row, col);
     Rect rect;
@@ -727,4 +731,24 @@ void CGridCtrl::OnInPlaceEditEnd(const GRIDDISPINFO& info)
     if (!movesOn) return;
     OnKeyDown(key);
     OnEditCell(m_focusCell.row, m_focusCell.col, plat::Point(-1, -1), static_cast<unsigned>(key));
+}
+
+// ---- title tip ----
+
+void CGridCtrl::ShowTitleTip(CGridPos cell)
+{
+    CGridCellBase* item = GetCell(cell.row, cell.col);
+    Rect rect;
+    if (!item || item->IsEditing() || !GetCellRect(cell.row, cell.col, rect)) return;
+    const plat::String tip = item->GetTipText();
+    Rect textRect = rect;
+    if (tip.empty() || !item->GetTipTextRect(textRect)) return;
+    if (!m_titleTip) m_titleTip = std::make_unique<CGridTitleTip>();
+    if (!m_titleTip->Create(this)) return;
+    m_titleTip->Show(textRect, tip, 0, &rect, item->GetFont(), m_titleTipTextColour, m_titleTipBackColour);
+}
+
+void CGridCtrl::HideTitleTip()
+{
+    if (m_titleTip) m_titleTip->Hide();
 }

@@ -3,6 +3,7 @@
 // scroll requests by whole rows and columns, and the wheel.
 #include <gtest/gtest.h>
 
+#include "charts/grid_title_tip.h"
 #include "platform/com/registry.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/keyboard.h"
@@ -401,4 +402,44 @@ TEST_F(GridMouseTest, AClickOnTheFocusCellsTextAsksToEditIt)
         EXPECT_EQ(asked, r.expectAsked);
         EXPECT_EQ(grid->GetFocusCell(), CGridPos(3, 3));
     }
+}
+
+TEST_F(GridMouseTest, TheTitleTipShowsCutTextUntilTheMouseLeavesOrAKeyOrClickComes)
+{
+    auto grid = MakeMouseGrid();
+    grid->SetItemText(3, 2, u"a long text that does not fit");
+    grid->SetItemText(2, 2, u"ab");
+    plat::SetFocus(grid.get());
+    auto shown = [&] { return grid->GetTitleTip() && grid->GetTitleTip()->IsWindowVisible(); };
+
+    Mouse(*grid, plat::kWmMouseMove, Centre(2, 2));
+    EXPECT_FALSE(shown()); // the text fits
+    Mouse(*grid, plat::kWmMouseMove, Centre(3, 2));
+    ASSERT_TRUE(shown());
+    CGridTitleTip* tip = grid->GetTitleTip();
+    EXPECT_EQ(tip->GetShownText(), u" a long text that does not fit ");
+    EXPECT_EQ(plat::GetCapture(), tip);
+    EXPECT_EQ(tip->GetExStyle() & (plat::kWsExTopmost | plat::kWsExToolWindow), plat::kWsExTopmost | plat::kWsExToolWindow);
+    EXPECT_EQ(plat::GetFocus(), grid.get()); // shown without taking the focus
+    const plat::Rect cell = grid->ClientToScreen(plat::Rect(100, 60, 150, 80));
+    EXPECT_EQ(tip->GetWindowRect().left, cell.left);
+    EXPECT_GT(tip->GetWindowRect().right, cell.right);
+
+    Mouse(*grid, plat::kWmMouseMove, Centre(6, 5)); // leaves the cell
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(plat::GetCapture(), nullptr);
+
+    Mouse(*grid, plat::kWmMouseMove, Centre(3, 2));
+    ASSERT_TRUE(shown());
+    plat::PressKey(plat::kVkRight);
+    plat::PumpMessages();
+    EXPECT_FALSE(shown());
+
+    grid->SetFocusCell(5, 5);
+    Mouse(*grid, plat::kWmMouseMove, plat::Point(110, 70));
+    ASSERT_TRUE(shown());
+    Mouse(*grid, plat::kWmLButtonDown, plat::Point(110, 70), plat::kMkLButton);
+    Mouse(*grid, plat::kWmLButtonUp, plat::Point(110, 70));
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(grid->GetFocusCell(), CGridPos(3, 2)); // the click reached the grid
 }
