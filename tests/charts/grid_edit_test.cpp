@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "charts/grid_inplace_edit.h"
+#include "charts/grid_title_tip.h"
 #include "platform/gfx/draw_text.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/focus.h"
@@ -167,7 +168,8 @@ TEST_F(GridEditTest, ACellWhoseEditCannotOpenIsNotLeftEditing)
 
 namespace {
 
-// The grid's picture with the pictures of its child windows laid over it where they are.
+// The grid's picture with the pictures of the windows over it (its children, the title
+// tip) laid where they are.
 std::unique_ptr<plat::Bitmap> Composed(CGridCtrl& grid, std::initializer_list<plat::Window*> children)
 {
     grid.Invalidate();
@@ -192,7 +194,7 @@ std::unique_ptr<plat::Bitmap> Composed(CGridCtrl& grid, std::initializer_list<pl
 
 } // namespace
 
-TEST_F(GridEditTest, PicturesOfAnOpenEditAndAResizedColumn)
+TEST_F(GridEditTest, PicturesOfAnOpenEditATitleTipAndAResizedColumn)
 {
     constexpr plat::ColorRef kGridLine = plat::Rgb(0xC0, 0xC0, 0xC0);
     m_grid->SetItemFormat(3, 3, plat::kDtRight);
@@ -227,4 +229,23 @@ TEST_F(GridEditTest, PicturesOfAnOpenEditAndAResizedColumn)
     EXPECT_EQ(resized->GetPixel(178, 50), kGridLine);
     EXPECT_NE(resized->GetPixel(149, 50), kGridLine);
     EXPECT_EQ(resized->GetPixel(228, 50), kGridLine);
+
+    // The mouse resting on cell (5, 2), whose text is cut, shows the title tip over it.
+    m_grid->SetItemText(5, 2, u"the whole of a long text");
+    plat::PostMouseInput(m_owner, plat::kWmMouseMove, m_grid->ClientToScreen(plat::Point(120, 110)));
+    plat::PumpMessages();
+    CGridTitleTip* tip = m_grid->GetTitleTip();
+    ASSERT_TRUE(tip && tip->IsWindowVisible());
+    auto tipped = Composed(*m_grid, {tip});
+    EXPECT_EQ(testsupport::DifferenceFromExpected(*tipped, "grid/title_tip.png"), 0);
+    // The tip starts at the cell's left edge (x 100) and runs past the cell's right edge
+    // (x 178) with the text inked beyond it, on the tip's background.
+    const plat::Point tipAt = m_grid->ScreenToClient(tip->ClientToScreen(plat::Point(0, 0)));
+    const int tipRight = tipAt.x + tip->GetClientRect().right;
+    EXPECT_GT(tipRight, 190);
+    bool inkPastCell = false;
+    for (int y = tipAt.y; y < tipAt.y + tip->GetClientRect().bottom; ++y)
+        for (int x = 180; x < tipRight; ++x) inkPastCell |= tipped->GetPixel(x, y) == plat::GetSysColor(plat::kColorWindowText);
+    EXPECT_TRUE(inkPastCell);
+    EXPECT_EQ(tipped->GetPixel(tipRight - 1, tipAt.y + 1), plat::GetSysColor(plat::kColorInfoBk));
 }
