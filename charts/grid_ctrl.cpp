@@ -152,6 +152,10 @@ plat::LResult CGridCtrl::WindowProc(unsigned message, plat::WParam wParam, plat:
     case plat::kWmLButtonUp:
         OnLButtonUp(static_cast<unsigned>(wParam), plat::PointFromLParam(lParam));
         break;
+    case plat::kWmRButtonUp:
+        Control::WindowProc(message, wParam, lParam);
+        EndEditing();
+        return 0;
     case plat::kWmLButtonDblClk:
         OnLButtonDblClk(plat::PointFromLParam(lParam));
         break;

@@ -45,13 +45,7 @@ void CGridTitleTip::Show(const Rect& title, plat::StringView text, int xOffset, 
     if (font) m_font = *font;
     std::unique_ptr<plat::Dc> dc = GetDc();
     if (!dc) return;
-    std::unique_ptr<plat::Font> made;
-    if (m_hasFont) {
-        made = std::make_unique<plat::Font>(m_font);
-        dc->Select(made.get());
-    } else if (auto* control = dynamic_cast<plat::Control*>(m_parent); control && control->GetFont()) {
-        dc->Select(control->GetFont());
-    }
+    const std::unique_ptr<plat::Font> made = SelectFont(*dc);
     const int width = dc->GetTextExtent(m_text).cx;
     if (screen.right - xOffset >= screen.left + 2 * xOffset + width) return; // the text fits
     m_textColour = textColour;
@@ -75,16 +69,22 @@ void CGridTitleTip::Paint(plat::Dc& dc)
     const plat::ColorRef back =
         m_backColour != kGridDefaultColour ? m_backColour : plat::GetSysColor(plat::kColorInfoBk);
     dc.FillRect(client, plat::Brush::Solid(back));
-    std::unique_ptr<plat::Font> made;
-    if (m_hasFont) {
-        made = std::make_unique<plat::Font>(m_font);
-        dc.Select(made.get());
-    } else if (auto* control = dynamic_cast<plat::Control*>(m_parent); control && control->GetFont()) {
-        dc.Select(control->GetFont());
-    }
+    const std::unique_ptr<plat::Font> made = SelectFont(dc);
     if (m_textColour != kGridDefaultColour) dc.SetTextColor(m_textColour);
     dc.SetBkMode(plat::kTransparent);
     dc.TextOut(0, 0, m_text);
+}
+
+std::unique_ptr<plat::Font> CGridTitleTip::SelectFont(plat::Dc& dc) const
+{
+    if (m_hasFont) {
+        auto made = std::make_unique<plat::Font>(m_font);
+        dc.Select(made.get());
+        return made;
+    }
+    if (auto* control = dynamic_cast<plat::Control*>(m_parent); control && control->GetFont())
+        dc.Select(control->GetFont());
+    return nullptr;
 }
 
 plat::Window* CGridTitleTip::TargetAt(Point screen, Point* client) const

@@ -3,6 +3,8 @@
 // the mouse leaves the cell or a button is pressed, and hands that press on to the window
 // under it, so it never takes input from the grid.
 #pragma once
+#include <memory>
+
 #include "platform/base/geometry.h"
 #include "platform/base/strings.h"
 #include "platform/gfx/font.h"
@@ -31,6 +33,9 @@ private:
     // coordinates; null when there is none.
     plat::Window* TargetAt(plat::Point screen, plat::Point* client) const;
     void Paint(plat::Dc& dc);
+    // Selects the given font (made here and returned, to live while it is selected) or
+    // else the parent's.
+    std::unique_ptr<plat::Font> SelectFont(plat::Dc& dc) const;
 
     plat::Window* m_parent = nullptr;
     plat::Rect m_hoverScreen;

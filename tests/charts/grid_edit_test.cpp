@@ -94,6 +94,12 @@ TEST_F(GridEditTest, EachWayOfEndingCommitsOrKeepsTheText)
          -1, u"old", true},
         {"losing the focus commits", [] { Press('Q'); }, u"",
          [this] { plat::SetFocus(&m_owner); plat::PumpMessages(); }, 0, u"q", true},
+        {"a right click in the grid commits", [] { Press('R'); }, u"ed",
+         [this] {
+             plat::PostMouseInput(m_owner, plat::kWmRButtonUp, m_grid->ClientToScreen(plat::Point(260, 150)));
+             plat::PumpMessages();
+         },
+         0, u"red", true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
