@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "charts/grid_ctrl.h"
+#include "charts/grid_inplace_edit.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/draw_edge.h"
 #include "platform/gfx/draw_text.h"
 #include "platform/gfx/pen_brush.h"
 #include "platform/gfx/sys_colors.h"
 #include "platform/ui/focus.h"
+#include "platform/ui/message_queue.h"
 #include "platform/ui/image_list.h"
 
 using plat::Dc;
@@ -288,6 +290,27 @@ void CGridCell::Reset()
     m_editing = false;
     m_editWnd = nullptr;
     m_grid = nullptr;
+}
+
+bool CGridCell::Edit(int row, int col, plat::Rect rect, plat::Point /*point*/, unsigned id, unsigned key)
+{
+    if (m_editing) {
+        if (m_editWnd) plat::SendMessage(m_editWnd, plat::kWmChar, plat::WParam(key), 0);
+        return true;
+    }
+    if (!m_grid) return false;
+    const std::uint32_t format = GetFormat();
+    const unsigned align = (format & plat::kDtRight) ? plat::kEsRight : (format & plat::kDtCenter) ? plat::kEsCenter : plat::kEsLeft;
+    m_editing = true;
+    m_editWnd = m_grid->OpenInPlaceEdit(rect, align, static_cast<int>(id), row, col, GetText(), key);
+    // Without an edit window no end of editing would ever come: the cell is not edited.
+    if (!m_editWnd) m_editing = false;
+    return m_editing;
+}
+
+void CGridCell::EndEdit()
+{
+    if (auto* edit = dynamic_cast<CGridInPlaceEdit*>(m_editWnd)) edit->EndEdit();
 }
 
 void CGridCell::SetFont(const plat::FontDesc* font)

@@ -132,7 +132,10 @@ public:
     bool IsEditing() const override { return m_editing; }
 
     void Reset() override;
-    void EndEdit() override {}
+    // Opens the in-place edit with the alignment of the cell's format; while one is open,
+    // the key is typed into it.
+    bool Edit(int row, int col, plat::Rect rect, plat::Point point, unsigned id, unsigned key) override;
+    void EndEdit() override;
     void OnEndEdit() override
     {
         m_editing = false;

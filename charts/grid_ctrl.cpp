@@ -1,6 +1,8 @@
 // The grid control's model: construction, the window, counts, sizes, cell storage and
 // item access, modification, virtual mode and the messages of the window itself.
 #include "charts/grid_ctrl.h"
+#include "charts/grid_inplace_edit.h"
+#include "charts/grid_title_tip.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +12,7 @@
 #include "platform/gfx/sys_colors.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/scroll_bar.h"
 #include "platform/ui/timer.h"
 
 using plat::ColorRef;
@@ -54,6 +57,9 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)
 
 CGridCtrl::~CGridCtrl()
 {
+    m_titleTip.reset();
+    m_inPlaceEdit.reset();
+    m_retiredEdit.reset();
     DeleteAll();
     Destroy();
 }
@@ -125,6 +131,59 @@ plat::LResult CGridCtrl::WindowProc(unsigned message, plat::WParam wParam, plat:
         Control::WindowProc(message, wParam, lParam);
         OnSysColourChange();
         return 0;
+    case plat::kWmSize:
+        EndEditing();
+        Control::WindowProc(message, wParam, lParam);
+        UpdateScrollBars();
+        return 0;
+    case plat::kWmHScroll:
+    case plat::kWmVScroll:
+        OnScroll(message == plat::kWmVScroll ? plat::kSbVert : plat::kSbHorz, static_cast<int>(plat::LoWord(wParam)));
+        return 0;
+    case plat::kWmMouseWheel:
+        OnMouseWheel(plat::WheelDelta(wParam));
+        break;
+    case plat::kWmLButtonDown:
+        OnLButtonDown(static_cast<unsigned>(wParam), plat::PointFromLParam(lParam));
+        return 0;
+    case plat::kWmMouseMove:
+        OnMouseMove(static_cast<unsigned>(wParam), plat::PointFromLParam(lParam));
+        return 0;
+    case plat::kWmLButtonUp:
+        OnLButtonUp(static_cast<unsigned>(wParam), plat::PointFromLParam(lParam));
+        break;
+    case plat::kWmRButtonUp:
+        Control::WindowProc(message, wParam, lParam);
+        EndEditing();
+        return 0;
+    case plat::kWmLButtonDblClk:
+        OnLButtonDblClk(plat::PointFromLParam(lParam));
+        break;
+    case plat::kWmSetCursor:
+        if (reinterpret_cast<plat::Window*>(wParam) == this && OnSetCursor(plat::LoWord(static_cast<std::uintptr_t>(lParam))))
+            return 1;
+        break;
+    case plat::kWmTimer:
+        if (wParam == m_autoScrollTimer && m_autoScrollTimer) {
+            OnAutoScroll();
+            return 0;
+        }
+        break;
+    case plat::kWmNotify: {
+        const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
+        if (header && header->code == kLvnEndLabelEdit && header->idFrom == kInPlaceEditId) {
+            OnInPlaceEditEnd(*reinterpret_cast<const GRIDDISPINFO*>(lParam));
+            return 0;
+        }
+        break;
+    }
+    case plat::kWmChar:
+        OnChar(static_cast<char16_t>(wParam));
+        break;
+    case plat::kWmKeyDown:
+        HideTitleTip();
+        if (OnKeyDown(static_cast<int>(wParam))) return 0;
+        break;
     case plat::kWmCaptureChanged:
         if (reinterpret_cast<plat::Window*>(lParam) != this) {
             if (m_autoScrollTimer) {

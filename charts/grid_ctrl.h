@@ -30,6 +30,9 @@ class ImageList;
 // The window class a dialog template names the grid by.
 inline constexpr char16_t kGridCtrlClassName[] = u"MFCGridCtrl";
 
+// The control identifier of the in-place edit window.
+inline constexpr int kInPlaceEditId = 8;
+
 // What the mouse is doing in the grid.
 enum class GridMouseMode : int {
     kNothing = 0,
@@ -54,12 +57,18 @@ enum GridLines : int {
     kGvlBoth = 3,
 };
 
+class CGridInPlaceEdit;
+class CGridTitleTip;
+
 class CGridCtrl : public plat::Control {
 public:
     // Virtual mode's content callback: fills the record's item; the caller value comes back.
     using DispInfoCallback = bool (*)(GRIDDISPINFO* info, std::intptr_t param);
     // What CreateCell makes new cells with; null makes none.
     using CellFactory = std::unique_ptr<CGridCellBase> (*)();
+    // Orders two cells like a string comparison (negative, 0, positive); the caller's value
+    // comes back.
+    using CompareFunc = int (*)(const CGridCellBase* first, const CGridCellBase* second, std::intptr_t value);
 
     CGridCtrl(int rows = 0, int cols = 0, int fixedRows = 0, int fixedCols = 0);
     ~CGridCtrl() override;
@@ -82,6 +91,29 @@ public:
     int GetColumnCount() const { return m_colCount; }
     int GetFixedRowCount() const { return m_fixedRows; }
     int GetFixedColumnCount() const { return m_fixedCols; }
+
+    // ---- rows and columns ----
+    // Inserts a column before `col` (-1 or the count: appends) with its heading in row 0,
+    // sized to the heading; its index, or -1 inside the fixed band, past the end or
+    // without memory.
+    int InsertColumn(plat::StringView heading, std::uint32_t format = 0, int col = -1);
+    // Inserts a row before `row` (-1 appends) with its heading in column 0; its index or -1.
+    int InsertRow(plat::StringView heading, int row = -1);
+    // Fixed lines may be deleted too; the focus moves with its cell or is cleared with it.
+    bool DeleteColumn(int col);
+    bool DeleteRow(int row);
+
+    // ---- sorting ----
+    // Sorts the non-fixed rows by the column with the grid's compare function (the texts
+    // without one); the focus and the selection are cleared. Rows that compare equal are
+    // not exchanged, but the order is not stable.
+    bool SortByColumn(int col, bool ascending = true, std::intptr_t value = 0);
+    bool SortByColumnWith(CompareFunc compare, int col, bool ascending = true, std::intptr_t value = 0);
+    // Sorts rows low to high (-1: the last) of the non-fixed rows.
+    bool SortRange(CompareFunc compare, int col, bool ascending, std::intptr_t value, int low, int high = -1);
+    // The texts compared by UTF-16 units, case-sensitively; 0 when a cell is missing.
+    static int CompareCellText(const CGridCellBase* first, const CGridCellBase* second, std::intptr_t value);
+    void SetCompareFunction(CompareFunc compare) { m_sortCompare = compare; }
 
     // ---- cells ----
     // Null outside the table; in virtual mode a temporary cell filled for the position,
@@ -122,6 +154,13 @@ public:
     int GetFixedColumnWidth() const;
     int GetTotalHeight() const;
     int GetTotalWidth() const;
+    // A line's size becomes the largest extent its cells report; false for a line outside
+    // the table or hidden. A column measures the header rows with style bit 1 and the
+    // other rows with bit 2 (style 0: the grid's own style).
+    bool AutoSizeColumn(int col, int style = 0, bool updateScrollBars = true);
+    bool AutoSizeRow(int row, bool updateScrollBars = true);
+    // Every shown column, then the scroll bars once.
+    void AutoSizeColumns(int style = 0);
 
     // ---- modification and repainting ----
     void SetModified(bool modified = true, int row = -1, int col = -1);
@@ -145,6 +184,12 @@ public:
     bool GetCellRect(int row, int col, plat::Rect& rect);
     bool IsCellVisible(int row, int col);
     CGridPos CellFromPoint(plat::Point point, bool allowFixed = false);
+    // The point relative to the cell's origin; (0, 0) when the cell has none.
+    plat::Point GetPointInCell(int row, int col, plat::Point point);
+    // Whether the point is within the grab range of a row edge (in the fixed columns) or
+    // of a column edge (in the fixed rows).
+    bool IsOverRowEdge(plat::Point point) { return IsOverEdge(point, true); }
+    bool IsOverColumnEdge(plat::Point point) { return IsOverEdge(point, false); }
 
     // ---- scroll bars ----
     void UpdateScrollBars();
@@ -152,6 +197,9 @@ public:
     void ShowScrollBars(int bar, bool show);
     int GetScrollPosition(int bar, bool tracking = false) const;
     void SetScrollPosition(int bar, int position, bool redraw = true);
+    // Scrolls by whole rows and columns until the cell is in view.
+    void EnsureVisible(int row, int col);
+    void EnsureVisible(const CGridPos& cell) { EnsureVisible(cell.row, cell.col); }
 
     // ---- focus and selection ----
     CGridPos SetFocusCell(int row, int col) { return SetFocusCell(CGridPos(row, col)); }
@@ -196,6 +244,8 @@ public:
     void SetCellClass(CellFactory factory) { m_cellClass = factory; }
     void SetImageList(const plat::ImageList* images) { m_imageList = images; }
     const plat::ImageList* GetImageList() const { return m_imageList; }
+    // The title tip window, null until one was first offered.
+    CGridTitleTip* GetTitleTip() const { return m_titleTip.get(); }
     void SetGridLines(int lines) { m_gridLines = lines; }
     int GetGridLines() const { return m_gridLines; }
     void SetGridLineColour(plat::ColorRef colour) { m_gridLineColour = colour; }
@@ -229,6 +279,9 @@ public:
     void SetFrameFocusCell(bool on) { m_frameFocusCell = on; }
     bool GetFrameFocusCell() const { return m_frameFocusCell; }
     void SetAllowDragDrop(bool on) { m_allowDragDrop = on; }
+    // Whether dragging an edge to the line's origin hides it (else it keeps one pixel).
+    void SetColumnsMayHide(bool on) { m_columnsMayHide = on; }
+    void SetRowsMayHide(bool on) { m_rowsMayHide = on; }
     int GetWheelScrollLines() const { return m_wheelScrollLines; }
     int GetShownScrollBars() const { return m_shownScrollBars; }
     int GetVerticalScrollMax() const { return m_verticalScrollMax; }
@@ -238,8 +291,22 @@ public:
 
     // ---- overridable operations, in the order derived grids know them ----
     // (Text transfer, drag and drop, printing and the drag image take their places first.)
+    // The transfer operations the Ctrl shortcuts reach.
+    virtual void OnEditCopy();
+    virtual void OnEditCut();
+    virtual void OnEditPaste();
+    virtual void OnEditSelectAll();
+    // Starting to drag the selected cells out of the grid.
+    virtual void OnBeginDrag();
     virtual void OnFixedColumnClick(CGridPos cell);
     virtual void OnFixedRowClick(CGridPos cell);
+    // Starts the in-place edit of a cell: `key` is the character typed, or kVkLButton for
+    // the mouse and F2; the owner may refuse with LVN_BEGINLABELEDITW.
+    virtual void OnEditCell(int row, int col, plat::Point point, unsigned key);
+    // Takes the edited text of a cell when its in-place edit ended: a changed text stays
+    // when ValidateEdit and the owner accept it, else the old one is put back; the cell
+    // stops counting as edited in every case.
+    virtual void OnEndEditCell(int row, int col, plat::StringView text);
     // Ends the in-place edit of the focus cell, when one is open.
     virtual void EndEditing();
     // Whether the text may stand in the cell; true outside the table.
@@ -248,6 +315,11 @@ public:
     virtual void OnDraw(plat::Dc& dc);
     virtual std::unique_ptr<CGridCellBase> CreateCell(int row, int col);
     virtual void DestroyCell(int row, int col);
+
+    // Opens the in-place edit a cell asked for over `rect`; null when its window cannot be
+    // made. The grid keeps the edit until the one after it opens, or it goes itself.
+    plat::Window* OpenInPlaceEdit(const plat::Rect& rect, unsigned alignStyle, int id, int row, int col,
+                                  plat::StringView text, unsigned key);
 
     // Deletes every cell and row; all counts 0.
     bool DeleteAll();
@@ -260,6 +332,22 @@ protected:
     // The font given to the control becomes the font of all four prototypes.
     void OnFontSet() override;
     void EraseBackground(plat::Dc& dc);
+    // A scroll request (kSbLineUp ...) on one bar; lines are whole rows or columns.
+    void OnScroll(int bar, int code);
+    // Posts the line (or page) scrolls of a wheel turn of `delta` (120 a notch).
+    void OnMouseWheel(int delta);
+    // Moves the focus (and, with Shift, the selection) for a key; false when the key is
+    // left to default processing.
+    bool OnKeyDown(int key);
+    void OnChar(char16_t ch);
+    void OnLButtonDown(unsigned flags, plat::Point point);
+    void OnMouseMove(unsigned flags, plat::Point point);
+    void OnLButtonUp(unsigned flags, plat::Point point);
+    void OnLButtonDblClk(plat::Point point);
+    // The cursor for the mouse state or the cell under the mouse; false: not in the client area.
+    bool OnSetCursor(unsigned hitTest);
+    // One tick of the auto-scroll timer.
+    void OnAutoScroll();
 
 private:
     static std::uint32_t SelectionKey(int row, int col)
@@ -269,6 +357,31 @@ private:
     // WM_NOTIFY to the owner (else the parent) with the record whose head this is.
     plat::LResult SendToOwner(plat::NotifyHeader& header, int code);
     CGridCellBase* StoredCell(int row, int col) const;
+    // Sends WM_HSCROLL or WM_VSCROLL with the code to the grid itself.
+    void SendScroll(int bar, int code);
+    // Every stored cell from row `first` on learns its position again.
+    void RenumberRows(int first);
+    void SwapRows(int a, int b);
+    // A deleted row's (or column's) size, count, fixed count and focus position go.
+    void ForgetLine(int line, bool row);
+    bool IsOverEdge(plat::Point point, bool rowEdge);
+    bool PointOnCellText(CGridPos cell, plat::Point point);
+    // Inverts the two-pixel line that follows the mouse while a row or column is sized.
+    void InvertTrackingLine(bool rowLine, int at);
+    // Enters an edge state (or idle) with its cursor.
+    void SetEdgeState(GridMouseMode mode);
+    // A press on an edge starts sizing the line it belongs to; false when it cannot.
+    bool StartSizing(plat::Point point, bool rows);
+    bool AutoSizeLine(int line, bool rows, int style, bool updateScrollBars);
+    // The in-place edit's end: the text is taken, and Tab or a navigation key moves on and
+    // edits the next cell.
+    void OnInPlaceEditEnd(const GRIDDISPINFO& info);
+    // Sets an edited text, checks it and asks the owner; puts the old text back when
+    // refused. True when the new text stays.
+    bool StoreEditedText(int row, int col, plat::StringView text);
+    // Offers the title tip for the cell under the mouse.
+    void ShowTitleTip(CGridPos cell);
+    void HideTitleTip();
     // A setter's work on the stored cell; false (nothing changed) without one, which
     // includes every position outside the table and virtual mode.
     template <class Change>
@@ -374,6 +487,7 @@ private:
     // sorting
     bool m_sortAscending = true;
     int m_sortColumn = -1;
+    CompareFunc m_sortCompare = nullptr;
 
     // virtual mode
     bool m_virtualMode = false;
@@ -383,4 +497,11 @@ private:
     mutable std::unique_ptr<CGridCell> m_virtualCell;
 
     plat::Window* m_owner = nullptr;
+
+    // The open in-place edit, and the one before it, which may still be finishing its
+    // end-of-edit notification when the next one opens.
+    std::unique_ptr<CGridInPlaceEdit> m_inPlaceEdit;
+    std::unique_ptr<CGridInPlaceEdit> m_retiredEdit;
+    // Made when the mouse first rests on a cell with title tips enabled.
+    std::unique_ptr<CGridTitleTip> m_titleTip;
 };

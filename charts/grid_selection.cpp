@@ -226,8 +226,13 @@ bool CGridCtrl::CommitCellText(int row, int col, plat::StringView text)
 {
     if (!IsCellEditable(row, col)) return false;
     if (NotifyParent(row, col, kLvnBeginLabelEdit) < 0) return false;
+    if (GetItemText(row, col) == text) return false;
+    return StoreEditedText(row, col, text);
+}
+
+bool CGridCtrl::StoreEditedText(int row, int col, plat::StringView text)
+{
     const plat::String old = GetItemText(row, col);
-    if (old == text) return false;
     // A refused text leaves the cell as it was, its modified marks included.
     const bool wasModified = m_modified;
     const std::uint32_t oldState = GetItemState(row, col);

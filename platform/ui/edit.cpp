@@ -129,14 +129,24 @@ int Edit::OffsetAt(Point p) const
     const int from = starts[line];
     int to = line + 1 < static_cast<int>(starts.size()) ? starts[line + 1] - 2 : static_cast<int>(shown.size());
     int best = from, bestDist = 1 << 30;
+    const int left = LineLeft(*dc, StringView(shown).substr(from, to - from));
     for (int i = from; i <= to; ++i) {
-        const int x = kMargin + dc->GetTextExtent(StringView(shown).substr(from, i - from)).cx;
+        const int x = left + dc->GetTextExtent(StringView(shown).substr(from, i - from)).cx;
         if (std::abs(x - p.x) < bestDist) {
             bestDist = std::abs(x - p.x);
             best = i;
         }
     }
     return best;
+}
+
+int Edit::LineLeft(Dc& dc, StringView line) const
+{
+    const unsigned align = GetStyle() & (kEsCenter | kEsRight);
+    if (align == kEsLeft) return kMargin;
+    const int room = GetClientRect().right - 2 * kMargin;
+    const int spare = std::max(0, room - dc.GetTextExtent(line).cx);
+    return kMargin + (align == kEsCenter ? spare / 2 : spare);
 }
 
 void Edit::PlaceCaret()
@@ -148,7 +158,10 @@ void Edit::PlaceCaret()
     const std::vector<int> starts = LineStarts();
     int line = 0;
     while (line + 1 < static_cast<int>(starts.size()) && starts[line + 1] <= m_caret) ++line;
-    const int x = kMargin + dc->GetTextExtent(StringView(shown).substr(starts[line], m_caret - starts[line])).cx;
+    const int lineEnd =
+        line + 1 < static_cast<int>(starts.size()) ? starts[line + 1] - 2 : static_cast<int>(shown.size());
+    const int left = LineLeft(*dc, StringView(shown).substr(starts[line], lineEnd - starts[line]));
+    const int x = left + dc->GetTextExtent(StringView(shown).substr(starts[line], m_caret - starts[line])).cx;
     SetCaretPos(Point(x, kMargin + line * dc->GetTextMetrics().height));
 }
 
@@ -239,12 +252,13 @@ void Edit::Paint(Dc& dc)
         const StringView text = StringView(shown).substr(from, to - from);
         const int y = kMargin + static_cast<int>(line) * lineHeight;
         if (y >= client.bottom) break;
-        dc.TextOut(kMargin, y, text);
+        const int left = LineLeft(dc, text);
+        dc.TextOut(left, y, text);
         // The selection, shown while the edit has the focus.
         const int a = std::max(selStart, from), b = std::min(selEnd, to);
         if (IsFocused() && a < b) {
-            const int x0 = kMargin + dc.GetTextExtent(text.substr(0, a - from)).cx;
-            const int x1 = kMargin + dc.GetTextExtent(text.substr(0, b - from)).cx;
+            const int x0 = left + dc.GetTextExtent(text.substr(0, a - from)).cx;
+            const int x1 = left + dc.GetTextExtent(text.substr(0, b - from)).cx;
             FillSolid(dc, Rect(x0, y, x1, y + lineHeight), look::kHighlight);
             const ColorRef old = dc.SetTextColor(look::kHighlightText);
             dc.TextOut(x0, y, text.substr(a - from, b - a));

@@ -10,6 +10,8 @@ namespace plat {
 
 // Edit styles, with their Windows values.
 constexpr unsigned kEsLeft = 0x0000;
+constexpr unsigned kEsCenter = 0x0001; // each line centred in the control
+constexpr unsigned kEsRight = 0x0002;  // each line against the right margin
 constexpr unsigned kEsMultiline = 0x0004;
 constexpr unsigned kEsPassword = 0x0020;
 constexpr unsigned kEsAutoVScroll = 0x0040;
@@ -62,6 +64,9 @@ private:
     void MoveCaret(int to, bool extend);
     void DeleteRange(int start, int end);
     void PlaceCaret();
+    // Where a line's text starts: the margin, or further right for centred and
+    // right-aligned edits (a line wider than the control starts at the margin).
+    int LineLeft(Dc& dc, StringView line) const;
     // The text offset under a client point.
     int OffsetAt(Point p) const;
     // Line starts (multi-line text is split at "\r\n").

@@ -12,6 +12,7 @@
 namespace plat {
 
 enum VirtualKey : int {
+    kVkLButton = 0x01, // the left mouse button, as the key that starts a mouse action
     kVkBack = 0x08,
     kVkTab = 0x09,
     kVkClear = 0x0C, // keypad 5 without Num Lock

@@ -45,6 +45,8 @@ enum WindowStyle : unsigned {
     kWsTabStop = 0x00010000,
 };
 enum WindowExStyle : unsigned {
+    kWsExTopmost = 0x00000008,     // stays above windows without it
+    kWsExToolWindow = 0x00000080,  // a small floating window (tips, palettes)
     kWsExClientEdge = 0x00000200, // a two-pixel sunken edge
 };
 

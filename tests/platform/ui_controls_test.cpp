@@ -176,6 +176,43 @@ TEST_F(ControlsTest, PasswordEditShowsStarsAndPaintsNoText)
     EXPECT_GT(inked, 0) << "the stars are drawn";
 }
 
+TEST_F(ControlsTest, CentredAndRightAlignedEditsPlaceTextAndCaret)
+{
+    struct Case {
+        unsigned style;
+        const char* name;
+    } cases[] = {{plat::kEsLeft, "left"}, {plat::kEsCenter, "centre"}, {plat::kEsRight, "right"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::Edit edit;
+        ASSERT_TRUE(edit.Create(&m_parent, Rect(10, 10, 210, 30), plat::kWsChild | plat::kWsVisible | c.style, 1));
+        edit.SetText(u"abc");
+        edit.UpdateWindow();
+        const plat::Bitmap* surface = edit.GetSurface();
+        ASSERT_TRUE(surface);
+        const int width = edit.GetClientRect().right;
+        int first = width, last = -1;
+        for (int y = 3; y < 17; ++y)
+            for (int x = 2; x < width - 2; ++x)
+                if (surface->GetPixel(x, y) == plat::look::kText) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        ASSERT_GE(last, first);
+        const int leftGap = first, rightGap = width - 1 - last;
+        if (c.style == plat::kEsLeft) EXPECT_LT(leftGap, 8);
+        if (c.style == plat::kEsRight) EXPECT_LT(rightGap, 8);
+        if (c.style == plat::kEsCenter) EXPECT_LE(std::abs(leftGap - rightGap), 4);
+
+        // The caret after the text sits where the ink ends; a click there lands at the end.
+        plat::SetFocus(&edit);
+        edit.SetSel(3, 3);
+        EXPECT_NEAR(plat::GetCaretPos().x, last + 1, 2);
+        Click(edit, plat::Point(first - 1, 10));
+        EXPECT_EQ(edit.GetSelStart(), 0);
+    }
+}
+
 // ---- buttons ----
 
 TEST_F(ControlsTest, ButtonClicksByType)
