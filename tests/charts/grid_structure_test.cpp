@@ -40,7 +40,9 @@ void ExpectConsistent(CGridCtrl& grid)
     for (int r = 0; r < rows; ++r) {
         EXPECT_GE(grid.GetRowHeight(r), 0);
         for (int c = 0; c < cols; ++c) {
-            if (r == 0) EXPECT_GE(grid.GetColumnWidth(c), 0);
+            if (r == 0) {
+                EXPECT_GE(grid.GetColumnWidth(c), 0);
+            }
             ASSERT_NE(grid.GetCell(r, c), nullptr) << r << "," << c;
             const std::uint32_t state = grid.GetItemState(r, c);
             EXPECT_EQ((state & kGvisFixedRow) != 0, r < grid.GetFixedRowCount()) << r << "," << c;

@@ -21,7 +21,7 @@ struct Sent {
     int code = 0;      // notification code; 0 for WM_COMMAND
     int row = -1;      // cell notifications
     int col = -1;
-    CGridRange range;  // cache hints
+    CGridRange range{}; // cache hints
     bool operator==(const Sent&) const = default;
 };
 

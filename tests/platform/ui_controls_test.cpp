@@ -200,9 +200,15 @@ TEST_F(ControlsTest, CentredAndRightAlignedEditsPlaceTextAndCaret)
                 }
         ASSERT_GE(last, first);
         const int leftGap = first, rightGap = width - 1 - last;
-        if (c.style == plat::kEsLeft) EXPECT_LT(leftGap, 8);
-        if (c.style == plat::kEsRight) EXPECT_LT(rightGap, 8);
-        if (c.style == plat::kEsCenter) EXPECT_LE(std::abs(leftGap - rightGap), 4);
+        if (c.style == plat::kEsLeft) {
+            EXPECT_LT(leftGap, 8);
+        }
+        if (c.style == plat::kEsRight) {
+            EXPECT_LT(rightGap, 8);
+        }
+        if (c.style == plat::kEsCenter) {
+            EXPECT_LE(std::abs(leftGap - rightGap), 4);
+        }
 
         // The caret after the text sits where the ink ends; a click there lands at the end.
         plat::SetFocus(&edit);
