@@ -128,6 +128,9 @@ public:
     virtual CImageStore& GetImageStore() = 0;
     virtual CVideoStore& GetVideoStore() = 0;
     virtual CAudioStore& GetAudioStore() = 0;
+    // The version of the native file being read (major * 256 + minor; the current one
+    // for a document not read from a file): older records carry other fields.
+    virtual int GetFileVersion() const { return 0x101; }
 
     // ---- units: screen pixels and twips at the view's zoom, with the desktop's
     // horizontal resolution, read once for the process ----
