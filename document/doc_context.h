@@ -131,6 +131,8 @@ public:
     // The version of the native file being read (major * 256 + minor; the current one
     // for a document not read from a file): older records carry other fields.
     virtual int GetFileVersion() const { return 0x101; }
+    // The view's scroll position, pixels; (0, 0) without a view.
+    virtual plat::Point GetScrollPosition() const { return plat::Point(); }
 
     // ---- units: screen pixels and twips at the view's zoom, with the desktop's
     // horizontal resolution, read once for the process ----

@@ -239,6 +239,7 @@ public:
     void SetDefaultFillColor(plat::ColorRef c);
     // The version of the file read last: major * 256 + minor.
     int GetFileVersion() const override { return SettingsHeader().GetFileVersion(); }
+    plat::Point GetScrollPosition() const override;
 
     // ---- page geometry, in twips ----
     int GetPageCount() const;

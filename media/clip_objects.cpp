@@ -12,9 +12,11 @@
 #include "document/render_context.h"
 #include "document/statistics.h"
 #include "document/units.h"
+#include "media/audio_dlgs.h"
 #include "media/external_editor.h"
 #include "media/jpeg_file_saver.h"
 #include "media/media_store.h"
+#include "media/video_dlgs.h"
 #include "media/video_player_wnd.h"
 #include "objects/point_list.h"
 #include "platform/base/saturate.h"
@@ -23,6 +25,9 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/pen_brush.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -217,6 +222,18 @@ bool CClipObject::ExportFile(const plat::String& path)
     return std::fclose(file) == 0 && written;
 }
 
+plat::Rect CClipObject::PlayerRectOnScreen() const
+{
+    if (!m_doc) return plat::Rect();
+    const std::int64_t band = std::max<std::int64_t>(0, std::int64_t(m_bounds.bottom) - m_bounds.top - m_height);
+    plat::Rect r = m_doc->TwipsToPixelsRect(m_bounds);
+    const plat::Point scroll = m_doc->GetScrollPosition();
+    r.Offset(-scroll.x, -scroll.y);
+    r.bottom -= m_doc->TwipsToPixels(plat::SaturateI32(band));
+    const plat::Window* canvas = m_doc->GetDialogParent();
+    return canvas ? canvas->ClientToScreen(r) : r;
+}
+
 int CClipObject::EditExternally()
 {
     CMediaStoreEntry* entry = Entry();
@@ -380,6 +397,42 @@ void CVideoObject::CountStatistics(CStatistics& stats) const
     stats[CStatistics::kVideo] += 1;
 }
 
+int CVideoObject::ShowProperties()
+{
+    CVideoPropDlg dialog(1, m_doc ? m_doc->GetDialogParent() : nullptr);
+    dialog.m_clipPath = ClipPath();
+    dialog.m_startFrame = m_startFrame;
+    dialog.m_endFrame = m_endFrame;
+    dialog.m_note = m_caption;
+    dialog.m_wrapMode = m_wrapMode;
+    if (dialog.DoModal() != plat::kIdOk) return 0;
+    if (m_doc) m_doc->PushUndoState();
+    m_endFrame = std::clamp(dialog.m_endFrame, 0, m_length);
+    SetCaption(dialog.m_note);
+    m_wrapMode = static_cast<std::uint8_t>(std::clamp(dialog.m_wrapMode, 0, 3));
+    const std::int32_t start = std::clamp(dialog.m_startFrame, 0, m_length);
+    if (start != m_startFrame) {
+        // The poster shows the start of the range.
+        m_startFrame = start;
+        m_posterKey.clear();
+        OnLoaded();
+    }
+    RecalcLayout();
+    AfterBoxChange();
+    return 1;
+}
+
+int CVideoObject::Play()
+{
+    const plat::Rect r = PlayerRectOnScreen();
+    CVideoPlayDlg dialog(r.left, r.top, r.right, r.bottom, r.left, r.bottom, m_doc ? m_doc->GetDialogParent() : nullptr);
+    dialog.m_clipPath = ClipPath();
+    dialog.m_startFrame = m_startFrame;
+    dialog.m_endFrame = m_endFrame;
+    dialog.DoModal();
+    return 1;
+}
+
 int CVideoObject::RunEditor(const plat::String& copy)
 {
     return CExternalEditor().EditVideo(copy);
@@ -452,6 +505,36 @@ void CAudioObject::Draw(plat::Dc& dc, double zoom, int x0, int y0, int pass, CRe
 void CAudioObject::CountStatistics(CStatistics& stats) const
 {
     stats[CStatistics::kAudio] += 1;
+}
+
+int CAudioObject::ShowProperties()
+{
+    CAudioPropDlg dialog(m_doc ? m_doc->GetDialogParent() : nullptr);
+    dialog.m_clipPath = ClipPath();
+    dialog.m_startMs = m_startMs;
+    dialog.m_endMs = m_endMs;
+    dialog.m_note = m_caption;
+    dialog.m_wrapMode = m_wrapMode;
+    if (dialog.DoModal() != plat::kIdOk) return 0;
+    if (m_doc) m_doc->PushUndoState();
+    m_startMs = std::clamp(dialog.m_startMs, 0, m_length);
+    m_endMs = std::clamp(dialog.m_endMs, 0, m_length);
+    SetCaption(dialog.m_note);
+    m_wrapMode = static_cast<std::uint8_t>(std::clamp(dialog.m_wrapMode, 0, 3));
+    RecalcLayout();
+    AfterBoxChange();
+    return 1;
+}
+
+int CAudioObject::Play()
+{
+    const plat::Rect r = PlayerRectOnScreen();
+    CAudioPlayDlg dialog(r.left, r.bottom, m_doc ? m_doc->GetDialogParent() : nullptr);
+    dialog.m_clipPath = ClipPath();
+    dialog.m_startMs = m_startMs;
+    dialog.m_endMs = m_endMs;
+    dialog.DoModal();
+    return 1;
 }
 
 int CAudioObject::RunEditor(const plat::String& copy)

@@ -40,6 +40,10 @@ public:
     void TrackTo(int x, int y) override;
     void GetHandles(CPointList& handles) override;
 
+    // Where the clip plays on the screen (pixels): the picture area of the box at the
+    // view's zoom and scroll position, above the caption band, mapped from the canvas.
+    plat::Rect PlayerRectOnScreen() const;
+
     // The store the object's key names.
     virtual CMediaStore* Store() const = 0;
     CMediaStoreEntry* Entry() const;
@@ -84,6 +88,11 @@ public:
     void ReleaseContent() override { m_poster.Release(); }
     plat::Size GetNaturalSize() const override { return plat::Size(m_naturalWidth, m_naturalHeight); }
     bool IsVideo() const override { return true; }
+    // The properties dialog with the preview on: range, note, wrap mode. A new start frame
+    // takes a new poster. 1 when confirmed.
+    int ShowProperties() override;
+    // The player over the object's picture, its control strip on the caption band.
+    int Play() override;
     void CountStatistics(CStatistics& stats) const override;
     CMediaStore* Store() const override;
 
@@ -127,6 +136,10 @@ public:
     int OnLoaded() override { return 1; }
     plat::Size GetNaturalSize() const override { return plat::Size(kPictureSide, kPictureSide); }
     bool IsAudio() const override { return true; }
+    // The properties dialog: note and wrap mode. 1 when confirmed.
+    int ShowProperties() override;
+    // The small player with its top-left corner at the bottom-left of the picture.
+    int Play() override;
     void CountStatistics(CStatistics& stats) const override;
     CMediaStore* Store() const override;
 

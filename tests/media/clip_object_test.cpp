@@ -7,10 +7,15 @@
 #include "document/format_state.h"
 #include "document/statistics.h"
 #include "media/clip_objects.h"
+#include "media/audio_dlgs.h"
 #include "media/media_store.h"
+#include "media/video_dlgs.h"
 #include "platform/file/archive.h"
 #include "platform/file/file.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/modal.h"
 #include "tests/media/image_object_support.h"
 #include "tests/support/media_clips.h"
 
@@ -369,4 +374,110 @@ TEST_F(ClipObjects, UndoRestoresKeyLengthAndRange)
     EXPECT_EQ(back.m_length, testsupport::kClipFrames);
     EXPECT_EQ(back.m_startFrame, 0);
     EXPECT_EQ(back.m_endFrame, testsupport::kClipFrames);
+}
+
+TEST_F(ClipObjects, PropertiesChangeTheRangeAndANewStartTakesANewPoster)
+{
+    CVideoObject& video = InsertVideo(ClipPath(ClipFormat::kAvi));
+    struct Case {
+        const char* what;
+        const char16_t* start; // typed into the dialog; null: left
+        const char16_t* end;
+        int answer;
+        int wantStart, wantEnd;
+        bool newPoster;
+    } cases[] = {
+        {"cancel changes nothing", u"9", u"20", plat::kIdCancel, 0, 50, false},
+        {"a new end keeps the poster", nullptr, u"30", plat::kIdOk, 0, 30, false},
+        // The dialog counts the start from 1.
+        {"a new start replaces it", u"13", nullptr, plat::kIdOk, 12, 30, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const plat::String poster = video.m_posterKey;
+        plat::String shownPath;
+        plat::AnswerNextModal([&](const plat::ModalRecord& run) -> std::optional<int> {
+            plat::Dialog* dialog = plat::DialogOf(run);
+            if (!dialog) return std::nullopt;
+            shownPath = static_cast<CVideoPropDlg*>(dialog)->m_clipPath;
+            if (c.start) dialog->TypeInto(CVideoPropDlg::kIdcStart, c.start);
+            if (c.end) dialog->TypeInto(CVideoPropDlg::kIdcEnd, c.end);
+            dialog->TypeInto(CVideoPropDlg::kIdcNote, u"片段");
+            return c.answer;
+        });
+        EXPECT_EQ(video.ShowProperties(), c.answer == plat::kIdOk ? 1 : 0);
+        EXPECT_EQ(shownPath, video.ClipPath());
+        EXPECT_EQ(video.m_startFrame, c.wantStart);
+        EXPECT_EQ(video.m_endFrame, c.wantEnd);
+        EXPECT_EQ(video.GetCaption(), c.answer == plat::kIdOk ? u"片段" : u"");
+        if (c.newPoster) EXPECT_NE(video.m_posterKey, poster);
+        else EXPECT_EQ(video.m_posterKey, poster);
+        EXPECT_FALSE(video.m_posterKey.empty());
+    }
+
+    // A sound clip's dialog gives its note and wrap mode; undo takes them back.
+    CAudioObject& audio = InsertAudio(ClipPath(ClipFormat::kWav));
+    plat::AnswerNextModal([&](const plat::ModalRecord& run) -> std::optional<int> {
+        plat::Dialog* dialog = plat::DialogOf(run);
+        if (!dialog) return std::nullopt;
+        dialog->PressButton(CAudioPropDlg::kIdcWrapNone + 1);
+        dialog->TypeInto(CAudioPropDlg::kIdcNote, u"声音");
+        return plat::kIdOk;
+    });
+    EXPECT_EQ(audio.ShowProperties(), 1);
+    EXPECT_EQ(audio.m_wrapMode, kWrapLeft);
+    EXPECT_EQ(audio.GetCaption(), u"声音");
+    EXPECT_EQ(audio.m_endMs, testsupport::kSoundMs - 1) << "the range comes back as it was";
+    d.doc.EditUndo();
+    const auto& back = dynamic_cast<const CAudioObject&>(*d.Body().GetObject(d.Body().GetObjectCount() - 1));
+    EXPECT_EQ(back.m_wrapMode, kWrapBoth);
+    EXPECT_EQ(back.GetCaption(), u"");
+}
+
+TEST_F(ClipObjects, PlayersOpenOverTheObjectsPicture)
+{
+    CVideoObject& video = InsertVideo(ClipPath(ClipFormat::kAvi));
+    video.SetCaption(u"片段");
+    video.RecalcLayout();
+    CAudioObject& audio = InsertAudio(ClipPath(ClipFormat::kWav));
+    audio.SetCaption(u"声音");
+    audio.RecalcLayout();
+    d.window.m_scroll = plat::Point(30, 40);
+
+    // The picture area on the screen: the box at the zoom, less the scroll position and
+    // the caption band.
+    plat::Rect want = d.doc.TwipsToPixelsRect(video.m_bounds);
+    want.Offset(-30, -40);
+    want.bottom -= d.doc.TwipsToPixels(video.m_bounds.Height() - video.m_height);
+    ASSERT_GT(video.m_bounds.Height(), video.m_height) << "the caption makes a band";
+    plat::Rect playerRect;
+    plat::Point stripAt;
+    plat::String path;
+    plat::AnswerNextModal([&](const plat::ModalRecord& run) -> std::optional<int> {
+        auto* dialog = dynamic_cast<CVideoPlayDlg*>(plat::DialogOf(run));
+        if (!dialog) return std::nullopt;
+        playerRect = dialog->m_playerRect;
+        stripAt = dialog->m_stripAt;
+        path = dialog->m_clipPath;
+        return plat::kIdCancel;
+    });
+    EXPECT_EQ(video.Play(), 1);
+    EXPECT_EQ(playerRect, want);
+    EXPECT_EQ(stripAt, plat::Point(want.left, want.bottom));
+    EXPECT_EQ(path, video.ClipPath());
+
+    want = d.doc.TwipsToPixelsRect(audio.m_bounds);
+    want.Offset(-30, -40);
+    want.bottom -= d.doc.TwipsToPixels(audio.m_bounds.Height() - audio.m_height);
+    plat::Point at;
+    plat::AnswerNextModal([&](const plat::ModalRecord& run) -> std::optional<int> {
+        auto* dialog = dynamic_cast<CAudioPlayDlg*>(plat::DialogOf(run));
+        if (!dialog) return std::nullopt;
+        at = dialog->m_at;
+        path = dialog->m_clipPath;
+        return plat::kIdCancel;
+    });
+    EXPECT_EQ(audio.Play(), 1);
+    EXPECT_EQ(at, plat::Point(want.left, want.bottom));
+    EXPECT_EQ(path, audio.ClipPath());
 }
