@@ -130,7 +130,7 @@ public:
     virtual CAudioStore& GetAudioStore() = 0;
     // The version of the native file being read (major * 256 + minor; the current one
     // for a document not read from a file): older records carry other fields.
-    virtual int GetFileVersion() const { return 0x101; }
+    virtual int GetFileVersion() const;
     // The view's scroll position, pixels; (0, 0) without a view.
     virtual plat::Point GetScrollPosition() const { return plat::Point(); }
 

@@ -1,9 +1,12 @@
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
+#include "document/doc_body.h"
 #include "document/doc_header.h"
+#include "document/page_object_list.h"
 #include "document/format_state.h"
 #include "document/statistics.h"
 #include "media/clip_objects.h"
@@ -480,4 +483,68 @@ TEST_F(ClipObjects, PlayersOpenOverTheObjectsPicture)
     EXPECT_EQ(audio.Play(), 1);
     EXPECT_EQ(at, plat::Point(want.left, want.bottom));
     EXPECT_EQ(path, audio.ClipPath());
+}
+
+namespace {
+
+// Writes a fuzz seed when QUILN_WRITE_SEEDS names the seed folder (tests/fuzz/seeds).
+void WriteSeed(const char* target, const std::string& name, const std::vector<std::uint8_t>& bytes)
+{
+    const char* root = std::getenv("QUILN_WRITE_SEEDS");
+    if (!root) return;
+    const std::filesystem::path path = std::filesystem::path(root) / target / name;
+    plat::File file(plat::Utf8ToUtf16(path.string()), plat::File::kWrite | plat::File::kCreate);
+    file.Write(bytes.data(), bytes.size());
+}
+
+} // namespace
+
+TEST_F(ClipObjects, ANativeFileKeepsTheClipsAndTheirPosters)
+{
+    CVideoObject& video = InsertVideo(ClipPath(ClipFormat::kAvi));
+    video.m_startFrame = 4;
+    video.m_endFrame = 44;
+    CAudioObject& audio = InsertAudio(ClipPath(ClipFormat::kWav));
+    audio.m_startMs = 250;
+    const plat::String posterKey = video.m_posterKey;
+    const std::filesystem::path path = Scratch() / "clips.qln";
+    ASSERT_EQ(d.doc.FileSave(plat::Utf8ToUtf16(path.string())), 1);
+
+    ShownDoc other;
+    ASSERT_EQ(other.doc.FileOpen(plat::Utf8ToUtf16(path.string()), false), 1);
+    ASSERT_EQ(other.Body().GetObjectCount(), 2);
+    auto& v = dynamic_cast<CVideoObject&>(*other.Body().GetObject(0));
+    auto& a = dynamic_cast<CAudioObject&>(*other.Body().GetObject(1));
+    EXPECT_EQ(v.m_posterKey, posterKey) << "the saved poster, not a new grab";
+    EXPECT_TRUE(v.GetPoster().HasPicture());
+    EXPECT_EQ(v.m_startFrame, 4);
+    EXPECT_EQ(v.m_endFrame, 44);
+    EXPECT_EQ(a.m_startMs, 250);
+    EXPECT_EQ(other.doc.GetImageStore().GetCount(), 1);
+    EXPECT_EQ(imagetest::Bytes(plat::Utf16ToUtf8(v.ClipPath())), imagetest::Bytes(plat::Utf16ToUtf8(video.ClipPath())));
+    EXPECT_EQ(imagetest::Bytes(plat::Utf16ToUtf8(a.ClipPath())), imagetest::Bytes(plat::Utf16ToUtf8(audio.ClipPath())));
+    std::filesystem::remove(path);
+
+    // The fuzz targets' seeds: linked clips, which embed no clip bytes.
+    ShownDoc links;
+    ASSERT_EQ(links.doc.InsertVideo(u"http://clips.example/v.avi", 320, 240, 50, u"", u"片段", 1440, 2000, 2400, 1800), 1);
+    ASSERT_EQ(links.doc.InsertAudio(u"http://clips.example/a.wav", 2499, u"声音", 1440, 5000, 1500, 1500), 1);
+    if (std::getenv("QUILN_WRITE_SEEDS")) {
+        const std::filesystem::path seed = Scratch() / "clip-links.qln";
+        ASSERT_EQ(links.doc.FileSave(plat::Utf8ToUtf16(seed.string())), 1);
+        const std::string file = imagetest::Bytes(seed.string());
+        WriteSeed("fuzz_native_file", "clips", Record(file.begin(), file.end()));
+        for (int mode : {1, 2, 3, 4}) {
+            plat::MemFile mem;
+            {
+                plat::Archive ar(mem, plat::Archive::kStore);
+                links.Body().GetObjectList().Save(ar, mode == 4 ? 1 : mode);
+                ar.Flush();
+            }
+            Record bytes = mem.Data();
+            // The page-object fuzz target reads the mode from its first byte's low bits.
+            bytes.insert(bytes.begin(), static_cast<std::uint8_t>(mode - 1));
+            WriteSeed("fuzz_page_objects", "clips-mode" + std::to_string(mode), bytes);
+        }
+    }
 }
