@@ -16,6 +16,7 @@
 #include "media/external_editor.h"
 #include "media/jpeg_file_saver.h"
 #include "media/media_store.h"
+#include "media/object_handles.h"
 #include "media/video_dlgs.h"
 #include "media/video_player_wnd.h"
 #include "objects/point_list.h"
@@ -66,9 +67,7 @@ bool IsStorableClip(const plat::String& source, std::initializer_list<const char
 
 plat::Rect HandleSquare(const CPointNode& h)
 {
-    const int half = CClipObject::kHandleHalf;
-    return plat::Rect(plat::SaturateI32(std::int64_t(h.m_x) - half), plat::SaturateI32(std::int64_t(h.m_y) - half),
-                      plat::SaturateI32(std::int64_t(h.m_x) + half), plat::SaturateI32(std::int64_t(h.m_y) + half));
+    return ::HandleSquare(h, CClipObject::kHandleHalf);
 }
 
 bool Inside(const plat::Rect& r, int x, int y)
@@ -181,18 +180,9 @@ void CClipObject::TrackTo(int x, int y)
 
 void CClipObject::DrawSelection(plat::Dc& dc, double zoom, int x0, int y0)
 {
-    CRenderContext rc(m_doc, dc);
-    rc.SetLinePen(dc, zoom, 2, static_cast<std::int32_t>(CColorRef::GetBlue()));
-    rc.SetSolidBrush(dc, static_cast<std::int32_t>(CColorRef::GetBlue()));
     CPointList handles;
     GetHandles(handles);
-    for (int i = 0; i < handles.GetCount(); ++i) {
-        const plat::Rect square = HandleSquare(handles.GetNodeAt(i));
-        plat::Rect r = TwipsToPixelsRect(dc, zoom, square.left, square.top, square.right, square.bottom);
-        r.Offset(x0, y0);
-        dc.Rectangle(r.left, r.top, r.right, r.bottom);
-    }
-    rc.Restore(dc);
+    DrawHandleSquares(m_doc, dc, zoom, x0, y0, handles, kHandleHalf);
 }
 
 int CClipObject::GetExportKind() const

@@ -20,6 +20,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
 #include "tests/media/image_object_support.h"
+#include "tests/support/fuzz_seeds.h"
 #include "tests/support/media_clips.h"
 
 using namespace imagetest;
@@ -485,19 +486,7 @@ TEST_F(ClipObjects, PlayersOpenOverTheObjectsPicture)
     EXPECT_EQ(path, audio.ClipPath());
 }
 
-namespace {
-
-// Writes a fuzz seed when QUILN_WRITE_SEEDS names the seed folder (tests/fuzz/seeds).
-void WriteSeed(const char* target, const std::string& name, const std::vector<std::uint8_t>& bytes)
-{
-    const char* root = std::getenv("QUILN_WRITE_SEEDS");
-    if (!root) return;
-    const std::filesystem::path path = std::filesystem::path(root) / target / name;
-    plat::File file(plat::Utf8ToUtf16(path.string()), plat::File::kWrite | plat::File::kCreate);
-    file.Write(bytes.data(), bytes.size());
-}
-
-} // namespace
+using testsupport::WriteSeed;
 
 TEST_F(ClipObjects, ANativeFileKeepsTheClipsAndTheirPosters)
 {
