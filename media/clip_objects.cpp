@@ -228,17 +228,8 @@ int CClipObject::EditExternally()
 {
     CMediaStoreEntry* entry = Entry();
     if (!entry || !entry->IsLocal()) return 0;
-    // The copy goes to the private temporary folder: the control's folder may be
-    // read-only or shared by every user of the machine.
-    const plat::String copy = GetTempDir() + EditCopyName() + NewGuidString() + entry->GetInfo().GetExt();
-    const plat::String working = entry->GetFilePath();
     ReleaseContent();
-    plat::CopyFile(working, copy, false, plat::FileDurability::kScratch);
-    const int result = RunEditor(copy);
-    plat::CopyFile(copy, working, false, plat::FileDurability::kScratch);
-    std::error_code ignored;
-    std::filesystem::remove(plat::Utf16ToUtf8(copy), ignored);
-    entry->GetInfo().UpdateStatus(working);
+    const int result = EditStoreCopy(*entry, EditCopyName(), [this](const plat::String& copy) { return RunEditor(copy); });
     OnLoaded();
     return result;
 }

@@ -463,25 +463,18 @@ plat::String CImageObject::MakeEditCopy()
 {
     const CMediaStoreEntry* entry = Entry();
     if (!entry) return plat::String();
-    // In the private temporary folder: the control's folder may be read-only or shared by
-    // every user of the machine.
-    const plat::String path = GetTempDir() + u"image" + NewGuidString() + entry->GetInfo().GetExt();
     ReleaseContent();
-    plat::CopyFile(entry->GetFilePath(), path, false, plat::FileDurability::kScratch);
-    return path;
+    return MakeStoreEditCopy(*entry, u"image");
 }
 
 int CImageObject::EditExternally()
 {
     CMediaStoreEntry* entry = Entry();
     if (!entry) return 0;
-    const plat::String copy = MakeEditCopy();
-    const int result = CExternalEditor().EditImage(copy);
-    const plat::String working = entry->GetFilePath();
-    plat::CopyFile(copy, working, false, plat::FileDurability::kScratch);
-    std::error_code ignored;
-    std::filesystem::remove(plat::Utf16ToUtf8(copy), ignored);
-    entry->GetInfo().UpdateStatus(working);
+    ReleaseContent();
+    const int result = EditStoreCopy(*entry, u"image", [](const plat::String& copy) {
+        return CExternalEditor().EditImage(copy);
+    });
     OnLoaded();
     return result;
 }
