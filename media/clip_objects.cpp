@@ -27,6 +27,7 @@
 #include "platform/gfx/dc.h"
 #include "platform/gfx/pen_brush.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window.h"
 
@@ -224,6 +225,11 @@ plat::Rect CClipObject::PlayerRectOnScreen() const
     return canvas ? canvas->ClientToScreen(r) : r;
 }
 
+void CClipObject::FocusCanvas() const
+{
+    if (plat::Window* canvas = m_doc ? m_doc->GetDialogParent() : nullptr) plat::SetFocus(canvas);
+}
+
 int CClipObject::EditExternally()
 {
     CMediaStoreEntry* entry = Entry();
@@ -386,7 +392,10 @@ int CVideoObject::ShowProperties()
     dialog.m_endFrame = m_endFrame;
     dialog.m_note = m_caption;
     dialog.m_wrapMode = m_wrapMode;
-    if (dialog.DoModal() != plat::kIdOk) return 0;
+    if (dialog.DoModal() != plat::kIdOk) {
+        FocusCanvas();
+        return 0;
+    }
     if (m_doc) m_doc->PushUndoState();
     m_endFrame = std::clamp(dialog.m_endFrame, 0, m_length);
     SetCaption(dialog.m_note);
@@ -411,6 +420,7 @@ int CVideoObject::Play()
     dialog.m_startFrame = m_startFrame;
     dialog.m_endFrame = m_endFrame;
     dialog.DoModal();
+    FocusCanvas();
     return 1;
 }
 
@@ -496,7 +506,10 @@ int CAudioObject::ShowProperties()
     dialog.m_endMs = m_endMs;
     dialog.m_note = m_caption;
     dialog.m_wrapMode = m_wrapMode;
-    if (dialog.DoModal() != plat::kIdOk) return 0;
+    if (dialog.DoModal() != plat::kIdOk) {
+        FocusCanvas();
+        return 0;
+    }
     if (m_doc) m_doc->PushUndoState();
     m_startMs = std::clamp(dialog.m_startMs, 0, m_length);
     m_endMs = std::clamp(dialog.m_endMs, 0, m_length);
@@ -515,6 +528,7 @@ int CAudioObject::Play()
     dialog.m_startMs = m_startMs;
     dialog.m_endMs = m_endMs;
     dialog.DoModal();
+    FocusCanvas();
     return 1;
 }
 

@@ -43,6 +43,8 @@ public:
     // Where the clip plays on the screen (pixels): the picture area of the box at the
     // view's zoom and scroll position, above the caption band, mapped from the canvas.
     plat::Rect PlayerRectOnScreen() const;
+    // The page canvas takes the keyboard focus back after a dialog.
+    void FocusCanvas() const;
 
     // The store the object's key names.
     virtual CMediaStore* Store() const = 0;
