@@ -1,6 +1,5 @@
 #include "document/doc_context.h"
 
-#include "document/doc_header.h"
 #include "document/units.h"
 
 int CDocContext::DesktopDpiX()
@@ -27,9 +26,4 @@ plat::Rect CDocContext::PixelsToTwipsRect(const plat::Rect& r) const
 plat::Rect CDocContext::TwipsToPixelsRect(const plat::Rect& r) const
 {
     return plat::Rect(TwipsToPixels(r.left), TwipsToPixels(r.top), TwipsToPixels(r.right), TwipsToPixels(r.bottom));
-}
-
-int CDocContext::GetFileVersion() const
-{
-    return CDocHeader::NewDocument().GetFileVersion();
 }

@@ -13,6 +13,7 @@
 
 #include "document/annotation.h"
 #include "document/author_list.h"
+#include "document/doc_header.h"
 #include "platform/base/geometry.h"
 
 class CCharWidthCache;
@@ -130,7 +131,7 @@ public:
     virtual CAudioStore& GetAudioStore() = 0;
     // The version of the native file being read (major * 256 + minor; the current one
     // for a document not read from a file): older records carry other fields.
-    virtual int GetFileVersion() const;
+    virtual int GetFileVersion() const { return CDocHeader::kMajorVersion * 256 + CDocHeader::kMinorVersion; }
     // The view's scroll position, pixels; (0, 0) without a view.
     virtual plat::Point GetScrollPosition() const { return plat::Point(); }
 

@@ -312,7 +312,9 @@ void CVideoObject::Load(plat::Archive& ar, int mode)
     m_endFrame = end;
     m_insertFlag = insertFlag;
     m_posterKey = std::move(posterKey);
-    OnLoaded();
+    // The poster is grabbed or loaded by OnLoaded, which whoever loads the record calls
+    // once it is read: a list refused after this record would otherwise have grabbed a
+    // poster into the store for nothing, and every open would decode it twice.
 }
 
 void CVideoObject::Save(plat::Archive& ar, int mode, int dx, int dy)
@@ -464,7 +466,6 @@ void CAudioObject::Load(plat::Archive& ar, int mode)
     m_length = length;
     m_startMs = start;
     m_endMs = end;
-    OnLoaded();
 }
 
 void CAudioObject::Save(plat::Archive& ar, int mode, int dx, int dy)

@@ -50,7 +50,8 @@ Record StringBytes(const plat::String& text)
     return file.Data();
 }
 
-// Loads the record into a new object of the same class and checks it was read to its end.
+// Loads the record into a new object of the same class as the page-object list does (the
+// record, then OnLoaded) and checks it was read to its end.
 template <class T>
 std::unique_ptr<T> LoadRecord(CQlDoc& doc, const Record& bytes, int mode)
 {
@@ -59,6 +60,7 @@ std::unique_ptr<T> LoadRecord(CQlDoc& doc, const Record& bytes, int mode)
     auto object = std::make_unique<T>(&doc, nullptr);
     object->Load(ar, mode);
     EXPECT_THROW(ar.ReadU8(), plat::ArchiveException) << "the record was read to its end";
+    object->OnLoaded();
     return object;
 }
 
@@ -251,6 +253,8 @@ TEST_F(ClipObjects, AVersionOneZeroFileSkipsSixteenBytesAndGrabsAFreshPoster)
         plat::Archive ar(in, plat::Archive::kLoad);
         CVideoObject v(&d.doc, nullptr);
         v.Load(ar, mode);
+        EXPECT_TRUE(v.m_posterKey.empty()) << "no poster key is read from a file of version 1.0";
+        v.OnLoaded();
         EXPECT_EQ(v.m_key, video.m_key);
         EXPECT_EQ(v.m_startFrame, 7);
         ASSERT_FALSE(v.m_posterKey.empty()) << "a fresh poster was grabbed";
