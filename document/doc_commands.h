@@ -61,6 +61,8 @@ struct CNewObjectSource {
     // An import's picture: the image store keeps its own copy of the file even when an
     // equal picture is stored already.
     bool noDeduplication = false;
+    // A clip's record keeps whether an insert command (1) or an append (0) made it.
+    std::int32_t insertFlag = 1;
 };
 
 // A finished creation gesture, in document pixels at the document's zoom: the points

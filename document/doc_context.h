@@ -13,6 +13,7 @@
 
 #include "document/annotation.h"
 #include "document/author_list.h"
+#include "document/doc_header.h"
 #include "platform/base/geometry.h"
 
 class CCharWidthCache;
@@ -128,6 +129,11 @@ public:
     virtual CImageStore& GetImageStore() = 0;
     virtual CVideoStore& GetVideoStore() = 0;
     virtual CAudioStore& GetAudioStore() = 0;
+    // The version of the native file being read (major * 256 + minor; the current one
+    // for a document not read from a file): older records carry other fields.
+    virtual int GetFileVersion() const { return CDocHeader::kMajorVersion * 256 + CDocHeader::kMinorVersion; }
+    // The view's scroll position, pixels; (0, 0) without a view.
+    virtual plat::Point GetScrollPosition() const { return plat::Point(); }
 
     // ---- units: screen pixels and twips at the view's zoom, with the desktop's
     // horizontal resolution, read once for the process ----

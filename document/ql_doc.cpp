@@ -199,6 +199,11 @@ void CQlDoc::SetRepaintRequest(std::function<void()> request)
 
 // ---- page settings ----
 
+plat::Point CQlDoc::GetScrollPosition() const
+{
+    return m_view ? m_view->GetScrollPosition() : plat::Point();
+}
+
 const CDocHeader& CQlDoc::SettingsHeader() const
 {
     return m_header ? *m_header : CDocHeader::NewDocument();

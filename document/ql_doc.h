@@ -238,7 +238,8 @@ public:
     void SetDefaultTextColor(plat::ColorRef c);
     void SetDefaultFillColor(plat::ColorRef c);
     // The version of the file read last: major * 256 + minor.
-    int GetFileVersion() const { return SettingsHeader().GetFileVersion(); }
+    int GetFileVersion() const override { return SettingsHeader().GetFileVersion(); }
+    plat::Point GetScrollPosition() const override;
 
     // ---- page geometry, in twips ----
     int GetPageCount() const;

@@ -1,11 +1,15 @@
 #include "media/external_editor.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <unistd.h>
 
+#include "document/names.h"
 #include "media/external_player.h"
+#include "media/media_store.h"
 #include "platform/com/registry.h"
+#include "platform/file/file_ops.h"
 
 const char16_t CExternalEditor::kLibraryName[] = u"libMorvex.so";
 const char16_t CExternalEditor::kAdvancedEditorKey[] = u"SoftWare\\Adobe\\Photoshop";
@@ -156,4 +160,23 @@ plat::String CExternalEditor::GetPhotoshopPath()
 void CExternalEditor::ResetRegistryAnswers()
 {
     Answers() = RegistryAnswers();
+}
+
+plat::String MakeStoreEditCopy(const CMediaStoreEntry& entry, const char16_t* name)
+{
+    const plat::String path = GetTempDir() + name + NewGuidString() + entry.GetInfo().GetExt();
+    plat::CopyFile(entry.GetFilePath(), path, false, plat::FileDurability::kScratch);
+    return path;
+}
+
+int EditStoreCopy(CMediaStoreEntry& entry, const char16_t* name, const std::function<int(const plat::String&)>& edit)
+{
+    const plat::String copy = MakeStoreEditCopy(entry, name);
+    const int result = edit(copy);
+    const plat::String working = entry.GetFilePath();
+    plat::CopyFile(copy, working, false, plat::FileDurability::kScratch);
+    std::error_code ignored;
+    std::filesystem::remove(plat::Utf16ToUtf8(copy), ignored);
+    entry.GetInfo().UpdateStatus(working);
+    return result;
 }

@@ -11,6 +11,8 @@
 #pragma once
 #include <array>
 
+#include <functional>
+
 #include "platform/base/strings.h"
 #include "platform/com/library.h"
 
@@ -61,3 +63,14 @@ private:
     plat::Library m_library;
     std::array<Export, kSlotCount> m_exports{};
 };
+
+class CMediaStoreEntry;
+
+// A copy of the entry's working copy for an outside editor, named NAME, a new GUID and the
+// entry's extension, in the private temporary folder (the control's folder may be
+// read-only or shared by every user of the machine).
+plat::String MakeStoreEditCopy(const CMediaStoreEntry& entry, const char16_t* name);
+// An outside edit of the entry: edit runs on a fresh copy, which then goes back over the
+// working copy whatever edit answered and is deleted; the entry's descriptor follows the
+// file. Returns edit's answer.
+int EditStoreCopy(CMediaStoreEntry& entry, const char16_t* name, const std::function<int(const plat::String&)>& edit);

@@ -15,6 +15,7 @@
 #include "media/external_editor.h"
 #include "media/image_prop_dlg.h"
 #include "media/media_store.h"
+#include "media/object_handles.h"
 #include "objects/point_list.h"
 #include "platform/base/saturate.h"
 #include "platform/file/file_ops.h"
@@ -69,13 +70,9 @@ bool IsWorkingCopyPath(const plat::String& path)
     return p.is_absolute() && folder.rfind("quiln-", 0) == 0 && std::filesystem::is_regular_file(p);
 }
 
-// The square of a handle (twips). Corners read from a file may lie anywhere an integer
-// does, so its edges are saturated rather than let overflow.
 plat::Rect HandleSquare(const CPointNode& h)
 {
-    const int half = CImageObject::kHandleHalf;
-    return plat::Rect(plat::SaturateI32(std::int64_t(h.m_x) - half), plat::SaturateI32(std::int64_t(h.m_y) - half),
-                      plat::SaturateI32(std::int64_t(h.m_x) + half), plat::SaturateI32(std::int64_t(h.m_y) + half));
+    return ::HandleSquare(h, CImageObject::kHandleHalf);
 }
 
 } // namespace
@@ -413,19 +410,10 @@ void CImageObject::AwaitContent(ContentWait wait)
 
 void CImageObject::DrawSelection(plat::Dc& dc, double zoom, int x0, int y0)
 {
-    CRenderContext rc(m_doc, dc);
-    rc.SetLinePen(dc, zoom, 2, static_cast<std::int32_t>(CColorRef::GetBlue()));
-    rc.SetSolidBrush(dc, static_cast<std::int32_t>(CColorRef::GetBlue()));
     CPointList handles;
     GetHandles(handles);
-    for (int i = 0; i < handles.GetCount(); ++i) {
-        const plat::Rect square = HandleSquare(handles.GetNodeAt(i));
-        plat::Rect r = TwipsToPixelsRect(dc, zoom, square.left, square.top, square.right, square.bottom);
-        r.Offset(x0, y0);
-        if (handles.GetNodeAt(i).m_code == kHitP2) dc.Ellipse(r.left, r.top, r.right, r.bottom);
-        else dc.Rectangle(r.left, r.top, r.right, r.bottom);
-    }
-    rc.Restore(dc);
+    // The turning handle is round.
+    DrawHandleSquares(m_doc, dc, zoom, x0, y0, handles, kHandleHalf, kHitP2);
 }
 
 // ---- export, statistics ----
@@ -475,25 +463,18 @@ plat::String CImageObject::MakeEditCopy()
 {
     const CMediaStoreEntry* entry = Entry();
     if (!entry) return plat::String();
-    // In the private temporary folder: the control's folder may be read-only or shared by
-    // every user of the machine.
-    const plat::String path = GetTempDir() + u"image" + NewGuidString() + entry->GetInfo().GetExt();
     ReleaseContent();
-    plat::CopyFile(entry->GetFilePath(), path, false, plat::FileDurability::kScratch);
-    return path;
+    return MakeStoreEditCopy(*entry, u"image");
 }
 
 int CImageObject::EditExternally()
 {
     CMediaStoreEntry* entry = Entry();
     if (!entry) return 0;
-    const plat::String copy = MakeEditCopy();
-    const int result = CExternalEditor().EditImage(copy);
-    const plat::String working = entry->GetFilePath();
-    plat::CopyFile(copy, working, false, plat::FileDurability::kScratch);
-    std::error_code ignored;
-    std::filesystem::remove(plat::Utf16ToUtf8(copy), ignored);
-    entry->GetInfo().UpdateStatus(working);
+    ReleaseContent();
+    const int result = EditStoreCopy(*entry, u"image", [](const plat::String& copy) {
+        return CExternalEditor().EditImage(copy);
+    });
     OnLoaded();
     return result;
 }

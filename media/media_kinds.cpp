@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "media/clip_objects.h"
 #include "media/image_object.h"
 
 namespace {
@@ -11,9 +12,21 @@ std::unique_ptr<CFloatObject> MakeImage(CDocContext* doc, CDocNode* parent)
     return std::make_unique<CImageObject>(doc, parent);
 }
 
+std::unique_ptr<CFloatObject> MakeVideo(CDocContext* doc, CDocNode* parent)
+{
+    return std::make_unique<CVideoObject>(doc, parent);
+}
+
+std::unique_ptr<CFloatObject> MakeAudio(CDocContext* doc, CDocNode* parent)
+{
+    return std::make_unique<CAudioObject>(doc, parent);
+}
+
 } // namespace
 
 void RegisterMediaKinds()
 {
     RegisterDocObject(kNodeImage, &MakeImage);
+    RegisterDocObject(kNodeVideo, &MakeVideo);
+    RegisterDocObject(kNodeAudio, &MakeAudio);
 }

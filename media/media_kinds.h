@@ -1,4 +1,4 @@
-// The kind library of media/: the image object now, the clip objects later. Its one
+// The kind library of media/: the image object and the video and sound clip objects. Its one
 // registration function registers every node type the library implements with the
 // document's object factory; RegisterObjectKinds calls it.
 #pragma once

@@ -268,3 +268,36 @@ TEST_F(OutsidePrograms, TheCompanionAnswersAPosterAndOnlyOurOwnCompanionIsEnded)
     ::kill(stranger, SIGKILL);
     ::waitpid(stranger, nullptr, 0);
 }
+
+// A clip's outside edit works on a copy in the private folder; what the editor wrote goes
+// back into the store whatever it answered, and the copy goes.
+TEST_F(OutsidePrograms, ClipsAreEditedOnACopyThatGoesBackIntoTheStore)
+{
+    fs::copy_file(MORVEX_EIGHT, dir / "libMorvex.so");
+    ShownDoc d;
+    const fs::path sound = dir / "tone.wav";
+    const fs::path film = dir / "film.avi";
+    std::ofstream(sound) << "RIFF";
+    std::ofstream(film) << "AVI ";
+    ASSERT_EQ(d.doc.InsertAudio(plat::Utf8ToUtf16(sound.string()), 1000, u"", 1440, 2000, 1500, 1500), 1);
+    ASSERT_EQ(d.doc.InsertVideo(plat::Utf8ToUtf16(film.string()), 320, 240, 50, u"", u"", 1440, 5000, 2400, 1800), 1);
+    const struct {
+        int index;
+        const char* verb;
+        const char* before;
+    } cases[] = {{0, "EditAudio", "RIFF"}, {1, "EditVideo", "AVI "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.verb);
+        CFloatObject& clip = *d.Body().GetObject(c.index);
+        CMediaStore& store = c.index == 0 ? static_cast<CMediaStore&>(d.doc.GetAudioStore())
+                                          : static_cast<CMediaStore&>(d.doc.GetVideoStore());
+        EXPECT_EQ(clip.EditExternally(), 1);
+        const std::string working = plat::Utf16ToUtf8(store.GetFilePath(clip.m_key));
+        EXPECT_EQ(Bytes(working), std::string(c.before) + c.verb);
+        EXPECT_EQ(store.GetInfo(clip.m_key).GetSize(), std::int32_t(fs::file_size(working)));
+    }
+    for (const auto& entry : fs::directory_iterator(plat::TempDirUtf8())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.rfind("Audio", 0) == 0 || name.rfind("Video", 0) == 0) << name;
+    }
+}

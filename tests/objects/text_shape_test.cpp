@@ -18,6 +18,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/dc.h"
 #include "tests/document/doc_object_support.h"
+#include "tests/support/fuzz_seeds.h"
 #include "tests/support/pixel_probe.h"
 
 namespace {
@@ -220,15 +221,7 @@ std::unique_ptr<CTextShapeObject> LoadRecord(CQlDoc& doc, const std::vector<std:
     return s;
 }
 
-// Writes a fuzz seed when QUILN_WRITE_SEEDS names the seed folder (tests/fuzz/seeds).
-void WriteSeed(const char* target, const std::string& name, const std::vector<std::uint8_t>& bytes)
-{
-    const char* root = std::getenv("QUILN_WRITE_SEEDS");
-    if (!root) return;
-    const std::filesystem::path path = std::filesystem::path(root) / target / name;
-    plat::File file(plat::Utf8ToUtf16(path.string()), plat::File::kWrite | plat::File::kCreate);
-    file.Write(bytes.data(), bytes.size());
-}
+using testsupport::WriteSeed;
 
 TEST_F(TextShapeDoc, RecordRoundTripsInEveryMode)
 {

@@ -1,0 +1,567 @@
+#include "media/clip_objects.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+
+#include "document/doc_context.h"
+#include "document/format_state.h"
+#include "document/names.h"
+#include "document/render_context.h"
+#include "document/statistics.h"
+#include "document/units.h"
+#include "media/audio_dlgs.h"
+#include "media/external_editor.h"
+#include "media/jpeg_file_saver.h"
+#include "media/media_store.h"
+#include "media/object_handles.h"
+#include "media/video_dlgs.h"
+#include "media/video_player_wnd.h"
+#include "objects/point_list.h"
+#include "platform/base/saturate.h"
+#include "platform/file/archive.h"
+#include "platform/file/file_ops.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/dc.h"
+#include "platform/gfx/pen_brush.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/focus.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+// Files of version 1.0 carry four reserved int32 where later files keep the poster key;
+// sound clip records carry them in files of every version.
+constexpr int kReservedBytes = 16;
+constexpr int kVersionOneZero = 0x100;
+
+void SkipReserved(plat::Archive& ar)
+{
+    for (int i = 0; i < kReservedBytes; ++i) ar.ReadU8();
+}
+
+// A record's clip values: a negative size or length reads as 0, the range lies within
+// 0..length.
+void ClampRange(std::int32_t& length, std::int32_t& start, std::int32_t& end)
+{
+    length = std::max(length, 0);
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, 0, length);
+}
+
+// Whether the source can be stored: an address the store keeps as a link (its scheme,
+// in any case, among the schemes given), or a local file that is there.
+bool IsStorableClip(const plat::String& source, std::initializer_list<const char16_t*> linkSchemes)
+{
+    if (source.empty()) return false;
+    plat::String head = source.substr(0, 5);
+    for (char16_t& c : head)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    for (const char16_t* scheme : linkSchemes)
+        if (head == scheme) return true;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(plat::Utf16ToUtf8(source), ec);
+}
+
+plat::Rect HandleSquare(const CPointNode& h)
+{
+    return ::HandleSquare(h, CClipObject::kHandleHalf);
+}
+
+bool Inside(const plat::Rect& r, int x, int y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+} // namespace
+
+// ---- what both clips share ----
+
+CMediaStoreEntry* CClipObject::Entry() const
+{
+    CMediaStore* store = Store();
+    return store && !m_key.empty() ? store->Find(m_key) : nullptr;
+}
+
+plat::String CClipObject::ClipPath() const
+{
+    CMediaStore* store = Store();
+    return store && !m_key.empty() ? store->GetFilePath(m_key) : plat::String();
+}
+
+void CClipObject::OnPlaced()
+{
+    m_anchorState = kAnchorNone;
+}
+
+plat::Rect CClipObject::PictureArea(const plat::Dc& dc, double zoom, int x0, int y0) const
+{
+    const std::int64_t spare = std::int64_t(m_bounds.right) - m_bounds.left - m_width;
+    const int left = plat::SaturateI32(std::int64_t(m_bounds.left) + spare / 2);
+    const int x = x0 + TwipsToPixels(dc, zoom, left);
+    const int y = y0 + TwipsToPixels(dc, zoom, m_bounds.top);
+    return plat::Rect(x, y, x + TwipsToPixels(dc, zoom, m_width), y + TwipsToPixels(dc, zoom, m_height));
+}
+
+void CClipObject::GetHandles(CPointList& handles)
+{
+    const plat::Rect& b = m_bounds;
+    handles.AddNode(CPointNode(b.left, b.top, kHitTopLeft));
+    handles.AddNode(CPointNode(b.left, b.bottom, kHitBottomLeft));
+    handles.AddNode(CPointNode(b.right, b.top, kHitTopRight));
+    handles.AddNode(CPointNode(b.right, b.bottom, kHitBottomRight));
+}
+
+std::uint8_t CClipObject::HitTest(int x, int y, CPointList& handles)
+{
+    for (int i = 0; i < handles.GetCount(); ++i) {
+        const CPointNode h = handles.GetNodeAt(i);
+        if (Inside(HandleSquare(h), x, y)) return static_cast<std::uint8_t>(h.m_code);
+    }
+    return Inside(m_bounds, x, y) ? BodyCode() : 0;
+}
+
+std::uint8_t CClipObject::BeginTrack(int x, int y, bool /*shift*/, CPointList& handles)
+{
+    const std::uint8_t code = HitTest(x, y, handles);
+    if (code != 0 && m_doc && m_doc->GetFormatState()) m_doc->GetFormatState()->m_trackedObject = this;
+    return code;
+}
+
+void CClipObject::TrackTo(int x, int y)
+{
+    const CFormatState* state = m_doc ? m_doc->GetFormatState() : nullptr;
+    const std::uint8_t code = state ? state->m_tableZone : 0;
+    const std::int64_t paperWidth = m_doc ? MmToTwips(m_doc->GetPaperSize().cx) : 0;
+    const std::int64_t px = std::clamp<std::int64_t>(x, kMinSide, std::max<std::int64_t>(kMinSide, paperWidth + kMinSide));
+    const std::int64_t py = std::max<std::int64_t>(y, kMinSide);
+
+    std::int64_t l = m_bounds.left, t = m_bounds.top;
+    std::int64_t r = l + m_width, b = t + m_height;
+    switch (code) {
+    case kHitTopLeft:
+        l = std::min(px, r - kMinSide);
+        t = std::min(py, b - kMinSide);
+        break;
+    case kHitBottomLeft:
+        l = std::min(px, r - kMinSide);
+        b = std::max(py, t + kMinSide);
+        break;
+    case kHitTopRight:
+        r = std::max(px, l + kMinSide);
+        t = std::min(py, b - kMinSide);
+        break;
+    case kHitBottomRight:
+        r = std::max(px, l + kMinSide);
+        b = std::max(py, t + kMinSide);
+        break;
+    default:
+        break;
+    }
+    // The aspect of the natural size holds; a clip without one (a width or height of 0)
+    // stretches freely.
+    const plat::Size natural = GetNaturalSize();
+    const std::int64_t nw = natural.cx, nh = natural.cy;
+    if (nw > 0 && nh > 0) {
+        const std::int64_t w = r - l, h = b - t;
+        if (double(h) / double(nh) > double(w) / double(nw)) {
+            if (code == kHitTopLeft || code == kHitTopRight) t = b - w * nh / nw;
+            else b = t + w * nh / nw;
+        } else {
+            if (code == kHitTopLeft) l = r - h * nw / nh;
+            else r = l + h * nw / nh;
+        }
+    }
+    PlaceBox(l, t, r - l, b - t);
+    if (DragDropsAnchor()) m_anchorState = kAnchorNone;
+}
+
+void CClipObject::DrawSelection(plat::Dc& dc, double zoom, int x0, int y0)
+{
+    CPointList handles;
+    GetHandles(handles);
+    DrawHandleSquares(m_doc, dc, zoom, x0, y0, handles, kHandleHalf);
+}
+
+int CClipObject::GetExportKind() const
+{
+    const CMediaStoreEntry* entry = Entry();
+    if (!entry) return CFloatObject::GetExportKind();
+    return entry->GetInfo().IsHttpLink() ? 7 : LocalExportKind();
+}
+
+plat::String CClipObject::GetExportExt() const
+{
+    const CMediaStoreEntry* entry = Entry();
+    if (!entry) return CFloatObject::GetExportExt();
+    return entry->GetInfo().IsHttpLink() ? plat::String(u".txt") : entry->GetInfo().GetExt();
+}
+
+bool CClipObject::ExportFile(const plat::String& path)
+{
+    const CMediaStoreEntry* entry = Entry();
+    if (!entry) return CFloatObject::ExportFile(path);
+    if (!entry->GetInfo().IsHttpLink()) return plat::CopyFile(entry->GetFilePath(), path, false);
+    // The address, as the text of the file and nothing else.
+    const std::string address = plat::Utf16ToCp936(entry->GetInfo().GetUrl());
+    std::FILE* file = std::fopen(plat::Utf16ToUtf8(path).c_str(), "w+");
+    if (!file) return false;
+    const bool written = std::fwrite(address.data(), 1, address.size(), file) == address.size();
+    return std::fclose(file) == 0 && written;
+}
+
+plat::Rect CClipObject::PlayerRectOnScreen() const
+{
+    if (!m_doc) return plat::Rect();
+    const std::int64_t band = std::max<std::int64_t>(0, std::int64_t(m_bounds.bottom) - m_bounds.top - m_height);
+    plat::Rect r = m_doc->TwipsToPixelsRect(m_bounds);
+    const plat::Point scroll = m_doc->GetScrollPosition();
+    r.Offset(-scroll.x, -scroll.y);
+    r.bottom -= m_doc->TwipsToPixels(plat::SaturateI32(band));
+    const plat::Window* canvas = m_doc->GetDialogParent();
+    return canvas ? canvas->ClientToScreen(r) : r;
+}
+
+void CClipObject::FocusCanvas() const
+{
+    if (plat::Window* canvas = m_doc ? m_doc->GetDialogParent() : nullptr) plat::SetFocus(canvas);
+}
+
+int CClipObject::EditExternally()
+{
+    CMediaStoreEntry* entry = Entry();
+    if (!entry || !entry->IsLocal()) return 0;
+    ReleaseContent();
+    const int result = EditStoreCopy(*entry, EditCopyName(), [this](const plat::String& copy) { return RunEditor(copy); });
+    OnLoaded();
+    return result;
+}
+
+plat::String CClipObject::RekeyFromClipboard(const plat::String& key, const plat::String& path) const
+{
+    CMediaStore* store = Store();
+    if (!store || !store->GetInfo(key).IsEmpty() || path.empty()) return key;
+    // Copied from another document: the clip joins this document's store.
+    if (IsVideo()) return m_doc->GetVideoStore().AddFile(path);
+    return m_doc->GetAudioStore().AddFile(path);
+}
+
+// ---- the video clip ----
+
+CVideoObject::CVideoObject(CDocContext* doc, CDocNode* parent) : CClipObject(doc, parent, kNodeVideo) {}
+
+CVideoObject::~CVideoObject()
+{
+    m_poster.Release();
+}
+
+CMediaStore* CVideoObject::Store() const
+{
+    return m_doc ? &m_doc->GetVideoStore() : nullptr;
+}
+
+bool CVideoObject::TakeSource(const CNewObjectSource& source)
+{
+    if (!m_doc) return false;
+    m_naturalWidth = std::max(source.natural.cx, 0);
+    m_naturalHeight = std::max(source.natural.cy, 0);
+    m_length = std::max(source.clipLength, 0);
+    m_startFrame = 0;
+    m_endFrame = m_length;
+    m_insertFlag = source.insertFlag;
+    // A local clip that is not there inserts nothing.
+    if (!IsStorableClip(source.path, {u"http:", u"rtsp:"})) return false;
+    m_key = m_doc->GetVideoStore().AddFile(source.path);
+    if (!source.poster.empty()) m_posterKey = m_doc->GetImageStore().AddFile(source.poster, 1);
+    return true;
+}
+
+void CVideoObject::Load(plat::Archive& ar, int mode)
+{
+    LoadBase(ar, mode);
+    plat::String key = ar.ReadString();
+    std::int32_t width = ar.ReadI32();
+    std::int32_t height = ar.ReadI32();
+    std::int32_t length = ar.ReadI32();
+    std::int32_t start = ar.ReadI32();
+    std::int32_t end = ar.ReadI32();
+    const std::int32_t insertFlag = ar.ReadI32();
+    plat::String posterKey;
+    plat::String clipPath;
+    if (mode == kArchiveUndo) {
+        posterKey = ar.ReadString();
+    } else if (mode == kArchiveClipboard) {
+        clipPath = ar.ReadString();
+    } else if (m_doc && m_doc->GetFileVersion() == kVersionOneZero) {
+        SkipReserved(ar);
+    } else {
+        posterKey = ar.ReadString();
+    }
+
+    // Read whole: now the object takes it.
+    if (mode == kArchiveClipboard) key = RekeyFromClipboard(key, clipPath);
+    ClampRange(length, start, end);
+    m_key = std::move(key);
+    m_naturalWidth = std::max(width, 0);
+    m_naturalHeight = std::max(height, 0);
+    m_length = length;
+    m_startFrame = start;
+    m_endFrame = end;
+    m_insertFlag = insertFlag;
+    m_posterKey = std::move(posterKey);
+    // The poster is grabbed or loaded by OnLoaded, which whoever loads the record calls
+    // once it is read: a list refused after this record would otherwise have grabbed a
+    // poster into the store for nothing, and every open would decode it twice.
+}
+
+void CVideoObject::Save(plat::Archive& ar, int mode, int dx, int dy)
+{
+    SaveBase(ar, mode, dx, dy);
+    ar.WriteString(m_key);
+    ar.WriteI32(m_naturalWidth);
+    ar.WriteI32(m_naturalHeight);
+    ar.WriteI32(m_length);
+    ar.WriteI32(m_startFrame);
+    ar.WriteI32(m_endFrame);
+    ar.WriteI32(m_insertFlag);
+    if (mode == kArchiveFile || mode == kArchiveUndo) ar.WriteString(m_posterKey);
+    else if (mode == kArchiveClipboard) ar.WriteString(ClipPath());
+}
+
+void CVideoObject::PrepareItems()
+{
+    if (!m_doc) return;
+    m_doc->GetVideoStore().MarkUsed(m_key);
+    if (!m_posterKey.empty()) m_doc->GetImageStore().MarkUsed(m_posterKey);
+}
+
+bool CVideoObject::GrabPoster()
+{
+    const CMediaStoreEntry* entry = Entry();
+    // Our player never fetches an address: a linked clip has no poster.
+    if (!m_doc || !entry || !entry->IsLocal()) return false;
+    std::unique_ptr<plat::Bitmap> frame;
+    {
+        CVideoPlayerWnd player;
+        frame = player.GrabFrame(entry->GetFilePath(), m_naturalWidth, m_naturalHeight, m_startFrame);
+        player.Close();
+    }
+    if (!frame) return false;
+    const plat::String jpeg = GetTempDir() + u"Video" + NewGuidString() + u".jpg";
+    bool grabbed = false;
+    if (CJpegFileSaver(plat::FileDurability::kScratch).SaveBitmap(jpeg, frame.get())) {
+        m_posterKey = m_doc->GetImageStore().AddFile(jpeg, 1);
+        grabbed = !m_posterKey.empty();
+    }
+    std::error_code ignored;
+    std::filesystem::remove(plat::Utf16ToUtf8(jpeg), ignored);
+    return grabbed;
+}
+
+int CVideoObject::OnLoaded()
+{
+    m_poster.Release();
+    if (m_posterKey.empty()) GrabPoster();
+    if (m_doc && !m_posterKey.empty()) {
+        const plat::String path = m_doc->GetImageStore().GetFilePath(m_posterKey);
+        if (!path.empty()) m_poster.Load(path);
+    }
+    return 1;
+}
+
+void CVideoObject::Draw(plat::Dc& dc, double zoom, int x0, int y0, int pass, CRenderContext& rc)
+{
+    if (m_poster.HasPicture()) {
+        const plat::Rect area = PictureArea(dc, zoom, x0, y0);
+        m_poster.DrawTransparent(dc, area.left, area.top, area.Width(), area.Height(), 0.0);
+    }
+    CFloatObject::Draw(dc, zoom, x0, y0, pass, rc);
+}
+
+void CVideoObject::CountStatistics(CStatistics& stats) const
+{
+    stats[CStatistics::kVideo] += 1;
+}
+
+int CVideoObject::ShowProperties()
+{
+    CVideoPropDlg dialog(1, m_doc ? m_doc->GetDialogParent() : nullptr);
+    dialog.m_clipPath = ClipPath();
+    dialog.m_startFrame = m_startFrame;
+    dialog.m_endFrame = m_endFrame;
+    dialog.m_note = m_caption;
+    dialog.m_wrapMode = m_wrapMode;
+    if (dialog.DoModal() != plat::kIdOk) {
+        FocusCanvas();
+        return 0;
+    }
+    if (m_doc) m_doc->PushUndoState();
+    m_endFrame = std::clamp(dialog.m_endFrame, 0, m_length);
+    SetCaption(dialog.m_note);
+    m_wrapMode = static_cast<std::uint8_t>(std::clamp(dialog.m_wrapMode, 0, 3));
+    const std::int32_t start = std::clamp(dialog.m_startFrame, 0, m_length);
+    if (start != m_startFrame) {
+        // The poster shows the start of the range.
+        m_startFrame = start;
+        m_posterKey.clear();
+        OnLoaded();
+    }
+    RecalcLayout();
+    AfterBoxChange();
+    return 1;
+}
+
+int CVideoObject::Play()
+{
+    const plat::Rect r = PlayerRectOnScreen();
+    CVideoPlayDlg dialog(r.left, r.top, r.right, r.bottom, r.left, r.bottom, m_doc ? m_doc->GetDialogParent() : nullptr);
+    dialog.m_clipPath = ClipPath();
+    dialog.m_startFrame = m_startFrame;
+    dialog.m_endFrame = m_endFrame;
+    dialog.DoModal();
+    FocusCanvas();
+    return 1;
+}
+
+int CVideoObject::RunEditor(const plat::String& copy)
+{
+    return CExternalEditor().EditVideo(copy);
+}
+
+// ---- the sound clip ----
+
+CAudioObject::CAudioObject(CDocContext* doc, CDocNode* parent) : CClipObject(doc, parent, kNodeAudio) {}
+
+CMediaStore* CAudioObject::Store() const
+{
+    return m_doc ? &m_doc->GetAudioStore() : nullptr;
+}
+
+bool CAudioObject::TakeSource(const CNewObjectSource& source)
+{
+    if (!m_doc) return false;
+    m_length = std::max(source.clipLength, 0);
+    m_startMs = 0;
+    m_endMs = m_length;
+    // A local clip that is not there inserts nothing.
+    if (!IsStorableClip(source.path, {u"http:"})) return false;
+    m_key = m_doc->GetAudioStore().AddFile(source.path);
+    return true;
+}
+
+void CAudioObject::Load(plat::Archive& ar, int mode)
+{
+    LoadBase(ar, mode);
+    plat::String key = ar.ReadString();
+    std::int32_t length = ar.ReadI32();
+    std::int32_t start = ar.ReadI32();
+    std::int32_t end = ar.ReadI32();
+    if (mode == kArchiveFile || mode == kArchiveInsert) SkipReserved(ar);
+    if (mode == kArchiveClipboard) key = RekeyFromClipboard(key, ar.ReadString());
+    ClampRange(length, start, end);
+    m_key = std::move(key);
+    m_length = length;
+    m_startMs = start;
+    m_endMs = end;
+}
+
+void CAudioObject::Save(plat::Archive& ar, int mode, int dx, int dy)
+{
+    SaveBase(ar, mode, dx, dy);
+    ar.WriteString(m_key);
+    ar.WriteI32(m_length);
+    ar.WriteI32(m_startMs);
+    ar.WriteI32(m_endMs);
+    if (mode == kArchiveFile) {
+        for (int i = 0; i < kReservedBytes; ++i) ar.WriteU8(0);
+    } else if (mode == kArchiveClipboard) {
+        ar.WriteString(ClipPath());
+    }
+}
+
+void CAudioObject::PrepareItems()
+{
+    if (m_doc) m_doc->GetAudioStore().MarkUsed(m_key);
+}
+
+void CAudioObject::Draw(plat::Dc& dc, double zoom, int x0, int y0, int pass, CRenderContext& rc)
+{
+    const plat::Rect area = PictureArea(dc, zoom, x0, y0);
+    dc.StretchBitmap(area.left, area.top, area.Width(), area.Height(), AudioClipPicture());
+    CFloatObject::Draw(dc, zoom, x0, y0, pass, rc);
+}
+
+void CAudioObject::CountStatistics(CStatistics& stats) const
+{
+    stats[CStatistics::kAudio] += 1;
+}
+
+int CAudioObject::ShowProperties()
+{
+    CAudioPropDlg dialog(m_doc ? m_doc->GetDialogParent() : nullptr);
+    dialog.m_clipPath = ClipPath();
+    dialog.m_startMs = m_startMs;
+    dialog.m_endMs = m_endMs;
+    dialog.m_note = m_caption;
+    dialog.m_wrapMode = m_wrapMode;
+    if (dialog.DoModal() != plat::kIdOk) {
+        FocusCanvas();
+        return 0;
+    }
+    if (m_doc) m_doc->PushUndoState();
+    m_startMs = std::clamp(dialog.m_startMs, 0, m_length);
+    m_endMs = std::clamp(dialog.m_endMs, 0, m_length);
+    SetCaption(dialog.m_note);
+    m_wrapMode = static_cast<std::uint8_t>(std::clamp(dialog.m_wrapMode, 0, 3));
+    RecalcLayout();
+    AfterBoxChange();
+    return 1;
+}
+
+int CAudioObject::Play()
+{
+    const plat::Rect r = PlayerRectOnScreen();
+    CAudioPlayDlg dialog(r.left, r.bottom, m_doc ? m_doc->GetDialogParent() : nullptr);
+    dialog.m_clipPath = ClipPath();
+    dialog.m_startMs = m_startMs;
+    dialog.m_endMs = m_endMs;
+    dialog.DoModal();
+    FocusCanvas();
+    return 1;
+}
+
+int CAudioObject::RunEditor(const plat::String& copy)
+{
+    return CExternalEditor().EditAudio(copy);
+}
+
+const plat::Bitmap& AudioClipPicture()
+{
+    static const std::unique_ptr<plat::Bitmap> picture = [] {
+        const int side = CAudioObject::kPictureSide;
+        std::unique_ptr<plat::Bitmap> bitmap = plat::Bitmap::Create(side, side);
+        plat::MemoryDc dc;
+        plat::Bitmap* previous = dc.Select(bitmap.get());
+        // A light panel with a dark frame, and a loudspeaker with two sound waves.
+        dc.FillRect(plat::Rect(0, 0, side, side), plat::Brush::Solid(plat::Rgb(0, 0, 0)));
+        dc.FillRect(plat::Rect(2, 2, side - 2, side - 2), plat::Brush::Solid(plat::Rgb(224, 232, 240)));
+        const plat::Pen outline(plat::kPenSolid, 3, plat::Rgb(32, 48, 96));
+        const plat::Brush body = plat::Brush::Solid(plat::Rgb(48, 80, 160));
+        const plat::Pen* oldPen = dc.Select(&outline);
+        const plat::Brush* oldBrush = dc.Select(&body);
+        const plat::Point speaker[] = {{18, 38}, {36, 38}, {58, 18}, {58, 82}, {36, 62}, {18, 62}};
+        dc.Polygon(speaker);
+                const plat::Point inner[] = {{66, 38}, {72, 50}, {66, 62}};
+        const plat::Point outer[] = {{76, 28}, {86, 50}, {76, 72}};
+        dc.Polyline(inner);
+        dc.Polyline(outer);
+        dc.Select(oldPen);
+        dc.Select(oldBrush);
+        dc.Select(previous);
+        return bitmap;
+    }();
+    return *picture;
+}
