@@ -221,6 +221,17 @@ void CDocBody::BuildPageRegions()
     m_layoutWhole = false;
 }
 
+void CDocBody::UpdatePageRegions()
+{
+    int first = 0;
+    int last = 0;
+    if (!RebuildChangedRegions(first, last)) {
+        BuildPageRegions();
+        return;
+    }
+    m_layoutWhole = false;
+}
+
 bool CDocBody::RebuildChangedRegions(int& first, int& last, std::vector<plat::Rect>* firstBefore)
 {
     // Only a list that is what the last build left, over frames that are in order, is
@@ -279,10 +290,19 @@ bool CDocBody::RebuildChangedRegions(int& first, int& last, std::vector<plat::Re
 
 CDocBody::RegionList CDocBody::TakeFrameRegions(int frame, RegionList::iterator& at)
 {
+    // The list runs by frame: a frame in its later half (where an import or a paste at
+    // the end places its objects) is looked for from the end.
     auto begin = m_regions.begin();
-    while (begin != m_regions.end() && (*begin)->m_page < frame) ++begin;
-    at = begin;
-    while (at != m_regions.end() && (*at)->m_page == frame) ++at;
+    if (!m_regions.empty() && frame > m_regions.back()->m_page / 2) {
+        at = m_regions.end();
+        while (at != m_regions.begin() && (*std::prev(at))->m_page > frame) --at;
+        begin = at;
+        while (begin != m_regions.begin() && (*std::prev(begin))->m_page == frame) --begin;
+    } else {
+        while (begin != m_regions.end() && (*begin)->m_page < frame) ++begin;
+        at = begin;
+        while (at != m_regions.end() && (*at)->m_page == frame) ++at;
+    }
     RegionList taken;
     taken.splice(taken.end(), m_regions, begin, at);
     return taken;
@@ -600,15 +620,18 @@ void CDocBody::AttachAnchor(CFloatObject& object, const ParaEndIndex& index)
 {
     // The last laid-out paragraph end at or above the object's top, in flow order.
     const int top = object.m_bounds.top;
+    const CParaEndItem* found = nullptr;
     for (const CParaEndItem* end : index.ends) {
         const int y = end->GetTop();
         if (y == 0) continue; // not laid out yet
         if (y > top) break;
-        object.m_anchorState = kAnchorAttached;
-        object.m_anchorName = end->GetName();
-        object.m_targetTop = top;
-        object.m_anchorOffset = plat::SaturateI32(std::int64_t(top) - y);
+        found = end;
     }
+    if (!found) return;
+    object.m_anchorState = kAnchorAttached;
+    object.m_anchorName = found->GetName();
+    object.m_targetTop = top;
+    object.m_anchorOffset = plat::SaturateI32(std::int64_t(top) - found->GetTop());
 }
 
 void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index)

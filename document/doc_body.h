@@ -99,6 +99,10 @@ public:
     // Rebuilds the free regions: a copy of every frame, cut around each object in stacking
     // order.
     void BuildPageRegions();
+    // The regions as BuildPageRegions would leave them, mended where objects came, went or
+    // moved since the last build (built afresh when that cannot be done); the layout then
+    // counts as not whole, as after a build.
+    void UpdatePageRegions();
     // Keeps a fragment that can hold a line, its sides inset where they face an object,
     // and links it after the given region (null: appended); drops any other.
     void InsertRegion(CPageRegion* after, std::unique_ptr<CPageRegion> region);

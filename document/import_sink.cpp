@@ -116,6 +116,9 @@ private:
     // the last layout.
     int m_layoutFrom = 0;
     std::optional<PageGeometry> m_laidOutGeometry;
+    // A placement of this import set the body's frames in that geometry and built its
+    // regions: later ones only mend the regions where objects came since.
+    bool m_framesSet = false;
 
     // The items the document's text limit still lets the read add.
     std::int64_t m_textRoom = 0;
@@ -175,6 +178,7 @@ void CImportSink::Reset()
     DropTable();
     m_doc = nullptr;
     m_laidOutGeometry.reset();
+    m_framesSet = false;
 }
 
 void CImportSink::DropTable()
@@ -302,9 +306,16 @@ void CImportSink::RelayoutForPlacement()
     CDocBody& body = *m_doc->GetBody();
     const CDocHeader& h = *m_doc->GetHeader();
     const PageGeometry geometry = HeaderGeometry(h);
-    body.SetPageGeometry(h.m_marginLeft, h.m_marginTop, h.m_marginRight, h.m_marginBottom, h.m_paperWidth,
-                         h.m_paperHeight);
-    body.BuildPageRegions();
+    if (m_framesSet && !m_wholeRelayout && m_laidOutGeometry == geometry) {
+        // Building every page's regions again for each object would make a long import's
+        // placements cost the square of its objects.
+        body.UpdatePageRegions();
+    } else {
+        body.SetPageGeometry(h.m_marginLeft, h.m_marginTop, h.m_marginRight, h.m_marginBottom, h.m_paperWidth,
+                             h.m_paperHeight);
+        body.BuildPageRegions();
+        m_framesSet = true;
+    }
     const int end = std::min(m_insertPos, body.GetCount() - 1);
     if (m_wholeRelayout || m_laidOutGeometry != geometry || m_layoutFrom <= 0) {
         body.RelayoutWhole();

@@ -274,8 +274,8 @@ TEST_F(ImportSinkTest, AnAppendGoesBeforeTheFinalParagraphEndAndAPasteAtTheCaret
     EXPECT_EQ(BodyText(doc), "before[caret]\n\nafter[end]");
 }
 
-// What an import of many paragraphs, tables and pictures leaves: the layout dump and the
-// objects' boxes.
+// What an import of many paragraphs, tables and pictures leaves: the layout dump, the free
+// regions and the objects' boxes.
 std::string ImportAndDump(CQlDoc& doc, ImportMode mode, bool whole)
 {
     SetImportWholeRelayout(whole);
@@ -303,6 +303,11 @@ std::string ImportAndDump(CQlDoc& doc, ImportMode mode, bool whole)
     ImportFlush();
     SetImportWholeRelayout(false);
     std::string dump = DumpLayout(*doc.GetBody());
+    // The free regions the placements left, which later layouts pour the text into.
+    for (CPageRegion* r = doc.GetBody()->GetFirstRegion(); r; r = doc.GetBody()->GetNextRegion())
+        dump += "region " + std::to_string(r->m_page) + " " + std::to_string(r->m_rect.left) + " " +
+                std::to_string(r->m_rect.top) + " " + std::to_string(r->m_rect.right) + " " +
+                std::to_string(r->m_rect.bottom) + "\n";
     for (int k = 0; k < doc.GetBody()->GetObjectCount(); ++k) {
         const plat::Rect& b = doc.GetBody()->GetObject(k)->m_bounds;
         dump += "object " + std::to_string(b.left) + " " + std::to_string(b.top) + " " + std::to_string(b.right) + " " +
