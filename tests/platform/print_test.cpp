@@ -67,8 +67,8 @@ protected:
 
 TEST_F(PrintServerTest, QueuesAnswerTheirPaperResolutionAndColourThenPdfFileComesLast)
 {
-    ASSERT_TRUE(m_server.AddQueue("colour", true, true));
-    ASSERT_TRUE(m_server.AddQueue("grey", false, false));
+    ASSERT_TRUE(m_server.AddQueue("colour", true, true, 300));
+    ASSERT_TRUE(m_server.AddQueue("grey", false, false, 600));
     const std::vector<plat::PrintDestination> list = plat::GetPrintDestinations();
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list.back().name, plat::kPdfFileDestination);
@@ -81,6 +81,8 @@ TEST_F(PrintServerTest, QueuesAnswerTheirPaperResolutionAndColourThenPdfFileCome
     EXPECT_FALSE(grey->isDefault);
     EXPECT_TRUE(colour->color);
     EXPECT_FALSE(grey->color);
+    EXPECT_EQ(colour->dpi, 300);
+    EXPECT_EQ(grey->dpi, 600);
     for (const plat::PrintDestination* d : {colour, grey}) {
         EXPECT_EQ(d->paper, plat::Size(21000, 29700));
         // 18 points at the sides, 36 at the top and bottom.
@@ -89,7 +91,6 @@ TEST_F(PrintServerTest, QueuesAnswerTheirPaperResolutionAndColourThenPdfFileCome
         EXPECT_NEAR(d->printable.top, 1270, 10);
         EXPECT_NEAR(d->printable.right, 21000 - 635, 10);
         EXPECT_NEAR(d->printable.bottom, 29700 - 1270, 10);
-        EXPECT_EQ(d->dpi, 300);
     }
     const std::optional<plat::PrintDestination> def = plat::GetDefaultPrintDestination();
     ASSERT_TRUE(def);

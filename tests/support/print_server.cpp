@@ -28,7 +28,7 @@ constexpr char kCupsExec[] = "/usr/lib/cups/daemon/cups-exec";
 constexpr auto kStartLimit = std::chrono::seconds(20);
 
 // A4 with the margins the queues declare, at 300 dpi; colour or grey.
-std::string Ppd(bool colour)
+std::string Ppd(bool colour, int dpi)
 {
     return std::string("*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
                        "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"QLTEST.PPD\"\n"
@@ -45,7 +45,8 @@ std::string Ppd(bool colour)
            "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"18 36 577 806\"\n"
            "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595.28 841.89\"\n"
            "*OpenUI *Resolution/Resolution: PickOne\n*OrderDependency: 10 AnySetup *Resolution\n"
-           "*DefaultResolution: 300dpi\n*Resolution 300dpi/300 DPI: \"\"\n*CloseUI: *Resolution\n";
+           "*DefaultResolution: " + std::to_string(dpi) + "dpi\n*Resolution " + std::to_string(dpi) + "dpi/" +
+           std::to_string(dpi) + " DPI: \"\"\n*CloseUI: *Resolution\n";
 }
 
 // Runs the program to its end with its output dropped; its exit status, -1 when it failed.
@@ -98,7 +99,6 @@ PrivatePrintServer::PrivatePrintServer()
     std::filesystem::create_symlink(kCupsExec, m_dir + "bin/daemon/cups-exec");
     const bool written =
         Write("bin/filter/passthrough", "#!/bin/sh\nexec cat \"${6:-/dev/stdin}\"\n", 0755) &&
-        Write("colour.ppd", Ppd(true)) && Write("grey.ppd", Ppd(false)) &&
         Write("cupsd.conf", "Listen " + m_dir + "sock\nLogLevel warn\nBrowsing Off\nDefaultAuthType None\n"
                             "WebInterface No\n<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
                             "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n") &&
@@ -189,10 +189,11 @@ bool PrivatePrintServer::Admin(const std::string& program, const std::initialize
     return Running() && RunQuietly(argv) == 0;
 }
 
-bool PrivatePrintServer::AddQueue(const std::string& name, bool colour, bool makeDefault)
+bool PrivatePrintServer::AddQueue(const std::string& name, bool colour, bool makeDefault, int dpi)
 {
-    if (!Admin("/usr/sbin/lpadmin", {"-p", name, "-E", "-v", "file://" + QueueFile(name), "-P",
-                                     m_dir + (colour ? "colour.ppd" : "grey.ppd")}))
+    const std::string ppd = name + ".ppd";
+    if (!Write(ppd, Ppd(colour, dpi)) ||
+        !Admin("/usr/sbin/lpadmin", {"-p", name, "-E", "-v", "file://" + QueueFile(name), "-P", m_dir + ppd}))
         return false;
     return !makeDefault || Admin("/usr/sbin/lpadmin", {"-d", name});
 }

@@ -22,9 +22,10 @@ public:
     bool Running() const { return m_pid > 0 && m_error.empty(); }
     const std::string& Error() const { return m_error; }
 
-    // Adds a queue on A4 at 300 dpi (an upright page with a 6.35 mm printable margin at the
+    // Adds a queue on A4 at `dpi` (an upright page with a 6.35 mm printable margin at the
     // sides and 12.7 mm at the top and bottom) that writes its jobs into QueueFile(name).
-    bool AddQueue(const std::string& name, bool colour, bool makeDefault);
+    // The tests' queues are of 150 dpi, which keeps the pages they render small.
+    bool AddQueue(const std::string& name, bool colour, bool makeDefault, int dpi = 150);
     bool RejectJobs(const std::string& name);
     std::string QueueFile(const std::string& name) const { return m_dir + "out/" + name + ".pdf"; }
     const std::string& Dir() const { return m_dir; }
