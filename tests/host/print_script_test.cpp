@@ -139,3 +139,45 @@ TEST_F(PrintScript, WithNoQueueThePdfFileTakesThePages)
 }
 
 } // namespace
+
+namespace {
+
+// Print preview through FilePrintPreview: the members refuse while it is open, the picture
+// shows the page on the desk under the preview's bar, and its close button gives the
+// window back with the ruler hidden as it was.
+TEST_F(PrintScript, PreviewRefusesTheMembersAndItsCloseButtonGivesTheWindowBack)
+{
+    // The members whose test is P, E or a Can method, with their refusal values.
+    const std::string refused[] = {
+        "FileNew => FALSE",         "CanFilePrint => FALSE",      "FileSave \"x.qln\" => FALSE",
+        "CanEditUndo => FALSE",     "InsertString \"x\" => FALSE", "ExportPDF \"x.pdf\" => FALSE",
+        "StatisticsPage => 0",      "SetFontSize 210 => FALSE",   "FileOpen \"x.qln\" 0 => FALSE",
+    };
+    std::string script = "InsertString \"预览\\n第二行\"\nShowRulerbar 0\nFilePrintPreview\nIsFilePrinting\n";
+    for (const std::string& row : refused) script += row.substr(0, row.find(" =>")) + "\n";
+    script += "!png \"preview.png\"\n"
+              "!click 376 15\n"
+              "IsFilePrinting\n"
+              "!png \"after.png\"\n";
+    ASSERT_EQ(Run(script), 0) << m_out;
+    EXPECT_NE(m_out.find("FilePrintPreview => -\nIsFilePrinting => TRUE\n"), std::string::npos) << m_out;
+    for (const std::string& row : refused) {
+        const std::string line = row.substr(0, row.find(' ')) + row.substr(row.find(" =>")) + "\n";
+        EXPECT_NE(m_out.find(line), std::string::npos) << line << m_out;
+    }
+    EXPECT_NE(m_out.find("!click => OK\nIsFilePrinting => FALSE\n"), std::string::npos) << m_out;
+
+    const std::unique_ptr<plat::Bitmap> preview = Picture("preview.png");
+    ASSERT_TRUE(preview);
+    // The bar, the grey desk beside the page, the white paper with the text's ink at its
+    // top left (an A4 page fitted to the window's height: about 391 x 554 from (204, 38)).
+    EXPECT_EQ(preview->GetPixel(700, 15), plat::Rgb(212, 208, 200));
+    EXPECT_EQ(preview->GetPixel(100, 300), plat::Rgb(128, 128, 128));
+    EXPECT_EQ(preview->GetPixel(560, 560), plat::Rgb(255, 255, 255));
+    EXPECT_GT(testsupport::InkOn(*preview, plat::Rect(210, 45, 330, 110)).count, 10);
+    const std::unique_ptr<plat::Bitmap> after = Picture("after.png");
+    ASSERT_TRUE(after);
+    EXPECT_NE(after->GetPixel(700, 15), plat::Rgb(212, 208, 200)) << "the preview's bar is gone";
+}
+
+} // namespace
