@@ -32,9 +32,8 @@
 
 namespace {
 
-// Commands the members send, the same the menus and bars send.
-constexpr unsigned kCmdFilePrint = 57607;
-constexpr unsigned kCmdFilePrintPreview = 57609;
+// Commands the members send, the same the menus and bars send (print and preview are the
+// view's, ql_view.h).
 constexpr unsigned kCmdEditFind = 57636;
 constexpr unsigned kCmdEditPaste = 57637;
 constexpr unsigned kCmdEditReplace = 57641;
@@ -232,7 +231,10 @@ void CQuilnMembers::FilePrint()
 
 void CQuilnMembers::FilePrintPreview()
 {
-    if (CanFilePrint().value) SendToView(kCmdFilePrintPreview);
+    // Through the frame, which passes it on to the main view after noting the bars the
+    // preview will hide (sent to the view alone, the bars would come back as the last
+    // preview left them).
+    if (CanFilePrint().value) SendToFrame(kCmdFilePrintPreview);
 }
 
 CQuilnMembers::Bool CQuilnMembers::IsFilePrinting()

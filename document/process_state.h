@@ -42,6 +42,10 @@
 //                                           CQlDoc::SetColorPickerDialog({})
 //   paste offset of page objects            CPageObjectList::SetPasteOffset({200, 200})
 //   the text limit (text_limit.h)           SetTextLimit(kDefaultTextLimit)
+// platform and editor (not reset by ResetProcessState, which sits below them):
+//   the printers tests list                 plat::SetPrintDestinationsForTest(std::nullopt)
+//   (platform/print/printers.h)
+//   the frame's remembered printer answers  CQlMain::ForgetPrinterAnswers()
 #pragma once
 
 // Puts back everything above that can be put back: the real clock, GUIDs and random

@@ -45,9 +45,6 @@ void ForEachDescendant(plat::Window& root, const Visit& visit)
     }
 }
 
-// Commands of print preview: the preview itself, and the preview's close button.
-constexpr unsigned kCmdPrintPreview = 57609;
-constexpr unsigned kCmdPreviewClose = 0xE300;
 // Whether the extension bar in use was visible when the last preview began (one for the
 // module, as the preview's own bars are).
 bool g_extensionBarShownBeforePreview = true;
@@ -457,7 +454,7 @@ plat::LResult CQlMain::WindowProc(unsigned message, plat::WParam wParam, plat::L
     case plat::kWmCommand: {
         if (IsComboNotification(wParam, lParam)) return 0;
         const unsigned id = plat::LoWord(wParam);
-        if (id == kCmdPrintPreview) BeforePreview();
+        if (id == kCmdFilePrintPreview) BeforePreview();
         const plat::LResult result = DefWindowProc(message, wParam, lParam);
         if (id == kCmdPreviewClose) AfterPreviewClosed();
         return result;

@@ -150,6 +150,10 @@ public:
     // then the accelerators.
     bool PreTranslateMessage(plat::Message& message) override;
 
+    // Print and print preview ask once a module lifetime whether a default printer exists;
+    // tests forget the answers.
+    static void ForgetPrinterAnswers();
+
     // ---- CDocFrame ----
     void StopAutosave() override;
     void RestartAutosaveTimer() override;

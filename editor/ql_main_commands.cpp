@@ -4,6 +4,8 @@
 // items are disabled, while the main document is read-only.
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <optional>
 
 #include "document/doc_body.h"
 #include "document/doc_node.h"
@@ -17,6 +19,7 @@
 #include "editor/ql_main.h"
 #include "editor/ql_view.h"
 #include "editor/toolbar_ex.h"
+#include "platform/print/printers.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/menu.h"
@@ -81,6 +84,10 @@ enum FrameCommand : unsigned {
     kCmdTableAlignTop = 37811, // … 37813 bottom
     kCmdTableAlignBottom = 37813,
 };
+
+// Print and print preview, and whether a default printer existed when each first asked.
+constexpr unsigned kPrintCommands[] = {kCmdFilePrint, kCmdFilePrintPreview};
+std::optional<bool> g_printerAnswers[std::size(kPrintCommands)];
 
 // The shape commands, four ranges of the shape menus.
 struct CommandRange {
@@ -196,6 +203,7 @@ public:
         BindSpelling();
         BindCounting();
         BindTables();
+        BindPrinting();
     }
 
 private:
@@ -673,10 +681,37 @@ private:
                 [](const CQlDoc& doc) { return doc.CanTableUDFormat(); });
     }
 
+    // ---- print and print preview (57607, 57609) ----
+    // Each is sent on to the main view; enabled when a default printer exists and the main
+    // body holds text or a page object. Whether a printer exists is asked once a module
+    // lifetime, each command keeping its own answer.
+    void BindPrinting() const
+    {
+        for (size_t k = 0; k < std::size(kPrintCommands); ++k) {
+            const unsigned id = kPrintCommands[k];
+            m_frame.OnCommand(id, [*this](unsigned command) {
+                if (CQlView* view = m_frame.GetMainView())
+                    plat::SendMessage(view, plat::kWmCommand, plat::MakeWParam(command, 0), 0);
+            });
+            m_frame.OnUpdate(id, [*this, k](plat::CommandUi& ui) {
+                std::optional<bool>& printer = g_printerAnswers[k];
+                if (!printer) printer = plat::GetDefaultPrintDestination().has_value();
+                const CQlDoc* doc = MainDoc();
+                const CDocBody* body = doc ? doc->GetBody() : nullptr;
+                ui.Enable(*printer && body && (!body->IsEmpty() || body->GetObjectCount() != 0));
+            });
+        }
+    }
+
     CQlMain& m_frame;
 };
 
 } // namespace
+
+void CQlMain::ForgetPrinterAnswers()
+{
+    for (std::optional<bool>& answer : g_printerAnswers) answer.reset();
+}
 
 bool CQlMain::IsComboNotification(plat::WParam wParam, plat::LParam lParam) const
 {

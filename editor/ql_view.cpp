@@ -7,6 +7,8 @@
 #include "document/ql_doc.h"
 #include "document/spell_error.h"
 #include "document/text_flow.h"
+#include "document/units.h"
+#include "editor/print_preview.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/keyboard.h"
@@ -29,6 +31,8 @@ int Scale(int a, int b, int c)
 CQlView::CQlView(CDocFrame* frame, CCharWidthCache* widthCache) : m_frame(frame), m_widthCache(widthCache)
 {
     OnCommandRange(kCmdZoomFirst, kCmdZoomLast, [this](unsigned id) { OnZoom(id); });
+    // The preview's close button reaches the view through the frame's route.
+    OnCommand(kCmdPreviewClose, [this](unsigned) { ClosePreview(); });
     // A suggestion of the context menu replaces the misspelt word it was offered for.
     OnCommandRange(kSpellSuggestionFirstId, kSpellSuggestionFirstId + CSpellError::kMaxSuggestions - 1,
                    [this](unsigned id) {
@@ -40,6 +44,7 @@ CQlView::CQlView(CDocFrame* frame, CCharWidthCache* widthCache) : m_frame(frame)
 
 CQlView::~CQlView()
 {
+    m_preview.reset();
     // The windows that show the document go before it, so that no paint or message of
     // theirs meets a document half gone.
     if (m_canvas) m_canvas->Destroy();
@@ -292,9 +297,99 @@ plat::LResult CQlView::WindowProc(unsigned message, plat::WParam wParam, plat::L
     case plat::kWmMouseWheel:
         OnMouseWheel(plat::WheelDelta(wParam));
         return 0;
+    case plat::kWmCommand:
+        // Sent to the view itself (the frame's handlers and the control's members do): the
+        // frame's route never brings these here, so the frame's enable test stands first.
+        if (plat::LoWord(wParam) == kCmdFilePrint) {
+            OnFilePrint();
+            return 1;
+        }
+        if (plat::LoWord(wParam) == kCmdFilePrintPreview) {
+            OnFilePrintPreview();
+            return 1;
+        }
+        return DefWindowProc(message, wParam, lParam);
     default:
         return DefWindowProc(message, wParam, lParam);
     }
+}
+
+// ---- printing ----
+
+PageFit FitPageToPrintable(int a, int b, int pw, int ph)
+{
+    if (pw <= 0 || ph <= 0) return PageFit{a, b};
+    if (a >= pw && b >= ph) return PageFit{pw, ph};
+    const std::int64_t across = std::int64_t(a) * ph, down = std::int64_t(b) * pw;
+    if (across == down) return PageFit{a, b};
+    if (across < down) return PageFit{a, static_cast<int>(across / pw)};
+    return PageFit{static_cast<int>(down / ph), b};
+}
+
+void CQlView::OnFilePrint()
+{
+    if (!m_doc || m_printing || m_preview) return;
+    RunPrintCycle(*this, u"Quiln 文档");
+}
+
+void CQlView::OnFilePrintPreview()
+{
+    if (!m_doc || m_printing || m_preview) return;
+    plat::Window* splitter = GetParent();
+    plat::Window* frame = splitter && splitter->GetParent() ? splitter->GetParent() : splitter;
+    m_preview = std::make_unique<CPrintPreviewWnd>(*this);
+    if (!m_preview->Start(frame)) m_preview.reset();
+}
+
+void CQlView::ClosePreview()
+{
+    if (!m_preview) return;
+    m_preview->End();
+    m_preview.reset();
+}
+
+bool CQlView::OnPreparePrinting(plat::PrintInfo& info)
+{
+    info.minPage = 1;
+    info.maxPage = std::clamp(m_doc ? m_doc->GetPageCount() : 1, 1, CDocBody::kMaxPages);
+    info.currentPage = 1;
+    return DoPreparePrinting(info, m_menuOwner ? m_menuOwner : GetParent());
+}
+
+void CQlView::OnBeginPrinting(plat::Dc&, plat::PrintInfo& info)
+{
+    if (info.preview) {
+        if (m_canvas) m_canvas->ShowWindow(plat::kSwHide);
+        if (m_ruler) m_ruler->ShowWindow(plat::kSwHide);
+    }
+    m_printing = 1;
+}
+
+void CQlView::OnPrint(plat::Dc& dc, plat::PrintInfo& info)
+{
+    if (!m_doc) return;
+    const int a = dc.GetDeviceCaps(plat::kHorzSize), b = dc.GetDeviceCaps(plat::kVertSize);
+    const plat::Size paper = m_doc->GetPaperSize();
+    const PageFit fit = FitPageToPrintable(a, b, paper.cx, paper.cy);
+    const double scale = paper.cx > 0 ? static_cast<double>(fit.width) / paper.cx : 1.0;
+    // The margin that centres the page is the printer's own, in millimetres: converted at
+    // full size (at the page's scale a shrunk page would sit off centre, towards the corner).
+    const plat::Point offset =
+        TwipsToPixelsPoint(dc, 1.0, MmToTwips((a - fit.width) / 2), MmToTwips((b - fit.height) / 2));
+    m_doc->DrawPage(dc, scale, offset.x, offset.y, info.currentPage - 1,
+                    info.preview ? CQlDoc::kDrawPreview : CQlDoc::kDrawPrint);
+}
+
+void CQlView::OnEndPrinting(plat::Dc&, plat::PrintInfo& info)
+{
+    if (info.preview) {
+        if (m_canvas) m_canvas->ShowWindow(plat::kSwShow);
+        // A ruler hidden before the preview stays hidden: the layout reserves no room for it.
+        if (m_ruler && m_rulerShown) m_ruler->ShowWindow(plat::kSwShow);
+        if (m_canvas) m_canvas->RequestRepaint();
+    }
+    if (plat::Window* control = GetControlWindow()) plat::SetFocus(control);
+    m_printing = 0;
 }
 
 // ---- CDocView ----

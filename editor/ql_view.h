@@ -15,12 +15,14 @@
 
 #include "document/doc_view.h"
 #include "editor/cursor_set.h"
+#include "editor/print_job.h"
 #include "editor/ql_canvas.h"
 #include "editor/ql_ruler.h"
 #include "platform/ui/window.h"
 
 class CCharWidthCache;
 class CDocFrame;
+class CPrintPreviewWnd;
 class CQlDoc;
 
 // Zoom commands, from 2.0 down to 0.25.
@@ -30,13 +32,28 @@ enum ZoomCommand : unsigned {
     kCmdZoomLast = 35036,
 };
 
+// The view's printing commands (the framework's).
+enum PrintCommand : unsigned {
+    kCmdFilePrint = 57607,
+    kCmdFilePrintPreview = 57609,
+    kCmdPreviewClose = 0xE300,
+};
+
+// How a page of the document's paper (pw x ph mm) fits a printable area of A x B mm: at
+// its own size when it fits, else scaled down uniformly to the area's width or height.
+struct PageFit {
+    int width = 0;  // mm
+    int height = 0;
+};
+PageFit FitPageToPrintable(int printableWidth, int printableHeight, int paperWidth, int paperHeight);
+
 // The size of a rectangle.
 inline plat::Size RectSize(const plat::Rect& r)
 {
     return plat::Size(r.Width(), r.Height());
 }
 
-class CQlView : public plat::Window, public CDocView {
+class CQlView : public plat::Window, public CDocView, public CPrintHooks {
 public:
     static constexpr int kMaxVerticalRange = 30000;
     static constexpr plat::ColorRef kBackground = 0x808080;
@@ -60,6 +77,20 @@ public:
     void ShowRuler(bool show);
     bool IsPrinting() const { return m_printing != 0; }
     void SetPrinting(bool on) { m_printing = on ? 1 : 0; }
+
+    // ---- printing ----
+    // 57607: the print cycle with the print dialog; 57609: the print preview over the
+    // frame (the view's grandparent), closed by 0xE300.
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void ClosePreview();
+    CPrintPreviewWnd* GetPreview() const { return m_preview.get(); }
+    bool OnPreparePrinting(plat::PrintInfo& info) override;
+    void OnBeginPrinting(plat::Dc& dc, plat::PrintInfo& info) override;
+    // The page fitted to the printable area and centred in it, drawn by the document in
+    // mode 2 in the preview and 3 when printing.
+    void OnPrint(plat::Dc& dc, plat::PrintInfo& info) override;
+    void OnEndPrinting(plat::Dc& dc, plat::PrintInfo& info) override;
     int GetDivisor() const { return m_divisor; }
 
     // Scroll sizes back to 100 x 100, position (0, 0), divisor 1, children laid out.
@@ -152,4 +183,5 @@ private:
     CMediaEditorQuery m_noMediaEditors;
     const CMediaEditorQuery* m_mediaEditors = &m_noMediaEditors;
     std::function<void(int)> m_zoomComboSelect;
+    std::unique_ptr<CPrintPreviewWnd> m_preview;
 };

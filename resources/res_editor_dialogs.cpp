@@ -160,6 +160,29 @@ DialogTemplate InsertDateTemplate()
         }};
 }
 
+// The destination above the range and copies; the file name serves "PDF 文件" alone.
+DialogTemplate PrintTemplate()
+{
+    return DialogTemplate{kIddPrint, u"打印", plat::Size(240, 150), kFace, 9,
+        {
+            Label(u"打印机:", Rect(7, 9, 45, 19)),
+            Combo(kIdcPrintDestination, Rect(47, 7, 180, 100), kDropList | kGroup),
+            Label(u"文件名:", Rect(7, 27, 45, 37)),
+            Edit(kIdcPrintFileName, Rect(47, 25, 180, 37)),
+            GroupBox(u"打印范围", Rect(7, 44, 180, 100)),
+            Button(kIdcPrintAll, u"全部", Rect(13, 56, 80, 66), kRadio | kGroup),
+            Button(kIdcPrintRange, u"页码范围", Rect(13, 72, 80, 82), kRadio),
+            Label(u"从:", Rect(84, 72, 96, 82)),
+            Edit(kIdcPrintFrom, Rect(98, 70, 128, 82), kTextEdit | kGroup),
+            Label(u"到:", Rect(134, 72, 146, 82)),
+            Edit(kIdcPrintTo, Rect(148, 70, 176, 82)),
+            Label(u"份数:", Rect(7, 110, 45, 120)),
+            Edit(kIdcPrintCopies, Rect(47, 108, 80, 120)),
+            Button(plat::kIdOk, u"确定", Rect(187, 7, 233, 21), plat::kBsDefPushButton | kTab | kGroup),
+            Button(plat::kIdCancel, u"取消", Rect(187, 25, 233, 39)),
+        }};
+}
+
 // The texts the build and the project give are filled in when the box opens.
 DialogTemplate AboutTemplate()
 {
@@ -187,4 +210,5 @@ void AddEditorDialogTemplates(std::map<int, plat::DialogTemplate>& table)
     table[kIddCharFont] = CharFontTemplate();
     table[kIddInsertDate] = InsertDateTemplate();
     table[kIddAbout] = AboutTemplate();
+    table[kIddPrint] = PrintTemplate();
 }

@@ -12,6 +12,7 @@ enum ResEditorDialogId : int {
     kIddDocSettings = 7161,
     kIddFind = 7162,
     kIddReplace = 7170,
+    kIddPrint = 7185,
 };
 
 enum ResEditorControlId : int {
@@ -62,6 +63,14 @@ enum ResEditorControlId : int {
     // date (225): the four formats
     kIdcDateFormatFirst = 3501,
     kIdcDateFormatLast = 3504,
+    // print (7180)
+    kIdcPrintAll = 1056,
+    kIdcPrintRange = 1058,
+    kIdcPrintDestination = 1139,
+    kIdcPrintFrom = 1152,
+    kIdcPrintTo = 1153,
+    kIdcPrintCopies = 1154,
+    kIdcPrintFileName = 1155,
     // About (7100)
     kIdcAboutMailLink = 9020,
     kIdcAboutWebLink = 9022,

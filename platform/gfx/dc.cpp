@@ -28,6 +28,12 @@ constexpr int kTwipsPerInch = 1440;
 // Device coordinates are kept well inside what Cairo's fixed-point rasteriser handles.
 constexpr std::int64_t kMaxDeviceCoord = 1 << 22;
 
+// a * b / c rounded half away from zero, for a divisor of either sign (not 0).
+std::int64_t MulDivSigned(std::int64_t a, std::int64_t b, std::int64_t c)
+{
+    return c < 0 ? MulDivRound(a, -b, -c) : MulDivRound(a, b, c);
+}
+
 
 void SetSource(cairo_t* cr, ColorRef c)
 {
@@ -157,6 +163,10 @@ struct Dc::State {
     unsigned textAlign = kTaLeft | kTaTop;
     Point current;
     Point windowOrg;
+    Point viewportOrg;               // device pixels
+    Size windowExt{1, 1};            // the anisotropic mode's extents
+    Size viewportExt{1, 1};
+    DeviceSize device;
     std::optional<Rect> clipLimit; // device pixels; none: the whole bitmap
 
     Bitmap* target = nullptr;
@@ -178,33 +188,62 @@ struct Dc::State {
     int Height() const { return surface ? cairo_image_surface_get_height(surface) : 0; }
     std::uint32_t* Row(int y, bool write) const { return gfx_detail::SurfaceRow(surface, y, write); }
 
-    bool Twips() const { return mapMode == kMmTwips; }
+    // Logical units to device pixels along each axis: device = (logical - window origin)
+    // x num / den + viewport origin. A negative ratio on y (the twips mode) runs upward.
+    std::int64_t NumX() const
+    {
+        return mapMode == kMmTwips ? dpiX : mapMode == kMmAnisotropic ? viewportExt.cx : 1;
+    }
+    std::int64_t DenX() const
+    {
+        return mapMode == kMmTwips ? kTwipsPerInch : mapMode == kMmAnisotropic ? windowExt.cx : 1;
+    }
+    std::int64_t NumY() const
+    {
+        return mapMode == kMmTwips ? -dpiY : mapMode == kMmAnisotropic ? viewportExt.cy : 1;
+    }
+    std::int64_t DenY() const
+    {
+        return mapMode == kMmTwips ? kTwipsPerInch : mapMode == kMmAnisotropic ? windowExt.cy : 1;
+    }
+    static std::int64_t Abs(std::int64_t v) { return v < 0 ? -v : v; }
+    // Whether logical y grows upward on the device.
+    bool YUp() const { return (NumY() < 0) != (DenY() < 0); }
     std::int32_t DevX(std::int64_t x) const
     {
-        x -= windowOrg.x;
-        return plat::SaturateI32(Twips() ? MulDivRound(x, dpiX, kTwipsPerInch) : x, -kMaxDeviceCoord, kMaxDeviceCoord);
+        const std::int64_t d = MulDivSigned(x - windowOrg.x, NumX(), DenX()) + viewportOrg.x;
+        return plat::SaturateI32(d, -kMaxDeviceCoord, kMaxDeviceCoord);
     }
     std::int32_t DevY(std::int64_t y) const
     {
-        y -= windowOrg.y;
-        return plat::SaturateI32(Twips() ? -MulDivRound(y, dpiY, kTwipsPerInch) : y, -kMaxDeviceCoord, kMaxDeviceCoord);
+        const std::int64_t d = MulDivSigned(y - windowOrg.y, NumY(), DenY()) + viewportOrg.y;
+        return plat::SaturateI32(d, -kMaxDeviceCoord, kMaxDeviceCoord);
     }
-    std::int32_t DevLenX(std::int64_t v) const { return plat::SaturateI32(Twips() ? MulDivRound(v, dpiX, kTwipsPerInch) : v, -kMaxDeviceCoord, kMaxDeviceCoord); }
+    std::int32_t DevLenX(std::int64_t v) const
+    {
+        return plat::SaturateI32(MulDivRound(v, Abs(NumX()), Abs(DenX())), -kMaxDeviceCoord, kMaxDeviceCoord);
+    }
+    std::int32_t DevLenY(std::int64_t v) const
+    {
+        return plat::SaturateI32(MulDivRound(v, Abs(NumY()), Abs(DenY())), -kMaxDeviceCoord, kMaxDeviceCoord);
+    }
     std::int32_t LogLenX(std::int64_t px) const
     {
-        return static_cast<std::int32_t>(Twips() ? MulDivRound(px, kTwipsPerInch, dpiX) : px);
+        return plat::SaturateI32(MulDivRound(px, Abs(DenX()), Abs(NumX())), INT32_MIN, INT32_MAX);
     }
     std::int32_t LogLenY(std::int64_t px) const
     {
-        return static_cast<std::int32_t>(Twips() ? MulDivRound(px, kTwipsPerInch, dpiY) : px);
+        return plat::SaturateI32(MulDivRound(px, Abs(DenY()), Abs(NumY())), INT32_MIN, INT32_MAX);
     }
+    // Whether logical lengths are device pixels.
+    bool Scaled() const { return mapMode != kMmText; }
 
     const FontInstance* Instance() const
     {
         if (!instance && faces) {
             std::int64_t h = fontDesc.height;
-            if (Twips() && h != 0) {
-                const std::int64_t px = std::max<std::int64_t>(1, MulDivRound(h < 0 ? -h : h, dpiY, kTwipsPerInch));
+            if (Scaled() && h != 0) {
+                const std::int64_t px = std::max<std::int64_t>(1, DevLenY(h < 0 ? -h : h));
                 h = h < 0 ? -px : px;
             }
             h = std::clamp<std::int64_t>(h, -gfx_detail::kMaxPpem * 4, gfx_detail::kMaxPpem * 4);
@@ -379,19 +418,27 @@ Dc::~Dc() = default;
 
 int Dc::GetDeviceCaps(int index) const
 {
+    const DeviceSize& d = m_s->device;
     switch (index) {
     case kLogPixelsX: return m_s->dpiX;
     case kLogPixelsY: return m_s->dpiY;
+    case kHorzSize: return d.widthMm;
+    case kVertSize: return d.heightMm;
+    case kHorzRes: return d.widthPx;
+    case kVertRes: return d.heightPx;
+    case kNumColors: return d.numColors;
     default: return 0;
     }
 }
+
+void Dc::SetDeviceSize(const DeviceSize& size) { m_s->device = size; }
 
 int Dc::LogPixelsX() const { return m_s->dpiX; }
 int Dc::LogPixelsY() const { return m_s->dpiY; }
 
 int Dc::SetMapMode(int mode)
 {
-    if (mode != kMmText && mode != kMmTwips) return 0;
+    if (mode != kMmText && mode != kMmTwips && mode != kMmAnisotropic) return 0;
     const int old = m_s->mapMode;
     if (mode != old) {
         m_s->mapMode = mode;
@@ -488,7 +535,7 @@ bool Dc::GetCharWidth(unsigned first, unsigned last, int* widths) const
         return true;
     }
     inst->Advances(first, last, widths);
-    if (m_s->Twips())
+    if (m_s->Scaled())
         for (unsigned i = 0; i <= last - first; ++i) widths[i] = m_s->LogLenX(widths[i]);
     return true;
 }
@@ -734,7 +781,7 @@ void Dc::StretchBitmap(int x, int y, int width, int height, const Bitmap& source
     State& s = *m_s;
     if (!s.surface || width <= 0 || height <= 0) return;
     Rect d(s.DevX(x), s.DevY(y), s.DevX(static_cast<std::int64_t>(x) + width),
-           s.DevY(static_cast<std::int64_t>(y) + (s.Twips() ? -static_cast<std::int64_t>(height) : height)));
+           s.DevY(static_cast<std::int64_t>(y) + (s.YUp() ? -static_cast<std::int64_t>(height) : height)));
     d.Normalize();
     const Rect clip = d.Intersect(Rect(0, 0, s.Width(), s.Height()));
     if (clip.IsEmpty()) return;
@@ -779,8 +826,12 @@ bool Dc::GetClipBox(Rect& box) const
     if (s.clipLimit) device = device.Intersect(*s.clipLimit);
     if (device.IsEmpty()) return false;
     // Device pixels back to logical units: the inverse of DevX and DevY.
-    auto logX = [&](int px) { return s.LogLenX(px) + s.windowOrg.x; };
-    auto logY = [&](int py) { return (s.Twips() ? -s.LogLenY(py) : py) + s.windowOrg.y; };
+    auto logX = [&](int px) {
+        return static_cast<int>(MulDivSigned(px - s.viewportOrg.x, s.DenX(), s.NumX()) + s.windowOrg.x);
+    };
+    auto logY = [&](int py) {
+        return static_cast<int>(MulDivSigned(py - s.viewportOrg.y, s.DenY(), s.NumY()) + s.windowOrg.y);
+    };
     box = Rect(logX(device.left), logY(device.top), logX(device.right), logY(device.bottom));
     box.Normalize();
     return true;
@@ -792,6 +843,34 @@ Point Dc::SetWindowOrg(int x, int y)
 }
 
 Point Dc::GetWindowOrg() const { return m_s->windowOrg; }
+
+Point Dc::SetViewportOrg(int x, int y)
+{
+    return std::exchange(m_s->viewportOrg, Point(x, y));
+}
+
+Point Dc::GetViewportOrg() const { return m_s->viewportOrg; }
+
+Size Dc::SetWindowExt(int cx, int cy)
+{
+    const Size old = m_s->windowExt;
+    if (m_s->mapMode != kMmAnisotropic || cx == 0 || cy == 0) return old;
+    m_s->windowExt = Size(cx, cy);
+    m_s->instance.reset();
+    return old;
+}
+
+Size Dc::SetViewportExt(int cx, int cy)
+{
+    const Size old = m_s->viewportExt;
+    if (m_s->mapMode != kMmAnisotropic || cx == 0 || cy == 0) return old;
+    m_s->viewportExt = Size(cx, cy);
+    m_s->instance.reset();
+    return old;
+}
+
+Size Dc::GetWindowExt() const { return m_s->windowExt; }
+Size Dc::GetViewportExt() const { return m_s->viewportExt; }
 
 void Dc::LimitClipBox(const Rect& deviceBox)
 {
@@ -836,7 +915,7 @@ cairo_surface_t* gfx_detail::DcRaster::Surface(const Dc& dc)
 Rect gfx_detail::DcRaster::DeviceBox(const Dc& dc, int x, int y, int width, int height)
 {
     const Dc::State& s = *dc.m_s;
-    const std::int64_t down = s.Twips() ? -static_cast<std::int64_t>(height) : height;
+    const std::int64_t down = s.YUp() ? -static_cast<std::int64_t>(height) : height;
     return Rect(s.DevX(x), s.DevY(y), s.DevX(static_cast<std::int64_t>(x) + width),
                 s.DevY(static_cast<std::int64_t>(y) + down));
 }

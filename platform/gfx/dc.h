@@ -7,6 +7,9 @@
 //              has a negative y. Measuring in this mode gives the pixel values of the
 //              device converted to twips (on a 96-dpi device exactly pixels x 15). Callers
 //              that draw in pixels stay in kMmText; the twips mode serves measuring.
+//   kMmAnisotropic - the window extent maps onto the viewport extent, each axis on its own
+//              (a printout laid out in units of its own and scaled to the paper).
+// A logical point becomes (point - window origin) x scale + viewport origin.
 // Logical coordinates become device pixels by rounding to the nearest pixel, so that
 // everything drawn is aligned on whole pixels.
 //
@@ -41,9 +44,25 @@ struct PathState;
 }
 
 // Indices of GetDeviceCaps, with the values callers of the drawing layer know them by.
+// The sizes are a printer's printable area (0 on the screen); NUMCOLORS is 2 on a printer
+// without colour, -1 on one with.
 enum DeviceCap {
+    kHorzSize = 4,  // millimetres
+    kVertSize = 6,
+    kHorzRes = 8,   // pixels
+    kVertRes = 10,
+    kNumColors = 24,
     kLogPixelsX = 88,
     kLogPixelsY = 90,
+};
+
+// What a device answers of its drawable area; all 0 on the screen.
+struct DeviceSize {
+    int widthMm = 0;
+    int heightMm = 0;
+    int widthPx = 0;
+    int heightPx = 0;
+    int numColors = 0;
 };
 
 // The screen and the desktop are 96-dpi devices; printers and page images may differ.
@@ -52,6 +71,7 @@ constexpr int kScreenDpi = 96;
 enum MapMode : int {
     kMmText = 1,
     kMmTwips = 6,
+    kMmAnisotropic = 8,
 };
 
 enum PolyFillMode : int {
@@ -195,11 +215,23 @@ public:
     // the box's size. Returns the previous origin.
     Point SetWindowOrg(int x, int y);
     Point GetWindowOrg() const;
+    // The device pixel the window origin is drawn at (0, 0 at first); returns the previous.
+    Point SetViewportOrg(int x, int y);
+    Point GetViewportOrg() const;
+    // The anisotropic mode's extents: the window extent (logical units) spans the viewport
+    // extent (device pixels); a negative one turns its axis. Changed only in that mode and
+    // never to 0; each returns the previous extent.
+    Size SetWindowExt(int cx, int cy);
+    Size SetViewportExt(int cx, int cy);
+    Size GetWindowExt() const;
+    Size GetViewportExt() const;
 
 protected:
     // Device pixels outside this box are not reached by drawing (a paint DC's update box);
     // none: the whole bitmap.
     void LimitClipBox(const Rect& deviceBox);
+    // What GetDeviceCaps answers of the drawable area (a printer's).
+    void SetDeviceSize(const DeviceSize& size);
 
 private:
     // Inside a path bracket an ellipse is recorded as a closed figure of its own, run in the

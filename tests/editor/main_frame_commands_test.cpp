@@ -22,6 +22,7 @@
 #include "editor/ql_view.h"
 #include "editor/toolbar_ex.h"
 #include "objects/table_object.h"
+#include "platform/print/printers.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/focus.h"
@@ -110,6 +111,29 @@ public:
     using MainFrameTest::frame;
     using MainFrameTest::Text;
     CFormatState& state() const { return *doc().GetFormatState(); }
+    void TearDown() override
+    {
+        plat::SetPrintDestinationsForTest(std::nullopt);
+        CQlMain::ForgetPrinterAnswers();
+        MainFrameTest::TearDown();
+    }
+    // The printers are "PDF 文件" alone, or none; the frame asks again.
+    static void OnePrinter()
+    {
+        plat::PrintDestination file;
+        file.name = plat::kPdfFileDestination;
+        file.isFile = true;
+        file.isDefault = true;
+        plat::SetPrintDestinationsForTest(std::vector<plat::PrintDestination>{file});
+        CQlMain::ForgetPrinterAnswers();
+    }
+    static int PrintDialogsRun()
+    {
+        int count = 0;
+        for (const plat::ModalRecord& run : plat::GetModalLog())
+            if (run.kind == plat::ModalKind::kDialog && run.caption == u"打印") ++count;
+        return count;
+    }
     const CCharFormat& CharAt(int index) const { return body().GetItem(index)->GetFormat(); }
 
     // A new main document holding the text with the first `selected` characters selected.
@@ -247,6 +271,21 @@ const std::vector<CommandCase>& CommandCases()
                  if (sizes.GetItemData(i) == 420) sizes.SetCurSel(i);
          },
          [](T& t) { return t.CharAt(0).m_size == 420 && t.CharAt(5).m_size != 420; }, std::nullopt, std::nullopt},
+        // Print and preview, a read-only document too, with "PDF 文件" the default printer.
+        {"print", 57607,
+         [](T&) {
+             T::OnePrinter();
+             plat::ClearModalLog();
+         },
+         [](T&) { return T::PrintDialogsRun() > 0; }, true, true, true},
+        {"print preview", 57609, [](T&) { T::OnePrinter(); },
+         [](T& t) {
+             // Open once sent; closed again for the next row.
+             const bool open = t.frame().GetMainView()->GetPreview() != nullptr;
+             t.frame().GetMainView()->ClosePreview();
+             return open;
+         },
+         true, true, true},
     };
     return cases;
 }
@@ -275,6 +314,40 @@ TEST_F(FrameCommandsTest, EachCommandOnAnEditableAndAReadOnlyDocument)
             EXPECT_EQ(c.acted(*this), !readOnly || c.actsReadOnly);
         }
     }
+}
+
+TEST_F(FrameCommandsTest, PrintCommandsAskForAPrinterOnceEachAndNeedABody)
+{
+    const unsigned print = 57607, preview = 57609;
+    const auto noPrinter = [] {
+        plat::SetPrintDestinationsForTest(std::vector<plat::PrintDestination>{});
+        CQlMain::ForgetPrinterAnswers();
+    };
+    // Without a printer both stay disabled, even once one appears.
+    noPrinter();
+    EXPECT_FALSE(Enabled(print));
+    EXPECT_FALSE(Enabled(preview));
+    plat::PrintDestination file;
+    file.name = plat::kPdfFileDestination;
+    file.isFile = true;
+    file.isDefault = true;
+    plat::SetPrintDestinationsForTest(std::vector<plat::PrintDestination>{file});
+    EXPECT_FALSE(Enabled(print));
+    EXPECT_FALSE(Enabled(preview));
+    // Each command keeps its own answer: preview, first asked once the printer is there,
+    // finds it.
+    noPrinter();
+    EXPECT_FALSE(Enabled(print));
+    plat::SetPrintDestinationsForTest(std::vector<plat::PrintDestination>{file});
+    EXPECT_TRUE(Enabled(preview));
+    EXPECT_FALSE(Enabled(print));
+    // With a printer: enabled while the body holds something.
+    OnePrinter();
+    EXPECT_TRUE(Enabled(print));
+    EXPECT_TRUE(Enabled(preview));
+    Reset(u"", 0);
+    EXPECT_FALSE(Enabled(print));
+    EXPECT_FALSE(Enabled(preview));
 }
 
 TEST_F(FrameCommandsTest, OnlyAChoiceInAComboIsItsCommand)

@@ -1,0 +1,215 @@
+// The view's printing: the fit of the page to the printer's printable area (read back from
+// the printed PDF rendered by pdftoppm), and the print preview it opens over the frame, its
+// pages drawn as the document draws them in mode 2.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/doc_header.h"
+#include "editor/print_preview.h"
+#include "platform/print/printers.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/modal.h"
+#include "resources/res_editor_dialogs.h"
+#include "tests/editor/editor_support.h"
+
+namespace {
+
+using edtest::PaneTest;
+
+// A grey picture read from a binary PGM file.
+struct Grey {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+    int At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+Grey ReadPgm(const std::string& path)
+{
+    Grey g;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> g.width >> g.height >> maxValue;
+    in.get();
+    if (magic != "P5" || g.width <= 0 || g.height <= 0) return Grey();
+    g.pixels.resize(static_cast<size_t>(g.width) * g.height);
+    in.read(reinterpret_cast<char*>(g.pixels.data()), static_cast<std::streamsize>(g.pixels.size()));
+    return g;
+}
+
+// The longest run of dark pixels along a row: its row, first and last column.
+struct DarkRun {
+    int y = -1, left = 0, right = -1;
+    int Length() const { return right - left + 1; }
+};
+DarkRun LongestDarkRun(const Grey& g)
+{
+    DarkRun best;
+    for (int y = 0; y < g.height; ++y) {
+        int start = -1;
+        for (int x = 0; x <= g.width; ++x) {
+            const bool dark = x < g.width && g.At(x, y) < 128;
+            if (dark && start < 0) start = x;
+            if (!dark && start >= 0) {
+                if (x - start > best.Length()) best = DarkRun{y, start, x - 1};
+                start = -1;
+            }
+        }
+    }
+    return best;
+}
+
+// "PDF 文件" on A4 with the margins of an ordinary printer (6.35 mm at the sides, 12.7 mm
+// at the top and bottom: 197 x 271 mm printable), at 100 dpi.
+plat::PrintDestination PdfFile()
+{
+    plat::PrintDestination file;
+    file.name = plat::kPdfFileDestination;
+    file.isFile = true;
+    file.isDefault = true;
+    file.printable = plat::Rect(635, 1270, 20365, 28430);
+    file.dpi = 100;
+    return file;
+}
+
+class ViewPrintTest : public PaneTest {
+protected:
+    void SetUp() override
+    {
+        PaneTest::SetUp();
+        plat::SetPrintDestinationsForTest(std::vector<plat::PrintDestination>{PdfFile()});
+    }
+    void TearDown() override
+    {
+        plat::SetPrintDestinationsForTest(std::nullopt);
+        PaneTest::TearDown();
+    }
+    // Prints through the print dialog, answered with the file name.
+    void PrintTo(const std::string& path)
+    {
+        plat::AnswerNextModal([path](const plat::ModalRecord& run) -> std::optional<int> {
+            if (!run.window) return std::nullopt;
+            auto* name = dynamic_cast<plat::Control*>(run.window->GetChild(kIdcPrintFileName));
+            if (!name) return std::nullopt;
+            name->SetText(plat::Utf8ToUtf16(path));
+            return plat::kIdOk;
+        });
+        plat::SendMessage(m_view.get(), plat::kWmCommand, plat::MakeWParam(kCmdFilePrint, 0), 0);
+    }
+};
+
+TEST(PageFit, ThePageKeepsItsSizeWhenItFitsElseShrinksUniformly)
+{
+    struct Row {
+        int a, b, pw, ph, fw, fh;
+    } const rows[] = {
+        {197, 271, 200, 287, 188, 271}, // taller than the area: its height decides
+        {197, 271, 400, 300, 197, 147}, // wider: its width decides
+        {197, 271, 100, 150, 100, 150}, // smaller: its own size
+        {197, 271, 394, 542, 197, 271}, // the same proportions: the whole area
+        {197, 271, 197, 271, 197, 271},
+    };
+    for (const Row& r : rows) {
+        const PageFit fit = FitPageToPrintable(r.a, r.b, r.pw, r.ph);
+        EXPECT_EQ(fit.width, r.fw) << r.pw << "x" << r.ph;
+        EXPECT_EQ(fit.height, r.fh) << r.pw << "x" << r.ph;
+    }
+}
+
+TEST_F(ViewPrintTest, PrintedPagesAreFittedAndCentredInThePrintableArea)
+{
+    struct Row {
+        const char* what;
+        plat::Size paper; // mm
+        int fw, fh;       // the fitted page, mm
+    } const rows[] = {
+        {"larger than the area", {400, 500}, 197, 246},
+        {"smaller than the area", {100, 150}, 100, 150},
+        {"the area's proportions", {394, 542}, 197, 271},
+    };
+    const std::string dir = plat::TempDirUtf8();
+    constexpr int kMargin = 20; // mm, every side
+    constexpr double kPxPerMm = 100 / 25.4;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        doc().SetPageSettings(plat::Rect(kMargin, kMargin, kMargin, kMargin), row.paper);
+        doc().GetHeader()->m_headerRule = CDocHeader::kSingleRule;
+        doc().GetHeader()->m_headerOnFirst = 1;
+        body().RelayoutWhole();
+        const std::string pdf = dir + "fit.pdf";
+        std::remove(pdf.c_str());
+        PrintTo(pdf);
+        ASSERT_EQ(std::system((std::string(QUILN_PDFTOPPM) + " -r 100 -gray -singlefile '" + pdf + "' '" + dir +
+                               "fit' 2>/dev/null")
+                                  .c_str()),
+                  0);
+        const Grey page = ReadPgm(dir + "fit.pgm");
+        ASSERT_GT(page.width, 0);
+        // The running head's rule spans the text area: from the left margin to the right one
+        // of the fitted page, which sits centred in the printable area.
+        const double scale = static_cast<double>(row.fw) / row.paper.cx;
+        const double pageLeft = 6.35 + (197 - row.fw) / 2;
+        const double pageTop = 12.7 + (271 - row.fh) / 2;
+        const DarkRun rule = LongestDarkRun(page);
+        EXPECT_NEAR(rule.left / kPxPerMm, pageLeft + kMargin * scale, 1.0);
+        EXPECT_NEAR((rule.right + 1) / kPxPerMm, pageLeft + (row.paper.cx - kMargin) * scale, 1.0);
+        // 52 twips above the text area, which starts 8/96 inch below the page's top.
+        const double ruleTop = pageTop + (8 / 96.0 * 25.4 + kMargin - 52 / 1440.0 * 25.4) * scale;
+        EXPECT_NEAR(rule.y / kPxPerMm, ruleTop, 1.5);
+    }
+}
+
+TEST_F(ViewPrintTest, PreviewDrawsThePagesInModeTwoAndGivesTheWindowBack)
+{
+    Fill(u"预览的第一页\n第二行");
+    m_view->ShowRuler(false);
+    plat::SendMessage(m_view.get(), plat::kWmCommand, plat::MakeWParam(kCmdFilePrintPreview, 0), 0);
+    CPrintPreviewWnd* preview = m_view->GetPreview();
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(m_view->IsPrinting());
+    EXPECT_FALSE(canvas().IsWindowVisible());
+    EXPECT_FALSE(m_view->IsWindowVisible()) << "the frame's windows are hidden under the preview";
+    // The page as the preview shows it is the page as the view prints it in mode 2 on a
+    // printer DC of the screen's resolution.
+    const plat::Bitmap* shown = preview->PagePicture(1);
+    ASSERT_TRUE(shown);
+    plat::PrintDestination screen = PdfFile();
+    screen.dpi = plat::kScreenDpi;
+    plat::PrinterDc dc(screen);
+    plat::PrintInfo info;
+    info.preview = true;
+    info.currentPage = 1;
+    m_view->OnPrint(dc, info);
+    const std::unique_ptr<plat::Bitmap> expected = dc.TakePage();
+    ASSERT_EQ(shown->Width(), expected->Width());
+    ASSERT_EQ(shown->Height(), expected->Height());
+    int ink = 0;
+    for (int y = 0; y < shown->Height(); ++y)
+        for (int x = 0; x < shown->Width(); ++x) {
+            ASSERT_EQ(shown->GetPixel(x, y), expected->GetPixel(x, y)) << x << "," << y;
+            ink += shown->GetPixel(x, y) != plat::Rgb(255, 255, 255);
+        }
+    EXPECT_GT(ink, 50);
+    // The buttons: two pages, then zoom in.
+    preview->OnPreviewCommand(CPrintPreviewWnd::kCmdNumPage);
+    EXPECT_TRUE(preview->IsTwoPages());
+    EXPECT_TRUE(preview->PageRect(1).IsEmpty()) << "a one-page document has no second page";
+    preview->OnPreviewCommand(CPrintPreviewWnd::kCmdZoomIn);
+    EXPECT_EQ(preview->GetZoom(), 1);
+    EXPECT_EQ(preview->PageRect(0).Width(), expected->Width());
+    // Close goes to the frame, whose route ends the preview.
+    preview->OnPreviewCommand(CPrintPreviewWnd::kCmdClose);
+    plat::PumpMessages();
+    EXPECT_FALSE(m_view->GetPreview());
+    EXPECT_FALSE(m_view->IsPrinting());
+    EXPECT_TRUE(m_view->IsWindowVisible());
+    EXPECT_TRUE(canvas().IsWindowVisible());
+    EXPECT_FALSE(m_view->GetRuler()->IsWindowVisible()) << "a ruler hidden before stays hidden";
+}
+
+} // namespace
