@@ -1062,6 +1062,13 @@ int CRtfReader::ReadPicture(bool fromShape, std::int32_t width, std::int32_t hei
         taken = true;
         return WritePictureFile(type, fromShape, width, height, wrapMode, xOffset, box, binaryBytes);
     };
+    // Binary data: a picture of a known type is taken from it, any other passed over.
+    auto takeBinary = [&](const Word& bin) {
+        const std::int64_t length = std::max(bin.number, 0);
+        if (!taken) return takeData(length) >= 0;
+        SkipBytes(length);
+        return true;
+    };
     for (;;) {
         const int c = ReadChar();
         if (c == 0) return 0;
@@ -1079,13 +1086,19 @@ int CRtfReader::ReadPicture(bool fromShape, std::int32_t width, std::int32_t hei
             else if (word.Is("pichgoal")) goalHeight = word.number;
             else if (word.Is("picscalex") && word.number > 0) scaleX = word.number;
             else if (word.Is("picscaley") && word.number > 0) scaleY = word.number;
-            else if (word.Is("bin")) {
-                // Binary data: a picture of a known type is taken from it, any other passed over.
-                const std::int64_t length = std::max(word.number, 0);
-                if (taken) SkipBytes(length);
-                else if (takeData(length) < 0) return 0;
-            }
+            else if (word.Is("bin") && !takeBinary(word)) return 0;
         } else if (c == '{') {
+            // A group of its own: passed over, unless it holds the binary data.
+            const int next = ReadChar();
+            if (next == 0) return 0;
+            if (next == '}') continue;
+            if (next == '\\') {
+                Word word;
+                if (!ReadControlWord(word)) return 0;
+                if (word.Is("bin") && !takeBinary(word)) return 0;
+            } else {
+                UngetChar(next);
+            }
             if (!SkipGroup(1)) return 0;
         } else if (c == '}') {
             if (!taken) return 0;

@@ -130,7 +130,9 @@ TEST(RtfFixtures, FilesOfOtherProgramsImportWithoutFault)
         SCOPED_TRACE(file.string());
         const std::size_t before = TempFileCount();
         const auto start = std::chrono::steady_clock::now();
-        full += OpenThroughDocument(file);
+        const int read = OpenThroughDocument(file);
+        full += read;
+        if (!read) std::cout << "stopped early: " << file.string() << "\n";
         const auto spent = std::chrono::steady_clock::now() - start;
         EXPECT_LT(spent, std::chrono::seconds(10));
         EXPECT_EQ(TempFileCount(), before);

@@ -301,6 +301,7 @@ TEST_F(RtfReaderTest, PicturesAreWrittenToTheTemporaryFolderAndPlaced)
         {"a bitmap too short for its header skipped", "{\\rtf1{\\pict\\dibitmap0\\picw3 0102}after}", 1, "after", {}},
         {"device-dependent bitmap skipped", "{\\rtf1{\\pict\\wbitmap0\\picw3 0102}after}", 1, "after", {}},
         {"binary data", Raw("{\\rtf1{\\pict\\pngblip\\bin4 \x89P}\0}after}"), 1, "after", {".png"}},
+        {"binary data in a group of its own", Raw("{\\rtf1{\\pict\\pngblip {\\bin2 }{}\r\n}after}"), 1, "after", {".png"}},
         {"binary data of a type not taken", "{\\rtf1{\\pict\\wbitmap0\\bin3 {{{}after}", 1, "after", {}},
         {"binary data cut off stops", "{\\rtf1{\\pict\\pngblip\\bin9 ab", 0, "", {}},
         {"shppict read, its nonshppict twin skipped",
