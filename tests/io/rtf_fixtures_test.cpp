@@ -228,7 +228,7 @@ TEST(RtfMadeByLibreOffice, SampleImportsWithFormatsTablePicturesAndFootnotes)
     std::string error;
     ASSERT_TRUE(madedocs::MakeRtfFiles(dir,
                                        {{"sample", madedocs::SampleDocument(madedocs::ReadBytes(png), madedocs::ReadBytes(jpeg))},
-                                        {"listed", madedocs::ListedDocument(madedocs::ReadBytes(png))}},
+                                        {"listed.html", madedocs::ListedPage(madedocs::ReadBytes(png))}},
                                        error))
         << error;
 
@@ -313,9 +313,9 @@ TEST(RtfMadeByLibreOffice, SampleImportsWithFormatsTablePicturesAndFootnotes)
     EXPECT_EQ(dump, expected);
 }
 
-// A short page written by LibreOffice (made by the sample's test, in the same folder): the
-// picture opens at the size the page gave it, the table as a table and the list's numbers
-// as the text before each item.
+// A short web page converted to RTF by LibreOffice (made by the sample's test, in the same
+// folder): the picture opens at the size the page gave it, the table as a table and the
+// list's numbers as the text before each item.
 TEST(RtfMadeByLibreOffice, PictureSizeTableAndListNumbersComeIn)
 {
     KindsForImport kinds;

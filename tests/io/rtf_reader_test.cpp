@@ -220,6 +220,12 @@ TEST_F(RtfReaderTest, TextOfOtherProgramsComesInWhole)
              CDocBody& body = *d.GetBody();
              EXPECT_EQ(body.GetItem(1)->GetNodeType(), kItemParaPageBreak);
              EXPECT_EQ(body.GetItem(3)->GetNodeType(), kItemParaEnd);
+             d.GetBody()->RelayoutWhole();
+             EXPECT_EQ(d.GetPageCount(), 2);
+             // The text after the break stands on the second page.
+             const plat::Rect second = d.GetPageRect(1);
+             EXPECT_GE(body.GetItem(2)->GetTop(), second.top);
+             EXPECT_LT(body.GetItem(2)->GetTop(), second.bottom);
          }},
         {"list numbers and bullets come in",
          "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}{\\listtext\\pard\\plain 1.\\tab}First\\par"
