@@ -122,7 +122,14 @@ int CodePageOfCharset(std::int32_t charset)
 {
     switch (charset) {
     case 2: return kSymbolCodePage;
+    // The Mac charsets: Roman, the CJK ones as their Windows code pages (which iconv knows
+    // and whose byte pairs they share), Cyrillic.
     case 77: return 10000;
+    case 78: return 932;
+    case 79: return 949;
+    case 80: return 936;
+    case 81: return 950;
+    case 89: return 10007;
     case 128: return 932;
     case 129: return 949;
     case 130: return 1361;
@@ -684,7 +691,11 @@ int CRtfReader::DispatchControlWord(const Word& w)
         EndParagraph();
         return 1;
     case 'a':
-        if (w.Is("ansicpg")) m_codePage = plat::IsKnownCodePage(num) ? num : 1252;
+        if (w.Is("ansicpg")) {
+            // The Mac CJK code pages read as their Windows counterparts.
+            const int codePage = num == 10001 ? 932 : num == 10002 ? 950 : num == 10003 ? 949 : num == 10008 ? 936 : num;
+            m_codePage = plat::IsKnownCodePage(codePage) ? codePage : 1252;
+        }
         return 1;
     case 'b':
         if (w.Is("b")) g.bold = w.hasNumber ? num : 1;
@@ -848,12 +859,25 @@ int CRtfReader::ReadFontTable()
 {
     int c = ReadChar();
     if (c == '\\') {
-        // One entry without braces; its reading takes the table's closing brace, which the
-        // main loop needs back.
-        UngetChar(c);
-        if (!ReadFontEntry()) return 0;
-        UngetChar('}');
-        return 1;
+        // Entries without braces, each ended by its semicolon; the last may end with the
+        // table's closing brace, which the main loop needs back.
+        for (;;) {
+            UngetChar(c);
+            bool tableClosed = false;
+            if (!ReadFontEntry(&tableClosed)) return 0;
+            if (tableClosed) {
+                UngetChar('}');
+                return 1;
+            }
+            do c = ReadChar();
+            while (c == ' ');
+            if (c == 0) return 0;
+            if (c == '}') {
+                UngetChar(c);
+                return 1;
+            }
+            if (c != '\\') return SkipGroup(0);
+        }
     }
     for (;;) {
         while (c != '{' && c != '}') {
@@ -874,7 +898,7 @@ int CRtfReader::ReadFontTable()
     }
 }
 
-bool CRtfReader::ReadFontEntry()
+bool CRtfReader::ReadFontEntry(bool* tableClosed)
 {
     auto font = std::make_unique<CRtfReaderFont>();
     Word word;
@@ -963,8 +987,18 @@ bool CRtfReader::ReadFontEntry()
         }
         c = ReadChar();
     }
-    // The rest of the entry, up to and including its closing brace.
-    if (!closed) {
+    // The rest of the entry, up to and including its closing brace. An entry without
+    // braces ends at its semicolon; a closing brace instead ends the table.
+    if (tableClosed) {
+        *tableClosed = closed;
+        // A group that ended the name is passed over.
+        for (int d = closed ? 0 : depth; d > 0;) {
+            const int r = ReadRawChar();
+            if (r == 0) return false;
+            if (r == '{') ++d;
+            if (r == '}') --d;
+        }
+    } else if (!closed) {
         int d = depth;
         for (;;) {
             const int r = ReadRawChar();

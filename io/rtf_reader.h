@@ -200,7 +200,9 @@ private:
     bool TakeHexDigit(int byte);
 
     int ReadFontTable();
-    bool ReadFontEntry();
+    // An entry in braces, or (with tableClosed) one without braces, which says whether the
+    // table's closing brace ended it.
+    bool ReadFontEntry(bool* tableClosed = nullptr);
     int ReadColorTable();
     // The authors of \revtbl, one group each ("name;").
     int ReadRevisionTable();

@@ -174,6 +174,10 @@ TEST_F(RtfReaderTest, TextOfOtherProgramsComesInWhole)
          1, "éПриéи", {}},
         {"a font's two-byte code page", "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f1\\fcharset128 MS Gothic;}}\\f1 \\'82\\'a0\\'97\\'76x}", 1,
          "あ要x", {}},
+        {"Mac Japanese as the document's code page and as a font's charset",
+         "{\\rtf1\\mac\\ansicpg10001{\\fonttbl\\f0\\fswiss\\fcharset77 Helvetica;\\f1\\fnil\\fcharset78 HiraKakuPro-W3;}"
+         "\\f0 \\'83\\'56 \\f1 \\'83\\'56\\'83\\'93}",
+         1, "ÉV シン", {}},
         {"a code page iconv does not know reads as 1252", "{\\rtf1\\ansi\\ansicpg4242 \\'e9}", 1, "é", {}},
         {"a symbol font's bullet", "{\\rtf1{\\fonttbl{\\f2\\fcharset2 Symbol;}}{\\f2 \\'b7}\\u-3913 ?x}", 1, "••x", {}},
         {"bold, italic, size and font end with their group",
