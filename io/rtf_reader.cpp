@@ -424,7 +424,9 @@ bool CRtfReader::IsSkippedDestination(const std::string& n)
         "stylesheet", "listtable", "listoverridetable", "fldinst", "ftnsep", "ftnsepc", "aftnsep",
         "aftnsepc", "fchars", "lchars", "pntxta", "pntxtb", "pn", "xmlnstbl", "rsidtbl", "filetbl", "pgdsctbl",
         "themedata", "colorschememapping", "latentstyles", "datastore", "userprops", "docvar", "template",
-        "comment", "annotation", "atnid", "atnauthor", "private", "xe", "tc", "txe"};
+        "comment", "annotation", "atnid", "atnauthor", "private", "xe", "tc", "txe",
+        // The text for readers that cannot flatten nested tables, which this one does.
+        "nonesttables"};
     for (const char* k : kSkipped)
         if (n == k) return true;
     return false;

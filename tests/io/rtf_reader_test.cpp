@@ -528,7 +528,7 @@ TEST_F(RtfReaderTest, RefusedTablesAreReadAsText)
         {"{\\rtf1\\trowd\\pard\\intbl a\\cell\\row\\pard{x}}", "a    \nx"},
         {"{\\rtf1\\trowd\\pard\\intbl A1\\cell B1\\cell\\row\\trowd\\pard\\intbl A2\\cell B2\\cell\\row\\pard{x}}",
          "A1    B1    \nA2    B2    \nx"},
-        {"{\\rtf1 a\\nestcell b\\nestrow c}", "a    b\nc"},
+        {"{\\rtf1 a\\nestcell b\\nestrow{\\nonesttables fallback\\par}c}", "a    b\nc"},
     };
     for (const auto& [rtf, text] : texts) {
         doc.Reset();
