@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "document/import_sink.h"
+#include "platform/base/byte_order.h"
 #include "platform/base/system.h"
 
 namespace {
@@ -80,6 +81,35 @@ char16_t SingleByteChar(int byte)
     return byte == 0x99 ? u'\u2122' : static_cast<char16_t>(byte);
 }
 
+// A device-independent bitmap in RTF is its info header, colours and bits; the picture
+// readers want the file header before them.
+constexpr std::size_t kBmpFileHeaderBytes = 14;
+constexpr std::size_t kBmpInfoHeaderBytes = 40;
+
+// Fills the file header at the front of `head`, whose info header (after it) holds the
+// `have` first bytes of the bitmap. False when those bytes are no info header.
+bool CompleteBmpFileHeader(std::array<std::uint8_t, kBmpFileHeaderBytes + kBmpInfoHeaderBytes>& head, std::size_t have,
+                           long fileBytes)
+{
+    const std::uint8_t* info = head.data() + kBmpFileHeaderBytes;
+    if (have < 12 || fileBytes < 0) return false;
+    const std::uint32_t infoBytes = plat::LoadU32(info);
+    const bool core = infoBytes == 12;
+    if (!core && (infoBytes < kBmpInfoHeaderBytes || have < kBmpInfoHeaderBytes || infoBytes > 1024)) return false;
+    const std::uint32_t bits = plat::LoadU16(info + (core ? 10 : 14));
+    std::uint64_t colors = core ? 0 : plat::LoadU32(info + 32);
+    if (bits <= 8 && (colors == 0 || colors > (1u << bits))) colors = 1u << bits;
+    std::uint64_t offset = kBmpFileHeaderBytes + infoBytes + colors * (core ? 3 : 4);
+    // The three colour masks of a 40-byte header stand after it.
+    if (!core && infoBytes == kBmpInfoHeaderBytes && plat::LoadU32(info + 16) == 3) offset += 12;
+    if (offset > static_cast<std::uint64_t>(fileBytes)) return false;
+    plat::StoreU16(head.data(), 0x4D42);  // "BM"
+    plat::StoreU32(head.data() + 2, static_cast<std::uint32_t>(std::min<long>(fileBytes, INT32_MAX)));
+    plat::StoreU32(head.data() + 6, 0);
+    plat::StoreU32(head.data() + 10, static_cast<std::uint32_t>(offset));
+    return true;
+}
+
 // A bullet as symbol fonts place it (byte 0xB7, or its private-use code) is the bullet.
 constexpr char16_t kSymbolBullet = 0xF0B7;
 constexpr char16_t kBullet = 0x2022;
@@ -92,7 +122,14 @@ int CodePageOfCharset(std::int32_t charset)
 {
     switch (charset) {
     case 2: return kSymbolCodePage;
+    // The Mac charsets: Roman, the CJK ones as their Windows code pages (which iconv knows
+    // and whose byte pairs they share), Cyrillic.
     case 77: return 10000;
+    case 78: return 932;
+    case 79: return 949;
+    case 80: return 936;
+    case 81: return 950;
+    case 89: return 10007;
     case 128: return 932;
     case 129: return 949;
     case 130: return 1361;
@@ -302,6 +339,15 @@ int CRtfReader::SkipGroup(int consumeClose)
     }
 }
 
+std::size_t CRtfReader::ReadBinary(std::uint8_t* to, std::size_t n)
+{
+    if (m_file) return std::fread(to, 1, n, m_file);
+    const std::size_t got = std::min(n, m_length - m_pos);
+    std::memcpy(to, m_data + m_pos, got);
+    m_pos += got;
+    return got;
+}
+
 void CRtfReader::SkipBytes(std::int64_t n)
 {
     if (n <= 0) return;
@@ -378,7 +424,9 @@ bool CRtfReader::IsSkippedDestination(const std::string& n)
         "stylesheet", "listtable", "listoverridetable", "fldinst", "ftnsep", "ftnsepc", "aftnsep",
         "aftnsepc", "fchars", "lchars", "pntxta", "pntxtb", "pn", "xmlnstbl", "rsidtbl", "filetbl", "pgdsctbl",
         "themedata", "colorschememapping", "latentstyles", "datastore", "userprops", "docvar", "template",
-        "comment", "annotation", "atnid", "atnauthor", "private", "xe", "tc", "txe"};
+        "comment", "annotation", "atnid", "atnauthor", "private", "xe", "tc", "txe",
+        // The text for readers that cannot flatten nested tables, which this one does.
+        "nonesttables"};
     for (const char* k : kSkipped)
         if (n == k) return true;
     return false;
@@ -645,7 +693,11 @@ int CRtfReader::DispatchControlWord(const Word& w)
         EndParagraph();
         return 1;
     case 'a':
-        if (w.Is("ansicpg")) m_codePage = plat::IsKnownCodePage(num) ? num : 1252;
+        if (w.Is("ansicpg")) {
+            // The Mac CJK code pages read as their Windows counterparts.
+            const int codePage = num == 10001 ? 932 : num == 10002 ? 950 : num == 10003 ? 949 : num == 10008 ? 936 : num;
+            m_codePage = plat::IsKnownCodePage(codePage) ? codePage : 1252;
+        }
         return 1;
     case 'b':
         if (w.Is("b")) g.bold = w.hasNumber ? num : 1;
@@ -809,12 +861,25 @@ int CRtfReader::ReadFontTable()
 {
     int c = ReadChar();
     if (c == '\\') {
-        // One entry without braces; its reading takes the table's closing brace, which the
-        // main loop needs back.
-        UngetChar(c);
-        if (!ReadFontEntry()) return 0;
-        UngetChar('}');
-        return 1;
+        // Entries without braces, each ended by its semicolon; the last may end with the
+        // table's closing brace, which the main loop needs back.
+        for (;;) {
+            UngetChar(c);
+            bool tableClosed = false;
+            if (!ReadFontEntry(&tableClosed)) return 0;
+            if (tableClosed) {
+                UngetChar('}');
+                return 1;
+            }
+            do c = ReadChar();
+            while (c == ' ');
+            if (c == 0) return 0;
+            if (c == '}') {
+                UngetChar(c);
+                return 1;
+            }
+            if (c != '\\') return SkipGroup(0);
+        }
     }
     for (;;) {
         while (c != '{' && c != '}') {
@@ -835,7 +900,7 @@ int CRtfReader::ReadFontTable()
     }
 }
 
-bool CRtfReader::ReadFontEntry()
+bool CRtfReader::ReadFontEntry(bool* tableClosed)
 {
     auto font = std::make_unique<CRtfReaderFont>();
     Word word;
@@ -924,8 +989,18 @@ bool CRtfReader::ReadFontEntry()
         }
         c = ReadChar();
     }
-    // The rest of the entry, up to and including its closing brace.
-    if (!closed) {
+    // The rest of the entry, up to and including its closing brace. An entry without
+    // braces ends at its semicolon; a closing brace instead ends the table.
+    if (tableClosed) {
+        *tableClosed = closed;
+        // A group that ended the name is passed over.
+        for (int d = closed ? 0 : depth; d > 0;) {
+            const int r = ReadRawChar();
+            if (r == 0) return false;
+            if (r == '{') ++d;
+            if (r == '}') --d;
+        }
+    } else if (!closed) {
         int d = depth;
         for (;;) {
             const int r = ReadRawChar();
@@ -1012,6 +1087,24 @@ int CRtfReader::ReadPicture(bool fromShape, std::int32_t width, std::int32_t hei
     std::int32_t picw = 0, pich = 0, goalWidth = 0, goalHeight = 0, scaleX = 100, scaleY = 100;
     int type = 0;
     bool taken = false;
+    // The data, hexadecimal from the byte given or binary of the length given.
+    auto takeData = [&](std::int64_t binaryBytes) {
+        PictureBox box;
+        if (!fromShape) {
+            width = picw;
+            height = pich;
+            box = DisplayBox(type, picw, pich, goalWidth, goalHeight, scaleX, scaleY);
+        }
+        taken = true;
+        return WritePictureFile(type, fromShape, width, height, wrapMode, xOffset, box, binaryBytes);
+    };
+    // Binary data: a picture of a known type is taken from it, any other passed over.
+    auto takeBinary = [&](const Word& bin) {
+        const std::int64_t length = std::max(bin.number, 0);
+        if (!taken) return takeData(length) >= 0;
+        SkipBytes(length);
+        return true;
+    };
     for (;;) {
         const int c = ReadChar();
         if (c == 0) return 0;
@@ -1022,35 +1115,36 @@ int CRtfReader::ReadPicture(bool fromShape, std::int32_t width, std::int32_t hei
             else if (word.Is("jpegblip")) type = 2;
             else if (word.Is("wmetafile")) type = 4;
             else if (word.Is("emfblip")) type = 5;
+            else if (word.Is("dibitmap")) type = 6;
             else if (word.Is("picw")) picw = word.number;
             else if (word.Is("pich")) pich = word.number;
             else if (word.Is("picwgoal")) goalWidth = word.number;
             else if (word.Is("pichgoal")) goalHeight = word.number;
             else if (word.Is("picscalex") && word.number > 0) scaleX = word.number;
             else if (word.Is("picscaley") && word.number > 0) scaleY = word.number;
-            else if (word.Is("bin")) {
-                // Binary picture data is not taken; the picture is passed over.
-                SkipBytes(word.number);
-                taken = true;
-            }
+            else if (word.Is("bin") && !takeBinary(word)) return 0;
         } else if (c == '{') {
+            // A group of its own: passed over, unless it holds the binary data.
+            const int next = ReadChar();
+            if (next == 0) return 0;
+            if (next == '}') continue;
+            if (next == '\\') {
+                Word word;
+                if (!ReadControlWord(word)) return 0;
+                if (word.Is("bin") && !takeBinary(word)) return 0;
+            } else {
+                UngetChar(next);
+            }
             if (!SkipGroup(1)) return 0;
         } else if (c == '}') {
             if (!taken) return 0;
             UngetChar(c);
             return 1;
-        } else {
+        } else if (!taken) {
             UngetChar(c);
-            PictureBox box;
-            if (!fromShape) {
-                width = picw;
-                height = pich;
-                box = DisplayBox(type, picw, pich, goalWidth, goalHeight, scaleX, scaleY);
-            }
-            const int written = WritePictureFile(type, fromShape, width, height, wrapMode, xOffset, box);
+            const int written = takeData(-1);
             if (written < 0) return 0;
             if (written == 0 && !SkipGroup(0)) return 0;
-            taken = true;
         }
     }
 }
@@ -1078,13 +1172,23 @@ CRtfReader::PictureBox CRtfReader::DisplayBox(int type, std::int32_t picw, std::
 }
 
 int CRtfReader::WritePictureFile(int type, bool fromShape, std::int32_t width, std::int32_t height,
-                                 std::uint8_t wrapMode, std::int32_t xOffset, const PictureBox& box)
+                                 std::uint8_t wrapMode, std::int32_t xOffset, const PictureBox& box,
+                                 std::int64_t binaryBytes)
 {
-    const char* ext = type == 1 ? ".png" : type == 2 ? ".jpg" : type == 4 ? ".wmf" : type == 5 ? ".emf" : nullptr;
-    if (!ext) return 0;
-    const std::string path = plat::TempDirUtf8() + plat::Utf16ToUtf8(plat::NewGuid()) + ext;
-    std::FILE* out = std::fopen(path.c_str(), "w+b");
-    if (!out) return 0;
+    // A device-independent bitmap is the bare info header and bits, which the BMP reader takes.
+    const char* ext = type == 1   ? ".png"
+                      : type == 2 ? ".jpg"
+                      : type == 4 ? ".wmf"
+                      : type == 5 ? ".emf"
+                      : type == 6 ? ".bmp"
+                                  : nullptr;
+    const std::string path = ext ? plat::TempDirUtf8() + plat::Utf16ToUtf8(plat::NewGuid()) + ext : std::string();
+    std::FILE* out = ext ? std::fopen(path.c_str(), "w+b") : nullptr;
+    if (!out) {
+        // Binary data is passed over here, so that its bytes are never read as RTF.
+        if (binaryBytes > 0) SkipBytes(binaryBytes);
+        return 0;
+    }
     // A picture that cannot be finished is closed and its file removed.
     auto fail = [&](int result) {
         std::fclose(out);
@@ -1099,31 +1203,61 @@ int CRtfReader::WritePictureFile(int type, bool fromShape, std::int32_t width, s
                                          0xEC, 0x09, 0, 0, 0, 0, 0, 0};
         if (std::fwrite(header, 1, sizeof header, out) != sizeof header) return fail(0);
     }
+    // A bitmap's file header, written once the data's start says where its bits begin.
+    std::array<std::uint8_t, kBmpFileHeaderBytes + kBmpInfoHeaderBytes> bmpHead{};
+    std::size_t bmpHeadUsed = 0;
+    if (type == 6 && std::fwrite(bmpHead.data(), 1, kBmpFileHeaderBytes, out) != kBmpFileHeaderBytes) return fail(0);
+    auto put = [&](const std::uint8_t* bytes, std::size_t n) {
+        if (type == 6)
+            for (std::size_t k = 0; k < n && bmpHeadUsed < kBmpInfoHeaderBytes; ++k)
+                bmpHead[kBmpFileHeaderBytes + bmpHeadUsed++] = bytes[k];
+        return std::fwrite(bytes, 1, n, out) == n;
+    };
     std::uint8_t buffer[4096];
-    std::size_t used = 0;
-    int high = -1;
-    for (;;) {
-        const int c = ReadChar();
-        if (c == 0) return fail(-1);
-        if (c == '}') {
-            UngetChar(c);
-            break;
+    if (binaryBytes >= 0) {
+        // The payload as it stands, read whole even when it cannot be written; a file cut
+        // short ends the import.
+        bool written = true;
+        while (binaryBytes > 0) {
+            const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(binaryBytes, sizeof buffer));
+            const std::size_t got = ReadBinary(buffer, want);
+            if (got == 0) return fail(-1);
+            if (written && !put(buffer, got)) written = false;
+            binaryBytes -= static_cast<std::int64_t>(got);
         }
-        const int v = HexValue(c);
-        if (v < 0) continue;
-        if (high < 0) {
-            high = v;
-            continue;
+        if (!written) return fail(0);
+    } else {
+        std::size_t used = 0;
+        int high = -1;
+        for (;;) {
+            const int c = ReadChar();
+            if (c == 0) return fail(-1);
+            if (c == '}') {
+                UngetChar(c);
+                break;
+            }
+            const int v = HexValue(c);
+            if (v < 0) continue;
+            if (high < 0) {
+                high = v;
+                continue;
+            }
+            buffer[used++] = static_cast<std::uint8_t>(high * 16 + v);
+            high = -1;
+            if (used == sizeof buffer) {
+                if (!put(buffer, used)) return fail(0);
+                used = 0;
+            }
         }
-        buffer[used++] = static_cast<std::uint8_t>(high * 16 + v);
-        high = -1;
-        if (used == sizeof buffer) {
-            if (std::fwrite(buffer, 1, used, out) != used) return fail(0);
-            used = 0;
-        }
+        if (high >= 0) return fail(-1);
+        if (used && !put(buffer, used)) return fail(0);
     }
-    if (high >= 0) return fail(-1);
-    if (used && std::fwrite(buffer, 1, used, out) != used) return fail(0);
+    if (type == 6) {
+        const long fileBytes = std::ftell(out);
+        if (!CompleteBmpFileHeader(bmpHead, bmpHeadUsed, fileBytes) || std::fseek(out, 0, SEEK_SET) != 0 ||
+            std::fwrite(bmpHead.data(), 1, kBmpFileHeaderBytes, out) != kBmpFileHeaderBytes)
+            return fail(0);
+    }
     std::fclose(out);
     m_shppictTaken = true;
     const std::string path936 = plat::Utf16ToCp936(plat::Utf8ToUtf16(path));
@@ -1228,6 +1362,8 @@ int CRtfReader::ScanTable()
                 if (k < CRtfTableRow::kMaxCells) ++k;
             } else if (w.Is("clvmrg")) {
                 if (CRtfTableCell* cell = cellAt(k)) cell->mergeUp = 1;
+            } else if (w.Is("clmrg")) {
+                if (CRtfTableCell* cell = cellAt(k)) cell->mergeLeft = true;
             } else if (w.Is("ql") || w.Is("qc") || w.Is("qr") || w.Is("qj")) {
                 alignment = w.Is("ql") ? 1 : w.Is("qc") ? 3 : w.Is("qr") ? 2 : 4;
             } else if (w.Is("clvertalt") || w.Is("clvertalc") || w.Is("clvertalb")) {
@@ -1287,7 +1423,8 @@ void CRtfReader::SendRowMerges(int row)
     int cursor = 0;
     for (size_t j = 0; j + 1 < t.boundaries.size(); ++j) {
         if (cursor < CRtfTableRow::kMaxCells && t.boundaries[j] == r.cells[static_cast<size_t>(cursor)].left) {
-            flags.push_back(0);
+            // A cell joined to its left neighbour starts no cell of its own.
+            flags.push_back(r.cells[static_cast<size_t>(cursor)].mergeLeft && cursor > 0 ? 1 : 0);
             ++cursor;
         } else {
             flags.push_back(1);
@@ -1346,6 +1483,9 @@ int CRtfReader::BuildTable()
                 }
             }
             const CRtfTableCell& cell = r.cells[static_cast<size_t>(std::min(f, CRtfTableRow::kMaxCells - 1))];
+            // The text of a cell joined to its left neighbour (mostly none) goes on in that
+            // neighbour, which stays current.
+            if (cell.mergeLeft && f > 0) continue;
             ImportSetTableCell(row, column, cell.alignment, cell.verticalAlignment, cell.mergeUp);
         } else if (c == '{') {
             if (!PushGroup()) return 0;

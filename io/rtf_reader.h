@@ -98,6 +98,8 @@ struct CRtfTableCell {
     std::uint8_t alignment = 4;           // 1 left, 2 right, 3 centre, 4 justify
     std::uint8_t verticalAlignment = 32;  // 16 top, 32 middle, 64 bottom
     std::uint8_t mergeUp = 0;
+    // Joined to the cell on its left (\clmrg): its column goes to that cell.
+    bool mergeLeft = false;
     std::int32_t left = 0;                // twips
 };
 
@@ -168,6 +170,8 @@ private:
     int SkipGroup(int consumeClose);
     // Passes over n bytes of binary data as they are, NUL bytes included.
     void SkipBytes(std::int64_t n);
+    // Up to n bytes as they are (NUL bytes included); how many there were.
+    std::size_t ReadBinary(std::uint8_t* to, std::size_t n);
     bool PushGroup();
     bool PopGroup();
     // The font text is set in: the group's, else the default one.
@@ -196,7 +200,9 @@ private:
     bool TakeHexDigit(int byte);
 
     int ReadFontTable();
-    bool ReadFontEntry();
+    // An entry in braces, or (with tableClosed) one without braces, which says whether the
+    // table's closing brace ended it.
+    bool ReadFontEntry(bool* tableClosed = nullptr);
     int ReadColorTable();
     // The authors of \revtbl, one group each ("name;").
     int ReadRevisionTable();
@@ -218,8 +224,10 @@ private:
     // without goals from \picw and \pich (pixels for bitmaps, 0.01 mm for metafiles).
     PictureBox DisplayBox(int type, std::int32_t picw, std::int32_t pich, std::int32_t goalWidth, std::int32_t goalHeight,
                           std::int32_t scaleX, std::int32_t scaleY) const;
+    // The data in hexadecimal up to the group's end, or binaryBytes bytes as they are (when
+    // not negative): 1 when it reached the sink, 0 for a type not taken, -1 when cut short.
     int WritePictureFile(int type, bool fromShape, std::int32_t width, std::int32_t height, std::uint8_t wrapMode,
-                         std::int32_t xOffset, const PictureBox& box);
+                         std::int32_t xOffset, const PictureBox& box, std::int64_t binaryBytes);
     int ReadShape();
     int ScanTable();
     int BuildTable();

@@ -142,22 +142,17 @@ inline std::string SampleDocument(const std::vector<std::uint8_t>& png, const st
     return d + FodtTail();
 }
 
-// A short page: a paragraph with a PNG 2.54 cm by 1.27 cm (one inch by half an inch), a
-// plain 2 x 2 table and a numbered list of three items.
-inline std::string ListedDocument(const std::vector<std::uint8_t>& png)
+// A short web page: a paragraph with a PNG shown one inch by half an inch, a plain 2 x 2
+// table and a numbered list of three items. Its name ends in ".html" for MakeRtfFiles.
+inline std::string ListedPage(const std::vector<std::uint8_t>& png)
 {
-    std::string d = FodtHead();
-    d += "<text:p text:style-name=\"Left\">picture " + Picture("png", png, false, "2.54cm", "1.27cm") + " here</text:p>\n";
-    d += "<table:table table:name=\"Plain\" table:style-name=\"Tbl\"><table:table-column table:number-columns-repeated=\"2\"/>";
+    std::string d = "<!DOCTYPE html>\n<html><body>\n<p>picture <img src=\"data:image/png;base64," + Base64(png) +
+                    "\" style=\"width:1in;height:0.5in\"> here</p>\n<table border=\"1\">";
     for (const char* row : {"1", "2"})
-        d += std::string("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>A") + row +
-             "</text:p></table:table-cell><table:table-cell office:value-type=\"string\"><text:p>B" + row +
-             "</text:p></table:table-cell></table:table-row>";
-    d += "</table:table>\n<text:list text:style-name=\"Numbered\">";
-    for (const char* item : {"first", "second", "third"})
-        d += std::string("<text:list-item><text:p>") + item + " item</text:p></text:list-item>";
-    d += "</text:list>\n<text:p>after the list</text:p>\n";
-    return d + FodtTail();
+        d += std::string("<tr><td>A") + row + "</td><td>B" + row + "</td></tr>";
+    d += "</table>\n<ol>";
+    for (const char* item : {"first", "second", "third"}) d += std::string("<li>") + item + " item</li>";
+    return d + "</ol>\n<p>after the list</p>\n</body></html>\n";
 }
 
 // A long document: pages of mixed Chinese and Latin text in several faces, list-like
@@ -195,41 +190,48 @@ inline std::string FindSoffice()
     return {};
 }
 
-// Writes each document as dir/<name>.fodt (only when its text changed) and has LibreOffice
-// convert every changed one to dir/<name>.rtf in one run. False, with the reason, when
-// LibreOffice is missing or a file did not come out.
+// Writes each document as dir/<name>.fodt, or dir/<name> for a name that ends in ".html"
+// (only when its text changed), and has LibreOffice convert every changed one to RTF
+// (dir/<name without its extension>.rtf), one run for each kind of source. False, with the
+// reason, when LibreOffice is missing or a file did not come out.
 inline bool MakeRtfFiles(const fs::path& dir, const std::vector<std::pair<std::string, std::string>>& documents,
                          std::string& error)
 {
     fs::create_directories(dir);
-    std::vector<fs::path> stale;
+    auto isPage = [](const std::string& name) { return name.size() > 5 && name.substr(name.size() - 5) == ".html"; };
+    auto rtfOf = [&](const std::string& name) { return dir / ((isPage(name) ? name.substr(0, name.size() - 5) : name) + ".rtf"); };
+    std::vector<fs::path> staleDocuments, stalePages;
     for (const auto& [name, text] : documents) {
-        const fs::path fodt = dir / (name + ".fodt");
-        const fs::path rtf = dir / (name + ".rtf");
-        std::ifstream old(fodt, std::ios::binary);
+        const fs::path source = dir / (isPage(name) ? name : name + ".fodt");
+        std::ifstream old(source, std::ios::binary);
         const std::string previous{std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>()};
-        if (previous == text && fs::exists(rtf)) continue;
-        std::ofstream(fodt, std::ios::binary) << text;
-        fs::remove(rtf);
-        stale.push_back(fodt);
+        if (previous == text && fs::exists(rtfOf(name))) continue;
+        std::ofstream(source, std::ios::binary) << text;
+        fs::remove(rtfOf(name));
+        (isPage(name) ? stalePages : staleDocuments).push_back(source);
     }
-    if (stale.empty()) return true;
+    if (staleDocuments.empty() && stalePages.empty()) return true;
     const std::string soffice = FindSoffice();
     if (soffice.empty()) {
         error = "LibreOffice is not installed (scripts/setup installs libreoffice-writer-nogui)";
         return false;
     }
-    std::string command = soffice + " --headless --norestore --nolockcheck -env:UserInstallation=file://" +
-                          (dir / "profile").string() + " --convert-to rtf --outdir '" + dir.string() + "'";
-    for (const fs::path& f : stale) command += " '" + f.string() + "'";
-    command += " >'" + (dir / "soffice.log").string() + "' 2>&1";
-    if (std::system(command.c_str()) != 0) {
-        error = "LibreOffice failed: see " + (dir / "soffice.log").string();
-        return false;
+    // A web page opens in the writer's own HTML filter, so that it converts like a document.
+    for (const auto& [stale, filter] : {std::pair{&staleDocuments, ""}, std::pair{&stalePages, " --infilter='HTML (StarWriter)'"}}) {
+        if (stale->empty()) continue;
+        std::string command = soffice + " --headless --norestore --nolockcheck -env:UserInstallation=file://" +
+                              (dir / "profile").string() + filter + " --convert-to 'rtf:Rich Text Format' --outdir '" +
+                              dir.string() + "'";
+        for (const fs::path& f : *stale) command += " '" + f.string() + "'";
+        command += " >'" + (dir / "soffice.log").string() + "' 2>&1";
+        if (std::system(command.c_str()) != 0) {
+            error = "LibreOffice failed: see " + (dir / "soffice.log").string();
+            return false;
+        }
     }
     for (const auto& [name, text] : documents)
-        if (!fs::exists(dir / (name + ".rtf"))) {
-            error = "LibreOffice wrote no " + name + ".rtf";
+        if (!fs::exists(rtfOf(name))) {
+            error = "LibreOffice wrote no " + rtfOf(name).filename().string();
             return false;
         }
     return true;

@@ -19,6 +19,7 @@
 #include "objects/table_cell.h"
 #include "objects/table_object.h"
 #include "platform/base/system.h"
+#include "platform/gfx/bitmap.h"
 #include "tests/io/made_documents.h"
 #include "tests/io/rtf_support.h"
 #include "tests/support/fixture_walk.h"
@@ -129,7 +130,9 @@ TEST(RtfFixtures, FilesOfOtherProgramsImportWithoutFault)
         SCOPED_TRACE(file.string());
         const std::size_t before = TempFileCount();
         const auto start = std::chrono::steady_clock::now();
-        full += OpenThroughDocument(file);
+        const int read = OpenThroughDocument(file);
+        full += read;
+        if (!read) std::cout << "stopped early: " << file.string() << "\n";
         const auto spent = std::chrono::steady_clock::now() - start;
         EXPECT_LT(spent, std::chrono::seconds(10));
         EXPECT_EQ(TempFileCount(), before);
@@ -139,9 +142,10 @@ TEST(RtfFixtures, FilesOfOtherProgramsImportWithoutFault)
     RecordProperty("files", static_cast<int>(files.size()));
 }
 
-// A table read through the document with the real table kind has every cell laid out as
-// soon as the open is done (an item not laid out has no width), merged cells included.
-TEST(RtfTables, EveryCellIsLaidOutWhenTheOpenEnds)
+// A table read through the document with the real table kind has every cell laid out and
+// painted as soon as the open is done (an item not laid out has no width, a cell not
+// painted no ink inside its borders), merged cells included.
+TEST(RtfTables, EveryCellIsLaidOutAndPaintedWhenTheOpenEnds)
 {
     KindsForImport kinds;
     const fs::path dir = fs::current_path() / "made-rtf";
@@ -149,14 +153,19 @@ TEST(RtfTables, EveryCellIsLaidOutWhenTheOpenEnds)
     struct Row {
         const char* name;
         std::string rtf;
-        std::vector<std::pair<int, int>> joined;  // cells joined to the one above
+        int columns;
+        std::vector<std::pair<int, int>> cells;  // the cells with text; the others were joined
+        std::pair<int, int> wide;                // a cell that spans two columns, or {-1, -1}
     } const rows[] = {
         {"2 x 2", "{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl A1\\cell B1\\cell\\row"
                   "\\trowd\\cellx2000\\cellx4000\\pard\\intbl A2\\cell B2\\cell\\row\\pard{after}\\par}",
-         {}},
+         2, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}, {-1, -1}},
         {"a cell merged down", "{\\rtf1\\trowd\\clvmgf\\cellx2000\\cellx4000\\pard\\intbl A1\\cell B1\\cell\\row"
                                "\\trowd\\clvmrg\\cellx2000\\cellx4000\\pard\\intbl \\cell B2\\cell\\row\\pard{after}\\par}",
-         {{1, 0}}},
+         2, {{0, 0}, {0, 1}, {1, 1}}, {-1, -1}},
+        {"a cell merged across", "{\\rtf1\\trowd\\clmgf\\cellx2000\\clmrg\\cellx4000\\cellx6000\\pard\\intbl A1\\cell\\cell C1\\cell\\row"
+                                 "\\trowd\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl A2\\cell B2\\cell C2\\cell\\row\\pard{after}\\par}",
+         3, {{0, 0}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}, {0, 0}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -171,14 +180,29 @@ TEST(RtfTables, EveryCellIsLaidOutWhenTheOpenEnds)
         const CTableGrid* grid = tables[0]->GetGrid();
         ASSERT_NE(grid, nullptr);
         ASSERT_EQ(grid->GetRows(), 2);
-        ASSERT_EQ(grid->GetColumns(), 2);
-        for (int row = 0; row < 2; ++row)
-            for (int column = 0; column < 2; ++column) {
-                if (std::find(r.joined.begin(), r.joined.end(), std::pair{row, column}) != r.joined.end()) continue;
-                const CTableCell* cell = grid->GetCell(row, column);
-                ASSERT_GT(cell->GetCount(), 1) << row << "," << column;
-                EXPECT_GT(cell->GetItem(0)->GetWidth(), 0) << "cell " << row << "," << column << " not laid out";
-            }
+        ASSERT_EQ(grid->GetColumns(), r.columns);
+        if (r.wide.first >= 0) {
+            const CTableCell* wide = grid->GetCell(r.wide.first, r.wide.second);
+            EXPECT_EQ(wide, grid->GetCell(r.wide.first, r.wide.second + 1));
+        }
+        const std::unique_ptr<plat::Bitmap> page = doc.RenderPageBitmap(0);
+        ASSERT_NE(page, nullptr);
+        const plat::Rect frame = doc.GetPageRect(0);
+        const plat::Rect& table = tables[0]->m_bounds;
+        for (auto [row, column] : r.cells) {
+            const CTableCell* cell = grid->GetCell(row, column);
+            ASSERT_GT(cell->GetCount(), 1) << row << "," << column;
+            EXPECT_GT(cell->GetItem(0)->GetWidth(), 0) << "cell " << row << "," << column << " not laid out";
+            // Ink inside the cell, its borders left out (3 pixels in from each side).
+            const plat::Rect c = cell->GetRect();
+            const int left = (table.left + c.left - frame.left) / 15 + 3, right = (table.left + c.right - frame.left) / 15 - 3;
+            const int top = (table.top + c.top - frame.top) / 15 + 3, bottom = (table.top + c.bottom - frame.top) / 15 - 3;
+            int ink = 0;
+            for (int y = std::max(top, 0); y < std::min(bottom, page->Height()); ++y)
+                for (int x = std::max(left, 0); x < std::min(right, page->Width()); ++x)
+                    ink += page->GetPixel(x, y) != plat::Rgb(255, 255, 255);
+            EXPECT_GT(ink, 10) << "cell " << row << "," << column << " not painted";
+        }
     }
 }
 
@@ -204,7 +228,7 @@ TEST(RtfMadeByLibreOffice, SampleImportsWithFormatsTablePicturesAndFootnotes)
     std::string error;
     ASSERT_TRUE(madedocs::MakeRtfFiles(dir,
                                        {{"sample", madedocs::SampleDocument(madedocs::ReadBytes(png), madedocs::ReadBytes(jpeg))},
-                                        {"listed", madedocs::ListedDocument(madedocs::ReadBytes(png))}},
+                                        {"listed.html", madedocs::ListedPage(madedocs::ReadBytes(png))}},
                                        error))
         << error;
 
@@ -289,9 +313,9 @@ TEST(RtfMadeByLibreOffice, SampleImportsWithFormatsTablePicturesAndFootnotes)
     EXPECT_EQ(dump, expected);
 }
 
-// A short page written by LibreOffice (made by the sample's test, in the same folder): the
-// picture opens at the size the page gave it, the table as a table and the list's numbers
-// as the text before each item.
+// A short web page converted to RTF by LibreOffice (made by the sample's test, in the same
+// folder): the picture opens at the size the page gave it, the table as a table and the
+// list's numbers as the text before each item.
 TEST(RtfMadeByLibreOffice, PictureSizeTableAndListNumbersComeIn)
 {
     KindsForImport kinds;

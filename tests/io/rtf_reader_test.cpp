@@ -9,6 +9,7 @@
 #include <span>
 
 #include "io/rtf_reader.h"
+#include "media/image_cache.h"
 #include "platform/base/system.h"
 #include "tests/io/rtf_support.h"
 
@@ -24,6 +25,13 @@ struct Case {
     std::string text;
     std::function<void(CQlDoc&)> check;
 };
+
+// A literal with its NUL bytes.
+template <std::size_t N>
+std::string Raw(const char (&text)[N])
+{
+    return std::string(text, N - 1);
+}
 
 class RtfReaderTest : public ::testing::Test {
 protected:
@@ -166,6 +174,10 @@ TEST_F(RtfReaderTest, TextOfOtherProgramsComesInWhole)
          1, "éПриéи", {}},
         {"a font's two-byte code page", "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f1\\fcharset128 MS Gothic;}}\\f1 \\'82\\'a0\\'97\\'76x}", 1,
          "あ要x", {}},
+        {"Mac Japanese as the document's code page and as a font's charset",
+         "{\\rtf1\\mac\\ansicpg10001{\\fonttbl\\f0\\fswiss\\fcharset77 Helvetica;\\f1\\fnil\\fcharset78 HiraKakuPro-W3;}"
+         "\\f0 \\'83\\'56 \\f1 \\'83\\'56\\'83\\'93}",
+         1, "ÉV シン", {}},
         {"a code page iconv does not know reads as 1252", "{\\rtf1\\ansi\\ansicpg4242 \\'e9}", 1, "é", {}},
         {"a symbol font's bullet", "{\\rtf1{\\fonttbl{\\f2\\fcharset2 Symbol;}}{\\f2 \\'b7}\\u-3913 ?x}", 1, "••x", {}},
         {"bold, italic, size and font end with their group",
@@ -212,6 +224,12 @@ TEST_F(RtfReaderTest, TextOfOtherProgramsComesInWhole)
              CDocBody& body = *d.GetBody();
              EXPECT_EQ(body.GetItem(1)->GetNodeType(), kItemParaPageBreak);
              EXPECT_EQ(body.GetItem(3)->GetNodeType(), kItemParaEnd);
+             d.GetBody()->RelayoutWhole();
+             EXPECT_EQ(d.GetPageCount(), 2);
+             // The text after the break stands on the second page.
+             const plat::Rect second = d.GetPageRect(1);
+             EXPECT_GE(body.GetItem(2)->GetTop(), second.top);
+             EXPECT_LT(body.GetItem(2)->GetTop(), second.bottom);
          }},
         {"list numbers and bullets come in",
          "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}{\\listtext\\pard\\plain 1.\\tab}First\\par"
@@ -290,7 +308,12 @@ TEST_F(RtfReaderTest, PicturesAreWrittenToTheTemporaryFolderAndPlaced)
         {"png", "{\\rtf1{\\pict\\pngblip\\picw10\\pich10 89504e47}z}", 1, "z", {".png"}},
         {"jpeg and emf", "{\\rtf1{\\pict\\jpegblip ffd8}{\\pict\\emfblip 0100}}", 1, "", {".jpg", ".emf"}},
         {"wmetafile8 with its header", "{\\rtf1{\\pict\\wmetafile8\\picw300\\pich200 0102}}", 1, "", {".wmf"}},
-        {"dibitmap skipped", "{\\rtf1{\\pict\\dibitmap0\\picw3 0102}after}", 1, "after", {}},
+        {"a bitmap too short for its header skipped", "{\\rtf1{\\pict\\dibitmap0\\picw3 0102}after}", 1, "after", {}},
+        {"device-dependent bitmap skipped", "{\\rtf1{\\pict\\wbitmap0\\picw3 0102}after}", 1, "after", {}},
+        {"binary data", Raw("{\\rtf1{\\pict\\pngblip\\bin4 \x89P}\0}after}"), 1, "after", {".png"}},
+        {"binary data in a group of its own", Raw("{\\rtf1{\\pict\\pngblip {\\bin2 }{}\r\n}after}"), 1, "after", {".png"}},
+        {"binary data of a type not taken", "{\\rtf1{\\pict\\wbitmap0\\bin3 {{{}after}", 1, "after", {}},
+        {"binary data cut off stops", "{\\rtf1{\\pict\\pngblip\\bin9 ab", 0, "", {}},
         {"shppict read, its nonshppict twin skipped",
          "{\\rtf1{\\*\\shppict{\\pict\\pngblip 89504e47}}{\\nonshppict{\\pict\\wmetafile8\\picw10\\pich10 0102}}z}", 1,
          "z", {".png"}},
@@ -330,9 +353,13 @@ public:
     bool TakeSource(const CNewObjectSource& source) override
     {
         m_bytes = Bytes(plat::Utf16ToUtf8(source.path));
+        CImageCache decoded;
+        if (decoded.Load(source.path)) m_decodedSize = decoded.GetSize();
+        decoded.Release();
         return CFakePicture::TakeSource(source);
     }
     std::vector<std::uint8_t> m_bytes;
+    plat::Size m_decodedSize;
 };
 
 TEST_F(RtfReaderTest, PictureFilesHoldTheDecodedBytes)
@@ -340,14 +367,27 @@ TEST_F(RtfReaderTest, PictureFilesHoldTheDecodedBytes)
     const DocObjectMaker old = RegisterDocObject(kNodeImage, [](CDocContext* d, CDocNode* p) -> std::unique_ptr<CFloatObject> {
         return std::make_unique<CKeepingPicture>(d, p);
     });
-    Read("{\\rtf1{\\pict\\pngblip\\picw10\\pich10 89 50\n4e47}{\\pict\\wmetafile8\\picw300\\pich200 0102}}");
+    // A DIB of 2 x 1 pixels (24 bits: a red and a blue one), with its 40-byte info header.
+    const std::string dib = "28000000" "02000000" "01000000" "0100" "1800" "00000000" "08000000"
+                            "00000000" "00000000" "00000000" "00000000" "0000ff" "ff0000" "0000";
+    const std::string rtf = "{\\rtf1{\\pict\\pngblip\\picw10\\pich10 89 50\n4e47}{\\pict\\wmetafile8\\picw300\\pich200 0102}" +
+                            Raw("{\\pict\\jpegblip\\bin3 \xff}\0}") + "{\\pict\\dibitmap0\\picw2\\pich1 " + dib + "}}";
+    Read(rtf);
     RegisterDocObject(kNodeImage, old);
     auto pictures = ObjectsOf<CKeepingPicture>(doc);
-    ASSERT_EQ(pictures.size(), 2u);
+    ASSERT_EQ(pictures.size(), 4u);
     EXPECT_EQ(pictures[0]->m_bytes, (std::vector<std::uint8_t>{0x89, 0x50, 0x4e, 0x47}));
     const std::vector<std::uint8_t> wmf{0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0x2C, 0x01, 0xC8, 0x00,
                                         0xEC, 0x09, 0, 0, 0, 0, 0, 0, 0x01, 0x02};
     EXPECT_EQ(pictures[1]->m_bytes, wmf);
+    // Binary data is taken byte for byte, braces and NUL included.
+    EXPECT_EQ(pictures[2]->m_bytes, (std::vector<std::uint8_t>{0xff, '}', 0}));
+    // The bitmap's file is one the picture reader takes, at its own size.
+    EXPECT_EQ(pictures[3]->m_bytes.size(), 14u + 48u);
+    EXPECT_EQ(pictures[3]->m_decodedSize, plat::Size(2, 1));
+    const plat::Rect& b = pictures[3]->m_bounds;
+    EXPECT_EQ(b.right - b.left, 30);
+    EXPECT_EQ(b.bottom - b.top, 15);
 }
 
 TEST_F(RtfReaderTest, AShapeGivesItsPictureItsBoxAndWrap)
@@ -438,6 +478,26 @@ TEST_F(RtfReaderTest, TablesAreScannedThenBuiltCellByCell)
     EXPECT_EQ(plat::Utf16ToUtf8(t.CellText(1, 1)), "d");
     EXPECT_EQ(plat::Utf16ToUtf8(t.CellText(2, 0)), "e");
     EXPECT_EQ(BodyText(doc), "after");
+
+    // Cells joined across (\clmgf, \clmrg) keep their boundaries; the joined one's column
+    // goes to the first, which holds the text of both.
+    doc.Reset();
+    ASSERT_EQ(Read("{\\rtf1\\trowd\\clmgf\\cellx2000\\clmrg\\cellx4000\\cellx6000\\pard\\intbl wide\\cell more\\cell c\\cell\\row\n"
+                   "\\trowd\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl a\\cell b\\cell c\\cell\\row\\pard{after}}"),
+              1);
+    tables = ObjectsOf<CFakeTable>(doc);
+    ASSERT_EQ(tables.size(), 1u);
+    const CFakeTable& joined = *tables[0];
+    EXPECT_EQ(joined.m_columns, 3);
+    ASSERT_EQ(joined.m_merges.size(), 2u);
+    EXPECT_EQ(joined.m_merges[0].flags, (std::vector<std::uint8_t>{0, 1, 0}));
+    EXPECT_EQ(joined.m_merges[1].flags, (std::vector<std::uint8_t>{0, 0, 0}));
+    std::vector<std::pair<int, int>> made;
+    for (const auto& call : joined.m_cellCalls) made.emplace_back(call.row, call.column);
+    EXPECT_EQ(made, (std::vector<std::pair<int, int>>{{0, 0}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}));
+    EXPECT_EQ(plat::Utf16ToUtf8(joined.CellText(0, 0)), "widemore");
+    EXPECT_EQ(plat::Utf16ToUtf8(joined.CellText(0, 2)), "c");
+    EXPECT_EQ(plat::Utf16ToUtf8(joined.CellText(1, 1)), "b");
 }
 
 TEST_F(RtfReaderTest, RefusedTablesAreReadAsText)
@@ -468,7 +528,7 @@ TEST_F(RtfReaderTest, RefusedTablesAreReadAsText)
         {"{\\rtf1\\trowd\\pard\\intbl a\\cell\\row\\pard{x}}", "a    \nx"},
         {"{\\rtf1\\trowd\\pard\\intbl A1\\cell B1\\cell\\row\\trowd\\pard\\intbl A2\\cell B2\\cell\\row\\pard{x}}",
          "A1    B1    \nA2    B2    \nx"},
-        {"{\\rtf1 a\\nestcell b\\nestrow c}", "a    b\nc"},
+        {"{\\rtf1 a\\nestcell b\\nestrow{\\nonesttables fallback\\par}c}", "a    b\nc"},
     };
     for (const auto& [rtf, text] : texts) {
         doc.Reset();
