@@ -135,7 +135,10 @@ CQuilnMembers::Bool CQuilnMembers::FileOpen(const Str& filePath, Long bReadOnly)
 }
 
 // The Word reader has no entry point of its own yet.
-CQuilnMembers::Bool CQuilnMembers::FileOpenMsWord(const Str&, Long) { return Refused(); }
+CQuilnMembers::Bool CQuilnMembers::FileOpenMsWord(const Str& filePath, Long bReadOnly)
+{
+    return OpenMain(filePath, bReadOnly, &CQlDoc::OpenMsWord);
+}
 CQuilnMembers::Bool CQuilnMembers::FileOpenRTF(const Str& filePath, Long bReadOnly)
 {
     return OpenMain(filePath, bReadOnly, &CQlDoc::OpenRtf);
@@ -255,7 +258,10 @@ CQuilnMembers::Bool CQuilnMembers::OpenInReference(const Str& path, DocOpen open
 }
 
 CQuilnMembers::Bool CQuilnMembers::OpenReference(const Str& filePath) { return OpenInReference(filePath, &CQlDoc::FileOpen); }
-CQuilnMembers::Bool CQuilnMembers::OpenReferenceMsWord(const Str&) { return Refused(); }
+CQuilnMembers::Bool CQuilnMembers::OpenReferenceMsWord(const Str& filePath)
+{
+    return OpenInReference(filePath, &CQlDoc::OpenMsWord);
+}
 CQuilnMembers::Bool CQuilnMembers::OpenReferenceRTF(const Str& filePath)
 {
     return OpenInReference(filePath, &CQlDoc::OpenRtf);
@@ -742,7 +748,10 @@ void CQuilnMembers::FileStatistics()
 
 // The appends by format have no entry points of their own yet.
 CQuilnMembers::Bool CQuilnMembers::AppendQuiln(const Str&) { return Refused(); }
-CQuilnMembers::Bool CQuilnMembers::AppendMsWord(const Str&) { return Refused(); }
+CQuilnMembers::Bool CQuilnMembers::AppendMsWord(const Str& fileName)
+{
+    return AppendMain(fileName, &CQlDoc::AppendMsWord);
+}
 CQuilnMembers::Bool CQuilnMembers::AppendMain(const Str& path, int (CQlDoc::*append)(const plat::String& path))
 {
     // An edit: refused while the document is read-only or being printed.

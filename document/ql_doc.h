@@ -562,6 +562,11 @@ public:
     // document is read-only).
     int OpenRtf(const plat::String& path, bool readOnly);
     int AppendRtf(const plat::String& path);
+    // A Word file through the registered Word reader; a file whose bytes 2 to 4 are "rtf"
+    // goes to OpenRtf / AppendRtf instead. 1, or 0 when the file cannot be opened, no Word
+    // reader is registered or it refused the file (the document as it was).
+    int OpenMsWord(const plat::String& path, bool readOnly);
+    int AppendMsWord(const plat::String& path);
     // A plain text file: UTF-16LE after a 0xFF 0xFE mark, else code page 936; carriage
     // returns and line feeds make paragraph ends, a tab four spaces. 1, or 0 when the file
     // cannot be opened (the document as it was) or, for the append, is read-only.

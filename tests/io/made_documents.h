@@ -196,16 +196,16 @@ inline std::string FindSoffice()
 }
 
 // Writes each document as dir/<name>.fodt (only when its text changed) and has LibreOffice
-// convert every changed one to dir/<name>.rtf in one run. False, with the reason, when
-// LibreOffice is missing or a file did not come out.
-inline bool MakeRtfFiles(const fs::path& dir, const std::vector<std::pair<std::string, std::string>>& documents,
-                         std::string& error)
+// convert every changed one to dir/<name>.<format> ("rtf", "doc") in one run. False, with
+// the reason, when LibreOffice is missing or a file did not come out.
+inline bool MakeConvertedFiles(const fs::path& dir, const std::vector<std::pair<std::string, std::string>>& documents,
+                               const std::string& format, std::string& error)
 {
     fs::create_directories(dir);
     std::vector<fs::path> stale;
     for (const auto& [name, text] : documents) {
         const fs::path fodt = dir / (name + ".fodt");
-        const fs::path rtf = dir / (name + ".rtf");
+        const fs::path rtf = dir / (name + "." + format);
         std::ifstream old(fodt, std::ios::binary);
         const std::string previous{std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>()};
         if (previous == text && fs::exists(rtf)) continue;
@@ -220,7 +220,7 @@ inline bool MakeRtfFiles(const fs::path& dir, const std::vector<std::pair<std::s
         return false;
     }
     std::string command = soffice + " --headless --norestore --nolockcheck -env:UserInstallation=file://" +
-                          (dir / "profile").string() + " --convert-to rtf --outdir '" + dir.string() + "'";
+                          (dir / "profile").string() + " --convert-to " + format + " --outdir '" + dir.string() + "'";
     for (const fs::path& f : stale) command += " '" + f.string() + "'";
     command += " >'" + (dir / "soffice.log").string() + "' 2>&1";
     if (std::system(command.c_str()) != 0) {
@@ -228,11 +228,17 @@ inline bool MakeRtfFiles(const fs::path& dir, const std::vector<std::pair<std::s
         return false;
     }
     for (const auto& [name, text] : documents)
-        if (!fs::exists(dir / (name + ".rtf"))) {
-            error = "LibreOffice wrote no " + name + ".rtf";
+        if (!fs::exists(dir / (name + "." + format))) {
+            error = "LibreOffice wrote no " + name + "." + format;
             return false;
         }
     return true;
+}
+
+inline bool MakeRtfFiles(const fs::path& dir, const std::vector<std::pair<std::string, std::string>>& documents,
+                         std::string& error)
+{
+    return MakeConvertedFiles(dir, documents, "rtf", error);
 }
 
 } // namespace madedocs
