@@ -747,7 +747,10 @@ void CQuilnMembers::FileStatistics()
 // ---- append and export ----
 
 // The appends by format have no entry points of their own yet.
-CQuilnMembers::Bool CQuilnMembers::AppendQuiln(const Str&) { return Refused(); }
+CQuilnMembers::Bool CQuilnMembers::AppendQuiln(const Str& fileName)
+{
+    return AppendMain(fileName, &CQlDoc::AppendQuiln);
+}
 CQuilnMembers::Bool CQuilnMembers::AppendMsWord(const Str& fileName)
 {
     return AppendMain(fileName, &CQlDoc::AppendMsWord);
@@ -761,9 +764,9 @@ CQuilnMembers::Bool CQuilnMembers::AppendMain(const Str& path, int (CQlDoc::*app
 }
 CQuilnMembers::Bool CQuilnMembers::AppendRTF(const Str& fileName) { return AppendMain(fileName, &CQlDoc::AppendRtf); }
 CQuilnMembers::Bool CQuilnMembers::AppendText(const Str& fileName) { return AppendMain(fileName, &CQlDoc::AppendText); }
-CQuilnMembers::Bool CQuilnMembers::AppendImage(const Str&) { return Refused(); }
-CQuilnMembers::Bool CQuilnMembers::AppendVideo(const Str&) { return Refused(); }
-CQuilnMembers::Bool CQuilnMembers::AppendAudio(const Str&) { return Refused(); }
+CQuilnMembers::Bool CQuilnMembers::AppendImage(const Str& fileName) { return AppendMain(fileName, &CQlDoc::AppendImage); }
+CQuilnMembers::Bool CQuilnMembers::AppendVideo(const Str& fileName) { return AppendMain(fileName, &CQlDoc::AppendVideo); }
+CQuilnMembers::Bool CQuilnMembers::AppendAudio(const Str& fileName) { return AppendMain(fileName, &CQlDoc::AppendAudio); }
 CQuilnMembers::Bool CQuilnMembers::AppendTable(const Str&) { return Refused(); }
 
 CQuilnMembers::Long CQuilnMembers::ExportTotal()

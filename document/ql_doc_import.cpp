@@ -105,10 +105,12 @@ void CQlDoc::RestartAppendTimers()
     }
 }
 
-int CQlDoc::FinishAppend()
+int CQlDoc::FinishAppend(AppendCaret caret)
 {
-    const CTextPos start = m_body->GetStartPos();
-    m_body->SetSelection(start, start);
+    if (caret == AppendCaret::kToStart) {
+        const CTextPos start = m_body->GetStartPos();
+        m_body->SetSelection(start, start);
+    }
     m_body->BuildPageRegions();
     m_body->RelayoutWhole();
     RestartAppendTimers();

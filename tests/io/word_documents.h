@@ -2,8 +2,12 @@
 // with damaged copies of them: the Word reader's fixtures. Made once per build folder into
 // made-fixtures/doc/pass and fail, in one LibreOffice run.
 #pragma once
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/file.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -116,6 +120,26 @@ inline bool MakeWordFixtures(const fs::path& root, const std::vector<std::uint8_
         if (MarkEncrypted(encrypted)) WriteBytes(fail / (std::string(name) + "_encrypted.doc"), encrypted);
     }
     return true;
+}
+
+// made-fixtures under the build folder, shared by the test programs that need Word files:
+// made on first use under a lock (programs run side by side), with the pictures made by
+// ImageMagick's `convert`. The reason is in `error` when they could not be made.
+inline fs::path SharedWordFixtures(const fs::path& buildDir, const std::string& convert, std::string& error)
+{
+    const fs::path root = buildDir / "made-fixtures";
+    const fs::path source = root / "doc-source";
+    fs::create_directories(source);
+    const int lock = ::open((root / "doc.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock >= 0) ::flock(lock, LOCK_EX);
+    const fs::path png = source / "picture.png", jpeg = source / "picture.jpg";
+    if (!fs::exists(png) || !fs::exists(jpeg)) {
+        std::system((convert + " -size 60x40 gradient:red-blue png24:'" + png.string() + "'").c_str());
+        std::system((convert + " -size 60x40 gradient:green-yellow '" + jpeg.string() + "'").c_str());
+    }
+    MakeWordFixtures(root, madedocs::ReadBytes(png), madedocs::ReadBytes(jpeg), error);
+    if (lock >= 0) ::close(lock);
+    return root;
 }
 
 } // namespace worddocs

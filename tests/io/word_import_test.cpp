@@ -31,22 +31,14 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testsupport::FixtureKind;
 
-// The made files, once for the whole program: one LibreOffice run.
+// The made files, once for the whole program (and shared with the host's tests).
 const fs::path& MadeRoot()
 {
     static const fs::path root = [] {
-        const fs::path dir = fs::current_path() / "made-fixtures";
-        const fs::path pictures = dir / "doc-source";
-        fs::create_directories(pictures);
-        const fs::path png = pictures / "picture.png", jpeg = pictures / "picture.jpg";
-        if (!fs::exists(png) || !fs::exists(jpeg)) {
-            std::system((std::string(QUILN_CONVERT) + " -size 60x40 gradient:red-blue png24:'" + png.string() + "'").c_str());
-            std::system((std::string(QUILN_CONVERT) + " -size 60x40 gradient:green-yellow '" + jpeg.string() + "'").c_str());
-        }
         std::string error;
-        if (!worddocs::MakeWordFixtures(dir, madedocs::ReadBytes(png), madedocs::ReadBytes(jpeg), error))
-            ADD_FAILURE() << error;
-        return dir;
+        const fs::path made = worddocs::SharedWordFixtures(QUILN_BINARY_DIR, QUILN_CONVERT, error);
+        if (!error.empty()) ADD_FAILURE() << error;
+        return made;
     }();
     return root;
 }
