@@ -134,7 +134,10 @@ CQuilnMembers::Bool CQuilnMembers::FileOpen(const Str& filePath, Long bReadOnly)
 }
 
 // The Word reader has no entry point of its own yet.
-CQuilnMembers::Bool CQuilnMembers::FileOpenMsWord(const Str&, Long) { return Refused(); }
+CQuilnMembers::Bool CQuilnMembers::FileOpenMsWord(const Str& filePath, Long bReadOnly)
+{
+    return OpenMain(filePath, bReadOnly, &CQlDoc::OpenMsWord);
+}
 CQuilnMembers::Bool CQuilnMembers::FileOpenRTF(const Str& filePath, Long bReadOnly)
 {
     return OpenMain(filePath, bReadOnly, &CQlDoc::OpenRtf);
@@ -257,7 +260,10 @@ CQuilnMembers::Bool CQuilnMembers::OpenInReference(const Str& path, DocOpen open
 }
 
 CQuilnMembers::Bool CQuilnMembers::OpenReference(const Str& filePath) { return OpenInReference(filePath, &CQlDoc::FileOpen); }
-CQuilnMembers::Bool CQuilnMembers::OpenReferenceMsWord(const Str&) { return Refused(); }
+CQuilnMembers::Bool CQuilnMembers::OpenReferenceMsWord(const Str& filePath)
+{
+    return OpenInReference(filePath, &CQlDoc::OpenMsWord);
+}
 CQuilnMembers::Bool CQuilnMembers::OpenReferenceRTF(const Str& filePath)
 {
     return OpenInReference(filePath, &CQlDoc::OpenRtf);
@@ -743,8 +749,14 @@ void CQuilnMembers::FileStatistics()
 // ---- append and export ----
 
 // The appends by format have no entry points of their own yet.
-CQuilnMembers::Bool CQuilnMembers::AppendQuiln(const Str&) { return Refused(); }
-CQuilnMembers::Bool CQuilnMembers::AppendMsWord(const Str&) { return Refused(); }
+CQuilnMembers::Bool CQuilnMembers::AppendQuiln(const Str& fileName)
+{
+    return AppendMain(fileName, &CQlDoc::AppendQuiln);
+}
+CQuilnMembers::Bool CQuilnMembers::AppendMsWord(const Str& fileName)
+{
+    return AppendMain(fileName, &CQlDoc::AppendMsWord);
+}
 CQuilnMembers::Bool CQuilnMembers::AppendMain(const Str& path, int (CQlDoc::*append)(const plat::String& path))
 {
     // An edit: refused while the document is read-only or being printed.
@@ -754,9 +766,9 @@ CQuilnMembers::Bool CQuilnMembers::AppendMain(const Str& path, int (CQlDoc::*app
 }
 CQuilnMembers::Bool CQuilnMembers::AppendRTF(const Str& fileName) { return AppendMain(fileName, &CQlDoc::AppendRtf); }
 CQuilnMembers::Bool CQuilnMembers::AppendText(const Str& fileName) { return AppendMain(fileName, &CQlDoc::AppendText); }
-CQuilnMembers::Bool CQuilnMembers::AppendImage(const Str&) { return Refused(); }
-CQuilnMembers::Bool CQuilnMembers::AppendVideo(const Str&) { return Refused(); }
-CQuilnMembers::Bool CQuilnMembers::AppendAudio(const Str&) { return Refused(); }
+CQuilnMembers::Bool CQuilnMembers::AppendImage(const Str& fileName) { return AppendMain(fileName, &CQlDoc::AppendImage); }
+CQuilnMembers::Bool CQuilnMembers::AppendVideo(const Str& fileName) { return AppendMain(fileName, &CQlDoc::AppendVideo); }
+CQuilnMembers::Bool CQuilnMembers::AppendAudio(const Str& fileName) { return AppendMain(fileName, &CQlDoc::AppendAudio); }
 CQuilnMembers::Bool CQuilnMembers::AppendTable(const Str&) { return Refused(); }
 
 CQuilnMembers::Long CQuilnMembers::ExportTotal()

@@ -17,6 +17,8 @@ class Stream;
 
 // The name the RTF reader registers under.
 inline constexpr plat::StringView kRtfFormatName = u"rtf";
+// The name the Word reader registers under.
+inline constexpr plat::StringView kWordFormatName = u"doc";
 
 // Why a reader is called: to fill a new document, to add at the end of the body, or to
 // insert a clipboard block at the caret.
@@ -29,6 +31,14 @@ public:
     virtual plat::StringView GetFormatName() const = 0;
     // Whether a file or block starting with these bytes (up to kSniffBytes) is this format.
     virtual bool Recognises(std::span<const std::uint8_t> head) const = 0;
+    // Reads what it can of the stream before the document is touched: false refuses the
+    // input (the reader has shown why) and the open or append changes nothing. Import
+    // follows each success. Readers that read as they go accept at once.
+    virtual bool PrepareImport(plat::Stream& in)
+    {
+        (void)in;
+        return true;
+    }
     // Reads the stream (positioned at its start) into the document at the body's caret.
     // False refuses the input; the document then takes back what the read added.
     virtual bool Import(CQlDoc& doc, plat::Stream& in, ImportMode mode) = 0;

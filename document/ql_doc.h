@@ -238,7 +238,11 @@ public:
     void SetDefaultTextColor(plat::ColorRef c);
     void SetDefaultFillColor(plat::ColorRef c);
     // The version of the file read last: major * 256 + minor.
-    int GetFileVersion() const override { return SettingsHeader().GetFileVersion(); }
+    // While another file is appended, the version of that file, which its records ask.
+    int GetFileVersion() const override
+    {
+        return m_appendingHeader ? m_appendingHeader->GetFileVersion() : SettingsHeader().GetFileVersion();
+    }
     plat::Point GetScrollPosition() const override;
 
     // ---- page geometry, in twips ----
@@ -562,6 +566,26 @@ public:
     // document is read-only).
     int OpenRtf(const plat::String& path, bool readOnly);
     int AppendRtf(const plat::String& path);
+    // A Word file through the registered Word reader; a file whose bytes 2 to 4 are "rtf"
+    // goes to OpenRtf / AppendRtf instead. 1, or 0 when the file cannot be opened, no Word
+    // reader is registered or it refused the file (the document as it was).
+    int OpenMsWord(const plat::String& path, bool readOnly);
+    int AppendMsWord(const plat::String& path);
+    // Another native file after the body's last page (ql_doc_append.cpp): its stores join
+    // this document's, its objects land on the pages after the old last one, and this
+    // document keeps its palette, authors and annotations. 1, or 0 when the file cannot be
+    // opened, its header refuses it (with its message) or it is damaged (the document as
+    // it was).
+    int AppendQuiln(const plat::String& path);
+    // A picture, clip or HTML table file as a new object below all content at the left
+    // margin, text above and below it only. 1, or 0 when the file cannot be opened or its
+    // object not made (a clip that does not open, an extension not listed, a table the
+    // reader refuses). Clips given by an "http:" address are made without a file test for
+    // the kinds that need none (.wmv, .swf, .rm); local clips are measured by a probe.
+    int AppendImage(const plat::String& path);
+    int AppendVideo(const plat::String& path);
+    int AppendAudio(const plat::String& path);
+    int AppendTable(const plat::String& path);
     // A plain text file: UTF-16LE after a 0xFF 0xFE mark, else code page 936; carriage
     // returns and line feeds make paragraph ends, a tab four spaces. 1, or 0 when the file
     // cannot be opened (the document as it was) or, for the append, is read-only.
@@ -623,9 +647,10 @@ private:
     // The idle and autosave timers stop while an append runs and start again after it.
     void PauseAppendTimers();
     void RestartAppendTimers();
-    // The end of an append: caret to the start, relayout, timers, scroll, repaint,
-    // modified. Returns 1.
-    int FinishAppend();
+    // The end of an append: caret to the start (the object appends keep it), relayout,
+    // timers, scroll, repaint, modified. Returns 1.
+    enum class AppendCaret { kToStart, kStays };
+    int FinishAppend(AppendCaret caret = AppendCaret::kToStart);
     // The closing steps of every open: the next editor's author record, and for an
     // accepted file the bars, the revision flags and the view's reset.
     int FinishOpen(bool accepted);
@@ -663,6 +688,10 @@ private:
     // The common frame of the interactive checks (ql_doc_spell.cpp).
     bool RunSpellCheck(CSpellCheckUi& ui, const std::function<void(CSpellCheckUi&, plat::Point&)>& walk);
     std::unique_ptr<CDocHeader> m_header;
+    // The header of the native file AppendQuiln is reading; null otherwise.
+    const CDocHeader* m_appendingHeader = nullptr;
+    // The object appends' shared steps: the object made, placed below all content, added.
+    int AppendObject(std::unique_ptr<CFloatObject> object, bool fitToHalfPaper);
     CUndoStack m_undo;
     std::uint8_t m_tableUDFormat = kAlignTop; // the vertical alignment last applied
 };

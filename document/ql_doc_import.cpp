@@ -17,6 +17,17 @@
 
 namespace {
 
+// A reader's look at its whole input before the document changes; faults refuse it.
+bool PrepareImporter(CDocImporter& importer, plat::Stream& in)
+{
+    try {
+        return importer.PrepareImport(in);
+    } catch (const plat::FileException&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return false;
+}
+
 // Reads a reader's input as the native reader's: archive, file and memory faults refuse it,
 // and so does text past the document's limit (the sink has shown why).
 bool RunImporter(CDocImporter& importer, CQlDoc& doc, plat::Stream& in, ImportMode mode)
@@ -45,6 +56,8 @@ CDocImporter* CQlDoc::SniffImporter(plat::Stream& in)
 int CQlDoc::OpenImported(CDocImporter& importer, plat::Stream& in, bool readOnly)
 {
     COperationScope operation(*this);
+    // A file refused before the reset leaves the document as it was.
+    if (!PrepareImporter(importer, in)) return 0;
     if (m_frame) m_frame->StopIdleTimer();
     Reset();
     m_readOnly = readOnly ? 1 : 0;
@@ -92,10 +105,12 @@ void CQlDoc::RestartAppendTimers()
     }
 }
 
-int CQlDoc::FinishAppend()
+int CQlDoc::FinishAppend(AppendCaret caret)
 {
-    const CTextPos start = m_body->GetStartPos();
-    m_body->SetSelection(start, start);
+    if (caret == AppendCaret::kToStart) {
+        const CTextPos start = m_body->GetStartPos();
+        m_body->SetSelection(start, start);
+    }
     m_body->BuildPageRegions();
     m_body->RelayoutWhole();
     RestartAppendTimers();
@@ -108,6 +123,7 @@ int CQlDoc::FinishAppend()
 int CQlDoc::AppendThrough(CDocImporter& importer, plat::Stream& in)
 {
     COperationScope operation(*this);
+    if (!PrepareImporter(importer, in)) return 0;
     PauseAppendTimers();
     // The appended text starts a paragraph of its own after the body's last one.
     GoToBodyEnd();
@@ -161,6 +177,44 @@ int CQlDoc::AppendRtf(const plat::String& path)
     if (file.TryOpen(path, plat::File::kRead)) return AppendThrough(*rtf, file);
     plat::MemFile nothing;
     return AppendThrough(*rtf, nothing);
+}
+
+namespace {
+// Bytes 2 to 4 of an RTF file, "{\rtf".
+bool LooksLikeRtf(plat::File& file)
+{
+    char head[5] = {};
+    const std::size_t n = file.Read(head, sizeof head);
+    file.Seek(0, plat::Stream::kBegin);
+    return n == sizeof head && head[2] == 'r' && head[3] == 't' && head[4] == 'f';
+}
+} // namespace
+
+int CQlDoc::OpenMsWord(const plat::String& path, bool readOnly)
+{
+    plat::File file;
+    if (!file.TryOpen(path, plat::File::kRead)) return 0;
+    if (LooksLikeRtf(file)) {
+        file.Close();
+        return OpenRtf(path, readOnly);
+    }
+    CDocImporter* word = FindDocImporterByName(kWordFormatName);
+    if (!word) return 0;
+    return OpenImported(*word, file, readOnly);
+}
+
+int CQlDoc::AppendMsWord(const plat::String& path)
+{
+    if (!IsEditable()) return 0;
+    plat::File file;
+    if (!file.TryOpen(path, plat::File::kRead)) return 0;
+    if (LooksLikeRtf(file)) {
+        file.Close();
+        return AppendRtf(path);
+    }
+    CDocImporter* word = FindDocImporterByName(kWordFormatName);
+    if (!word) return 0;
+    return AppendThrough(*word, file);
 }
 
 bool CQlDoc::PasteRtf()

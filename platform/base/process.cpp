@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -149,6 +150,89 @@ int EndProgramsNamed(const std::string& program)
         if (EndProgram(c.pid)) ++ended;
     }
     return ended;
+}
+
+// ---- programs with captured output ----
+
+CapturedRun RunProgramCaptured(const std::vector<std::string>& argv, const ProgramLimits& limits)
+{
+    CapturedRun run;
+    if (argv.empty() || argv[0].find('/') == std::string::npos) return run;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return run;
+    // Everything the child needs is made before the fork: after it, only system calls.
+    const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    struct rlimit cpu{};
+    cpu.rlim_cur = static_cast<rlim_t>(limits.cpuTime.count());
+    cpu.rlim_max = cpu.rlim_cur + 1; // the soft limit sends SIGXCPU, the hard one SIGKILL
+    struct rlimit memory{};
+    memory.rlim_cur = memory.rlim_max = static_cast<rlim_t>(limits.addressSpace);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (devNull >= 0) ::dup2(devNull, 0);
+        ::dup2(pipeFds[1], 1);
+        if (limits.cpuTime.count() > 0 && ::setrlimit(RLIMIT_CPU, &cpu) != 0) ::_exit(127);
+        if (limits.addressSpace > 0 && ::setrlimit(RLIMIT_AS, &memory) != 0) ::_exit(127);
+        // The limits' signals must end the child whatever the host did with them.
+        ::signal(SIGXCPU, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    if (devNull >= 0) ::close(devNull);
+    if (pid < 0) {
+        ::close(pipeFds[0]);
+        return run;
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_childrenLock);
+        Children().push_back({pid, FileNameOf(argv[0])});
+    }
+    const auto until = std::chrono::steady_clock::now() + limits.wait;
+    bool timedOut = false, tooLong = false;
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            timedOut = true;
+            break;
+        }
+        struct pollfd p{pipeFds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 1000)));
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) continue;
+        const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break; // the end of the child's output
+        if (run.output.size() + static_cast<std::size_t>(got) > limits.maxOutput) {
+            tooLong = true;
+            break;
+        }
+        run.output.insert(run.output.end(), buffer, buffer + got);
+    }
+    ::close(pipeFds[0]);
+    ChildResult result{ChildState::kRunning, 0};
+    // The output ended: the child is ending too, given what is left of the wait.
+    if (!timedOut && !tooLong) result = WaitChild(pid, until);
+    if (result.state == ChildState::kRunning) {
+        KillAndReap(pid);
+        if (!tooLong) timedOut = true;
+    }
+    Unlist(pid);
+    if (tooLong) run.end = CapturedRun::End::kOutputTooLong;
+    else if (timedOut) run.end = CapturedRun::End::kTimedOut;
+    else if (result.state == ChildState::kExited) {
+        run.end = CapturedRun::End::kExited;
+        run.exitCode = result.exitCode;
+    } else run.end = CapturedRun::End::kCrashed;
+    if (run.end != CapturedRun::End::kExited) run.output.clear();
+    return run;
 }
 
 // ---- forked runs ----

@@ -46,6 +46,27 @@ std::vector<ChildProcess> ListChildProcesses();
 // ignored); the number ended.
 int EndProgramsNamed(const std::string& program);
 
+// A program run with its standard output captured: the output is read into memory up to
+// a bound, and the program is held by CPU-time and memory limits of the kernel as well as
+// a limit on the time waited for it. One that writes past the bound, outlives the wait or
+// is ended by a limit is killed and reported so; its output is never taken as whole.
+struct ProgramLimits {
+    std::chrono::seconds cpuTime{0};       // RLIMIT_CPU; 0 for none
+    std::uint64_t addressSpace = 0;        // RLIMIT_AS in bytes; 0 for none
+    std::chrono::milliseconds wait{10000}; // how long the caller waits for the end
+    std::size_t maxOutput = 1 << 20;       // bytes of standard output taken
+};
+struct CapturedRun {
+    enum class End { kExited, kCrashed, kTimedOut, kOutputTooLong, kNotStarted };
+    End end = End::kNotStarted;
+    int exitCode = 0; // for kExited
+    std::vector<std::uint8_t> output;
+    bool Succeeded() const { return end == End::kExited && exitCode == 0; }
+};
+// Runs argv[0] (a path; PATH is not searched) with the arguments; standard input is
+// /dev/null and standard error is kept.
+CapturedRun RunProgramCaptured(const std::vector<std::string>& argv, const ProgramLimits& limits);
+
 // A function of ours run in a forked child, its result handed back through a shared block
 // of memory. The child gets `limit` to finish; one that outlives it is killed.
 class ForkedRun {

@@ -191,23 +191,25 @@ inline std::string FindSoffice()
 }
 
 // Writes each document as dir/<name>.fodt, or dir/<name> for a name that ends in ".html"
-// (only when its text changed), and has LibreOffice convert every changed one to RTF
-// (dir/<name without its extension>.rtf), one run for each kind of source. False, with the
-// reason, when LibreOffice is missing or a file did not come out.
-inline bool MakeRtfFiles(const fs::path& dir, const std::vector<std::pair<std::string, std::string>>& documents,
-                         std::string& error)
+// (only when its text changed), and has LibreOffice convert every changed one to
+// dir/<name without its extension>.<format> ("rtf", "doc"), one run for each kind of source.
+// False, with the reason, when LibreOffice is missing or a file did not come out.
+inline bool MakeConvertedFiles(const fs::path& dir, const std::vector<std::pair<std::string, std::string>>& documents,
+                               const std::string& format, std::string& error)
 {
     fs::create_directories(dir);
     auto isPage = [](const std::string& name) { return name.size() > 5 && name.substr(name.size() - 5) == ".html"; };
-    auto rtfOf = [&](const std::string& name) { return dir / ((isPage(name) ? name.substr(0, name.size() - 5) : name) + ".rtf"); };
+    auto outOf = [&](const std::string& name) {
+        return dir / ((isPage(name) ? name.substr(0, name.size() - 5) : name) + "." + format);
+    };
     std::vector<fs::path> staleDocuments, stalePages;
     for (const auto& [name, text] : documents) {
         const fs::path source = dir / (isPage(name) ? name : name + ".fodt");
         std::ifstream old(source, std::ios::binary);
         const std::string previous{std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>()};
-        if (previous == text && fs::exists(rtfOf(name))) continue;
+        if (previous == text && fs::exists(outOf(name))) continue;
         std::ofstream(source, std::ios::binary) << text;
-        fs::remove(rtfOf(name));
+        fs::remove(outOf(name));
         (isPage(name) ? stalePages : staleDocuments).push_back(source);
     }
     if (staleDocuments.empty() && stalePages.empty()) return true;
@@ -216,11 +218,13 @@ inline bool MakeRtfFiles(const fs::path& dir, const std::vector<std::pair<std::s
         error = "LibreOffice is not installed (scripts/setup installs libreoffice-writer-nogui)";
         return false;
     }
-    // A web page opens in the writer's own HTML filter, so that it converts like a document.
+    // A web page opens in the writer's own HTML filter, so that it converts like a document;
+    // its output then needs the writer's export filter named.
+    const std::string target = format == "rtf" ? "'rtf:Rich Text Format'" : format == "doc" ? "'doc:MS Word 97'" : format;
     for (const auto& [stale, filter] : {std::pair{&staleDocuments, ""}, std::pair{&stalePages, " --infilter='HTML (StarWriter)'"}}) {
         if (stale->empty()) continue;
         std::string command = soffice + " --headless --norestore --nolockcheck -env:UserInstallation=file://" +
-                              (dir / "profile").string() + filter + " --convert-to 'rtf:Rich Text Format' --outdir '" +
+                              (dir / "profile").string() + filter + " --convert-to " + target + " --outdir '" +
                               dir.string() + "'";
         for (const fs::path& f : *stale) command += " '" + f.string() + "'";
         command += " >'" + (dir / "soffice.log").string() + "' 2>&1";
@@ -230,11 +234,17 @@ inline bool MakeRtfFiles(const fs::path& dir, const std::vector<std::pair<std::s
         }
     }
     for (const auto& [name, text] : documents)
-        if (!fs::exists(rtfOf(name))) {
-            error = "LibreOffice wrote no " + rtfOf(name).filename().string();
+        if (!fs::exists(outOf(name))) {
+            error = "LibreOffice wrote no " + outOf(name).filename().string();
             return false;
         }
     return true;
+}
+
+inline bool MakeRtfFiles(const fs::path& dir, const std::vector<std::pair<std::string, std::string>>& documents,
+                         std::string& error)
+{
+    return MakeConvertedFiles(dir, documents, "rtf", error);
 }
 
 } // namespace madedocs

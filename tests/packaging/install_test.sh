@@ -121,10 +121,16 @@ EOF
 cmake -S "$work/cmake" -B "$work/cmake/build" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_PACKAGE_NO_SYSTEM_PACKAGE_REGISTRY=ON \
   >/dev/null || fail "find_package(Quiln) failed"
 
+# The Word reader program beside the control, which runs it from its own folder.
+[[ -x $moduledir/quiln-word-reader ]] || fail "no quiln-word-reader beside libQuiln.so"
+"$moduledir/quiln-word-reader" >/dev/null 2>&1 && fail "quiln-word-reader ran without its arguments"
+
 # The desktop entry, and the MIME type that recognises a saved document by its header.
 desktop-file-validate "$prefix/share/applications/quiln.desktop"
 grep -q '^Exec=quiln-host window --open %f$' "$prefix/share/applications/quiln.desktop" ||
   fail "the entry does not open a file"
+grep -q '^MimeType=application/x-quiln;application/msword;application/rtf;$' "$prefix/share/applications/quiln.desktop" ||
+  fail "the entry does not offer to open Word and RTF files"
 xmllint --noout "$prefix/share/icons/hicolor/scalable/apps/quiln.svg"
 # (It says, on standard error, that the folder is not one the desktop searches.)
 update-mime-database "$prefix/share/mime" >/dev/null 2>&1

@@ -167,3 +167,52 @@ TEST(ProcessService, AForkedRunUnderAnAddressSpaceLimitFailsPastIt)
     EXPECT_NE(own, MAP_FAILED);
     if (own != MAP_FAILED) ::munmap(own, 512 * kMiB);
 }
+
+TEST(ProcessService, ACapturedRunTakesItsOutputOrIsEndedByItsLimits)
+{
+    struct Case {
+        const char* name;
+        std::string script;
+        plat::ProgramLimits limits;
+        plat::CapturedRun::End end;
+        int exitCode;
+        std::string output;
+    };
+    plat::ProgramLimits roomy;
+    roomy.wait = 10s;
+    plat::ProgramLimits small = roomy;
+    small.maxOutput = 1000;
+    plat::ProgramLimits shortWait = roomy;
+    shortWait.wait = 300ms;
+    plat::ProgramLimits cpu = roomy;
+    cpu.cpuTime = 1s;
+    plat::ProgramLimits memory = roomy;
+    memory.addressSpace = 64u << 20;
+    const Case cases[] = {
+        {"output and exit code", "printf 'a\\0b'; exit 3", roomy, plat::CapturedRun::End::kExited, 3, std::string("a\0b", 3)},
+        {"more output than the bound", "head -c 5000 /dev/zero", small, plat::CapturedRun::End::kOutputTooLong, 0, ""},
+        {"the bound exactly", "head -c 1000 /dev/zero", small, plat::CapturedRun::End::kExited, 0, std::string(1000, '\0')},
+        {"a crash", "kill -SEGV $$", roomy, plat::CapturedRun::End::kCrashed, 0, ""},
+        // The output closed while the program goes on: the wait still ends it.
+        {"a hang after closing its output", "exec >&-; sleep 30", shortWait, plat::CapturedRun::End::kTimedOut, 0, ""},
+        {"a spin past its CPU time", "while :; do :; done", cpu, plat::CapturedRun::End::kCrashed, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        const plat::CapturedRun run = plat::RunProgramCaptured({"/bin/sh", "-c", c.script}, c.limits);
+        EXPECT_EQ(run.end, c.end);
+        if (c.end == plat::CapturedRun::End::kExited) {
+            EXPECT_EQ(run.exitCode, c.exitCode);
+        }
+        EXPECT_EQ(std::string(run.output.begin(), run.output.end()), c.output);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
+    }
+    // An allocation past the memory limit fails in the program, which cannot finish its work.
+    const plat::CapturedRun big =
+        plat::RunProgramCaptured({"/usr/bin/awk", "BEGIN { s = sprintf(\"%300000000s\", \"\"); print \"whole\" }"}, memory);
+    EXPECT_FALSE(big.Succeeded());
+    EXPECT_EQ(std::string(big.output.begin(), big.output.end()).find("whole"), std::string::npos);
+    EXPECT_EQ(plat::RunProgramCaptured({"no-folder-in-name"}, roomy).end, plat::CapturedRun::End::kNotStarted);
+    EXPECT_TRUE(plat::ListChildProcesses().empty());
+}

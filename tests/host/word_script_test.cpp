@@ -1,0 +1,73 @@
+// Word files through quiln-host as a page meets them: the Word open and its RTF sniffing,
+// FileOpen recognising a Word file, the reference pane's open, the append, a read-only
+// open's bars, and a damaged file refused with the document left as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/host/host_run.h"
+#include "tests/io/word_documents.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WordScript : public hosttest::ScriptTest {
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        std::string error;
+        const fs::path made = worddocs::SharedWordFixtures(QUILN_BINARY_DIR, QUILN_CONVERT, error);
+        ASSERT_TRUE(error.empty()) << error;
+        for (const char* name : {"pass/features.doc", "pass/listed.doc", "fail/features_cut.doc"})
+            fs::copy_file(made / "doc" / name, m_dir / fs::path(name).filename());
+        std::ofstream(m_dir / "rtf.doc") << "{\\rtf1 abc}";
+    }
+};
+
+TEST_F(WordScript, OpensAppendsAndRefusals)
+{
+    ASSERT_EQ(Run("FileOpenMsWord \"rtf.doc\" 0\n"
+                  "StatisticsAscii\n"
+                  "FileOpen \"features.doc\" 0\n"
+                  "StatisticsTable\n"
+                  "AppendMsWord \"listed.doc\"\n"
+                  "StatisticsTable\n"
+                  "!answer ok\n"
+                  "FileOpenMsWord \"features_cut.doc\" 0\n"
+                  "StatisticsTable\n"
+                  "!answer ok\n"
+                  "AppendMsWord \"features_cut.doc\"\n"
+                  "OpenReferenceMsWord \"listed.doc\"\n"
+                  "!answer ok\n"
+                  "OpenReferenceMsWord \"features_cut.doc\"\n"
+                  "FileOpenMsWord \"listed.doc\" 1\n"
+                  "IsRulerbarVisible\n"
+                  "IsBasebarVisible\n"
+                  "FileOpenMsWord \"missing.doc\" 0\n"),
+              0)
+        << m_out;
+    EXPECT_EQ(m_out, "FileOpenMsWord => TRUE\n"
+                     "StatisticsAscii => 3\n"
+                     "FileOpen => TRUE\n"
+                     "StatisticsTable => 1\n"
+                     "AppendMsWord => TRUE\n"
+                     "StatisticsTable => 2\n"
+                     "!answer => OK\n"
+                     "FileOpenMsWord => FALSE\n"
+                     "StatisticsTable => 2\n"
+                     "!answer => OK\n"
+                     "AppendMsWord => FALSE\n"
+                     "OpenReferenceMsWord => TRUE\n"
+                     "!answer => OK\n"
+                     "OpenReferenceMsWord => FALSE\n"
+                     "FileOpenMsWord => TRUE\n"
+                     "IsRulerbarVisible => FALSE\n"
+                     "IsBasebarVisible => FALSE\n"
+                     "FileOpenMsWord => FALSE\n");
+}
+
+} // namespace
