@@ -102,11 +102,11 @@ public:
     // ---- drawing state of the bars' buttons ----
     std::int32_t GetCharColor() const { return m_charColor; }
     void SetCharColor(std::int32_t color) { m_charColor = color; }
-    std::int32_t GetLineColor() const { return m_lineColor; }
+    std::int32_t GetLineColor() const override { return m_lineColor; }
     void SetLineColor(std::int32_t color) { m_lineColor = color; }
-    std::int32_t GetFillColor() const { return m_fillColor; }
+    std::int32_t GetFillColor() const override { return m_fillColor; }
     void SetFillColor(std::int32_t color) { m_fillColor = color; }
-    std::int32_t GetFillPattern() const { return m_fillPattern; }
+    std::int32_t GetFillPattern() const override { return m_fillPattern; }
     void SetFillPattern(std::int32_t pattern) { m_fillPattern = pattern; }
     bool IsShortBar() const { return m_shortBar != 0; }
     void SetShortBar(bool on) { m_shortBar = on ? 1 : 0; }
