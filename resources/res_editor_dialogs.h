@@ -12,6 +12,8 @@ enum ResEditorDialogId : int {
     kIddDocSettings = 7161,
     kIddFind = 7162,
     kIddReplace = 7170,
+    kIddSpellSentence = 7181,
+    kIddSpellWord = 7182,
 };
 
 enum ResEditorControlId : int {
@@ -62,6 +64,14 @@ enum ResEditorControlId : int {
     // date (225): the four formats
     kIdcDateFormatFirst = 3501,
     kIdcDateFormatLast = 3504,
+    // spelling (7181 sentence, 7182 word)
+    kIdcSpellSuggestions = 1420,
+    kIdcSpellText = 1421,
+    kIdcSpellReplacement = 1422,
+    kIdcSpellReplace = 1423,
+    kIdcSpellIgnore = 1424,
+    kIdcSpellAdd = 1425,
+    kIdcSpellIgnoreAll = 1426,
     // About (7100)
     kIdcAboutMailLink = 9020,
     kIdcAboutWebLink = 9022,
