@@ -1170,6 +1170,10 @@ TEST_F(FrameDrawingTest, PalettesShowTheChoicesAndTheCurrentOnePressed)
     });
     EXPECT_EQ(frame().InsertSymbol(65536), 1);
     EXPECT_TRUE(opened);
+    // A run answered with a cell's command chooses that cell (a host's scripted answer).
+    plat::AnswerNextModal(35074);
+    EXPECT_EQ(frame().InsertSymbol(0), 1);
+    EXPECT_EQ(CharAt(0).m_position, 2);
     EXPECT_EQ(frame().InsertSymbol(0x4E2D), 1);
     EXPECT_EQ(Text(), "\xe4\xb8\xad world") << "the character in place of the selection";
 }
