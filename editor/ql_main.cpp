@@ -188,8 +188,9 @@ int CQlMain::OnCreate()
         CQlDoc* doc = GetMainDoc();
         return doc ? doc->GetFormatState() : nullptr;
     };
+    const auto pictures = [this](unsigned command) { return m_toolbarImages.GetDropDownPicture(command); };
     for (CToolBarEx* bar : {m_formatBar.get(), m_fullExtensionBar.get(), m_shortExtensionBar.get()})
-        bar->SetOwnerFrame(this, formatState);
+        bar->SetOwnerFrame(this, formatState, pictures);
     m_shapeButton->SetOwnerFrame(this);
     m_toolbarImages.Create(this);
 

@@ -495,13 +495,8 @@ private:
     // button that sent them, or at the screen's origin while the bar is hidden.
     plat::Point PopupPoint(unsigned buttonId) const
     {
-        CToolBarEx* bar = m_frame.GetFormatBar();
-        if (!bar || !bar->IsWindowVisible()) return plat::Point(0, 0);
-        const int index = bar->CommandToIndex(buttonId);
-        if (index < 0) return plat::Point(0, 0);
-        plat::Rect item;
-        bar->GetItemRect(index, item);
-        return bar->ClientToScreen(plat::Point(item.left, item.bottom));
+        const std::optional<plat::Rect> button = ButtonOnScreen(m_frame.GetFormatBar(), buttonId);
+        return button ? plat::Point(button->left, button->bottom) : plat::Point(0, 0);
     }
     void TrackUnderButton(plat::Menu& menu, unsigned buttonId) const
     {
@@ -825,14 +820,7 @@ private:
     // The button of a visible bar on the screen; nothing while the bar is hidden.
     static std::optional<plat::Rect> ButtonOnScreen(CToolBarEx* bar, unsigned id)
     {
-        if (!bar || !bar->IsWindowVisible()) return std::nullopt;
-        const int index = bar->CommandToIndex(static_cast<int>(id));
-        if (index < 0) return std::nullopt;
-        plat::Rect item;
-        bar->GetItemRect(index, item);
-        const plat::Point topLeft = bar->ClientToScreen(plat::Point(item.left, item.top));
-        const plat::Point bottomRight = bar->ClientToScreen(plat::Point(item.right, item.bottom));
-        return plat::Rect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+        return bar ? bar->GetButtonScreenRect(id) : std::nullopt;
     }
     // Above a button of the full extension bar, at the given height over its top, or at
     // the screen's origin while that bar is hidden.

@@ -191,13 +191,8 @@ void CQlMain::OnInsertSymbolPalette()
     // Above the bottom bar's button, further left over the full bar's wider row.
     plat::Point at(0, 0);
     CToolBarEx* bar = GetExtensionBar();
-    const int index = bar && bar->IsWindowVisible() ? bar->CommandToIndex(static_cast<int>(kCmdSymbolPalette)) : -1;
-    if (index >= 0) {
-        plat::Rect item;
-        bar->GetItemRect(index, item);
-        const plat::Point button = bar->ClientToScreen(plat::Point(item.left, item.top));
-        at = plat::Point(IsShortBar() ? 0 : button.x - kSymbolPaletteLeftShift, button.y - kSymbolPaletteRise);
-    }
+    if (const std::optional<plat::Rect> button = bar ? bar->GetButtonScreenRect(kCmdSymbolPalette) : std::nullopt)
+        at = plat::Point(IsShortBar() ? 0 : button->left - kSymbolPaletteLeftShift, button->top - kSymbolPaletteRise);
     palette.ShowAt(at.x, at.y);
 }
 

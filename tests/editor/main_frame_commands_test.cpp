@@ -30,6 +30,7 @@
 #include "objects/shape_object.h"
 #include "objects/table_object.h"
 #include "objects/text_shape.h"
+#include "platform/gfx/bitmap.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/focus.h"
@@ -1324,6 +1325,50 @@ TEST_F(FrameDrawingTest, DialogCommandsApplyWhatTheAnswersChose)
         return plat::kIdOk;
     });
     EXPECT_EQ(about, "关于 Quiln");
+}
+
+// The drop-down menus of the alignment, cell-alignment and underline buttons draw their
+// items as the pictures of their choices.
+TEST_F(FrameDrawingTest, DropDownItemsShowTheirPictures)
+{
+    struct Row {
+        unsigned button;
+        std::vector<unsigned> items;
+    } const rows[] = {
+        {35080, {35081, 35082, 35083, 35084}},
+        {37810, {37811, 37812, 37813}},
+        {35067, {35068, 35069, 35070}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button);
+        CToolBarEx* bar = frame().GetFormatBar()->CommandToIndex(static_cast<int>(row.button)) >= 0
+                              ? frame().GetFormatBar()
+                              : frame().GetExtensionBar();
+        std::vector<const plat::Bitmap*> pictures;
+        std::vector<unsigned> ids;
+        plat::AnswerNextModal([&](const plat::ModalRecord& run) -> std::optional<int> {
+            for (int i = 0; run.menu && i < run.menu->GetItemCount(); ++i) {
+                ids.push_back(run.menu->GetItem(i)->id);
+                pictures.push_back(run.menu->GetItem(i)->bitmap);
+            }
+            return 0;
+        });
+        bar->OnDropDown(static_cast<int>(row.button), plat::Rect(10, 10, 30, 30));
+        plat::ClearModalAnswers();
+        ASSERT_EQ(ids, row.items);
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            ASSERT_NE(pictures[i], nullptr) << ids[i];
+            EXPECT_EQ(pictures[i], frame().GetToolbarImages().GetDropDownPicture(ids[i]));
+            // Drawn: the resource's dark strokes on the face colour.
+            int dark = 0;
+            for (int y = 0; y < pictures[i]->Height(); ++y)
+                for (int x = 0; x < pictures[i]->Width(); ++x)
+                    if ((pictures[i]->GetPixel(x, y) & 0xFFFFFF) < 0x404040) ++dark;
+            EXPECT_GT(dark, 4) << ids[i];
+        }
+        // The pictures differ from item to item.
+        for (size_t i = 1; i < pictures.size(); ++i) EXPECT_NE(pictures[i], pictures[0]);
+    }
 }
 
 } // namespace
