@@ -83,8 +83,7 @@ CQlDoc& DocWithShapes(int pages, int shapes)
         CNewObjectSource source;
         source.shapeCode = 0x1201;
         s->TakeSource(source);
-        s->SetFillStyle(1);
-        s->SetFillColor(0x3080C0 + k);
+        s->SetFill(0x3080C0 + k, 1);
         const int x = left + (k % 5) * 1800;
         s->m_bounds = plat::Rect(x, top, x + 1, top + 1);
         s->GetPoints().AddPoint(0, 0);

@@ -7,6 +7,7 @@
 //                        keystroke with its median beside the document-only BM_Keystroke of
 //                        bench_page_body.
 // Each keystroke is taken back (untimed) before the next, so every one meets the same text.
+//   BM_FrameIdleUpdate   one idle update of the main frame's bars with nothing changed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,7 +21,9 @@
 #include "document/doc_frame.h"
 #include "document/ql_doc.h"
 #include "document/text_item.h"
+#include "editor/ql_main.h"
 #include "editor/ql_view.h"
+#include "editor/toolbar_ex.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/message_queue.h"
@@ -111,3 +114,33 @@ void BM_ViewKeystroke(benchmark::State& state)
 BENCHMARK(BM_ViewKeystroke)->Arg(1)->Arg(250)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
+
+// One idle update of the main frame (it runs five times a second) with the format bar,
+// the full extension bar and the ruler shown over a short document with the caret in
+// its text, and nothing changed since the last update.
+void BM_FrameIdleUpdate(benchmark::State& state)
+{
+    plat::Window host;
+    host.Create(nullptr, plat::Rect(0, 0, 1024, 768), plat::kWsVisible);
+    auto frame = std::make_unique<CQlMain>();
+    frame->Create(&host);
+    CQlDoc& doc = *frame->GetMainDoc();
+    doc.FileNew();
+    CDocBody& body = *doc.GetBody();
+    body.SetCaret(CTextPos(0, body.GetName()));
+    body.InsertItemsAtCaret(u"Hello world, 你好世界");
+    body.RelayoutWhole();
+    frame->SetShortBar(false);
+    frame->GetFormatBar()->ShowWindow(plat::kSwShow);
+    frame->GetFullExtensionBar()->ShowWindow(plat::kSwShow);
+    frame->RecalcLayout();
+    frame->OnIdleUpdate();
+    plat::PumpMessages();
+    for (auto _ : state) {
+        frame->OnIdleUpdate();
+        plat::PumpMessages();
+    }
+    frame.reset();
+    host.Destroy();
+}
+BENCHMARK(BM_FrameIdleUpdate)->Unit(benchmark::kMicrosecond);

@@ -473,21 +473,27 @@ CQuilnMembers::Bool CQuilnMembers::SetDispMarkStatus(Long bShow)
 
 // ---- insertion ----
 
+// The frame's insertion operations: an empty name asks with the media open dialog.
 CQuilnMembers::Bool CQuilnMembers::InsertImage(const Str& fileName, const Str& imageMark, Long x, Long y, Long cx,
                                                Long cy)
 {
     if (!CanInsertImage().value) return Refused();
-    // Without a name the image open dialog would ask first; the frame has none yet.
-    if (fileName.empty()) return Refused();
-    return Editable()->InsertImage(fileName, imageMark, x, y, cx, cy);
+    return Frame()->InsertPicture(fileName, imageMark, x, y, cx, cy);
 }
 
-// The frame's media insertion (poster frames, clip lengths) is not there yet.
-CQuilnMembers::Bool CQuilnMembers::InsertVideo(const Str&, const Str&, const Str&, Long, Long, Long, Long)
+CQuilnMembers::Bool CQuilnMembers::InsertVideo(const Str& videoName, const Str& imageName, const Str& videoMark,
+                                               Long x, Long y, Long cx, Long cy)
 {
-    return Refused();
+    if (!CanInsertVideo().value) return Refused();
+    return Frame()->InsertVideo(videoName, imageName, videoMark, x, y, cx, cy);
 }
-CQuilnMembers::Bool CQuilnMembers::InsertAudio(const Str&, const Str&, Long, Long, Long, Long) { return Refused(); }
+
+CQuilnMembers::Bool CQuilnMembers::InsertAudio(const Str& fileName, const Str& audioMark, Long x, Long y, Long cx,
+                                               Long cy)
+{
+    if (!CanInsertAudio().value) return Refused();
+    return Frame()->InsertAudio(fileName, audioMark, x, y, cx, cy);
+}
 
 CQuilnMembers::Bool CQuilnMembers::InsertChart() { return SendIf(CanInsertChart(), kCmdInsertChart); }
 
@@ -512,9 +518,18 @@ CQuilnMembers::Bool CQuilnMembers::InsertString(const Str& lpString)
     return 1;
 }
 
-// The frame's date and symbol insertion (with their dialogs) are not there yet.
-CQuilnMembers::Bool CQuilnMembers::InsertDate(const Str&) { return Refused(); }
-CQuilnMembers::Bool CQuilnMembers::InsertCharext(Short) { return Refused(); }
+// An empty date asks with the date dialog; character 0 opens the symbols palette.
+CQuilnMembers::Bool CQuilnMembers::InsertDate(const Str& pDateStr)
+{
+    if (!CanInsertDate().value) return Refused();
+    return Frame()->InsertDate(pDateStr);
+}
+
+CQuilnMembers::Bool CQuilnMembers::InsertCharext(Short charCode)
+{
+    if (!CanInsertCharext().value) return Refused();
+    return Frame()->InsertSymbol(static_cast<std::uint16_t>(charCode));
+}
 
 CQuilnMembers::Bool CQuilnMembers::InsertMark(const Str& pMarkStr)
 {

@@ -72,6 +72,11 @@ public:
     // The host's sentence-checking library, which the screen's spelling marks use too;
     // empty when the host gave none.
     virtual const plat::String& GetSentenceCheckerPath() const = 0;
+    // ---- the colours the bars' colour buttons apply ----
+    // The line colour, the fill colour and the fill pattern the palettes last chose.
+    virtual std::int32_t GetLineColor() const = 0;
+    virtual std::int32_t GetFillColor() const = 0;
+    virtual std::int32_t GetFillPattern() const = 0;
 };
 
 // A combo without a window: a list of items in memory.
@@ -123,8 +128,15 @@ public:
     bool HasRuler() const override { return m_hasRuler; }
     void SetRulerIndents(int firstLine, int left, int right) override;
     const plat::String& GetSentenceCheckerPath() const override { return m_sentenceCheckerPath; }
+    std::int32_t GetLineColor() const override { return m_lineColor; }
+    std::int32_t GetFillColor() const override { return m_fillColor; }
+    std::int32_t GetFillPattern() const override { return m_fillPattern; }
 
     plat::String m_sentenceCheckerPath;
+    // The drawing colours, as the frame starts: the automatic colours and pattern 2.
+    std::int32_t m_lineColor = static_cast<std::int32_t>(0x80000001u);
+    std::int32_t m_fillColor = static_cast<std::int32_t>(0x80000002u);
+    std::int32_t m_fillPattern = 2;
     bool m_idleTimer = true;
     bool m_autosaveTimer = false;
     bool m_autosaveOn = false;

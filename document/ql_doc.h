@@ -77,6 +77,38 @@ public:
     virtual CCellFormatTarget* GetTableGrid() { return nullptr; }
 };
 
+// Objects drawn with an outline and a fill (shapes and text shapes implement it beside
+// CFloatObject): the colour, line-style, line-end and border commands reach their fields
+// here, and each says which of them it has.
+class CDrawnObject {
+public:
+    virtual ~CDrawnObject() = default;
+    // Whether the outline takes a line colour (a text shape without a border does not).
+    virtual bool TakesLineColor() const = 0;
+    virtual void SetLineColor(std::int32_t color) = 0;
+    // Whether the inside can be filled, its fill pattern (a shape's fill style) and both
+    // of them set.
+    virtual bool TakesFill() const = 0;
+    virtual std::uint8_t GetFillPattern() const = 0;
+    virtual void SetFill(std::int32_t color, std::uint8_t pattern) = 0;
+    // Line styles 2-13, for outlines drawn with a pen.
+    virtual bool HasLineStyle() const { return false; }
+    virtual std::uint8_t GetLineStyle() const { return 0; }
+    virtual void SetLineStyle(std::uint8_t) {}
+    // The start and end line ends of a shape (0: the shape has no ends, it is closed).
+    virtual bool HasLineEnds() const { return false; }
+    virtual void GetLineEnds(std::uint8_t& start, std::uint8_t& end) const { start = end = 0; }
+    virtual void SetLineEnds(std::uint8_t, std::uint8_t) {}
+    // The border kind of a text shape, 0 for other objects; a new kind refits the text.
+    virtual std::uint8_t GetTextBorder() const { return 0; }
+    virtual void SetTextBorder(std::uint8_t) {}
+    // A text shape places its text by the vertical alignment (16 top, 32 middle, 64 bottom).
+    virtual bool TakesVerticalAlign() const { return false; }
+    virtual void SetVerticalAlign(std::uint8_t) {}
+    // A shape's code (0 for other objects).
+    virtual std::uint16_t GetShapeCode() const { return 0; }
+};
+
 // A table that an import builds cell by cell (the table kind implements it beside
 // CTextHostObject): the grid first, then each row's merges, then each cell as its text
 // arrives.
@@ -475,6 +507,29 @@ public:
     void BlockPosFirst();
     void BlockPosLast();
 
+    // ---- colours, line styles, line ends and borders (ql_doc_drawing.cpp) ----
+    // Each command gives the selected objects that take it the frame's current colour
+    // and pattern, or the style, ends or border, as one undo step, and answers whether
+    // one took it: with nothing suitable selected nothing changes and no step is left.
+    // The queries answer 0 when nothing selected has the field.
+    bool ApplyLineColor();
+    bool CanApplyLineColor() const;
+    bool ApplyFillColor();
+    std::uint8_t GetFillPattern() const;
+    // Line style 2-13 (commands 33331-33342 give id - 33329).
+    bool SetLineStyle(std::uint8_t style);
+    std::uint8_t GetLineStyle() const;
+    // The ends of the line-end palette's command (33371-33390) on the first selected
+    // object when it is a shape; the query gives the command of the one selected shape's
+    // ends and whether it has a start and an end end.
+    bool SetLineEnds(int commandId);
+    int GetLineEnds(bool& hasStart, bool& hasEnd) const;
+    // Border kinds 1-23 (commands 33301-33323 give id - 33300).
+    bool SetTextBorder(std::uint8_t kind);
+    std::uint8_t GetTextBorder() const;
+    // The shape the pending creation tool will make; null without one or for other kinds.
+    const CDrawnObject* GetPendingDrawnObject() const;
+
     // ---- the clipboard's enable tests (ql_doc_clipboard.cpp) ----
     // Copy and cut: without selected objects the focus text has a selection; one selected
     // object copies unless its copy kind is 0; several always copy.
@@ -636,6 +691,12 @@ private:
     void CompleteCreate(CCreateTracker& tracker);
     // The stacking commands: the slot asked of each selected object.
     void RestackSelected(void (CFloatObject::*move)());
+    // The selected objects that are drawn with an outline and a fill, in list order.
+    std::vector<CDrawnObject*> SelectedDrawnObjects() const;
+    // Applies the change to those of them that take it, after one undo snapshot taken
+    // before the first; true when one took it.
+    bool ApplyToDrawn(const std::function<bool(const CDrawnObject&)>& takes,
+                      const std::function<void(CDrawnObject&)>& apply);
 
     // Objects beyond the paper's right edge (by more than the desk's margin) come back:
     // by their right edge when they are narrower than the paper, else to its left edge.

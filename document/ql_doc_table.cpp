@@ -140,9 +140,14 @@ bool CQlDoc::SetTableUDFormat(std::uint8_t code)
     if (!IsEditable() || !CanTableUDFormat()) return false;
     if (code != kAlignTop && code != kAlignMiddle && code != kAlignBottom) return false;
     PushUndoState();
-    // Text shapes take the code through their own kind once it is there; a table's cells
-    // are placed here. The table's size does not change.
-    if (CCellFormatTarget* grid = GetSelectedTableGrid()) grid->SetVerticalAlign(code);
+    // A table's cells take the code (its size does not change); without a table every
+    // selected text shape places its text by it.
+    if (CCellFormatTarget* grid = GetSelectedTableGrid()) {
+        grid->SetVerticalAlign(code);
+    } else {
+        for (CDrawnObject* object : SelectedDrawnObjects())
+            if (object->TakesVerticalAlign()) object->SetVerticalAlign(code);
+    }
     m_tableUDFormat = code;
     SetModified(true);
     RequestRepaint();

@@ -153,6 +153,19 @@ void CBitmapPalette::Choose(plat::Point client)
     End();
 }
 
+bool CBitmapPalette::OnCommand(unsigned id, unsigned code, plat::Window* control)
+{
+    // A cell's command pressed as a button (a run answered with it) chooses that cell, as a
+    // click on it does.
+    for (const std::unique_ptr<CBitmapCell>& cell : m_cells)
+        if (!cell->IsEmpty() && cell->m_id == id) {
+            cell->Click();
+            End();
+            return true;
+        }
+    return plat::Dialog::OnCommand(id, code, control);
+}
+
 void CBitmapPalette::End()
 {
     if (plat::GetCapture() == this) plat::ReleaseCapture();

@@ -53,6 +53,7 @@ protected:
     bool OnInitDialog() override;
     plat::LResult WindowProc(unsigned message, plat::WParam wParam, plat::LParam lParam) override;
     bool PreTranslateMessage(plat::Message& message) override;
+    bool OnCommand(unsigned id, unsigned code, plat::Window* control) override;
 
 private:
     void OnPaint();

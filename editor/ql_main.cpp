@@ -1,4 +1,5 @@
 #include "editor/ql_main.h"
+#include "editor/spell_dialogs.h"
 
 #include "document/format_state.h"
 #include "document/ql_doc.h"
@@ -81,7 +82,9 @@ CQlMain::CQlMain()
     : m_formatBar(std::make_unique<CToolBarEx>()),
       m_fullExtensionBar(std::make_unique<CToolBarEx>()),
       m_shortExtensionBar(std::make_unique<CToolBarEx>()),
-      m_shapeButton(std::make_unique<CShapeMenuButton>())
+      m_shapeButton(std::make_unique<CShapeMenuButton>()),
+      m_spellDialogs(std::make_unique<CSpellDialogs>(this)),
+      m_spellCheckUi(m_spellDialogs.get())
 {
     for (int i = 0; i < kClipboardFormatCount; ++i)
         m_clipboardFormats[static_cast<size_t>(i)] = plat::RegisterClipboardFormat(kClipboardFormatNames[i]);
@@ -182,8 +185,9 @@ int CQlMain::OnCreate()
         CQlDoc* doc = GetMainDoc();
         return doc ? doc->GetFormatState() : nullptr;
     };
+    const auto pictures = [this](unsigned command) { return m_toolbarImages.GetDropDownPicture(command); };
     for (CToolBarEx* bar : {m_formatBar.get(), m_fullExtensionBar.get(), m_shortExtensionBar.get()})
-        bar->SetOwnerFrame(this, formatState);
+        bar->SetOwnerFrame(this, formatState, pictures);
     m_shapeButton->SetOwnerFrame(this);
     m_toolbarImages.Create(this);
 

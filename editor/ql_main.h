@@ -28,6 +28,7 @@ class CQlRuler;
 class CQlView;
 class CShapeMenuButton;
 class CSpellCheckUi;
+class CSpellDialogs;
 class CToolBarEx;
 namespace plat {
 class ComboBox;
@@ -102,11 +103,11 @@ public:
     // ---- drawing state of the bars' buttons ----
     std::int32_t GetCharColor() const { return m_charColor; }
     void SetCharColor(std::int32_t color) { m_charColor = color; }
-    std::int32_t GetLineColor() const { return m_lineColor; }
+    std::int32_t GetLineColor() const override { return m_lineColor; }
     void SetLineColor(std::int32_t color) { m_lineColor = color; }
-    std::int32_t GetFillColor() const { return m_fillColor; }
+    std::int32_t GetFillColor() const override { return m_fillColor; }
     void SetFillColor(std::int32_t color) { m_fillColor = color; }
-    std::int32_t GetFillPattern() const { return m_fillPattern; }
+    std::int32_t GetFillPattern() const override { return m_fillPattern; }
     void SetFillPattern(std::int32_t pattern) { m_fillPattern = pattern; }
     bool IsShortBar() const { return m_shortBar != 0; }
     void SetShortBar(bool on) { m_shortBar = on ? 1 : 0; }
@@ -116,8 +117,8 @@ public:
     void SetSpellMarks(bool on) { m_spellMarks = on ? 1 : 0; }
     const plat::String& GetSentenceCheckerPath() const override { return m_sentenceCheckerPath; }
     void SetSentenceCheckerPath(plat::StringView path) { m_sentenceCheckerPath = plat::String(path); }
-    // The spelling dialogs the spell-check command asks the user with (not owned); the
-    // command is disabled while none are installed.
+    // The spelling dialogs the spell-check command asks the user with (not owned): the
+    // frame's own from its construction; the command is disabled while none are set.
     CSpellCheckUi* GetSpellCheckUi() const { return m_spellCheckUi; }
     void SetSpellCheckUi(CSpellCheckUi* dialogs) { m_spellCheckUi = dialogs; }
 
@@ -127,6 +128,25 @@ public:
     CRevisionTipWnd& GetRevisionTip() { return m_revisionTip; }
     std::uint32_t GetClipboardFormat(int index) const { return m_clipboardFormats.at(static_cast<size_t>(index)); }
     const plat::AcceleratorTable& GetAccelerators() const { return m_accelerators; }
+
+    // ---- insertion operations (ql_main_insert.cpp) ----
+    // Each gives 1 when something went in, else 0, and hands the keyboard back to the
+    // control. An empty name asks with the media open dialog; a picture must load, a
+    // video is told by its name's extension (MCI clips must open in our player), and a
+    // sound clip must open in the audio player. x, y, cx, cy place the object when all
+    // are above 0. The callers check that the document can be edited.
+    int InsertPicture(plat::String fileName, const plat::String& mark, int x, int y, int cx, int cy);
+    int InsertVideo(const plat::String& videoName, const plat::String& imageName, const plat::String& mark, int x,
+                    int y, int cx, int cy);
+    int InsertAudio(const plat::String& fileName, const plat::String& mark, int x, int y, int cx, int cy);
+    // The text, or with none the date dialog's choice of the moment "插入" is pressed; 0 for
+    // a read-only document.
+    int InsertDate(const plat::String& text);
+    // The character of the low 16 bits, or with none the common-symbols palette; 0 for a
+    // read-only document.
+    int InsertSymbol(std::int32_t code);
+    // Command 32783: the common-symbols palette over the bottom bar.
+    void OnInsertSymbolPalette();
 
     // ---- timers ----
     void StartIdleTimer() override;
@@ -189,6 +209,9 @@ private:
     void AfterPreviewClosed();
     // The command handlers and update handlers of the frame (ql_main_commands.cpp).
     void BindCommands();
+    int InsertProbedVideo(CQlDoc& doc, const plat::String& videoName, const plat::String& imageName,
+                          const plat::String& mark, int x, int y, int cx, int cy);
+    void FocusControl();
     // A combo of the format bar tells its parent of drops, closes and choices; only a
     // choice is its command.
     bool IsComboNotification(plat::WParam wParam, plat::LParam lParam) const;
@@ -223,6 +246,7 @@ private:
     std::array<std::uint32_t, kClipboardFormatCount> m_clipboardFormats{};
     std::int32_t m_spellMarks = 0;
     plat::String m_sentenceCheckerPath;
+    std::unique_ptr<CSpellDialogs> m_spellDialogs;
     CSpellCheckUi* m_spellCheckUi = nullptr; // not owned
     CSpellEngine m_spellEngine;
     plat::AcceleratorTable m_accelerators;

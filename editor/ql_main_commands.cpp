@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 #include "document/doc_body.h"
 #include "document/doc_node.h"
@@ -14,6 +15,12 @@
 #include "document/spell_check_ui.h"
 #include "document/spell_error.h"
 #include "document/text_flow.h"
+#include "editor/about_dlg.h"
+#include "editor/bitmap_palette.h"
+#include "editor/char_font_dlg.h"
+#include "editor/color_palette_dlg.h"
+#include "editor/color_picker_dlg.h"
+#include "editor/find_dialogs.h"
 #include "editor/font_name_combo.h"
 #include "editor/ql_canvas.h"
 #include "editor/ql_main.h"
@@ -24,6 +31,7 @@
 #include "platform/ui/focus.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
@@ -83,6 +91,18 @@ enum FrameCommand : unsigned {
     kCmdTableAlignRepeat = 37810,
     kCmdTableAlignTop = 37811, // … 37813 bottom
     kCmdTableAlignBottom = 37813,
+    kCmdInsertDate = 32784,
+    kCmdSymbolPalette = 32783,
+    kCmdCharFont = 35060,
+    kCmdCharColorMore = 35072,
+    kCmdAbout = 32774,
+    kCmdLineColor = 33274,
+    kCmdLineColorPalette = 33275,
+    kCmdFillColor = 33276,
+    kCmdFillPalette = 33277,
+    kCmdLineStyleMenu = 33330,
+    kCmdLineEndPalette = 33370,
+    kCmdTextBorderPalette = 33300,
 };
 
 // Print and print preview, and whether a default printer existed when each first asked.
@@ -183,6 +203,76 @@ Indents ShiftIndents(const Indents& now, std::int32_t charSize, std::int32_t tex
     return out;
 }
 
+// The last texts of the find and replace dialogs, kept while the module is loaded.
+plat::String& LastSearchText()
+{
+    static plat::String text;
+    return text;
+}
+plat::String& LastReplaceText()
+{
+    static plat::String text;
+    return text;
+}
+
+// The line-end palette: rows of start ends, end ends and three rows of both.
+constexpr unsigned kCmdLineEndFirst = 33371;
+constexpr unsigned kCmdLineEndLast = 33390;
+constexpr int kLineEndColumns = 4;
+constexpr int kLineEndRowCount = 5;
+constexpr int kLineEndCellWidth = 32;
+constexpr int kLineEndCellHeight = 24;
+constexpr int kLineEndOneRowRise = 48;
+constexpr int kLineEndFiveRowRise = 192;
+constexpr const char16_t* kLineEndPictures[kLineEndRowCount][kLineEndColumns] = {
+    {u"IDB_ATTRLNS_NULL", u"IDB_ATTRLNS_ARROW", u"IDB_ATTRLNS_CIRCLE", u"IDB_ATTRLNS_DOT"},
+    {u"IDB_ATTRLNE_ARROW", u"IDB_ATTRLNE_CIRCLE", u"IDB_ATTRLNE_DOT", u"IDB_ATTRLNE_RECT"},
+    {u"IDB_ATTRLNSE_AA", u"IDB_ATTRLNSE_AC", u"IDB_ATTRLNSE_AD", u"IDB_ATTRLNSE_AR"},
+    {u"IDB_ATTRLNSE_CA", u"IDB_ATTRLNSE_CC", u"IDB_ATTRLNSE_CD", u"IDB_ATTRLNSE_CR"},
+    {u"IDB_ATTRLNSE_DA", u"IDB_ATTRLNSE_DC", u"IDB_ATTRLNSE_DD", u"IDB_ATTRLNSE_DR"},
+};
+
+// The text-border palette: 4 x 6 cells, the command's border kind is id - 33300.
+constexpr unsigned kCmdTextBorderFirst = 33301;
+constexpr unsigned kCmdTextBorderLast = 33323;
+constexpr int kTextBorderColumns = 4;
+constexpr int kTextBorderRows = 6;
+constexpr int kTextBorderCellWidth = 32;
+constexpr int kTextBorderCellHeight = 28;
+constexpr int kTextBorderRise = 254;
+struct BorderCell {
+    unsigned id;
+    const char16_t* picture;
+    int column, row;
+};
+constexpr BorderCell kTextBorderCells[] = {
+    {33301, u"IDB_TXTBORDER_NONE", 0, 0},
+    {33302, u"IDB_TXTBORDER_RECT", 0, 1},          {33303, u"IDB_TXTBORDER_RECTDOT", 1, 1},
+    {33304, u"IDB_TXTBORDER_RECTSHADOW", 2, 1},    {33305, u"IDB_TXTBORDER_RECTARROW", 3, 1},
+    {33306, u"IDB_TXTBORDER_ROUND", 0, 2},         {33307, u"IDB_TXTBORDER_ROUNDDOT", 1, 2},
+    {33308, u"IDB_TXTBORDER_ROUNDSHADOW", 2, 2},   {33309, u"IDB_TXTBORDER_ROUNDARROW", 3, 2},
+    {33312, u"IDB_TXTBORDER_ELLIPSE", 0, 3},       {33313, u"IDB_TXTBORDER_ELLIPSEDOT", 1, 3},
+    {33314, u"IDB_TXTBORDER_ELLIPSESHADOW", 2, 3}, {33315, u"IDB_TXTBORDER_ELLIPSEARROW", 3, 3},
+    {33310, u"IDB_TXTBORDER_CIRCLE", 0, 4},        {33311, u"IDB_TXTBORDER_CIRCLEDOT", 1, 4},
+    {33316, u"IDB_TXTBORDER_DIAMOND", 2, 4},       {33317, u"IDB_TXTBORDER_DOUBLERECT", 3, 4},
+    {33318, u"IDB_TXTBORDER_DOT", 0, 5},           {33319, u"IDB_TXTBORDER_LINE", 1, 5},
+    {33320, u"IDB_TXTBORDER_LINE2", 2, 5},         {33321, u"IDB_TXTBORDER_LINE3", 3, 5},
+};
+
+// The creation buttons checked while their shape is pending: a line with given ends
+// (-1: any ends) or a shape of the code.
+struct PendingShapeCheck {
+    unsigned id;
+    std::uint16_t shapeCode;
+    int startEnd, endEnd;
+};
+constexpr PendingShapeCheck kPendingShapeChecks[] = {
+    {32802, 0x1101, 1, 1}, // line
+    {32803, 0x1101, 1, 4}, // arrow
+    {32841, 0x1201, -1, -1}, // rectangle
+    {32849, 0x1209, -1, -1}, // ellipse
+};
+
 // Binds the frame's handlers. Each handler keeps a copy of the binder (a reference to the
 // frame); the main document is looked up at each command, as the panes' views may be
 // created after the binding.
@@ -204,6 +294,10 @@ public:
         BindCounting();
         BindTables();
         BindPrinting();
+        BindDialogs();
+        BindDrawing();
+        BindToolChecks();
+        BindInsertOperations();
     }
 
 private:
@@ -313,9 +407,6 @@ private:
                     [](const CQlDoc& reference) { return reference.CanCopy(); });
         OnReference(kCmdReferenceSelectAll, [](CQlDoc& reference) { reference.EditSelectAll(); },
                     [](const CQlDoc& reference) { return reference.CanSelectAll(); });
-        // Find and replace open their dialogs; their items follow the document here.
-        UpdateOnly(kCmdFind, false, [](const CQlDoc& doc) { return doc.CanFind(); });
-        UpdateOnly(kCmdReplace, true, [](const CQlDoc& doc) { return doc.CanReplace(); });
         m_frame.OnCommand(kCmdFindPopup, [*this](unsigned) {
             plat::Menu menu;
             menu.AppendItem(plat::kMfString, kCmdFind, u"查找");
@@ -411,13 +502,8 @@ private:
     // button that sent them, or at the screen's origin while the bar is hidden.
     plat::Point PopupPoint(unsigned buttonId) const
     {
-        CToolBarEx* bar = m_frame.GetFormatBar();
-        if (!bar || !bar->IsWindowVisible()) return plat::Point(0, 0);
-        const int index = bar->CommandToIndex(buttonId);
-        if (index < 0) return plat::Point(0, 0);
-        plat::Rect item;
-        bar->GetItemRect(index, item);
-        return bar->ClientToScreen(plat::Point(item.left, item.bottom));
+        const std::optional<plat::Rect> button = ButtonOnScreen(m_frame.GetFormatBar(), buttonId);
+        return button ? plat::Point(button->left, button->bottom) : plat::Point(0, 0);
     }
     void TrackUnderButton(plat::Menu& menu, unsigned buttonId) const
     {
@@ -576,8 +662,8 @@ private:
         EditingCommandRange(kCmdInsertTable, kCmdInsertTable, [](CQlDoc& doc, unsigned) { doc.BeginInsertTable(); });
         EditingCommandRange(kCmdInsertTextShape, kCmdInsertTextShape,
                             [](CQlDoc& doc, unsigned) { doc.BeginInsertText(); });
-        // Every creation button is checked while its kind is pending; the picture, video
-        // and audio buttons are enabled once their commands (with the open dialogs) exist.
+        // Every creation button is checked while its kind is pending, and enabled where its
+        // command is bound.
         for (const CodeCommand& tool : kCreationTools) {
             const unsigned id = tool.id;
             const std::uint16_t type = tool.code;
@@ -678,7 +764,222 @@ private:
                      },
                      [](const CQlDoc& doc) { return doc.CanTableUDFormat(); });
         Editing(kCmdTableAlignRepeat, [](CQlDoc& doc) { doc.SetTableUDFormat(doc.GetTableUDFormat()); },
-                [](const CQlDoc& doc) { return doc.CanTableUDFormat(); });
+                [](const CQlDoc& doc) { return doc.CanTableUDFormat(); }, {},
+                [frame = &m_frame] { frame->GetToolbarImages().UpdateCellAlignButton(kCmdTableAlignRepeat); });
+    }
+
+    // ---- the frame's dialogs: find, replace, font, character colour, About ----
+    void BindDialogs() const
+    {
+        // The search and replacement texts carry over from one dialog to the next.
+        Reading(kCmdFind,
+                [*this](CQlDoc& doc) {
+                    CFindDlg dialog(&doc, LastSearchText(), &m_frame);
+                    dialog.DoModal();
+                    LastSearchText() = dialog.m_searchText;
+                    RepaintMain();
+                    FocusControl();
+                },
+                [](const CQlDoc& doc) { return doc.CanFind(); });
+        Editing(kCmdReplace,
+                [*this](CQlDoc& doc) {
+                    CReplaceDlg dialog(&doc, LastSearchText(), LastReplaceText(), &m_frame);
+                    dialog.DoModal();
+                    LastSearchText() = dialog.m_searchText;
+                    LastReplaceText() = dialog.m_replaceText;
+                    RepaintMain();
+                    FocusControl();
+                },
+                [](const CQlDoc& doc) { return doc.CanReplace(); });
+        Editing(kCmdCharFont,
+                [*this](CQlDoc& doc) {
+                    RunCharFontDialog(doc, &m_frame);
+                    FocusControl();
+                },
+                AcceptsFormat);
+        Editing(kCmdCharColorMore, [*this](CQlDoc& doc) { PickCharColor(doc); }, AcceptsFormat, {},
+                [frame = &m_frame] { frame->GetToolbarImages().UpdateCharColourButton(); });
+        m_frame.OnCommand(kCmdAbout, [*this](unsigned) {
+            CAboutDlg about(&m_frame);
+            about.DoModal();
+        });
+    }
+    // The picker opens at the frame's left edge under the character-colour button.
+    void PickCharColor(CQlDoc& doc) const
+    {
+        plat::Point at = FrameOrigin();
+        if (const std::optional<plat::Rect> button = ButtonOnScreen(m_frame.GetFormatBar(), kCmdCharColor))
+            at.y = button->bottom + kPickerGap;
+        CColorPickerDlg picker(doc.GetPalette(), ColorPickerAutomatic::kShow, &m_frame);
+        picker.m_color = m_frame.GetCharColor();
+        picker.m_x = at.x;
+        picker.m_y = at.y;
+        if (picker.DoModal() == plat::kIdOk) {
+            m_frame.SetCharColor(picker.m_color);
+            doc.SetCharColor(picker.m_color);
+        }
+        FocusControl();
+    }
+    static constexpr int kPickerGap = 4;
+
+    // The frame's top-left corner on the screen.
+    plat::Point FrameOrigin() const { return m_frame.ClientToScreen(plat::Point(0, 0)); }
+    // The button of a visible bar on the screen; nothing while the bar is hidden.
+    static std::optional<plat::Rect> ButtonOnScreen(CToolBarEx* bar, unsigned id)
+    {
+        return bar ? bar->GetButtonScreenRect(id) : std::nullopt;
+    }
+    // Above a button of the full extension bar, at the given height over its top, or at
+    // the screen's origin while that bar is hidden.
+    plat::Point AboveFullBarButton(unsigned id, int height, bool atFrameEdge) const
+    {
+        const std::optional<plat::Rect> button = ButtonOnScreen(m_frame.GetFullExtensionBar(), id);
+        if (!button) return atFrameEdge ? FrameOrigin() : plat::Point(0, 0);
+        return plat::Point(atFrameEdge ? FrameOrigin().x : button->left, button->top - height);
+    }
+
+    // ---- colours, line style, line ends and borders of the selected objects ----
+    void BindDrawing() const
+    {
+        Editing(kCmdLineColor, [](CQlDoc& doc) { doc.ApplyLineColor(); },
+                [](const CQlDoc& doc) { return doc.CanApplyLineColor(); }, {}, RefreshShapeColour(kCmdLineColor));
+        Editing(kCmdFillColor, [](CQlDoc& doc) { doc.ApplyFillColor(); },
+                [](const CQlDoc& doc) { return doc.GetFillPattern() != 0; }, {}, RefreshShapeColour(kCmdFillColor));
+        // The palettes open 94 pixels above their colour buttons at the frame's left edge.
+        EditingCommandRange(kCmdLineColorPalette, kCmdLineColorPalette, [*this](CQlDoc& doc, unsigned) {
+            CColorPaletteDlg palette(&m_frame);
+            palette.m_color = m_frame.GetLineColor();
+            const plat::Point at = AboveFullBarButton(kCmdLineColor, kColorPaletteRise, true);
+            palette.m_x = at.x;
+            palette.m_y = at.y;
+            if (palette.DoModal() == plat::kIdOk) {
+                m_frame.SetLineColor(palette.m_color);
+                doc.ApplyLineColor();
+            }
+            FocusControl();
+        });
+        EditingCommandRange(kCmdFillPalette, kCmdFillPalette, [*this](CQlDoc& doc, unsigned) {
+            CColorPatternPaletteDlg palette(&m_frame);
+            palette.m_color = m_frame.GetFillColor();
+            palette.m_pattern = m_frame.GetFillPattern();
+            const plat::Point at = AboveFullBarButton(kCmdFillColor, kColorPaletteRise, true);
+            palette.m_x = at.x;
+            palette.m_y = at.y;
+            if (palette.DoModal() == plat::kIdOk) {
+                m_frame.SetFillColor(palette.m_color);
+                m_frame.SetFillPattern(palette.m_pattern);
+                doc.ApplyFillColor();
+            }
+            FocusControl();
+        });
+        // The line-style menu: every style enabled, the one in force checked.
+        Editing(kCmdLineStyleMenu, [*this](CQlDoc& doc) { ShowLineStyleMenu(doc.GetLineStyle()); },
+                [](const CQlDoc& doc) { return doc.GetLineStyle() != 0; });
+        EditingCommandRange(CToolbarImages::kCmdLineStyleFirst,
+                            CToolbarImages::kCmdLineStyleFirst + CToolbarImages::kLineStyleCount - 1,
+                            [](CQlDoc& doc, unsigned id) {
+                                doc.SetLineStyle(static_cast<std::uint8_t>(id - kLineStyleCommandBase));
+                            });
+        Editing(kCmdLineEndPalette, [*this](CQlDoc& doc) { ShowLineEndPalette(doc); },
+                [](const CQlDoc& doc) {
+                    bool start = false, end = false;
+                    return doc.GetLineEnds(start, end) != 0;
+                });
+        EditingCommandRange(kCmdLineEndFirst, kCmdLineEndLast,
+                            [](CQlDoc& doc, unsigned id) { doc.SetLineEnds(static_cast<int>(id)); });
+        Editing(kCmdTextBorderPalette, [*this](CQlDoc& doc) { ShowTextBorderPalette(doc.GetTextBorder()); },
+                [](const CQlDoc& doc) { return doc.GetTextBorder() != 0; });
+        EditingCommandRange(kCmdTextBorderFirst, kCmdTextBorderLast, [](CQlDoc& doc, unsigned id) {
+            doc.SetTextBorder(static_cast<std::uint8_t>(id - kCmdTextBorderPalette));
+        });
+    }
+    std::function<void()> RefreshShapeColour(unsigned id) const
+    {
+        return [frame = &m_frame, id] { frame->GetToolbarImages().UpdateShapeColourButton(id); };
+    }
+    static constexpr int kColorPaletteRise = 94;
+    static constexpr unsigned kLineStyleCommandBase = 33329;
+
+    void ShowLineStyleMenu(std::uint8_t current) const
+    {
+        plat::Menu& menu = m_frame.GetToolbarImages().GetLineStyleMenu();
+        for (int k = 0; k < CToolbarImages::kLineStyleCount; ++k) {
+            const unsigned id = CToolbarImages::kCmdLineStyleFirst + static_cast<unsigned>(k);
+            menu.EnableItem(id, true);
+            menu.CheckItem(id, id == kLineStyleCommandBase + current);
+        }
+        plat::Point at(0, 0);
+        if (const std::optional<plat::Rect> button = ButtonOnScreen(m_frame.GetFullExtensionBar(), kCmdLineStyleMenu))
+            at = plat::Point(button->left, button->top - kLineStyleMenuRise);
+        plat::TrackPopupMenu(menu, plat::kTpmLeftAlign, at, &m_frame);
+    }
+    static constexpr int kLineStyleMenuRise = 2;
+
+    // The line-end palette: a row for each end the line has and, with both, the three rows
+    // of the combined ends.
+    void ShowLineEndPalette(const CQlDoc& doc) const
+    {
+        bool hasStart = false, hasEnd = false;
+        const int current = doc.GetLineEnds(hasStart, hasEnd);
+        std::vector<int> rows;
+        if (hasStart) rows.push_back(0);
+        if (hasEnd) rows.push_back(1);
+        if (hasStart && hasEnd)
+            for (int both = 2; both < kLineEndRowCount; ++both) rows.push_back(both);
+        if (rows.empty()) return;
+        CBitmapPalette palette(&m_frame, kLineEndColumns, static_cast<int>(rows.size()), kLineEndCellWidth,
+                               kLineEndCellHeight, &m_frame);
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (int column = 0; column < kLineEndColumns; ++column) {
+                const unsigned id = kCmdLineEndFirst + static_cast<unsigned>(rows[r] * kLineEndColumns + column);
+                palette.SetCellAt(&m_frame, id, kLineEndPictures[rows[r]][column], column, static_cast<int>(r),
+                                  static_cast<int>(id) == current, false);
+            }
+        const plat::Point at = AboveFullBarButton(
+            kCmdLineEndPalette, rows.size() == 1 ? kLineEndOneRowRise : kLineEndFiveRowRise, false);
+        palette.ShowAt(at.x, at.y);
+    }
+
+    void ShowTextBorderPalette(std::uint8_t current) const
+    {
+        CBitmapPalette palette(&m_frame, kTextBorderColumns, kTextBorderRows, kTextBorderCellWidth,
+                               kTextBorderCellHeight, &m_frame);
+        for (const BorderCell& cell : kTextBorderCells) {
+            const unsigned kind = cell.id - kCmdTextBorderPalette;
+            palette.SetCellAt(&m_frame, cell.id, cell.picture, cell.column, cell.row, kind == current, false);
+        }
+        const plat::Point at = AboveFullBarButton(kCmdTextBorderPalette, kTextBorderRise, false);
+        palette.ShowAt(at.x, at.y);
+    }
+
+    // ---- the frame's insertion operations, asking the user first ----
+    void BindInsertOperations() const
+    {
+        EditingCommandRange(kCmdInsertPicture, kCmdInsertPicture,
+                            [*this](CQlDoc&, unsigned) { m_frame.InsertPicture(u"", u"", 0, 0, 0, 0); });
+        EditingCommandRange(kCmdInsertVideo, kCmdInsertVideo,
+                            [*this](CQlDoc&, unsigned) { m_frame.InsertVideo(u"", u"", u"", 0, 0, 0, 0); });
+        EditingCommandRange(kCmdInsertAudio, kCmdInsertAudio,
+                            [*this](CQlDoc&, unsigned) { m_frame.InsertAudio(u"", u"", 0, 0, 0, 0); });
+        Editing(kCmdInsertDate, [*this](CQlDoc&) { m_frame.InsertDate(u""); }, AcceptsText);
+        Editing(kCmdSymbolPalette, [*this](CQlDoc&) { m_frame.OnInsertSymbolPalette(); }, AcceptsText);
+    }
+
+    // ---- the creation buttons of the shapes the bars show ----
+    void BindToolChecks() const
+    {
+        for (const PendingShapeCheck& check : kPendingShapeChecks) {
+            m_frame.OnUpdate(check.id, [*this, check](plat::CommandUi& ui) {
+                UpdateEditing(ui, {}, [check](const CQlDoc& doc) {
+                    const CDrawnObject* shape = doc.GetPendingDrawnObject();
+                    if (!shape || shape->GetShapeCode() != check.shapeCode) return false;
+                    if (check.startEnd < 0) return true;
+                    std::uint8_t start = 0, end = 0;
+                    shape->GetLineEnds(start, end);
+                    return start == check.startEnd && end == check.endEnd;
+                });
+            });
+        }
     }
 
     // ---- print and print preview (57607, 57609) ----

@@ -384,10 +384,11 @@ void CToolBarEx::SetSizes(plat::Size button, plat::Size image)
     Invalidate();
 }
 
-void CToolBarEx::SetOwnerFrame(plat::Window* frame, FormatStateSource formatState)
+void CToolBarEx::SetOwnerFrame(plat::Window* frame, FormatStateSource formatState, MenuPictureSource pictures)
 {
     m_ownerFrame = frame;
     m_formatState = std::move(formatState);
+    m_menuPictures = std::move(pictures);
     SetOwner(frame);
 }
 
@@ -725,6 +726,18 @@ void CToolBarEx::OnBarStyleChange(unsigned oldStyle, unsigned newStyle)
 
 // ---- CToolBarEx: drop-down ----
 
+std::optional<plat::Rect> CToolBarEx::GetButtonScreenRect(unsigned command)
+{
+    if (!IsWindowVisible()) return std::nullopt;
+    const int index = CommandToIndex(static_cast<int>(command));
+    if (index < 0) return std::nullopt;
+    plat::Rect item;
+    GetItemRect(index, item);
+    const plat::Point topLeft = ClientToScreen(plat::Point(item.left, item.top));
+    const plat::Point bottomRight = ClientToScreen(plat::Point(item.right, item.bottom));
+    return plat::Rect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+}
+
 void CToolBarEx::OnDropDown(int command, const plat::Rect& screenRect)
 {
     const int menuId = GetDropDownMenu(command);
@@ -740,6 +753,9 @@ void CToolBarEx::OnDropDown(int command, const plat::Rect& screenRect)
     plat::Menu& popup = *menu->GetItem(0)->submenu;
     if (CFormatState* state = m_formatState ? m_formatState() : nullptr)
         if (const unsigned checked = CheckedItemOf(menuId, *state)) popup.CheckItem(checked, true);
+    for (int i = 0; m_menuPictures && i < popup.GetItemCount(); ++i)
+        if (const plat::Bitmap* picture = m_menuPictures(popup.GetItem(i)->id))
+            popup.SetItemBitmap(popup.GetItem(i)->id, picture);
     plat::TrackPopupMenu(popup, plat::kTpmLeftAlign | plat::kTpmVertical, plat::Point(screenRect.left, screenRect.bottom),
                          frame);
 }

@@ -8,6 +8,7 @@
 // area around the buttons (the window tree has no non-client area of its own to put them
 // in), so the buttons start at the inside rectangle's origin.
 #pragma once
+#include <optional>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -147,6 +148,8 @@ class CToolBarEx : public CToolBarBase {
 public:
     // The owner frame's main document's insertion-format state, for the drop-down menus.
     using FormatStateSource = std::function<CFormatState*()>;
+    // The picture a drop-down menu's item is drawn as; null: its text.
+    using MenuPictureSource = std::function<const plat::Bitmap*(unsigned command)>;
 
     // One button as the layout sees it: its record and its item rectangle's size.
     struct LayoutItem {
@@ -179,7 +182,7 @@ public:
     plat::Size GetButtonSizeSetting() const { return m_buttonSizeSetting; }
     plat::Size GetImageSize() const { return m_imageSize; }
 
-    void SetOwnerFrame(plat::Window* frame, FormatStateSource formatState = {});
+    void SetOwnerFrame(plat::Window* frame, FormatStateSource formatState = {}, MenuPictureSource pictures = {});
     plat::Window* GetOwnerFrame() const { return m_ownerFrame; }
 
     // ---- buttons ----
@@ -187,6 +190,8 @@ public:
     int GetItemID(int index) const;
     // Runs a pending layout first; an empty rectangle for a missing button.
     virtual void GetItemRect(int index, plat::Rect& rect);
+    // The button of the command on the screen while the bar is visible; nothing otherwise.
+    std::optional<plat::Rect> GetButtonScreenRect(unsigned command);
     unsigned GetButtonStyle(int index) const;
     void SetButtonStyle(int index, unsigned styleWord);
     void GetButtonInfo(int index, int& command, unsigned& styleWord, int& image) const;
@@ -244,6 +249,7 @@ private:
 
     plat::Window* m_ownerFrame = nullptr;
     FormatStateSource m_formatState;
+    MenuPictureSource m_menuPictures;
     bool m_keepDropDownWidth = false;
     int m_stripResource = 0; // for reloading the strip
     std::unique_ptr<plat::Bitmap> m_strip;

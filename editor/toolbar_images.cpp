@@ -217,3 +217,19 @@ void CToolbarImages::UpdateShapeColourButton(unsigned command)
         ShowPicture(bar, command, kFillColorImage, kFillColorName, stripe);
     }
 }
+
+const plat::Bitmap* CToolbarImages::GetDropDownPicture(unsigned command) const
+{
+    // The alignment menu's items in order: justify, left, centre, right.
+    constexpr unsigned kAlignmentFirst = 35081;
+    constexpr int kAlignmentOfItem[] = {4, 1, 3, 2};
+    constexpr unsigned kUnderlineFirst = 35068;
+    constexpr unsigned kCellAlignFirst = 37811;
+    if (command >= kAlignmentFirst && command < kAlignmentFirst + 4)
+        return GetAlignmentPicture(kAlignmentOfItem[command - kAlignmentFirst]);
+    if (command >= kUnderlineFirst && command < kUnderlineFirst + 3)
+        return GetUnderlinePicture(static_cast<int>(command - kUnderlineFirst) + 1);
+    if (command >= kCellAlignFirst && command < kCellAlignFirst + 3)
+        return GetCellAlignPicture(kAlignTop << (command - kCellAlignFirst));
+    return nullptr;
+}

@@ -79,6 +79,9 @@ public:
     // Line styles 2-13.
     const plat::Bitmap* GetLineStylePicture(int style) const;
     plat::Menu& GetLineStyleMenu() { return m_lineStyleMenu; }
+    // The picture of a drop-down menu's item: alignment 35081-35084, underline 35068-35070,
+    // cell alignment 37811-37813; null for other commands.
+    const plat::Bitmap* GetDropDownPicture(unsigned command) const;
 
     // A 16 x 15 picture of the button face's colour with the named resource ANDed on; null
     // when the resource is missing.

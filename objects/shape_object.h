@@ -12,6 +12,7 @@
 
 #include "document/doc_commands.h"
 #include "document/float_object.h"
+#include "document/ql_doc.h"
 #include "objects/point_list.h"
 #include "platform/base/geometry.h"
 
@@ -35,7 +36,7 @@ enum class ShapeFamily {
     kFlowChart,   // 0x1501-0x1516
 };
 
-class CShapeObject : public CFloatObject, public CInsertableObject {
+class CShapeObject : public CFloatObject, public CInsertableObject, public CDrawnObject {
 public:
     // A shape keeps at most this many points: a record with more is refused as damaged,
     // and the creation tracker keeps to the same bound.
@@ -60,7 +61,7 @@ public:
     static bool HasDerivedPointsCode(std::uint16_t code);
     int GetCreateMode() const override { return GetCreateModeOf(m_shapeCode); }
     bool IsFillable() const { return IsFillableCode(m_shapeCode); }
-    bool HasLineStyle() const { return HasLineStyleCode(m_shapeCode); }
+    bool HasLineStyle() const override { return HasLineStyleCode(m_shapeCode); }
     bool HasDerivedPoints() const { return HasDerivedPointsCode(m_shapeCode); }
     // The line ends the code starts with: (1, 1) for the lines, polylines and Bézier
     // curves, (1, 4) for the elbow connectors, (0, 0) (none) for the rest.
@@ -144,15 +145,32 @@ public:
     // ---- data ----
     CPointList& GetPoints() { return m_points; }
     const CPointList& GetPoints() const { return m_points; }
-    std::uint16_t GetShapeCode() const { return m_shapeCode; }
+    std::uint16_t GetShapeCode() const override { return m_shapeCode; }
     void SetShapeCode(std::uint16_t code) { m_shapeCode = code; }
-    // Setters of the document's commands; the command repaints.
-    void SetLineColor(std::int32_t color) { m_lineColor = color; }
-    void SetFillColor(std::int32_t color) { m_fillColor = color; }
-    void SetFillStyle(std::uint8_t style) { m_fillStyle = style; }
-    void SetLineStyle(std::uint8_t style) { m_lineStyle = style; }
-    void SetStartLineEnd(std::uint8_t kind) { m_startLineEnd = kind; }
-    void SetEndLineEnd(std::uint8_t kind) { m_endLineEnd = kind; }
+    // ---- the document's colour and line commands (the command repaints) ----
+    // Every shape's outline takes a colour; only fillable codes take a fill.
+    bool TakesLineColor() const override { return true; }
+    void SetLineColor(std::int32_t color) override { m_lineColor = color; }
+    bool TakesFill() const override { return IsFillable(); }
+    std::uint8_t GetFillPattern() const override { return m_fillStyle; }
+    void SetFill(std::int32_t color, std::uint8_t style) override
+    {
+        m_fillColor = color;
+        m_fillStyle = style;
+    }
+    std::uint8_t GetLineStyle() const override { return m_lineStyle; }
+    void SetLineStyle(std::uint8_t style) override { m_lineStyle = style; }
+    bool HasLineEnds() const override { return true; }
+    void GetLineEnds(std::uint8_t& start, std::uint8_t& end) const override
+    {
+        start = m_startLineEnd;
+        end = m_endLineEnd;
+    }
+    void SetLineEnds(std::uint8_t start, std::uint8_t end) override
+    {
+        m_startLineEnd = start;
+        m_endLineEnd = end;
+    }
 
     CPointList m_points;
     std::uint16_t m_shapeCode = 0;

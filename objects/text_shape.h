@@ -42,10 +42,12 @@ protected:
 class CTextShapeObject : public CFloatObject,
                          public CInsertableObject,
                          public CTextHostObject,
-                         public CReplaceAllTarget {
+                         public CReplaceAllTarget,
+                         public CDrawnObject {
 public:
     static constexpr std::uint8_t kDefaultBorder = 2;
     static constexpr std::uint8_t kNoFill = 1;
+    static constexpr std::uint8_t kNoBorder = 1;
     static constexpr std::int32_t kAutoLineColor = static_cast<std::int32_t>(0x80000001u);
     static constexpr std::int32_t kAutoFillColor = static_cast<std::int32_t>(0x80000002u);
     // The least width and height the size handle leaves (twips).
@@ -135,6 +137,25 @@ public:
     void OnPlaced() override;
     void RealignText() override { AlignTextFrame(); }
     bool ReplaceAllText(CFindState& state) override;
+    // The colour and border commands: a border kind of 1 has no outline to colour; the
+    // inside always takes a fill.
+    bool TakesLineColor() const override { return m_borderKind != kNoBorder; }
+    void SetLineColor(std::int32_t color) override { m_lineColor = color; }
+    bool TakesFill() const override { return true; }
+    std::uint8_t GetFillPattern() const override { return m_fillPattern; }
+    void SetFill(std::int32_t color, std::uint8_t pattern) override
+    {
+        m_fillColor = color;
+        m_fillPattern = pattern;
+    }
+    std::uint8_t GetTextBorder() const override { return m_borderKind; }
+    void SetTextBorder(std::uint8_t kind) override { SetBorderKind(kind); }
+    bool TakesVerticalAlign() const override { return true; }
+    void SetVerticalAlign(std::uint8_t code) override
+    {
+        m_verticalAlign = code;
+        AlignTextFrame();
+    }
 
     CTextShapeFrame* GetFrame() const { return m_frame.get(); }
     // A fresh empty frame of the size and paragraph alignment (a creation or a test).

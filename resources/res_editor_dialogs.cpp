@@ -3,6 +3,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/static_control.h"
 #include "resources/res_dialog_items.h"
@@ -200,6 +201,28 @@ DialogTemplate AboutTemplate()
         }};
 }
 
+// The error or word over the suggestions on the left, the replacement and the buttons
+// on the right; the word dialog has two more buttons.
+DialogTemplate SpellTemplate(int id, bool word)
+{
+    constexpr unsigned kSuggestionList = plat::kLvsReport | plat::kLvsSingleSel | plat::kLvsShowSelAlways |
+                                         plat::kWsBorder | kTab;
+    DialogTemplate t{id, u"拼写检查", plat::Size(250, word ? 150 : 118), kFace, 9,
+        {
+            Item(plat::kStaticClass, kIdcSpellText, u"", Rect(7, 7, 243, 19), plat::kSsLeft),
+            Item(plat::kListViewClass, kIdcSpellSuggestions, u"", Rect(7, 24, 140, 110), kSuggestionList),
+            Edit(kIdcSpellReplacement, Rect(147, 24, 243, 38)),
+            Button(kIdcSpellReplace, u"替换", Rect(175, 44, 243, 58), plat::kBsDefPushButton | kTab),
+            Button(kIdcSpellIgnore, u"忽略", Rect(175, 62, 243, 76)),
+        }};
+    if (word) {
+        t.items.push_back(Button(kIdcSpellIgnoreAll, u"全部忽略", Rect(175, 80, 243, 94)));
+        t.items.push_back(Button(kIdcSpellAdd, u"添加", Rect(175, 98, 243, 112)));
+    }
+    t.items.push_back(Button(plat::kIdCancel, u"退出", Rect(175, word ? 116 : 80, 243, word ? 130 : 94)));
+    return t;
+}
+
 } // namespace
 
 void AddEditorDialogTemplates(std::map<int, plat::DialogTemplate>& table)
@@ -211,4 +234,6 @@ void AddEditorDialogTemplates(std::map<int, plat::DialogTemplate>& table)
     table[kIddInsertDate] = InsertDateTemplate();
     table[kIddAbout] = AboutTemplate();
     table[kIddPrint] = PrintTemplate();
+    table[kIddSpellSentence] = SpellTemplate(kIddSpellSentence, false);
+    table[kIddSpellWord] = SpellTemplate(kIddSpellWord, true);
 }

@@ -13,6 +13,8 @@ enum ResEditorDialogId : int {
     kIddFind = 7162,
     kIddReplace = 7170,
     kIddPrint = 7185,
+    kIddSpellSentence = 7181,
+    kIddSpellWord = 7182,
 };
 
 enum ResEditorControlId : int {
@@ -63,7 +65,7 @@ enum ResEditorControlId : int {
     // date (225): the four formats
     kIdcDateFormatFirst = 3501,
     kIdcDateFormatLast = 3504,
-    // print (7180)
+    // print (7185)
     kIdcPrintAll = 1056,
     kIdcPrintRange = 1058,
     kIdcPrintDestination = 1139,
@@ -71,6 +73,14 @@ enum ResEditorControlId : int {
     kIdcPrintTo = 1153,
     kIdcPrintCopies = 1154,
     kIdcPrintFileName = 1155,
+    // spelling (7181 sentence, 7182 word)
+    kIdcSpellSuggestions = 1420,
+    kIdcSpellText = 1421,
+    kIdcSpellReplacement = 1422,
+    kIdcSpellReplace = 1423,
+    kIdcSpellIgnore = 1424,
+    kIdcSpellAdd = 1425,
+    kIdcSpellIgnoreAll = 1426,
     // About (7100)
     kIdcAboutMailLink = 9020,
     kIdcAboutWebLink = 9022,

@@ -135,6 +135,14 @@ bool Menu::SetItemText(unsigned id, StringView text)
     return true;
 }
 
+bool Menu::SetItemBitmap(unsigned id, const Bitmap* bitmap)
+{
+    Item* item = FindDeep(id);
+    if (!item) return false;
+    item->bitmap = bitmap;
+    return true;
+}
+
 bool Menu::IsItemEnabled(unsigned id) const
 {
     const Item* item = FindDeep(id);

@@ -102,6 +102,8 @@ public:
     bool EnableItem(unsigned id, bool enable);
     bool CheckItem(unsigned id, bool check);
     bool SetItemText(unsigned id, StringView text);
+    // Shows the item by the picture (not owned: it must outlive the menu) instead of text.
+    bool SetItemBitmap(unsigned id, const Bitmap* bitmap);
     bool IsItemEnabled(unsigned id) const;
     bool IsItemChecked(unsigned id) const;
 

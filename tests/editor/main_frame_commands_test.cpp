@@ -2,6 +2,8 @@
 // handlers run through a real frame over a control window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,8 +23,15 @@
 #include "editor/ql_main.h"
 #include "editor/ql_view.h"
 #include "editor/toolbar_ex.h"
+#include "editor/bitmap_palette.h"
+#include "editor/color_palette_dlg.h"
+#include "editor/color_picker_dlg.h"
+#include "objects/drawing_kinds.h"
+#include "objects/shape_object.h"
 #include "objects/table_object.h"
 #include "platform/print/printers.h"
+#include "objects/text_shape.h"
+#include "platform/gfx/bitmap.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/focus.h"
@@ -34,6 +43,7 @@
 #include "platform/ui/timer.h"
 #include "platform/ui/toolbar.h"
 #include "resources/res_dialogs.h"
+#include "resources/res_editor_dialogs.h"
 #include "resources/res_strings.h"
 #include "tests/editor/main_frame_support.h"
 
@@ -657,9 +667,7 @@ TEST_F(FrameCommandsTest, CreationToolButtonsAreCheckedWhileTheirKindIsPending)
         for (size_t j = 0; j < std::size(tools); ++j) EXPECT_EQ(Checked(tools[j]), j == k) << tools[j];
     }
     state().DeleteCreationTracker();
-    // Enabled where the command exists: not yet for the picture, video and audio buttons,
-    // which open their dialogs first.
-    for (size_t j = 0; j < std::size(tools); ++j) EXPECT_EQ(Enabled(tools[j]), j >= 3) << tools[j];
+    for (const unsigned id : tools) EXPECT_TRUE(Enabled(id)) << id;
     doc().SetReadOnly(true);
     for (const unsigned id : tools) EXPECT_FALSE(Enabled(id));
 }
@@ -747,6 +755,8 @@ public:
 
 TEST_F(FrameCommandsTest, SpellCheckRunsWithTheInstalledDialogs)
 {
+    ASSERT_NE(frame().GetSpellCheckUi(), nullptr) << "the frame's own dialogs from its creation";
+    frame().SetSpellCheckUi(nullptr);
     EXPECT_FALSE(Enabled(37900)) << "nothing to ask the user with";
     Send(37900);
     EXPECT_TRUE(plat::GetMessageBoxLog().empty());
@@ -882,6 +892,556 @@ TEST_F(FrameSpellingTest, ASuggestionReplacesTheWordAsOneUndoStep)
     doc().EditUndo();
     EXPECT_EQ(Text(), "I recieve it");
     EXPECT_FALSE(doc().CanUndo()) << "one step";
+}
+
+// ---- the drawing, dialog and palette commands ----
+
+// The frame over documents in the states the commands' items follow; drawn objects are
+// real shapes and text shapes.
+class FrameDrawingTest : public FrameCommandsTest {
+public:
+    void SetUp() override
+    {
+        FrameCommandsTest::SetUp();
+        RegisterDrawingKinds();
+    }
+    void TearDown() override
+    {
+        plat::ClearModalAnswers();
+        UnregisterDocObjects();
+        FrameCommandsTest::TearDown();
+    }
+    CShapeObject* AddShape(std::uint16_t code, int startEnd = 1, int endEnd = 1)
+    {
+        auto shape = std::make_unique<CShapeObject>(&doc(), nullptr, code);
+        CNewObjectSource source;
+        source.shapeCode = code;
+        source.startLineEnd = static_cast<std::int16_t>(startEnd);
+        source.endLineEnd = static_cast<std::int16_t>(endEnd);
+        shape->TakeSource(source);
+        shape->GetPoints().AddPoint(0, 0);
+        shape->GetPoints().AddPoint(1200, 900);
+        const int x = 1500 + 1500 * body().GetObjectCount();
+        shape->m_bounds = plat::Rect(x, 3000, x + 1200, 3900);
+        shape->SetSelected(true);
+        return static_cast<CShapeObject*>(body().AddObject(std::move(shape)));
+    }
+    CShapeObject* ShapeOf(int index) const { return dynamic_cast<CShapeObject*>(body().GetObject(index)); }
+    CTextShapeObject* AddTextShape(std::uint8_t kind = 2)
+    {
+        auto made = std::make_unique<CTextShapeObject>(&doc(), nullptr);
+        const int x = 1500 + 1500 * body().GetObjectCount();
+        made->m_bounds = plat::Rect(x, 3000, x + 1200, 4200);
+        made->SetSize(1200, 1200);
+        made->m_borderKind = kind;
+        const plat::Rect r = made->GetTextRect();
+        made->CreateFrame(r.Width(), r.Height(), 3);
+        made->AlignTextFrame();
+        made->SetSelected(true);
+        return static_cast<CTextShapeObject*>(body().AddObject(std::move(made)));
+    }
+    // Runs the command with the next modal run answered by `answer` (the dialog, or the
+    // popup menu's run); fails when nothing ran.
+    void SendAnswered(unsigned id, std::function<int(const plat::ModalRecord&)> answer)
+    {
+        bool ran = false;
+        plat::AnswerNextModal([&](const plat::ModalRecord& run) -> std::optional<int> {
+            ran = true;
+            return answer(run);
+        });
+        Send(id);
+        plat::PumpMessages();
+        EXPECT_TRUE(ran) << id << " showed nothing";
+        plat::ClearModalAnswers();
+    }
+};
+
+// The document states of the update table, in its columns' order.
+struct DocState {
+    const char* name;
+    std::function<void(FrameDrawingTest&)> make;
+};
+
+const std::vector<DocState>& DocStates()
+{
+    static const std::vector<DocState> states = {
+        {"empty", [](FrameDrawingTest& t) { t.Reset(u"", 0); }},
+        {"caret", [](FrameDrawingTest& t) { t.Select(3, 3); }},
+        {"selection", [](FrameDrawingTest&) {}},
+        {"rectangle", [](FrameDrawingTest& t) { t.AddShape(0x1201, 0, 0); }},
+        {"line", [](FrameDrawingTest& t) { t.AddShape(0x1101); }},
+        {"several objects",
+         [](FrameDrawingTest& t) {
+             t.AddShape(0x1101);
+             t.AddTextShape();
+         }},
+        {"text shape", [](FrameDrawingTest& t) { t.AddTextShape(); }},
+        {"borderless text shape", [](FrameDrawingTest& t) { t.AddTextShape(1); }},
+        {"pending tool", [](FrameDrawingTest& t) { t.doc().BeginInsertShapeCommand(32841); }},
+        {"read-only", [](FrameDrawingTest& t) { t.doc().SetReadOnly(true); }},
+        {"read-only with a line",
+         [](FrameDrawingTest& t) {
+             t.AddShape(0x1101);
+             t.doc().SetReadOnly(true);
+         }},
+    };
+    return states;
+}
+
+// For each command, '1' where its item is enabled in the state of that column, '0' where
+// it is disabled.
+TEST_F(FrameDrawingTest, ItemsAreEnabledByTheDocumentState)
+{
+    struct Row {
+        unsigned id;
+        const char* name;
+        const char* enabled; // empty, caret, selection, rectangle, line, several, text shape,
+                             // borderless, pending, read-only, read-only with a line
+    } const rows[] = {
+        {33274, "line colour", "00011110000"},
+        {33276, "fill colour", "00010111000"},
+        {33330, "line style", "00011100000"},
+        {33370, "line ends", "00001000000"},
+        {33300, "text border", "00000111000"},
+        {35060, "font", "11100000100"},
+        {35072, "character colour picker", "11100000100"},
+        {32784, "date", "11100000100"},
+        {32783, "symbols", "11100000100"},
+        {35041, "insert picture", "11111111100"},
+        {35043, "insert sound", "11111111100"},
+        {57641, "replace", "01100000100"},
+        {57636, "find", "01100000110"},
+        {37810, "vertical alignment again", "00000111000"},
+    };
+    const std::vector<DocState>& states = DocStates();
+    for (const Row& row : rows) {
+        ASSERT_EQ(std::strlen(row.enabled), states.size()) << row.name;
+        for (size_t k = 0; k < states.size(); ++k) {
+            SCOPED_TRACE(std::string(row.name) + " in the state " + states[k].name);
+            Reset();
+            states[k].make(*this);
+            EXPECT_EQ(Enabled(row.id), row.enabled[k] == '1');
+        }
+    }
+}
+
+// ---- the spelling dialogs ----
+
+// Answers the next spelling dialog: records its text, suggestions, replacement and
+// position, lets `act` work on it, then presses the button.
+struct SpellDialogSeen {
+    std::string text;
+    std::vector<std::string> suggestions;
+    std::string replacement;
+    plat::Point at;
+    bool replaceEnabled = false;
+};
+
+void AnswerSpellDialog(int templateId, int button, std::vector<SpellDialogSeen>& seen,
+                       std::function<void(plat::Dialog&)> act = {})
+{
+    plat::AnswerNextModal([templateId, button, &seen, act](const plat::ModalRecord& run) -> std::optional<int> {
+        plat::Dialog* d = plat::DialogOf(run);
+        if (!d || d->GetTemplate().id != templateId) return std::nullopt;
+        SpellDialogSeen one;
+        one.text = plat::Utf16ToUtf8(d->GetDlgItemText(kIdcSpellText));
+        const auto* list = d->GetItem<plat::ListView>(kIdcSpellSuggestions);
+        for (int row = 0; list && row < list->GetItemCount(); ++row)
+            one.suggestions.push_back(plat::Utf16ToUtf8(list->GetItemText(row, 0)));
+        one.at = plat::Point(d->GetWindowRect().left, d->GetWindowRect().top);
+        if (act) act(*d);
+        one.replacement = plat::Utf16ToUtf8(d->GetDlgItemText(kIdcSpellReplacement));
+        one.replaceEnabled = d->GetDlgItem(kIdcSpellReplace)->IsWindowEnabled();
+        seen.push_back(one);
+        EXPECT_TRUE(d->PressButton(button));
+        return std::nullopt;
+    });
+}
+
+TEST_F(FrameCommandsTest, SentenceCheckAsksAtTheRememberedPositionAndReplaces)
+{
+    // One paragraph a run: the findings of a run after a replacement are dropped.
+    Reset(u"teh cat\rI recieve it\rteh mail", 0);
+    frame().SetSentenceCheckerPath(plat::Utf8ToUtf16(SPELLING_TEST_CHECKER));
+    std::vector<SpellDialogSeen> seen;
+    // The first dialog is moved before its Replace; the next ones open where it was left.
+    const plat::Point moved(140, 90);
+    AnswerSpellDialog(kIddSpellSentence, kIdcSpellReplace, seen, [moved](plat::Dialog& d) {
+        const plat::Rect r = d.GetWindowRect();
+        d.MoveWindow(plat::Rect(moved.x, moved.y, moved.x + r.Width(), moved.y + r.Height()));
+    });
+    AnswerSpellDialog(kIddSpellSentence, kIdcSpellIgnore, seen);
+    AnswerSpellDialog(kIddSpellSentence, plat::kIdCancel, seen, [](plat::Dialog& d) {
+        d.SetDlgItemText(kIdcSpellReplacement, u"");
+    });
+    Send(37900);
+    plat::PumpMessages();
+    plat::ClearModalAnswers();
+    ASSERT_EQ(seen.size(), 3u) << Text();
+    EXPECT_EQ(seen[0].text, "teh");
+    EXPECT_EQ(seen[0].suggestions, (std::vector<std::string>{"the", "ten"}));
+    EXPECT_EQ(seen[0].replacement, "the") << "the first suggestion is chosen";
+    EXPECT_TRUE(seen[0].replaceEnabled);
+    EXPECT_EQ(seen[1].text, "recieve");
+    EXPECT_EQ(seen[1].at, moved) << "where the first was left";
+    EXPECT_EQ(seen[2].at, moved);
+    EXPECT_FALSE(seen[2].replaceEnabled) << "no replacement, no Replace";
+    // Text() shows paragraph ends as zeros.
+    EXPECT_EQ(Text(), std::string("the cat\0I recieve it\0teh mail", 29));
+    EXPECT_TRUE(plat::GetMessageBoxLog().empty()) << "Exit shows no completion message";
+
+    // A text without errors: nothing asked, the completion message.
+    Reset(u"a clean text", 0);
+    plat::ClearModalLog();
+    Send(37900);
+    ASSERT_EQ(plat::GetMessageBoxLog().size(), 1u);
+    EXPECT_EQ(plat::GetMessageBoxLog()[0].text, u"拼写检查完成。");
+}
+
+TEST_F(FrameSpellingTest, WordCheckShowsTheLibrarysSuggestionsInTheWordDialog)
+{
+    struct Row {
+        const char* name;
+        int button;
+        std::function<void(plat::Dialog&)> act;
+        const char* text; // afterwards
+        size_t dialogs;
+    } const rows[] = {
+        {"replace with a chosen suggestion", kIdcSpellReplace,
+         [](plat::Dialog& d) {
+             auto* list = d.GetItem<plat::ListView>(kIdcSpellSuggestions);
+             for (int row = 0; row < list->GetItemCount(); ++row)
+                 if (list->GetItemText(row, 0) == u"receive")
+                     list->SetItemState(row, plat::kLvisSelected, plat::kLvisSelected);
+         },
+         "I recieve it recieve", 0},
+        {"ignore once", kIdcSpellIgnore, {}, "I recieve it recieve", 2},
+        // Last: the word stays ignored for the rest of the session.
+        {"ignore all", kIdcSpellIgnoreAll, {}, "I recieve it recieve", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Reset(u"I recieve it recieve", 0);
+        std::vector<SpellDialogSeen> seen;
+        AnswerSpellDialog(kIddSpellWord, row.button, seen, row.act);
+        // A second dialog, if the check goes on to the second word, ends the run.
+        AnswerSpellDialog(kIddSpellWord, plat::kIdCancel, seen);
+        doc().SpellCheckWords(*frame().GetSpellCheckUi());
+        plat::PumpMessages();
+        plat::ClearModalAnswers();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen[0].text, "recieve");
+        EXPECT_NE(std::find(seen[0].suggestions.begin(), seen[0].suggestions.end(), "receive"),
+                  seen[0].suggestions.end());
+        if (row.button == kIdcSpellReplace) {
+            EXPECT_EQ(seen[0].replacement, "receive") << "the chosen suggestion fills the edit";
+            EXPECT_EQ(Text().substr(0, 9), "I receive");
+        } else {
+            EXPECT_EQ(Text(), row.text);
+            EXPECT_EQ(seen.size(), row.dialogs) << "ignore all skips the second one";
+        }
+    }
+}
+
+// The palettes a command opens: their grid, the cells' commands, the pressed cell and
+// where they open; a cell chosen sends its command to the frame.
+struct PaletteSeen {
+    int columns = 0, rows = 0;
+    std::vector<unsigned> ids; // row by row, 0 for an empty cell
+    unsigned pressed = 0;
+    plat::Point at;
+};
+
+PaletteSeen SeePalette(const CBitmapPalette& palette)
+{
+    PaletteSeen seen;
+    while (palette.GetCell(seen.columns, 0)) ++seen.columns;
+    while (palette.GetCell(0, seen.rows)) ++seen.rows;
+    for (int row = 0; row < seen.rows; ++row)
+        for (int column = 0; column < seen.columns; ++column) {
+            const CBitmapCell* cell = palette.GetCell(column, row);
+            seen.ids.push_back(cell->IsEmpty() ? 0 : cell->m_id);
+            if (cell->m_selected) seen.pressed = cell->m_id;
+        }
+    const plat::Rect rect = palette.GetWindowRect();
+    seen.at = plat::Point(rect.left, rect.top);
+    return seen;
+}
+
+TEST_F(FrameDrawingTest, PalettesShowTheChoicesAndTheCurrentOnePressed)
+{
+    frame().SetShortBar(false);
+    CToolBarEx& bar = *frame().GetFullExtensionBar();
+    bar.ShowWindow(plat::kSwShow);
+    frame().RecalcLayout();
+    const auto buttonTop = [&bar](unsigned id) {
+        plat::Rect item;
+        bar.GetItemRect(bar.CommandToIndex(static_cast<int>(id)), item);
+        return bar.ClientToScreen(plat::Point(item.left, item.top));
+    };
+    // Opens the palette of `id`, looks at it and chooses the cell of `choose` (0: none).
+    const auto open = [this](unsigned id, unsigned choose) {
+        PaletteSeen seen;
+        SendAnswered(id, [&seen, choose](const plat::ModalRecord& run) {
+            auto* palette = dynamic_cast<CBitmapPalette*>(plat::DialogOf(run));
+            if (!palette) return 0;
+            seen = SeePalette(*palette);
+            for (int row = 0; row < seen.rows; ++row)
+                for (int column = 0; column < seen.columns; ++column)
+                    if (choose && palette->GetCell(column, row)->m_id == choose) palette->GetCell(column, row)->Click();
+            return 0;
+        });
+        return seen;
+    };
+
+    // A line with both ends: five rows, the plain ends pressed; 33382 sets arrow and square.
+    CShapeObject* line = AddShape(0x1101, 1, 1);
+    PaletteSeen ends = open(33370, 33382);
+    EXPECT_EQ(ends.columns, 4);
+    EXPECT_EQ(ends.rows, 5);
+    EXPECT_EQ(ends.pressed, 33371u);
+    EXPECT_EQ(ends.ids.front(), 33371u);
+    EXPECT_EQ(ends.ids.back(), 33390u);
+    EXPECT_EQ(ends.at, buttonTop(33370) - plat::Point(0, 192));
+    EXPECT_EQ(line->m_startLineEnd, 4);
+    EXPECT_EQ(line->m_endLineEnd, 5);
+    // A line with a start end only: the start row alone.
+    line->m_startLineEnd = 2;
+    line->m_endLineEnd = 0;
+    ends = open(33370, 0);
+    EXPECT_EQ(ends.rows, 1);
+    EXPECT_EQ(ends.ids, (std::vector<unsigned>{33371, 33372, 33373, 33374}));
+    EXPECT_EQ(ends.pressed, 33373u);
+    EXPECT_EQ(ends.at, buttonTop(33370) - plat::Point(0, 48));
+
+    // A text shape of kind 6: the 4 x 6 border palette with its rounded cell pressed.
+    Reset();
+    CTextShapeObject* text = AddTextShape(6);
+    const PaletteSeen borders = open(33300, 33317);
+    EXPECT_EQ(borders.columns, 4);
+    EXPECT_EQ(borders.rows, 6);
+    EXPECT_EQ(borders.pressed, 33306u);
+    EXPECT_EQ(borders.ids[4 * 3], 33312u) << "the ellipses' row before the circles'";
+    EXPECT_EQ(borders.at, buttonTop(33300) - plat::Point(0, 254));
+    EXPECT_EQ(text->m_borderKind, 17);
+
+    // The symbols palette: 10 x 2, nothing pressed; the superscript cell raises the selection.
+    Reset();
+    const PaletteSeen symbols = open(32783, 35073);
+    EXPECT_EQ(symbols.columns, 10);
+    EXPECT_EQ(symbols.rows, 2);
+    EXPECT_EQ(symbols.pressed, 0u);
+    EXPECT_EQ(symbols.ids[7], 35073u);
+    EXPECT_EQ(symbols.ids[10], 40008u);
+    EXPECT_EQ(CharAt(0).m_position, 1);
+    EXPECT_EQ(CharAt(5).m_position, 0);
+    // InsertSymbol without a character (only the low 16 bits count) opens it too.
+    PaletteSeen again;
+    bool opened = false;
+    plat::AnswerNextModal([&opened](const plat::ModalRecord& run) -> std::optional<int> {
+        opened = dynamic_cast<CBitmapPalette*>(plat::DialogOf(run)) != nullptr;
+        return 0;
+    });
+    EXPECT_EQ(frame().InsertSymbol(65536), 1);
+    EXPECT_TRUE(opened);
+    // A run answered with a cell's command chooses that cell (a host's scripted answer).
+    plat::AnswerNextModal(35074);
+    EXPECT_EQ(frame().InsertSymbol(0), 1);
+    EXPECT_EQ(CharAt(0).m_position, 2);
+    EXPECT_EQ(frame().InsertSymbol(0x4E2D), 1);
+    EXPECT_EQ(Text(), "\xe4\xb8\xad world") << "the character in place of the selection";
+}
+
+TEST_F(FrameDrawingTest, ColourPalettesAndTheLineStyleMenuApplyTheirChoice)
+{
+    frame().SetShortBar(false);
+    frame().GetFullExtensionBar()->ShowWindow(plat::kSwShow);
+    CShapeObject* rectangle = AddShape(0x1201, 0, 0);
+    SendAnswered(33275, [](const plat::ModalRecord& run) {
+        auto* palette = dynamic_cast<CColorPaletteDlg*>(plat::DialogOf(run));
+        if (!palette) return plat::kIdCancel;
+        palette->m_color = 0x123456;
+        return plat::kIdOk;
+    });
+    EXPECT_EQ(frame().GetLineColor(), 0x123456);
+    EXPECT_EQ(rectangle->m_lineColor, 0x123456);
+    SendAnswered(33277, [](const plat::ModalRecord& run) {
+        auto* palette = dynamic_cast<CColorPatternPaletteDlg*>(plat::DialogOf(run));
+        if (!palette) return plat::kIdCancel;
+        EXPECT_EQ(palette->m_pattern, CQlMain::kDefaultFillPattern) << "starts with the frame's pattern";
+        palette->m_color = 0x00AA00;
+        palette->m_pattern = 5;
+        return plat::kIdOk;
+    });
+    EXPECT_EQ(frame().GetFillPattern(), 5);
+    EXPECT_EQ(rectangle->m_fillColor, 0x00AA00);
+    EXPECT_EQ(rectangle->m_fillStyle, 5);
+    // A cancelled palette keeps the colour.
+    SendAnswered(33275, [](const plat::ModalRecord&) { return plat::kIdCancel; });
+    EXPECT_EQ(frame().GetLineColor(), 0x123456);
+    doc().EditUndo();
+    EXPECT_EQ(ShapeOf(0)->m_fillStyle, 1) << "each applied choice is one step";
+
+    // The line-style menu checks the style in force; an item sets its style.
+    std::vector<unsigned> checked;
+    SendAnswered(33330, [&checked](const plat::ModalRecord& run) {
+        for (int i = 0; run.menu && i < run.menu->GetItemCount(); ++i)
+            if (run.menu->GetItem(i)->flags & plat::kMfChecked) checked.push_back(run.menu->GetItem(i)->id);
+        return 33339;
+    });
+    EXPECT_EQ(checked, std::vector<unsigned>{33331});
+    EXPECT_EQ(ShapeOf(0)->m_lineStyle, 10);
+    // The line-colour button applies the frame's colour again, and takes no step without
+    // an object that takes it.
+    body().DeselectAll();
+    doc().ClearUndo();
+    Send(33274);
+    EXPECT_FALSE(doc().CanUndo());
+}
+
+TEST_F(FrameDrawingTest, CreationButtonsOfLinesAndShapesFollowThePendingShape)
+{
+    struct Row {
+        unsigned command;             // the creation command sent
+        std::vector<unsigned> checks; // buttons checked while it is pending
+    } const rows[] = {
+        {32802, {32802}}, {32803, {32803}}, {32841, {32841}}, {32849, {32849}}, {32842, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        Reset();
+        Send(row.command);
+        for (const unsigned id : {32802u, 32803u, 32841u, 32849u}) {
+            const bool on = std::find(row.checks.begin(), row.checks.end(), id) != row.checks.end();
+            EXPECT_EQ(Checked(id), on) << id;
+        }
+    }
+    doc().SetReadOnly(true);
+    EXPECT_FALSE(Enabled(32849));
+}
+
+TEST_F(FrameDrawingTest, DialogCommandsApplyWhatTheAnswersChose)
+{
+    // Find, then replace starting with the text find was left with.
+    Reset(u"Hello world, world", 0);
+    SendAnswered(57636, [](const plat::ModalRecord& run) {
+        plat::Dialog* d = plat::DialogOf(run);
+        if (!d) return plat::kIdCancel;
+        d->TypeInto(kIdcFindText, u"world");
+        d->PressButton(plat::kIdCancel);
+        return plat::kIdCancel;
+    });
+    std::string offered;
+    SendAnswered(57641, [&offered](const plat::ModalRecord& run) {
+        plat::Dialog* d = plat::DialogOf(run);
+        if (!d) return plat::kIdCancel;
+        offered = plat::Utf16ToUtf8(d->GetDlgItemText(kIdcReplaceFindText));
+        d->TypeInto(kIdcReplaceText, u"there");
+        d->PressButton(kIdcReplaceAll);
+        return plat::kIdCancel;
+    });
+    EXPECT_EQ(offered, "world");
+    EXPECT_EQ(Text(), "Hello there, there");
+    std::string replacement;
+    SendAnswered(57641, [&replacement](const plat::ModalRecord& run) {
+        plat::Dialog* d = plat::DialogOf(run);
+        if (d) replacement = plat::Utf16ToUtf8(d->GetDlgItemText(kIdcReplaceText));
+        return plat::kIdCancel;
+    });
+    EXPECT_EQ(replacement, "there") << "the replacement carries over too";
+    // Read-only: find opens, replace does not.
+    doc().SetReadOnly(true);
+    const std::size_t before = plat::GetModalLog().size();
+    Send(57641);
+    EXPECT_EQ(plat::GetModalLog().size(), before);
+    EXPECT_EQ(Text(), "Hello there, there");
+    SendAnswered(57636, [](const plat::ModalRecord&) { return plat::kIdCancel; });
+    doc().SetReadOnly(false);
+
+    // The font dialog's bold and the picker's colour go to the selection.
+    Select(0, 5);
+    SendAnswered(35060, [](const plat::ModalRecord& run) {
+        plat::Dialog* d = plat::DialogOf(run);
+        if (!d) return plat::kIdCancel;
+        d->PressButton(kIdcFontBold);
+        d->PressButton(plat::kIdOk);
+        return plat::kIdOk;
+    });
+    EXPECT_EQ(CharAt(0).m_bold, 1);
+    EXPECT_EQ(CharAt(6).m_bold, 0);
+    SendAnswered(35072, [](const plat::ModalRecord& run) {
+        auto* picker = dynamic_cast<CColorPickerDlg*>(plat::DialogOf(run));
+        if (!picker) return plat::kIdCancel;
+        picker->m_color = 0x0000C0;
+        return plat::kIdOk;
+    });
+    EXPECT_EQ(frame().GetCharColor(), 0x0000C0);
+    EXPECT_EQ(CharAt(4).m_color, 0x0000C0);
+
+    // The date dialog's second format: year and month, no day.
+    Select(0, 0);
+    SendAnswered(32784, [](const plat::ModalRecord& run) {
+        plat::Dialog* d = plat::DialogOf(run);
+        if (!d) return plat::kIdCancel;
+        d->PressButton(kIdcDateFormatFirst + 1);
+        d->PressButton(plat::kIdOk);
+        return plat::kIdOk;
+    });
+    const std::string dated = Text();
+    EXPECT_NE(dated.find("\xe5\xb9\xb4"), std::string::npos) << dated;   // 年
+    EXPECT_NE(dated.find("\xe6\x9c\x88"), std::string::npos) << dated;   // 月
+    EXPECT_EQ(dated.find("\xe6\x97\xa5"), std::string::npos) << dated;   // no 日
+
+    std::string about;
+    SendAnswered(32774, [&about](const plat::ModalRecord& run) {
+        if (plat::Dialog* d = plat::DialogOf(run)) about = plat::Utf16ToUtf8(d->GetTemplate().title);
+        return plat::kIdOk;
+    });
+    EXPECT_EQ(about, "关于 Quiln");
+}
+
+// The drop-down menus of the alignment, cell-alignment and underline buttons draw their
+// items as the pictures of their choices.
+TEST_F(FrameDrawingTest, DropDownItemsShowTheirPictures)
+{
+    struct Row {
+        unsigned button;
+        std::vector<unsigned> items;
+    } const rows[] = {
+        {35080, {35081, 35082, 35083, 35084}},
+        {37810, {37811, 37812, 37813}},
+        {35067, {35068, 35069, 35070}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button);
+        CToolBarEx* bar = frame().GetFormatBar()->CommandToIndex(static_cast<int>(row.button)) >= 0
+                              ? frame().GetFormatBar()
+                              : frame().GetExtensionBar();
+        std::vector<const plat::Bitmap*> pictures;
+        std::vector<unsigned> ids;
+        plat::AnswerNextModal([&](const plat::ModalRecord& run) -> std::optional<int> {
+            for (int i = 0; run.menu && i < run.menu->GetItemCount(); ++i) {
+                ids.push_back(run.menu->GetItem(i)->id);
+                pictures.push_back(run.menu->GetItem(i)->bitmap);
+            }
+            return 0;
+        });
+        bar->OnDropDown(static_cast<int>(row.button), plat::Rect(10, 10, 30, 30));
+        plat::ClearModalAnswers();
+        ASSERT_EQ(ids, row.items);
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            ASSERT_NE(pictures[i], nullptr) << ids[i];
+            EXPECT_EQ(pictures[i], frame().GetToolbarImages().GetDropDownPicture(ids[i]));
+            // Drawn: the resource's dark strokes on the face colour.
+            int dark = 0;
+            for (int y = 0; y < pictures[i]->Height(); ++y)
+                for (int x = 0; x < pictures[i]->Width(); ++x)
+                    if ((pictures[i]->GetPixel(x, y) & 0xFFFFFF) < 0x404040) ++dark;
+            EXPECT_GT(dark, 4) << ids[i];
+        }
+        // The pictures differ from item to item.
+        for (size_t i = 1; i < pictures.size(); ++i) EXPECT_NE(pictures[i], pictures[0]);
+    }
 }
 
 } // namespace
