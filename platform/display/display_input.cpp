@@ -227,8 +227,13 @@ std::optional<DisplayEvent> DisplayInput::Text(const char* utf8)
 std::optional<DisplayEvent> DisplayInput::Button(const SDL_MouseButtonEvent& button)
 {
     const bool left = button.button == SDL_BUTTON_LEFT;
-    if (!left && button.button != SDL_BUTTON_RIGHT) return std::nullopt;
     const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    // The middle button pastes the PRIMARY selection, as X programs do: the host takes it.
+    if (button.button == SDL_BUTTON_MIDDLE) {
+        m_pointer = Point(button.x, button.y);
+        return Mouse(down ? kWmMButtonDown : kWmMButtonUp, m_pointer);
+    }
+    if (!left && button.button != SDL_BUTTON_RIGHT) return std::nullopt;
     const unsigned bit = left ? kMkLButton : kMkRButton;
     m_buttons = down ? (m_buttons | bit) : (m_buttons & ~bit);
     m_pointer = Point(button.x, button.y);
