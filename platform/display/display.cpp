@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <climits>
@@ -164,6 +165,7 @@ public:
     SdlDisplay(SDL_Window* window) : m_window(window), m_windowId(SDL_GetWindowID(window))
     {
         Router().Opened(m_windowId);
+        m_input.SetRightAltIsAltGr(RightAltIsAltGr());
     }
     ~SdlDisplay() override
     {
@@ -227,6 +229,8 @@ public:
     std::optional<int> ShowMessageBox(const ScreenMessageBox& box, std::string* error) override;
 
 private:
+    // Whether the keyboard's layout makes the right Alt key a shift to the third level.
+    bool RightAltIsAltGr() const;
     void ShowTitle(const std::string& title);
     bool PushKey(const SDL_Keysym& key, bool down);
     bool PushText(const std::string& utf8);
@@ -320,6 +324,22 @@ void SdlDisplay::ShowComposition(const String& text)
 {
     if (m_title.empty()) m_title = SDL_GetWindowTitle(m_window);
     ShowTitle(text.empty() ? m_title : m_title + " — " + Utf16ToUtf8(text));
+}
+
+bool SdlDisplay::RightAltIsAltGr() const
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(m_window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    // The right Alt key's place (X's keycode 108 on the evdev keyboards X servers use now)
+    // and what the layout puts there without modifiers.
+    constexpr KeyCode kRightAltKey = 108;
+    int perCode = 0;
+    KeySym* syms = XGetKeyboardMapping(info.info.x11.display, kRightAltKey, 1, &perCode);
+    if (!syms) return false;
+    const bool altGr = perCode > 0 && (syms[0] == XK_ISO_Level3_Shift || syms[0] == XK_Mode_switch);
+    XFree(syms);
+    return altGr;
 }
 
 void SdlDisplay::ShowTitle(const std::string& title)

@@ -5,7 +5,8 @@
 # saves to the file; the right-click menu opens over the window, stays open, and a choice
 # made with the keys takes effect, Esc dismisses it; the selection is offered as PRIMARY and
 # a middle click pastes PRIMARY; closing with unsaved changes asks
-# first: "don't save" leaves the file as it was, Esc keeps the window open, "save" writes.
+# first: "don't save" leaves the file as it was, Esc keeps the window open, "save" writes;
+# AltGr on a German layout types its letters.
 # The file is read back each time by a headless run.
 #
 #   with_xvfb.sh display_window_desktop_test.sh QUILN_HOST LIBQUILN X_CLOSE_WINDOW
@@ -13,7 +14,7 @@ set -euo pipefail
 support=$(cd "$(dirname "$0")/../support" && pwd)
 host=$1 library=$2 close_window=$3
 
-for tool in xdotool xwininfo xclip import compare convert; do
+for tool in xdotool xwininfo xclip import compare convert setxkbmap iconv; do
   command -v $tool >/dev/null || { echo "$tool is missing (scripts/setup --tests installs it)" >&2; exit 1; }
 done
 
@@ -152,4 +153,19 @@ xdotool windowfocus --sync "$box"
 xdotool key Return
 wait_exit
 [[ $(ascii_in_file) == 10 ]] || fail "\"保存\" did not write the file (it has $(ascii_in_file) ASCII characters)"
-echo "the title, Ctrl+S, the right-click menu and the question on closing worked in the window"
+# On a German layout the right Alt key is AltGr: AltGr+Q and AltGr+E type "@€", not Alt
+# shortcuts.
+setxkbmap de
+start
+xdotool key ISO_Level3_Shift+q ISO_Level3_Shift+e
+wait_title "$main" "*doc.qln — Quiln"
+xdotool key ctrl+s
+wait_title "$main" "doc.qln — Quiln"
+"$close_window" "$main"
+wait_exit
+setxkbmap us
+printf 'FileOpen "doc.qln" 0\nExportFileTitle "doc.txt"\n' >text.qhs
+timeout 120 "$host" run text.qhs >/dev/null
+typed=$(iconv -f UTF-16 -t UTF-8 doc.txt)
+[[ $typed == *@€* ]] || fail "AltGr+Q and AltGr+E did not type \"@€\": the document holds \"$typed\""
+echo "the title, Ctrl+S, PRIMARY, the right-click menu, the question on closing and AltGr worked in the window"
