@@ -49,6 +49,26 @@ protected:
     ~IModalDialog() = default;
 };
 
+// A popup menu of the control's while the host shows it over the host window: the host
+// window's picture with the menu's open levels drawn over it, and the user's input for it.
+// Valid only during IModalSite::RunMenu.
+class IModalMenu {
+public:
+    // The host window's picture with the menu over it, as IControlWindow::RenderHost gives it.
+    virtual plat::HRESULT Render(std::int32_t* width, std::int32_t* height, std::uint32_t* pixels,
+                                 std::int32_t stride) = 0;
+    // Keys move among the items (arrows), open submenus, choose (Enter) and dismiss (Esc);
+    // the mouse, at points of the host window's client area, selects, chooses and, pressed
+    // outside the menu, dismisses it.
+    virtual plat::HRESULT KeyInput(std::int32_t virtualKey, bool down) = 0;
+    virtual plat::HRESULT MouseInput(std::uint32_t message, std::int32_t x, std::int32_t y) = 0;
+    // True once an item was chosen or the menu was dismissed.
+    virtual bool IsEnded() = 0;
+
+protected:
+    ~IModalMenu() = default;
+};
+
 // What the host does for the control when a dialog or message box opens that no queued
 // answer takes: shows it to the user and returns what the user did. Plain data only.
 class IModalSite {
@@ -65,6 +85,10 @@ public:
     // user closed its window instead (the control cancels it), E_FAIL when it could not be
     // shown.
     virtual plat::HRESULT RunDialog(const char16_t* title, std::int32_t titleLength, IModalDialog& dialog) = 0;
+    // Shows the popup menu over the host window and feeds it the user's input until it
+    // ends. S_OK when it ended, S_FALSE when the host window closed first (the menu is
+    // dismissed), E_FAIL when it could not be shown.
+    virtual plat::HRESULT RunMenu(IModalMenu& menu) = 0;
 
 protected:
     ~IModalSite() = default;
@@ -207,4 +231,11 @@ public:
     // (ModalStepFailure). S_FALSE, and nothing set, when none is left.
     virtual plat::HRESULT TakeFailedModalStep(std::int32_t* tag, std::int32_t* step, std::int32_t* controlId,
                                               std::int32_t* failure) = 0;
+
+    // ---- the selection ----
+    // The text selected in the main document (UTF-16), as copying puts it on the clipboard
+    // as text, for the desktop's PRIMARY selection: copies up to `capacity` code units into
+    // the buffer and sets *length to the text's whole length. S_FALSE (and *length 0) when
+    // nothing is selected; E_UNEXPECTED when there is no frame.
+    virtual plat::HRESULT GetSelectedText(char16_t* buffer, std::int32_t capacity, std::int32_t* length) = 0;
 };

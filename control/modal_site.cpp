@@ -5,7 +5,10 @@
 #include "control/control_window.h"
 #include "control/window_io.h"
 #include "platform/ui/dialog.h"
+#include "platform/gfx/bitmap.h"
 #include "platform/ui/focus.h"
+#include "platform/ui/menu_tracker.h"
+#include "platform/ui/message.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/modal.h"
@@ -72,6 +75,56 @@ private:
     plat::Dialog& m_dialog;
 };
 
+// A popup menu as the host sees it: tracked over the host window (the top window of the
+// menu's owner), in that window's client coordinates.
+class MenuOnSite final : public IModalMenu {
+public:
+    MenuOnSite(plat::Menu& menu, plat::Window& owner, plat::Point at)
+        : m_top(*owner.GetTopLevel()), m_tracker(menu, &owner, at, ScreenRect(m_top))
+    {
+    }
+
+    plat::HRESULT Render(std::int32_t* width, std::int32_t* height, std::uint32_t* pixels,
+                         std::int32_t stride) override
+    {
+        if (!width || !height) return plat::E_POINTER;
+        const std::unique_ptr<plat::Bitmap> picture = plat::RenderWindowTree(m_top);
+        if (!picture) return plat::E_FAIL;
+        m_tracker.PaintOver(*picture, m_top.ClientToScreen(plat::Point{0, 0}));
+        return PicturePixels(*picture, width, height, pixels, stride);
+    }
+    plat::HRESULT KeyInput(std::int32_t virtualKey, bool down) override
+    {
+        if (down) m_tracker.Key(virtualKey);
+        return plat::S_OK;
+    }
+    plat::HRESULT MouseInput(std::uint32_t message, std::int32_t x, std::int32_t y) override
+    {
+        const plat::Point at = m_top.ClientToScreen(plat::Point{x, y});
+        switch (message) {
+        case plat::kWmMouseMove: m_tracker.MouseMove(at); break;
+        case plat::kWmLButtonDown:
+        case plat::kWmRButtonDown: m_tracker.MouseDown(at); break;
+        case plat::kWmLButtonUp:
+        case plat::kWmRButtonUp: m_tracker.MouseUp(at); break;
+        default: return plat::S_FALSE;
+        }
+        return plat::S_OK;
+    }
+    bool IsEnded() override { return m_tracker.IsEnded(); }
+    unsigned Chosen() const { return m_tracker.Chosen(); }
+
+private:
+    static plat::Rect ScreenRect(plat::Window& top)
+    {
+        const plat::Rect client = top.GetClientRect();
+        return top.ClientToScreen(client);
+    }
+
+    plat::Window& m_top;
+    plat::MenuTracker m_tracker;
+};
+
 std::optional<int> ShowMessageBox(IModalSite& site, const plat::String& caption, const plat::String& text,
                                   unsigned style, const std::vector<int>& buttonIds, int defaultButton)
 {
@@ -107,9 +160,13 @@ std::optional<int> ShowThroughSite(IModalSite& site, const plat::ModalRecord& ru
         if (hr == plat::S_FALSE) return plat::kIdCancel;
         return std::nullopt;
     }
-    case plat::ModalKind::kPopupMenu:
-        // The host shows no popup menus yet: the run fails as before.
-        return std::nullopt;
+    case plat::ModalKind::kPopupMenu: {
+        if (!run.menu || !run.window || !run.window->GetTopLevel()) return std::nullopt;
+        MenuOnSite shown(*run.menu, *run.window, run.point);
+        if (plat::Failed(site.RunMenu(shown))) return std::nullopt;
+        // Dismissed (0), or closed with the host window, the menu chose nothing.
+        return static_cast<int>(shown.Chosen());
+    }
     }
     return std::nullopt;
 }

@@ -14,6 +14,7 @@
 #include "document/doc_password.h"
 #include "document/ql_doc.h"
 #include "document/statistics.h"
+#include "document/text_flow.h"
 #include "editor/count_dialogs.h"
 #include "editor/doc_settings_dlg.h"
 #include "editor/password_dialogs.h"
@@ -417,6 +418,22 @@ plat::HRESULT CQuilnCtrl::TakeFailedModalStep(std::int32_t* tag, std::int32_t* s
     *step = failed.step;
     *controlId = failed.controlId;
     *failure = failed.failure;
+    return plat::S_OK;
+}
+
+plat::HRESULT CQuilnCtrl::GetSelectedText(char16_t* buffer, std::int32_t capacity, std::int32_t* length)
+{
+    if (!length) return plat::E_POINTER;
+    *length = 0;
+    if (!HasFrame()) return plat::E_UNEXPECTED;
+    // The text the document's copy puts on the clipboard as Unicode text.
+    const CQlDoc* doc = m_frame->GetMainDoc();
+    CTextFlow* focus = doc ? doc->GetFocusText() : nullptr;
+    if (!focus || !focus->HasSelection()) return plat::S_FALSE;
+    const plat::String text = focus->GetSelectedText(CTextFlow::CTextScope::kLiveOnly);
+    if (text.empty() || text.size() > INT32_MAX) return plat::S_FALSE;
+    *length = static_cast<std::int32_t>(text.size());
+    if (buffer && capacity > 0) std::copy_n(text.data(), std::min(*length, capacity), buffer);
     return plat::S_OK;
 }
 

@@ -108,6 +108,7 @@ public:
     plat::HRESULT ConnectDesktopClipboard(IDesktopClipboard* clipboard) override;
     plat::HRESULT AnswerNextModalSteps(std::int32_t answer, const ModalAnswerStep* steps, std::int32_t count,
                                        std::int32_t tag) override;
+    plat::HRESULT GetSelectedText(char16_t* buffer, std::int32_t capacity, std::int32_t* length) override;
     plat::HRESULT TakeFailedModalStep(std::int32_t* tag, std::int32_t* step, std::int32_t* controlId,
                                       std::int32_t* failure) override;
 

@@ -14,6 +14,7 @@
 #include "platform/base/file_replacement.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/message_queue.h"
@@ -346,9 +347,15 @@ bool CQlMain::PreTranslateMessage(plat::Message& message)
 {
     if ((message.message == plat::kWmKeyDown || message.message == plat::kWmKeyUp) && IsPreFilteredKey(message.wParam)) {
         CQlCanvas* canvas = m_mainView ? m_mainView->GetCanvas() : nullptr;
-        if (canvas && plat::GetFocus() == canvas)
+        plat::Window* focus = plat::GetFocus();
+        if (canvas && focus == canvas)
             plat::SendMessage(canvas, message.message, message.wParam, message.lParam);
-        // Taken in every case: these keys never reach accelerators, combos or other windows.
+        // An edit field (the text of a size or font combo) deletes with Backspace and Delete
+        // itself: taking them there would leave its text impossible to correct.
+        else if ((message.wParam == plat::kVkBack || message.wParam == plat::kVkDelete) &&
+                 dynamic_cast<plat::Edit*>(focus))
+            return false;
+        // Taken otherwise: these keys never reach accelerators, combos or other windows.
         return true;
     }
     return m_accelerators.Translate(*this, message);

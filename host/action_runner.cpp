@@ -256,7 +256,16 @@ bool ActionRunner::Prepare(const ScriptLine& line, int number, PreparedAction* a
     }
     if (SameName(name, "close") || SameName(name, "quit")) {
         action->kind = PreparedAction::Kind::kClose;
-        return args.empty() || refuse("takes no arguments");
+        if (args.empty()) return true;
+        if (args.size() == 1 && args[0].kind == ScriptArg::Kind::kWord && SameName(plat::Utf16ToUtf8(args[0].text), "save")) {
+            action->close = CloseAnswer::kSave;
+            return true;
+        }
+        if (args.size() == 1 && args[0].kind == ScriptArg::Kind::kWord && SameName(plat::Utf16ToUtf8(args[0].text), "discard")) {
+            action->close = CloseAnswer::kDiscard;
+            return true;
+        }
+        return refuse("takes nothing, save or discard");
     }
     *reason = "no action named !" + line.name + " (!help lists them)";
     return false;
@@ -276,7 +285,7 @@ std::string ActionRunner::Run(const PreparedAction& action) const
             m_target.Settle();
         }
         break;
-    case PreparedAction::Kind::kClose: hr = m_target.CloseWindow(); break;
+    case PreparedAction::Kind::kClose: hr = m_target.CloseWindow(action.close); break;
     case PreparedAction::Kind::kClick: hr = m_target.Click(action.button, action.count, action.x, action.y); break;
     case PreparedAction::Kind::kDrag: hr = m_target.Drag(action.x, action.y, action.toX, action.toY); break;
     case PreparedAction::Kind::kClock: hr = m_target.AdvanceClock(action.ms); break;
@@ -323,8 +332,10 @@ std::string ActionRunner::Help()
            "                           a step opens takes the next !answer queued\n"
            "!png PATH                  writes a PNG picture of the control's window (in a real window:\n"
            "                           a screenshot of it as the display shows it)\n"
-           "!close, !quit              closes the window as its user would; `window` then ends once the\n"
-           "                           script has run (without a window: nothing to close)\n"
+           "!close, !quit [save|discard]  closes the window as its user would; a modified document asks\n"
+           "                           whether to save it first, unless save or discard answers beforehand;\n"
+           "                           `window` then ends once the script has run (without a window:\n"
+           "                           nothing to close)\n"
            "Each action but !help prints one line: \"!name => OK\"; \"!name => IGNORED\" when the input\n"
            "went nowhere (no window had the focus, none was under the point); \"!name => ERROR 0xHHHHHHHH\"\n"
            "when the control refused it or the picture could not be written.\n";

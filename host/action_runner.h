@@ -29,6 +29,7 @@ struct PreparedAction {
     enum class Kind { kHelp, kType, kKey, kClick, kDrag, kClock, kAnswer, kPng, kClose, kVerb };
     Kind kind = Kind::kHelp;
     std::string name;
+    CloseAnswer close = CloseAnswer::kAsk; // kClose
     plat::String text; // kType: the text; kPng: the path
     std::vector<KeyStroke> keys;
     MouseButton button = MouseButton::kLeft;

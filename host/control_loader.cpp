@@ -33,8 +33,9 @@ plat::Library* LoadForGood(const plat::String& path, std::string* reason)
 {
     static auto* const kept = new std::deque<plat::Library>();
     plat::Library library;
-    if (!library.Load(path)) {
-        *reason = "cannot load " + plat::Utf16ToUtf8(path);
+    std::string why;
+    if (!library.Load(path, &why)) {
+        *reason = "cannot load " + plat::Utf16ToUtf8(path) + ": " + why;
         return nullptr;
     }
     return &kept->emplace_back(std::move(library));

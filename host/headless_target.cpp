@@ -8,7 +8,7 @@ namespace host {
 plat::HRESULT HeadlessTarget::Open(int width, int height)
 {
     // The clock stands still before the frame starts its timers.
-    if (const plat::HRESULT hr = m_control.UseManualClock(kClockStartMs); plat::Failed(hr)) return hr;
+    if (const plat::HRESULT hr = m_control.UseManualClock(m_clockStartMs); plat::Failed(hr)) return hr;
     const plat::HRESULT hr = m_control.CreateInHost(width, height);
     m_open = plat::Succeeded(hr);
     if (m_open) Settle();

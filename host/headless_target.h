@@ -1,6 +1,6 @@
 // The host without a screen: input, the clock, the answers to dialogs and the picture all
-// go through the control's IControlWindow. The clock is a manual one from a fixed start,
-// so that a script runs the same every time.
+// go through the control's IControlWindow. The clock is a manual one that stands still from
+// its start until the script moves it, so that timers fall due at the same lines every run.
 #pragma once
 #include <functional>
 
@@ -11,10 +11,12 @@ namespace host {
 
 class HeadlessTarget : public HostTarget {
 public:
-    // 2000-01-01 00:00:00 UTC, where the manual clock starts.
+    // 2000-01-01 00:00:00 UTC, where a pinned clock starts (runs that must write the same
+    // files every time, dates included).
     static constexpr std::int64_t kClockStartMs = 946684800000;
 
-    explicit HeadlessTarget(IControlWindow& control) : m_control(control) {}
+    explicit HeadlessTarget(IControlWindow& control, std::int64_t clockStartMs = kClockStartMs)
+        : m_control(control), m_clockStartMs(clockStartMs) {}
     ~HeadlessTarget() override { Close(); }
 
     plat::HRESULT Open(int width, int height) override;
@@ -33,6 +35,7 @@ public:
 
 private:
     IControlWindow& m_control;
+    std::int64_t m_clockStartMs;
     bool m_open = false;
 };
 

@@ -26,6 +26,9 @@ enum class MouseButton { kLeft, kRight };
 using quiln::AnswerStep;
 using quiln::FailedAnswerStep;
 enum class ClickCount { kSingle, kDouble };
+// How the question a modified document asks when its window closes is answered: shown to
+// the user, or answered beforehand by whoever closes it.
+enum class CloseAnswer { kAsk, kSave, kDiscard };
 
 class HostTarget {
 public:
@@ -63,9 +66,10 @@ public:
     virtual int UnansweredModalCount() = 0;
     // Lets the control handle what the last line left waiting: input, timers due, painting.
     virtual void Settle() = 0;
-    // The window is closed as its user would close it; the host ends once the script has
-    // run. Without a screen there is no window to close and the run ends with its script.
-    virtual plat::HRESULT CloseWindow() { return plat::S_OK; }
+    // The window is closed as its user would close it (a modified document asks first,
+    // unless `answer` answers beforehand); the host ends once the script has run. Without a
+    // screen there is no window to close and the run ends with its script.
+    virtual plat::HRESULT CloseWindow(CloseAnswer /*answer*/) { return plat::S_OK; }
 
     // ---- output ----
     // The host window's picture as painted now; null when there is none.

@@ -16,7 +16,9 @@
 // `run` and `window` take --properties PROPS before the rest: the control's properties are
 // read from PROPS at the start (when it exists) and written back to it at the end.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <gnu/libc-version.h>
 #include <iostream>
@@ -41,18 +43,24 @@
 
 namespace {
 
-int Usage()
+// The usage, to standard output when asked for (--help), else to standard error as the
+// reason a command line was refused.
+int Usage(bool asked = false)
 {
-    std::fprintf(stderr,
+    std::fprintf(asked ? stdout : stderr,
                  "usage: quiln-host register|unregister PATH-TO-libQuiln.so\n"
                  "       quiln-host run [--properties PROPS] [--window] SCRIPT   (SCRIPT - reads standard input)\n"
                  "       quiln-host window [--properties PROPS] [--size WxH] [SCRIPT|FILE]   (FILE: a document to open)\n"
                  "       quiln-host window [--properties PROPS] --open FILE     (FILE opened as a document, never run)\n"
-                 "       quiln-host version\n"
+                 "       quiln-host version | --help\n"
                  "--properties PROPS: the control's properties are read from PROPS (name=value lines) when it\n"
                  "exists and written back to it at the end. A window starts at --size, else at the control's size.\n"
-                 "A script has one member call a line (MemberName arg ...) or a host action (!help lists them).\n");
-    return host::kExitFailed;
+                 "A script has one member call a line (MemberName arg ...) or a host action (!help lists them).\n"
+                 "In a window, Ctrl+S saves the document to FILE; closing it with unsaved changes asks first.\n"
+                 "A run's clock starts at the time of day it starts; QUILN_FIXED_CLOCK=1 pins it at\n"
+                 "2000-01-01 00:00 UTC, so that the files a script writes are the same every time.\n"
+                 "See quiln-host(1).\n");
+    return asked ? host::kExitAllRan : host::kExitFailed;
 }
 
 int Version()
@@ -92,10 +100,26 @@ bool RegisterInstalledControl(const std::string& why)
 {
     const std::string path = plat::Utf16ToUtf8(plat::ModuleDir()) + "/../lib/quiln/libQuiln.so.1";
     std::string reason;
-    if (::access(path.c_str(), R_OK) != 0 || !host::RegisterLibrary(path, false, &reason)) return false;
-    std::fprintf(stderr, "quiln-host: %s; registered %s in %s\n", why.c_str(), path.c_str(),
+    if (::access(path.c_str(), R_OK) != 0) return false;
+    if (!host::RegisterLibrary(path, false, &reason)) {
+        std::fprintf(stderr, "quiln-host: %s; the control installed with this program could not be registered: %s\n",
+                     why.c_str(), reason.c_str());
+        return false;
+    }
+    // Said once, as what happened: the first window of a new user registers the control.
+    std::fprintf(stderr, "quiln-host: registered the control %s for this user (in %s)\n", path.c_str(),
                  plat::RegistryDir().c_str());
     return true;
+}
+
+// Where a run's standing clock starts: now, so that what it writes carries the date it was
+// made, unless QUILN_FIXED_CLOCK pins it for runs that must write the same files every time.
+std::int64_t ClockStartMs()
+{
+    if (const char* fixed = std::getenv("QUILN_FIXED_CLOCK"); fixed && *fixed && std::strcmp(fixed, "0") != 0)
+        return host::HeadlessTarget::kClockStartMs;
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 // Where the control is shown: nowhere (a headless run with a manual clock), or in a real
@@ -196,7 +220,8 @@ int Run(const char* scriptPath, Screen screen, WindowFile given = WindowFile::kS
         // A script file is a regular file: a FIFO or a device is refused, never waited on
         // (standard input, "-", is the way to pipe a script in).
         std::string text;
-        if (!plat::ReadRegularFile(scriptPath, text)) return Fail(std::string("cannot read the script ") + scriptPath);
+        if (!plat::ReadRegularFile(scriptPath, text))
+            return Fail(std::string("cannot read the script ") + scriptPath + ": " + std::strerror(errno));
         file.str(std::move(text));
         script = &file;
     }
@@ -217,11 +242,11 @@ int Run(const char* scriptPath, Screen screen, WindowFile given = WindowFile::kS
     std::unique_ptr<host::HostTarget> target;
     host::WindowTarget* window = nullptr;
     if (screen == Screen::kNone) {
-        target = std::make_unique<host::HeadlessTarget>(*control.window.Get());
+        target = std::make_unique<host::HeadlessTarget>(*control.window.Get(), ClockStartMs());
     } else {
         display = plat::Display::Open("Quiln", size, &reason);
         if (!display) return Fail("cannot show the control in a window: " + reason);
-        auto shown = std::make_unique<host::WindowTarget>(*control.window.Get(), *display);
+        auto shown = std::make_unique<host::WindowTarget>(*control.window.Get(), *control.dispatch.Get(), *display);
         window = shown.get();
         target = std::move(shown);
     }
@@ -230,7 +255,11 @@ int Run(const char* scriptPath, Screen screen, WindowFile given = WindowFile::kS
     }
     int exitCode = host::kExitAllRan;
     if (documentPath) {
-        std::cout << host::OpenDocument(*control.dispatch.Get(), documentPath) << std::endl;
+        bool opened = false;
+        std::cout << host::OpenDocument(*control.dispatch.Get(), documentPath, &opened) << std::endl;
+        // Saving goes back to the file only when it was read: a file the control could not
+        // open is never written over by the empty document left in its place.
+        if (opened && window) window->SetDocumentPath(documentPath);
     } else if (script) {
         exitCode = host::RunScript(*script, *control.dispatch.Get(), *target, std::cout, std::cerr);
     }
@@ -250,6 +279,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2) return Usage();
     const std::string mode = argv[1];
+    if (mode == "--help" || mode == "-h" || mode == "help") return argc == 2 ? Usage(true) : Usage();
     if (mode == "version" || mode == "--version") return argc == 2 ? Version() : Usage();
     if (mode == "register" || mode == "unregister") return argc == 3 ? Register(argv[2], mode == "unregister") : Usage();
     if (mode != "window" && mode != "run") return Usage();

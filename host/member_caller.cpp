@@ -110,6 +110,20 @@ std::string MemberCaller::Call(const PreparedCall& call) const
     return name + " => " + (plat::Failed(hr) ? FormatError(hr) : FormatResult(result));
 }
 
+bool MemberCaller::CallByName(const std::string& name, const std::vector<ScriptArg>& args,
+                              plat::Variant* result) const
+{
+    ScriptLine line;
+    line.kind = ScriptLine::Kind::kCall;
+    line.name = name;
+    line.args = args;
+    PreparedCall call;
+    std::string reason;
+    if (!Prepare(line, &call, &reason)) return false;
+    return plat::Succeeded(
+        m_object.Invoke(call.member->id, InvokeFlags(call.member->kind), call.args, result, nullptr, nullptr));
+}
+
 std::string FormatResult(const plat::Variant& result)
 {
     switch (result.Type()) {

@@ -27,6 +27,9 @@ public:
     bool Prepare(const ScriptLine& line, PreparedCall* call, std::string* reason) const;
     // Runs the call and returns its output line, "MemberName => RESULT".
     std::string Call(const PreparedCall& call) const;
+    // Calls the member by name with the arguments, checked as a script line's are; false
+    // when the call cannot be made or fails at the dispatch layer.
+    bool CallByName(const std::string& name, const std::vector<ScriptArg>& args, plat::Variant* result) const;
 
 private:
     plat::Dispatch& m_object;

@@ -29,8 +29,9 @@ bool IsNativeDocument(const std::string& path)
     return got == sizeof first && std::memcmp(first, CDocHeader::kMagic, sizeof first) == 0;
 }
 
-std::string OpenDocument(plat::Dispatch& control, const std::string& path)
+std::string OpenDocument(plat::Dispatch& control, const std::string& path, bool* opened)
 {
+    if (opened) *opened = false;
     ScriptLine line;
     line.kind = ScriptLine::Kind::kCall;
     line.name = "FileOpen";
@@ -46,7 +47,9 @@ std::string OpenDocument(plat::Dispatch& control, const std::string& path)
     PreparedCall call;
     std::string reason;
     if (!caller.Prepare(line, &call, &reason)) return "FileOpen: " + reason;
-    return caller.Call(call);
+    std::string result = caller.Call(call);
+    if (opened) *opened = result == "FileOpen => TRUE";
+    return result;
 }
 
 } // namespace host

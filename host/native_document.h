@@ -14,7 +14,8 @@ namespace host {
 bool IsNativeDocument(const std::string& path);
 
 // Opens the document in the control through its FileOpen member (not read-only) and
-// returns the output line, "FileOpen => TRUE", or the reason the call could not be made.
-std::string OpenDocument(plat::Dispatch& control, const std::string& path);
+// returns the output line, "FileOpen => TRUE", or the reason the call could not be made;
+// *opened (when given) says whether the control opened it.
+std::string OpenDocument(plat::Dispatch& control, const std::string& path, bool* opened = nullptr);
 
 } // namespace host

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <utility>
 #include <cstdio>
 
+#include "host/member_caller.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/message.h"
 #include "platform/ui/message_box.h"
 
@@ -121,9 +124,144 @@ plat::HRESULT WindowTarget::DoVerb(std::int32_t verb)
     return hr;
 }
 
-plat::HRESULT WindowTarget::CloseWindow()
+plat::HRESULT WindowTarget::CloseWindow(CloseAnswer answer)
 {
+    // The answer waits for the close event, which comes through the window system's queue.
+    m_closeAnswer = answer;
     return m_display.InjectClose() ? plat::S_OK : plat::E_FAIL;
+}
+
+void WindowTarget::SetDocumentPath(const std::string& path)
+{
+    m_path = path;
+    UpdateTitle();
+}
+
+bool WindowTarget::IsModified()
+{
+    plat::Variant modified;
+    return MemberCaller(m_members).CallByName("IsFileModified", {}, &modified) &&
+           modified.Type() == plat::VarType::kBool && modified.AsBool();
+}
+
+bool WindowTarget::Save()
+{
+    // A window started without a file has nowhere to save yet.
+    if (m_path.empty()) {
+        plat::ScreenMessageBox box;
+        box.caption = u"Quiln";
+        box.text = u"该文档还没有文件名，无法保存。";
+        box.icon = plat::ScreenMessageBox::Icon::kWarning;
+        box.buttons = {{plat::kIdOk, plat::MessageBoxButtonText(plat::kIdOk)}};
+        box.defaultButton = box.escapeButton = plat::kIdOk;
+        std::string reason;
+        if (!m_display.ShowMessageBox(box, &reason)) std::fprintf(stderr, "quiln-host: %s\n", reason.c_str());
+        ShowPicture();
+        return false;
+    }
+    ScriptArg file;
+    file.kind = ScriptArg::Kind::kString;
+    file.text = plat::Utf8ToUtf16(m_path);
+    plat::Variant saved;
+    const bool ok = MemberCaller(m_members).CallByName("FileSave", {file}, &saved) &&
+                    saved.Type() == plat::VarType::kBool && saved.AsBool();
+    if (!ok) {
+        plat::ScreenMessageBox box;
+        box.caption = u"Quiln";
+        box.text = u"无法保存文件“" + file.text + u"”。原来的文件没有改动。";
+        box.icon = plat::ScreenMessageBox::Icon::kError;
+        box.buttons = {{plat::kIdOk, plat::MessageBoxButtonText(plat::kIdOk)}};
+        box.defaultButton = box.escapeButton = plat::kIdOk;
+        std::string reason;
+        if (!m_display.ShowMessageBox(box, &reason)) std::fprintf(stderr, "quiln-host: %s\n", reason.c_str());
+        std::fprintf(stderr, "quiln-host: the document could not be saved to %s\n", m_path.c_str());
+    }
+    ShowPicture();
+    UpdateTitle();
+    return ok;
+}
+
+bool WindowTarget::MayClose()
+{
+    const CloseAnswer given = std::exchange(m_closeAnswer, CloseAnswer::kAsk);
+    if (!IsModified()) return true;
+    int answer = given == CloseAnswer::kSave ? plat::kIdYes : given == CloseAnswer::kDiscard ? plat::kIdNo : 0;
+    if (!answer) {
+        const std::size_t slash = m_path.rfind('/');
+        const plat::String name =
+            m_path.empty() ? plat::String(u"无标题") : plat::Utf8ToUtf16(m_path.substr(slash == std::string::npos ? 0 : slash + 1));
+        plat::ScreenMessageBox box;
+        box.caption = u"Quiln";
+        box.text = u"是否保存对“" + name + u"”的修改？";
+        box.icon = plat::ScreenMessageBox::Icon::kWarning;
+        box.buttons = {{plat::kIdYes, u"保存"}, {plat::kIdNo, u"不保存"}, {plat::kIdCancel, u"取消"}};
+        box.defaultButton = plat::kIdYes;
+        box.escapeButton = plat::kIdCancel;
+        std::string reason;
+        const std::optional<int> pressed = m_display.ShowMessageBox(box, &reason);
+        ShowPicture();
+        // A question that cannot be put keeps the window, and the edits, as they are.
+        if (!pressed) {
+            std::fprintf(stderr, "quiln-host: the window stays open: %s\n", reason.c_str());
+            return false;
+        }
+        answer = *pressed;
+    }
+    if (answer == plat::kIdNo) return true;
+    if (answer == plat::kIdYes) return Save();
+    return false;
+}
+
+void WindowTarget::UpdateTitle()
+{
+    const std::size_t slash = m_path.rfind('/');
+    std::string title = m_path.empty() ? "Quiln" : m_path.substr(slash == std::string::npos ? 0 : slash + 1) + " — Quiln";
+    if (IsModified()) title = "*" + title;
+    if (title == m_title) return;
+    m_display.SetTitle(title);
+    m_title = title;
+}
+
+void WindowTarget::PastePrimary(plat::Point at)
+{
+    const std::optional<plat::String> text = m_display.GetPrimarySelection();
+    if (!text || text->empty()) return;
+    // The caret goes where the middle button was pressed, as a click of the left one puts it.
+    m_control.MouseInput(plat::kWmLButtonDown, at.x, at.y, plat::kMkLButton, 0);
+    m_control.MouseInput(plat::kWmLButtonUp, at.x, at.y, 0, 0);
+    for (int round = 0; round < kMaxPumpRounds; ++round) {
+        std::int32_t ran = 0;
+        m_control.Pump(&ran);
+        if (!ran) break;
+    }
+    ScriptArg pasted;
+    pasted.kind = ScriptArg::Kind::kString;
+    pasted.text = *text;
+    plat::Variant inserted;
+    MemberCaller(m_members).CallByName("InsertString", {pasted}, &inserted);
+    ShowPicture();
+    UpdateTitle();
+}
+
+void WindowTarget::PublishSelection()
+{
+    std::int32_t length = 0;
+    if (m_control.GetSelectedText(nullptr, 0, &length) != plat::S_OK || length <= 0) return;
+    plat::String text(static_cast<std::size_t>(length), u'\0');
+    if (m_control.GetSelectedText(text.data(), length, &length) != plat::S_OK) return;
+    text.resize(static_cast<std::size_t>(std::clamp<std::int32_t>(length, 0, static_cast<std::int32_t>(text.size()))));
+    // Offered again only when it changed: each offer takes the selection from its holder.
+    if (text.empty() || text == m_primary) return;
+    m_primary = text;
+    m_display.SetPrimarySelection(text);
+}
+
+void WindowTarget::HandleRequests()
+{
+    if (const std::optional<plat::Point> at = std::exchange(m_middleClick, std::nullopt)) PastePrimary(*at);
+    if (std::exchange(m_selectionMayChange, false)) PublishSelection();
+    if (std::exchange(m_saveAsked, false)) Save();
+    if (std::exchange(m_closeAsked, false) && MayClose()) m_closed = true;
 }
 
 void WindowTarget::Settle()
@@ -144,15 +282,12 @@ std::unique_ptr<plat::Bitmap> WindowTarget::Picture()
 
 void WindowTarget::RunUntilClosed()
 {
-    // Popup menus run modal loops of their own inside the control, which the screen cannot
-    // show yet (nor a dialog or box it failed to show): each ends at once, and the user
-    // hears why.
+    // A dialog or box the screen failed to show ends at once, and the user hears so.
     int unanswered = UnansweredModalCount();
     RunLoop(std::nullopt, [&] {
         const int now = UnansweredModalCount();
         if (now > unanswered)
-            std::fprintf(stderr, "quiln-host: a menu (or a dialog or message box that could not be shown) "
-                                 "opened, but the window cannot show it; it was closed at once\n");
+            std::fprintf(stderr, "quiln-host: a dialog, message box or menu could not be shown; it was closed at once\n");
         unanswered = now;
     });
 }
@@ -212,7 +347,7 @@ plat::HRESULT WindowTarget::RunDialog(const char16_t* title, std::int32_t titleL
     screen->Show(*picture);
     plat::Rect textInputRect;
     bool closed = false;
-    while (!dialog.IsEnded() && !closed && !m_closed) {
+    while (!dialog.IsEnded() && !closed && !m_closed && !m_closeAsked) {
         bool mustShow = false;
         for (const plat::DisplayEvent& e : screen->WaitEvents(WaitTimeout())) {
             switch (e.kind) {
@@ -247,6 +382,50 @@ plat::HRESULT WindowTarget::RunDialog(const char16_t* title, std::int32_t titleL
     return dialog.IsEnded() ? plat::S_OK : plat::S_FALSE;
 }
 
+plat::HRESULT WindowTarget::RunMenu(IModalMenu& menu)
+{
+    // The menu is drawn over the window's picture and takes the window's input until it
+    // ends; the control's timers wait meanwhile, as they do while a menu is tracked.
+    const PixelSource render = [&menu](std::int32_t* w, std::int32_t* h, std::uint32_t* pixels, std::int32_t stride) {
+        return menu.Render(w, h, pixels, stride);
+    };
+    std::unique_ptr<plat::Bitmap> picture = PictureFrom(render);
+    if (!picture) return plat::E_FAIL;
+    m_display.Show(*picture);
+    while (!menu.IsEnded() && !m_closed && !m_closeAsked) {
+        bool mustShow = false;
+        for (const plat::DisplayEvent& e : m_display.WaitEvents(WaitTimeout())) {
+            switch (e.kind) {
+            case plat::DisplayEventKind::kKey:
+                if (e.virtualKey == plat::kVkControl) m_ctrlDown = e.down;
+                if (e.virtualKey == plat::kVkMenu) m_altDown = e.down;
+                if (e.virtualKey == plat::kVkShift) m_shiftDown = e.down;
+                menu.KeyInput(e.virtualKey, e.down);
+                mustShow = true;
+                break;
+            case plat::DisplayEventKind::kMouse:
+                menu.MouseInput(e.message, e.point.x, e.point.y);
+                mustShow = true;
+                break;
+            case plat::DisplayEventKind::kResize:
+                // The menu was placed for the old size: it goes, and the window follows.
+                if (e.size.cx > 0 && e.size.cy > 0) m_control.ResizeHost(e.size.cx, e.size.cy);
+                menu.KeyInput(plat::kVkEscape, true);
+                mustShow = true;
+                break;
+            case plat::DisplayEventKind::kExposed: mustShow = true; break;
+            case plat::DisplayEventKind::kClose: m_closeAsked = true; break;
+            case plat::DisplayEventKind::kText:
+            case plat::DisplayEventKind::kComposition: break;
+            }
+        }
+        if (menu.IsEnded()) break;
+        if (mustShow && (picture = PictureFrom(render))) m_display.Show(*picture);
+    }
+    // The window shows without the menu once the control has carried out the choice.
+    return menu.IsEnded() ? plat::S_OK : plat::S_FALSE;
+}
+
 void WindowTarget::KeepMainWindowShown()
 {
     bool mustShow = false;
@@ -254,7 +433,8 @@ void WindowTarget::KeepMainWindowShown()
         if (e.kind == plat::DisplayEventKind::kResize && e.size.cx > 0 && e.size.cy > 0)
             m_control.ResizeHost(e.size.cx, e.size.cy);
         if (e.kind == plat::DisplayEventKind::kResize || e.kind == plat::DisplayEventKind::kExposed) mustShow = true;
-        if (e.kind == plat::DisplayEventKind::kClose) m_closed = true;
+        // Asked once the dialog is over: the dialog ends first (its owner is closing).
+        if (e.kind == plat::DisplayEventKind::kClose) m_closeAsked = true;
     }
     if (mustShow) ShowPicture();
 }
@@ -293,20 +473,34 @@ bool WindowTarget::Feed(const std::vector<plat::DisplayEvent>& events)
     for (const plat::DisplayEvent& e : events) {
         plat::HRESULT taken = plat::S_OK;
         switch (e.kind) {
-        case plat::DisplayEventKind::kKey: taken = m_control.KeyInput(e.virtualKey, e.down, e.textElsewhere); break;
+        case plat::DisplayEventKind::kKey:
+            if (e.virtualKey == plat::kVkControl) m_ctrlDown = e.down;
+            if (e.virtualKey == plat::kVkMenu) m_altDown = e.down;
+            if (e.virtualKey == plat::kVkShift) m_shiftDown = e.down;
+            // Ctrl+S is the window's: the control embedded in a page has no file of its own.
+            if (e.virtualKey == 'S' && e.down && m_ctrlDown && !m_altDown && !m_shiftDown) {
+                m_saveAsked = true;
+                break;
+            }
+            taken = m_control.KeyInput(e.virtualKey, e.down, e.textElsewhere);
+            if (!e.down) m_selectionMayChange = true;
+            break;
         case plat::DisplayEventKind::kText:
             taken = m_control.TypeText(e.text.data(), static_cast<std::int32_t>(e.text.size()));
             break;
         case plat::DisplayEventKind::kComposition: break; // the screen shows it; nothing is typed yet
         case plat::DisplayEventKind::kMouse:
+            if (e.message == plat::kWmMButtonDown) m_middleClick = e.point;
+            if (e.message == plat::kWmMButtonDown || e.message == plat::kWmMButtonUp) break;
             taken = m_control.MouseInput(e.message, e.point.x, e.point.y, e.keyFlags, e.wheelDelta);
+            if (e.message == plat::kWmLButtonUp || e.message == plat::kWmLButtonDblClk) m_selectionMayChange = true;
             break;
         case plat::DisplayEventKind::kResize:
             if (e.size.cx > 0 && e.size.cy > 0) m_control.ResizeHost(e.size.cx, e.size.cy);
             mustShow = true;
             break;
         case plat::DisplayEventKind::kExposed: mustShow = true; break;
-        case plat::DisplayEventKind::kClose: m_closed = true; break;
+        case plat::DisplayEventKind::kClose: m_closeAsked = true; break;
         }
         // S_FALSE: no window had the focus or was under the point.
         if (taken == plat::S_FALSE) m_inputIgnored = true;
@@ -328,6 +522,8 @@ void WindowTarget::PumpAndShow(bool mustShow)
         m_display.SetCursor(cursor);
         m_cursor = cursor;
     }
+    UpdateTitle();
+    HandleRequests();
 }
 
 void WindowTarget::ShowPicture()

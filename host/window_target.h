@@ -4,24 +4,32 @@
 // one; !clock lets that much time pass with the loop running. Pictures are screenshots of
 // the window as the display server has it. Dialogs and message boxes the control opens with
 // no answer queued are shown to the user: a box as the window system's message box, a
-// dialog in a window of its own, fed the user's input until it ends.
+// dialog in a window of its own, fed the user's input until it ends. The window keeps the
+// document's file: its title names it and marks unsaved changes, Ctrl+S saves to it, and a
+// close with unsaved changes asks first.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "control/control_window.h"
 #include "host/headless_target.h"
 #include "host/host_target.h"
+#include "platform/com/dispatch.h"
 #include "platform/display/display.h"
 
 namespace host {
 
 class WindowTarget : public HostTarget, public IModalSite {
 public:
-    WindowTarget(IControlWindow& control, plat::Display& display)
-        : m_control(control), m_direct(control), m_display(display) {}
+    WindowTarget(IControlWindow& control, plat::Dispatch& members, plat::Display& display)
+        : m_control(control), m_members(members), m_direct(control), m_display(display) {}
     ~WindowTarget() override { Close(); }
+
+    // The file the document was opened from, which Ctrl+S and the question on closing save
+    // to (UTF-8); empty: none yet.
+    void SetDocumentPath(const std::string& path);
 
     plat::HRESULT Open(int width, int height) override;
     void Close() override;
@@ -33,7 +41,7 @@ public:
     std::vector<FailedAnswerStep> TakeFailedAnswerSteps() override;
     int UnansweredModalCount() override;
     plat::HRESULT DoVerb(std::int32_t verb) override;
-    plat::HRESULT CloseWindow() override;
+    plat::HRESULT CloseWindow(CloseAnswer answer) override;
     void Settle() override;
     std::unique_ptr<plat::Bitmap> Picture() override;
 
@@ -41,6 +49,7 @@ public:
                                 std::int32_t textLength, std::uint32_t style, const std::int32_t* buttons,
                                 std::int32_t count, std::int32_t defaultButton) override;
     plat::HRESULT RunDialog(const char16_t* title, std::int32_t titleLength, IModalDialog& dialog) override;
+    plat::HRESULT RunMenu(IModalMenu& menu) override;
 
     // The message loop: waits for the user or the next timer, hands input to the control
     // and shows what changed, until the window is closed.
@@ -61,6 +70,21 @@ private:
     // How long the loop may wait for the user: until the control's next timer, bounded.
     int WaitTimeout();
 
+    // ---- the document's file ----
+    bool IsModified();
+    // Saves to the document's file; says so in a message box when it fails.
+    bool Save();
+    // Asked when the window closes: true when it may close (nothing unsaved, saved, or the
+    // user chose not to save).
+    bool MayClose();
+    // The title: the file's name, marked with a star while there are unsaved changes.
+    void UpdateTitle();
+    // Carries out the save and close the last input asked for, pastes the PRIMARY selection
+    // where the middle button was pressed and offers the document's selection as PRIMARY.
+    void HandleRequests();
+    void PastePrimary(plat::Point at);
+    void PublishSelection();
+
     // The screen's clipboard as the control reaches it.
     class ClipboardBridge final : public IDesktopClipboard {
     public:
@@ -73,6 +97,7 @@ private:
     };
 
     IControlWindow& m_control;
+    plat::Dispatch& m_members;
     // What goes to the control the same way with or without a screen: answers to dialogs,
     // the count of unanswered ones, the control's own picture.
     HeadlessTarget m_direct;
@@ -80,6 +105,18 @@ private:
     ClipboardBridge m_clipboard{m_display};
     bool m_open = false;
     bool m_closed = false;
+    // The user asked to close the window, or to save (Ctrl+S); handled after the input.
+    bool m_closeAsked = false;
+    bool m_saveAsked = false;
+    CloseAnswer m_closeAnswer = CloseAnswer::kAsk;
+    std::optional<plat::Point> m_middleClick;
+    // A button or key went up: the selection may have changed.
+    bool m_selectionMayChange = false;
+    plat::String m_primary;
+    std::string m_path;
+    std::string m_title = "Quiln";
+    // The modifiers held, as the key events said, for the window's own keys.
+    bool m_ctrlDown = false, m_altDown = false, m_shiftDown = false;
     // Some of the input the last action made went nowhere.
     bool m_inputIgnored = false;
     int m_cursor = 0;

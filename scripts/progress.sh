@@ -31,3 +31,21 @@ build_quietly() {
     return "$status"
   fi
 }
+
+# read_jobs ARGS...: sets `jobs` from "-j N" (or "-jN"; default: every core) and `args` to
+# the other arguments, in order. Exits with the usage when N is not a positive number.
+read_jobs() {
+  jobs=$(nproc)
+  args=()
+  while [[ $# -gt 0 ]]; do
+    case $1 in
+      -j) jobs=${2:-}; shift 2 || shift ;;
+      -j*) jobs=${1#-j}; shift ;;
+      *) args+=("$1"); shift ;;
+    esac
+  done
+  if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+    echo "usage: $0 [-j JOBS] ...: JOBS is a number of parallel build and test jobs" >&2
+    exit 1
+  fi
+}

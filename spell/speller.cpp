@@ -4,13 +4,23 @@
 
 #include "platform/base/system.h"
 
+bool IsInstalledModuleFolder(const plat::String& folder)
+{
+    plat::String trimmed = folder;
+    while (trimmed.size() > 1 && trimmed.back() == u'/') trimmed.pop_back();
+    constexpr plat::StringView kInstalled = u"/lib/quiln";
+    return trimmed.size() >= kInstalled.size() && trimmed.ends_with(kInstalled);
+}
+
 plat::String UserDictionaryFolder(const plat::String& folder)
 {
-    if (plat::FolderIsWritable(plat::Utf16ToUtf8(folder))) return folder;
+    const bool installed = IsInstalledModuleFolder(folder);
+    if (!installed && plat::FolderIsWritable(plat::Utf16ToUtf8(folder))) return folder;
     const std::string own = plat::UserDataDir();
-    // Without a folder of the user's, the words go where they always went (and are lost
-    // there if it stays unwritable, as before).
-    if (!plat::MakeFolders(own)) return folder;
+    // Without a folder of the user's, the words of a folder outside an installation go
+    // where they always went (and are lost there if it stays unwritable, as before); an
+    // installation's folder is never written, and its words are lost instead.
+    if (!plat::MakeFolders(own) && !installed) return folder;
     return plat::Utf8ToUtf16(own);
 }
 

@@ -9,10 +9,13 @@
 // with the terminating 0, so a longer word is never offered (rather than cut short).
 constexpr int kMaxSuggestionUnits = 255;
 
+// The folder the install rules put the libraries and dictionaries in, <prefix>/lib/quiln:
+// shared by every user of the machine, so nobody's words are written there, root's neither.
+bool IsInstalledModuleFolder(const plat::String& folder);
 // The folder the user dictionaries of a dictionary folder are read from and written to:
-// that folder when this process may write there; otherwise (a library installed under a
-// system prefix) the user's data folder, plat::UserDataDir, made with mode 0700 when
-// missing. Writing beside a folder nobody can write would lose every added word at unload.
+// that folder when this process may write there and it is no installation's; otherwise the
+// user's data folder, plat::UserDataDir, made with mode 0700 when missing. Writing beside a
+// folder nobody can write would lose every added word at unload.
 plat::String UserDictionaryFolder(const plat::String& folder);
 
 class CSpeller {

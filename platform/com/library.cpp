@@ -14,14 +14,20 @@ Library& Library::operator=(Library&& other) noexcept
     return *this;
 }
 
-bool Library::Load(const String& path)
+bool Library::Load(const String& path, std::string* error)
 {
     Free();
-    if (path.empty()) return false;
     const std::string file = Utf16ToUtf8(path);
     // A path with an embedded 0 would load some other file.
-    if (file.find('\0') != std::string::npos) return false;
+    if (path.empty() || file.find('\0') != std::string::npos) {
+        if (error) *error = "no such file";
+        return false;
+    }
     m_handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_handle && error) {
+        const char* why = dlerror();
+        *error = why ? why : "the loader gave no reason";
+    }
     return m_handle != nullptr;
 }
 

@@ -19,8 +19,9 @@ public:
 
     // Loads the library at the path, resolving all its symbols now and keeping them to
     // itself. An empty path is refused (the loader would hand out the program itself).
-    // Frees what was loaded before. False when the file cannot be loaded.
-    bool Load(const String& path);
+    // Frees what was loaded before. False when the file cannot be loaded, with the loader's
+    // reason in *error when given.
+    bool Load(const String& path, std::string* error = nullptr);
     bool IsLoaded() const { return m_handle != nullptr; }
     // The address of an exported symbol, null when the library lacks it or none is loaded.
     void* Symbol(const char* name) const;

@@ -5,8 +5,10 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
+#include <climits>
 #include <deque>
 #include <map>
 
@@ -70,20 +72,24 @@ std::vector<std::string> TextChunks(const std::string& utf8)
     return chunks;
 }
 
+// The text SDL gives for a selection (the clipboard, PRIMARY) when it holds any, freed
+// once taken.
+std::optional<String> TakeSdlText(bool held, char* (*get)())
+{
+    if (!held) return std::nullopt;
+    char* utf8 = get();
+    if (!utf8) return std::nullopt;
+    String text = Utf8ToUtf16(utf8);
+    SDL_free(utf8);
+    return text;
+}
+
 // The desktop's clipboard through SDL: Unicode text as UTF-8. SDL answers other programs'
 // requests for it while the window's events are pumped.
 class SdlDesktopClipboard final : public DesktopClipboard {
 public:
     void Export(StringView text) override { SDL_SetClipboardText(Utf16ToUtf8(text).c_str()); }
-    std::optional<String> Import() override
-    {
-        if (!SDL_HasClipboardText()) return std::nullopt;
-        char* utf8 = SDL_GetClipboardText();
-        if (!utf8) return std::nullopt;
-        String text = Utf8ToUtf16(utf8);
-        SDL_free(utf8);
-        return text;
-    }
+    std::optional<String> Import() override { return TakeSdlText(SDL_HasClipboardText(), SDL_GetClipboardText); }
 };
 
 // SDL has one queue for all its windows: the events of a window other than the one whose
@@ -159,6 +165,7 @@ public:
     SdlDisplay(SDL_Window* window) : m_window(window), m_windowId(SDL_GetWindowID(window))
     {
         Router().Opened(m_windowId);
+        m_input.SetRightAltIsAltGr(RightAltIsAltGr());
     }
     ~SdlDisplay() override
     {
@@ -194,6 +201,12 @@ public:
         if (cursor && cursor != SDL_GetCursor()) SDL_SetCursor(cursor);
     }
 
+    void SetTitle(const std::string& title) override
+    {
+        m_title = title;
+        ShowTitle(title);
+    }
+
     bool InjectText(StringView text) override;
     bool InjectKey(int virtualKey, unsigned modifiers) override;
     bool InjectClick(bool right, bool twice, Point at) override;
@@ -208,9 +221,17 @@ public:
 
     std::unique_ptr<Bitmap> Screenshot(std::string* error) override;
     DesktopClipboard& GetDesktopClipboard() override { return m_desktop; }
+    void SetPrimarySelection(StringView text) override { SDL_SetPrimarySelectionText(Utf16ToUtf8(text).c_str()); }
+    std::optional<String> GetPrimarySelection() override
+    {
+        return TakeSdlText(SDL_HasPrimarySelectionText(), SDL_GetPrimarySelectionText);
+    }
     std::optional<int> ShowMessageBox(const ScreenMessageBox& box, std::string* error) override;
 
 private:
+    // Whether the keyboard's layout makes the right Alt key a shift to the third level.
+    bool RightAltIsAltGr() const;
+    void ShowTitle(const std::string& title);
     bool PushKey(const SDL_Keysym& key, bool down);
     bool PushText(const std::string& utf8);
     void ShowComposition(const String& text);
@@ -302,8 +323,40 @@ std::optional<int> SdlDisplay::ShowMessageBox(const ScreenMessageBox& box, std::
 void SdlDisplay::ShowComposition(const String& text)
 {
     if (m_title.empty()) m_title = SDL_GetWindowTitle(m_window);
-    const std::string shown = text.empty() ? m_title : m_title + " — " + Utf16ToUtf8(text);
-    SDL_SetWindowTitle(m_window, shown.c_str());
+    ShowTitle(text.empty() ? m_title : m_title + " — " + Utf16ToUtf8(text));
+}
+
+bool SdlDisplay::RightAltIsAltGr() const
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(m_window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    // The right Alt key's place (X's keycode 108 on the evdev keyboards X servers use now)
+    // and what the layout puts there without modifiers.
+    constexpr KeyCode kRightAltKey = 108;
+    int perCode = 0;
+    KeySym* syms = XGetKeyboardMapping(info.info.x11.display, kRightAltKey, 1, &perCode);
+    if (!syms) return false;
+    const bool altGr = perCode > 0 && (syms[0] == XK_ISO_Level3_Shift || syms[0] == XK_Mode_switch);
+    XFree(syms);
+    return altGr;
+}
+
+void SdlDisplay::ShowTitle(const std::string& title)
+{
+    SDL_SetWindowTitle(m_window, title.c_str());
+    // SDL converts a later title through the process's locale, which mangles text beyond
+    // ASCII in the C locale: on X the UTF-8 title properties are set as they are.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(m_window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    ::Display* x = info.info.x11.display;
+    const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(title.data());
+    const int length = static_cast<int>(std::min<std::size_t>(title.size(), INT_MAX));
+    for (const char* name : {"_NET_WM_NAME", "WM_NAME"})
+        XChangeProperty(x, info.info.x11.window, XInternAtom(x, name, False), utf8, 8, PropModeReplace, bytes, length);
+    XFlush(x);
 }
 
 bool SdlDisplay::PushKey(const SDL_Keysym& key, bool down)

@@ -73,6 +73,8 @@ public:
     virtual ~Display() = default;
 
     virtual Size ClientSize() const = 0;
+    // The window's title, as the window system shows it (UTF-8).
+    virtual void SetTitle(const std::string& title) = 0;
     // Shows the picture at the top left of the window (grey where it does not reach).
     virtual bool Show(const Bitmap& picture) = 0;
 
@@ -109,6 +111,10 @@ public:
     // The desktop's clipboard, for Unicode text to and from other programs; SDL answers
     // their requests while WaitEvents runs.
     virtual DesktopClipboard& GetDesktopClipboard() = 0;
+    // The PRIMARY selection of X: the text selected last in any program, which a middle
+    // click pastes. Offered to others while WaitEvents runs; nothing when none holds text.
+    virtual void SetPrimarySelection(StringView text) = 0;
+    virtual std::optional<String> GetPrimarySelection() = 0;
 };
 
 } // namespace plat

@@ -203,6 +203,10 @@ std::optional<DisplayEvent> DisplayInput::Translate(const SDL_Event& event)
 std::optional<DisplayEvent> DisplayInput::Key(const SDL_KeyboardEvent& key)
 {
     m_modifiers = static_cast<SDL_Keymod>(key.keysym.mod);
+    if (m_rightAltIsAltGr) {
+        m_modifiers = static_cast<SDL_Keymod>(m_modifiers & ~KMOD_RALT);
+        if (key.keysym.scancode == SDL_SCANCODE_RALT) return std::nullopt;
+    }
     DisplayEvent out;
     out.kind = DisplayEventKind::kKey;
     out.virtualKey = VirtualKeyFor(key.keysym);
@@ -214,6 +218,7 @@ std::optional<DisplayEvent> DisplayInput::Key(const SDL_KeyboardEvent& key)
 
 std::optional<DisplayEvent> DisplayInput::Text(const char* utf8)
 {
+    if (m_rightAltIsAltGr) m_modifiers = static_cast<SDL_Keymod>(m_modifiers & ~KMOD_RALT);
     // The window system may still report the character of Ctrl+key or Alt+key; the key
     // itself went to the control as a command.
     if (ModifiersOf(m_modifiers) & (kModCtrl | kModAlt)) return std::nullopt;
@@ -227,8 +232,13 @@ std::optional<DisplayEvent> DisplayInput::Text(const char* utf8)
 std::optional<DisplayEvent> DisplayInput::Button(const SDL_MouseButtonEvent& button)
 {
     const bool left = button.button == SDL_BUTTON_LEFT;
-    if (!left && button.button != SDL_BUTTON_RIGHT) return std::nullopt;
     const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    // The middle button pastes the PRIMARY selection, as X programs do: the host takes it.
+    if (button.button == SDL_BUTTON_MIDDLE) {
+        m_pointer = Point(button.x, button.y);
+        return Mouse(down ? kWmMButtonDown : kWmMButtonUp, m_pointer);
+    }
+    if (!left && button.button != SDL_BUTTON_RIGHT) return std::nullopt;
     const unsigned bit = left ? kMkLButton : kMkRButton;
     m_buttons = down ? (m_buttons | bit) : (m_buttons & ~bit);
     m_pointer = Point(button.x, button.y);

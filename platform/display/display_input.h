@@ -30,6 +30,10 @@ unsigned ModifiersOf(SDL_Keymod modifiers);
 class DisplayInput {
 public:
     std::optional<DisplayEvent> Translate(const SDL_Event& event);
+    // On a layout whose right Alt key is AltGr (a shift to the third level, as on most
+    // European layouts), that key is no Alt: it sends no key of its own and the characters
+    // typed with it arrive as text.
+    void SetRightAltIsAltGr(bool altGr) { m_rightAltIsAltGr = altGr; }
 
 private:
     std::optional<DisplayEvent> Key(const SDL_KeyboardEvent& key);
@@ -39,6 +43,7 @@ private:
     DisplayEvent Mouse(unsigned message, Point point, int wheelDelta = 0) const;
 
     SDL_Keymod m_modifiers = KMOD_NONE;
+    bool m_rightAltIsAltGr = false;
     unsigned m_buttons = 0; // kMkLButton | kMkRButton
     Point m_pointer;
 };

@@ -25,9 +25,9 @@ struct Clipboard {
     ClipboardFailures failures;
     // Data changed since the clipboard was opened: it goes out to the desktop at closing.
     bool changed = false;
-    // The text last sent to or taken from the desktop's clipboard: while the desktop still
-    // holds it, our own formats beside it stay ours.
-    String exchanged;
+    // The text last sent to or taken from the desktop's clipboard (nothing: it held no text
+    // then): while the desktop still holds the same, our own formats beside it stay ours.
+    std::optional<String> exchanged;
 };
 
 Clipboard& Board()
@@ -48,17 +48,18 @@ auto FindData(unsigned format)
     return std::find_if(data.begin(), data.end(), [format](const auto& d) { return d.first == format; });
 }
 
-// Text another program put on the desktop's clipboard since our last exchange replaces
-// everything ours held: that program owns the clipboard now.
+// Whatever another program put on the desktop's clipboard since our last exchange replaces
+// everything ours held, even when it holds no text (a picture, rich text only): that program
+// owns the clipboard now, and what we held before must not be pasted in its place.
 void TakeDesktopText()
 {
     Clipboard& b = Board();
     if (!Desktop() || b.open) return;
     std::optional<String> text = Desktop()->Import();
-    if (!text || *text == b.exchanged) return;
-    b.exchanged = *text;
+    if (text == b.exchanged) return;
+    b.exchanged = text;
     b.data.clear();
-    b.data.emplace_back(kCfUnicodeText, UnicodeTextToBytes(*text));
+    if (text) b.data.emplace_back(kCfUnicodeText, UnicodeTextToBytes(*text));
     b.owner = nullptr;
 }
 
@@ -71,7 +72,7 @@ void GiveDesktopText()
     auto it = FindData(kCfUnicodeText);
     if (it == b.data.end()) return;
     b.exchanged = UnicodeTextFromBytes(it->second);
-    Desktop()->Export(b.exchanged);
+    Desktop()->Export(*b.exchanged);
 }
 
 std::vector<String>& RegisteredNames() // index i: format kFirstRegisteredFormat + i

@@ -47,6 +47,8 @@ enum MessageId : unsigned {
     kWmRButtonDown = 0x0204,
     kWmRButtonUp = 0x0205,
     kWmRButtonDblClk = 0x0206,
+    kWmMButtonDown = 0x0207,
+    kWmMButtonUp = 0x0208,
     kWmMouseWheel = 0x020A,      // wParam: key flags, signed delta (120 a notch); lParam: screen x, y
     kWmCaptureChanged = 0x0215,  // lParam: the window that takes the capture (Window*) or 0
     kWmIdleUpdateCmdUi = 0x0363, // wParam: TRUE; the idle update of bars and their buttons

@@ -36,7 +36,7 @@ struct ModalRecord {
     Window* window = nullptr;
     // A popup menu being tracked (menu.h), and the screen point where it opens; never kept
     // in the log.
-    const Menu* menu = nullptr;
+    Menu* menu = nullptr;
     Point point;
     // A modal loop's own step, run after the answerers: it handles what they queued and
     // returns the result the loop was ended with, which takes the place of their answer.

@@ -7,6 +7,7 @@
 #include "control/quiln_ctrl.h"
 #include "editor/password_dialogs.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/message.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/message_queue.h"
@@ -42,6 +43,9 @@ public:
         dialogTitles.emplace_back(title, std::size_t(titleLength));
         return user ? user(dialog) : plat::E_FAIL;
     }
+    // What the user does with a popup menu; returns what RunMenu returns.
+    std::function<plat::HRESULT(IModalMenu&)> menuUser;
+    plat::HRESULT RunMenu(IModalMenu& menu) override { return menuUser ? menuUser(menu) : plat::E_FAIL; }
 };
 
 class ModalSite : public uitest::UiTest {
@@ -157,6 +161,77 @@ TEST_F(ModalSite, ADialogRunsWithTheUsersInputUntilItEnds)
         EXPECT_EQ(dialog.m_password, c.password);
         EXPECT_EQ(m_site.dialogTitles, std::vector<plat::String>{u"文件口令"});
         EXPECT_TRUE(m_owner.IsWindowEnabled()) << "the owner is enabled again";
+    }
+}
+
+// A popup menu tracked over the host window with the user's keys and mouse: the command
+// chosen is what TrackPopupMenu returns; dismissed, or not shown, it chooses nothing.
+TEST_F(ModalSite, APopupMenuIsTrackedWithTheUsersKeysAndMouse)
+{
+    plat::Menu menu;
+    menu.AppendItem(plat::kMfString, 101, u"一");
+    menu.AppendItem(plat::kMfGrayed, 102, u"二");
+    menu.AppendSubmenu(u"三").AppendItem(plat::kMfString, 201, u"三之一");
+    menu.AppendSeparator();
+    menu.AppendItem(plat::kMfString, 104, u"四");
+    const plat::Point at(20, 30);
+    const plat::MenuLayout layout = plat::LayoutPopupMenu(menu, &m_owner);
+    // The middle of an item of the menu, in the host window's client coordinates (the owner
+    // is the top window at the screen's origin).
+    const auto middle = [&](int item) {
+        const plat::Rect r = layout.items[std::size_t(item)];
+        return plat::Point(at.x + (r.left + r.right) / 2, at.y + (r.top + r.bottom) / 2);
+    };
+    const auto keys = [](std::vector<int> pressed) {
+        return [pressed](IModalMenu& m) {
+            for (const int key : pressed) m.KeyInput(key, true), m.KeyInput(key, false);
+            return m.IsEnded() ? plat::S_OK : plat::S_FALSE;
+        };
+    };
+    const auto click = [](plat::Point p) {
+        return [p](IModalMenu& m) {
+            m.MouseInput(plat::kWmMouseMove, p.x, p.y);
+            m.MouseInput(plat::kWmLButtonDown, p.x, p.y);
+            m.MouseInput(plat::kWmLButtonUp, p.x, p.y);
+            return m.IsEnded() ? plat::S_OK : plat::S_FALSE;
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<plat::HRESULT(IModalMenu&)> user;
+        int chosen;
+    } cases[] = {
+        {"Down, Enter", keys({plat::kVkDown, plat::kVkReturn}), 101},
+        {"Down past the grayed item and the submenu", keys({plat::kVkDown, plat::kVkDown, plat::kVkDown, plat::kVkReturn}), 104},
+        {"Up wraps to the last", keys({plat::kVkUp, plat::kVkReturn}), 104},
+        {"Right opens the submenu", keys({plat::kVkDown, plat::kVkDown, plat::kVkRight, plat::kVkReturn}), 201},
+        {"Left closes it again", keys({plat::kVkDown, plat::kVkDown, plat::kVkRight, plat::kVkLeft, plat::kVkUp, plat::kVkReturn}), 101},
+        {"Esc", keys({plat::kVkDown, plat::kVkEscape}), 0},
+        {"a click on the last item", click(middle(4)), 104},
+        {"a click on the grayed item", click(middle(1)), -1},
+        {"a click outside", click(plat::Point(390, 290)), 0},
+        {"the window closed", [](IModalMenu&) { return plat::S_FALSE; }, 0},
+        {"not shown", [](IModalMenu&) { return plat::E_FAIL; }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool ended = false;
+        m_site.menuUser = [&](IModalMenu& m) {
+            std::int32_t width = 0, height = 0;
+            EXPECT_EQ(m.Render(&width, &height, nullptr, 0), plat::S_OK);
+            EXPECT_EQ(width, 400) << "the host window's picture, with the menu over it";
+            const plat::HRESULT hr = c.user(m);
+            ended = m.IsEnded();
+            return hr;
+        };
+        const int chosen = plat::TrackPopupMenu(menu, plat::kTpmReturnCmd, at, &m_owner);
+        // A click on a grayed item neither chooses nor ends the menu; the user goes away.
+        if (c.chosen < 0) {
+            EXPECT_FALSE(ended);
+            EXPECT_EQ(chosen, 0);
+        } else {
+            EXPECT_EQ(chosen, c.chosen);
+        }
     }
 }
 

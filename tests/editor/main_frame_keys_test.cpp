@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/combo_box.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/keyboard.h"
 #include "resources/res_accelerators.h"
@@ -129,6 +130,27 @@ TEST_F(FrameKeysTest, FilteredKeysElsewhereInTheFrameGoNowhere)
     EXPECT_EQ(Caret(), 3);
     // Other keys are the combo's.
     EXPECT_TRUE(m_commands.empty());
+}
+
+// Backspace and Delete edit the text of an edit field that has the focus (a combo's field,
+// a dialog's box); the document stays as it was.
+TEST_F(FrameKeysTest, BackspaceAndDeleteEditAnEditFieldsText)
+{
+    plat::Edit field;
+    ASSERT_TRUE(field.Create(&frame(), plat::Rect(10, 10, 120, 30), plat::kWsChild | plat::kWsVisible, 4321));
+    field.SetText(u"10.5");
+    plat::SetFocus(&field);
+    field.SetSel(2, 2);
+    Press(plat::kVkBack);
+    EXPECT_EQ(field.GetWindowText(), u"1.5");
+    Press(plat::kVkDelete);
+    EXPECT_EQ(field.GetWindowText(), u"15");
+    EXPECT_EQ(Text(), "abcdef");
+    EXPECT_EQ(Caret(), 3);
+    // The arrows stay the canvas's alone: in the field they go nowhere.
+    Press(plat::kVkLeft);
+    EXPECT_EQ(field.GetSelStart(), 1);
+    field.Destroy();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -93,8 +94,10 @@ TEST_F(HostProgram, RefusesWhatItCannotDo)
     } cases[] = {
         {{"register", "not-a-library.so"}, "cannot load not-a-library.so"},
         {{"unregister", "missing.so"}, "cannot load missing.so"},
-        {{"run", "missing-script.txt"}, "cannot read the script missing-script.txt"},
-        {{"run", "--window", "script.txt"}, "cannot read the script script.txt"},
+        {{"register", "missing.so"}, "cannot load missing.so: missing.so: cannot open shared object file"},
+        {{"run", "missing-script.txt"}, "cannot read the script missing-script.txt: No such file or directory"},
+        {{"run", "--window", "script.txt"}, "cannot read the script script.txt: No such file or directory"},
+        {{"help", "x"}, "usage: quiln-host"},
         {{"window"}, "register the control first"},
         {{"run"}, "usage: quiln-host"},
         {{"paint", "x"}, "usage: quiln-host"},
@@ -108,6 +111,19 @@ TEST_F(HostProgram, RefusesWhatItCannotDo)
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.out, "");
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    }
+}
+
+// Asked for, the usage goes to standard output and the host ends well.
+TEST_F(HostProgram, PrintsItsUsageWhenAsked)
+{
+    for (const char* asked : {"--help", "-h", "help"}) {
+        SCOPED_TRACE(asked);
+        const Outcome outcome = Host({asked});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.out.rfind("usage: quiln-host", 0), 0u) << outcome.out;
+        EXPECT_NE(outcome.out.find("Ctrl+S"), std::string::npos);
     }
 }
 
@@ -460,7 +476,13 @@ TEST_F(HostProgram, RunsTheExampleScript)
         EXPECT_NE(outcome.out.find(line), std::string::npos) << line;
     }
     EXPECT_EQ(outcome.out.find("ERROR"), std::string::npos) << outcome.out;
-    EXPECT_EQ(ReadText(m_dir / "sample.pdf").substr(0, 5), "%PDF-");
+    const std::string pdf = ReadText(m_dir / "sample.pdf");
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    // The run's clock started at the time of day: the PDF is dated this year, not 2000.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    EXPECT_NE(pdf.find("/CreationDate (D:" + std::to_string(local.tm_year + 1900)), std::string::npos);
     EXPECT_EQ(ReadText(m_dir / "sample.rtf").substr(0, 5), "{\\rtf");
     // The HTML page: the table as a table of its own, the text shape and the rectangle as
     // pictures in the folder beside it.

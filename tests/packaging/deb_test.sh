@@ -19,7 +19,8 @@ for path in \
     ./usr/bin/quiln-host ./usr/include/quiln.h ./usr/include/orthon.h \
     ./usr/lib/pkgconfig/quiln.pc ./usr/lib/pkgconfig/orthon.pc ./usr/lib/cmake/Quiln/QuilnConfig.cmake \
     ./usr/share/applications/quiln.desktop ./usr/share/icons/hicolor/scalable/apps/quiln.svg \
-    ./usr/share/mime/packages/quiln.xml; do
+    ./usr/share/mime/packages/quiln.xml ./usr/share/man/man1/quiln-host.1.gz \
+    ./usr/share/doc/quiln/copyright ./usr/share/doc/quiln/changelog.Debian.gz; do
   grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
 # The libraries' SONAME links point at the versioned files.
@@ -31,4 +32,21 @@ names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
 for lib in libc6 libstdc++6 libcairo2 libfontconfig1 libfreetype6 libpng16-16 libjpeg62-turbo libuuid1; do
   grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
 done
+# The binaries are stripped: no debug sections, and no symbols beyond the dynamic ones.
+dpkg-deb -x "$deb" "$work/root"
+for binary in usr/lib/quiln/libQuiln.so.1.0.0 usr/lib/quiln/libOrthon.so.1.0.0 usr/bin/quiln-host; do
+  if readelf -S "$work/root/$binary" | grep -qE '\.debug_|\.symtab'; then
+    fail "$binary is not stripped"
+  fi
+done
+[[ -n $(dpkg-deb --field "$deb" Description | sed -n '2p') ]] || fail "the package has no long description"
+[[ $(dpkg-deb --field "$deb" Maintainer) != *localhost* ]] || fail "the maintainer's address is on localhost"
+echo "deb_test: installed size $(dpkg-deb --field "$deb" Installed-Size) KiB"
+# Debian's own checker finds no error in the package, when it is installed.
+if command -v lintian >/dev/null; then
+  if ! lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1; then
+    cat "$work/lintian.txt" >&2
+    fail "lintian found errors in the package"
+  fi
+fi
 echo "deb_test: ok"

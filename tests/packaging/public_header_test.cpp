@@ -299,6 +299,7 @@ public:
     {
         return Mark("TakeFailedModalStep");
     }
+    plat::HRESULT GetSelectedText(char16_t*, std::int32_t, std::int32_t*) override { return Mark("GetSelectedText"); }
 
 private:
     plat::HRESULT Mark(const char* name)
@@ -341,6 +342,7 @@ TEST(PublicHeader, TheControlWindowsMembersKeepTheirSlots)
         {"ConnectDesktopClipboard", [&] { return host->ConnectDesktopClipboard(nullptr); }},
         {"AnswerNextModalSteps", [&] { return host->AnswerNextModalSteps(1, &step, 1, 7); }},
         {"TakeFailedModalStep", [&] { return host->TakeFailedModalStep(&n, &n, &n, &n); }},
+        {"GetSelectedText", [&] { return host->GetSelectedText(nullptr, 0, &n); }},
     };
     for (const auto& c : cases) {
         slots.called.clear();

@@ -154,6 +154,30 @@ TEST(DisplayInput, EveryKeyWeCanMakeTranslatesBackToItself)
     EXPECT_GT(made, 26 + 10 + 12);
 }
 
+// On a layout whose right Alt key is AltGr, the key and the letters typed with it are text
+// (AltGr+Q gives "@" on a German keyboard); on others the right Alt is an Alt like the left.
+TEST(DisplayInput, AltGrTypesTextWhereTheLayoutHasIt)
+{
+    for (const bool altGr : {true, false}) {
+        SCOPED_TRACE(altGr ? "AltGr layout" : "right Alt is Alt");
+        DisplayInput input;
+        input.SetRightAltIsAltGr(altGr);
+        const std::optional<DisplayEvent> shift = input.Translate(KeyEvent(true, SDLK_RALT, SDL_SCANCODE_RALT, KMOD_RALT));
+        EXPECT_EQ(shift.has_value(), !altGr);
+        if (shift) EXPECT_EQ(shift->virtualKey, plat::kVkMenu);
+        const std::optional<DisplayEvent> q = input.Translate(KeyEvent(true, SDLK_q, SDL_SCANCODE_Q, KMOD_RALT));
+        ASSERT_TRUE(q);
+        EXPECT_EQ(q->virtualKey, 'Q');
+        EXPECT_EQ(q->textElsewhere, altGr) << "with AltGr the character comes as text";
+        const std::optional<DisplayEvent> at = input.Translate(TextEvent("@"));
+        EXPECT_EQ(at.has_value(), altGr);
+        if (at) EXPECT_EQ(at->text, u"@");
+        // Ctrl with AltGr is still a command.
+        input.Translate(KeyEvent(true, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL | KMOD_RALT));
+        EXPECT_FALSE(input.Translate(TextEvent("@")));
+    }
+}
+
 TEST(DisplayInput, TextIsUtf16AndTextTypedWithCtrlOrAltIsDropped)
 {
     DisplayInput input;
@@ -202,7 +226,10 @@ TEST(DisplayInput, MouseButtonsAndWheelBecomeMouseMessagesWithTheirKeyFlags)
         {"second press", ButtonEvent(true, SDL_BUTTON_LEFT, 2, 30, 40), plat::kWmLButtonDblClk, {30, 40},
          plat::kMkLButton, 0},
         {"up after it", ButtonEvent(false, SDL_BUTTON_LEFT, 2, 30, 40), plat::kWmLButtonUp, {30, 40}, 0, 0},
-        {"middle button", ButtonEvent(true, SDL_BUTTON_MIDDLE, 1, 30, 40), 0, {}, 0, 0},
+        {"middle button (which pastes PRIMARY)", ButtonEvent(true, SDL_BUTTON_MIDDLE, 1, 30, 40), plat::kWmMButtonDown,
+         {30, 40}, 0, 0},
+        {"middle up", ButtonEvent(false, SDL_BUTTON_MIDDLE, 1, 31, 41), plat::kWmMButtonUp, {31, 41}, 0, 0},
+        {"another button", ButtonEvent(true, SDL_BUTTON_X1, 1, 30, 40), 0, {}, 0, 0},
         {"Shift goes down", KeyEvent(true, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT), 0, {}, 0, 0},
         {"right down with Shift", ButtonEvent(true, SDL_BUTTON_RIGHT, 1, 5, 6), plat::kWmRButtonDown, {5, 6},
          plat::kMkRButton | plat::kMkShift, 0},

@@ -7,6 +7,7 @@
 #
 #   with_xvfb.sh display_window_dialogs_test.sh QUILN_HOST LIBQUILN
 set -euo pipefail
+support=$(cd "$(dirname "$0")/../support" && pwd)
 host=$1 library=$2
 
 for tool in xdotool xwininfo; do
@@ -43,33 +44,7 @@ StatisticsAscii
 !close
 SCRIPT
 
-# Waits for conditions rather than for set times, generously, for a loaded machine.
-tries=600 # of 0.1 s
-# The id of a window with exactly this title other than the ids given after it.
-find_window() {
-  local title=$1 w
-  shift
-  for _ in $(seq $tries); do
-    kill -0 "$pid" 2>/dev/null || { echo "the host ended while waiting for \"$title\"" >&2; return 1; }
-    # The top windows as the server lists them (a message box of SDL's has no class, so
-    # xdotool's own search passes it by).
-    for w in $(xwininfo -root -children 2>/dev/null | grep -o '^ *0x[0-9a-f]*'); do
-      [[ " $* " == *" $w "* ]] && continue
-      [[ $(xdotool getwindowname "$w" 2>/dev/null) == "$title" ]] && { echo "$w"; return 0; }
-    done
-    sleep 0.1
-  done
-  echo "no window \"$title\" showed" >&2
-  return 1
-}
-wait_gone() {
-  for _ in $(seq $tries); do
-    xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  echo "window $1 stayed open" >&2
-  return 1
-}
+source "$support/x_windows.sh"
 # Focus on the window, then the keys as the keyboard gives them (XTEST).
 type_into() {
   xdotool windowfocus --sync "$1"

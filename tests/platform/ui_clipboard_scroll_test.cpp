@@ -162,8 +162,17 @@ TEST_F(Clipboard, UnicodeTextIsExchangedWithTheDesktop)
     EXPECT_EQ(desktop.held, std::optional<plat::String>(u"theirs\nline"));
     EXPECT_TRUE(plat::IsClipboardFormatAvailable(block));
 
-    // An empty desktop clipboard takes nothing away.
+    // Another program's clipboard without text (a picture, rich text only) replaces ours
+    // too: neither our block nor the text we last saw is pasted in its place.
     desktop.held.reset();
+    EXPECT_FALSE(plat::IsClipboardFormatAvailable(block));
+    EXPECT_FALSE(plat::IsClipboardFormatAvailable(plat::kCfUnicodeText));
+    EXPECT_EQ(plat::GetClipboardOwner(), nullptr);
+    // Once that is known, a copy of ours without text stays ours while nothing changes.
+    ASSERT_TRUE(plat::OpenClipboard(&m_view));
+    ASSERT_TRUE(plat::EmptyClipboard());
+    ASSERT_TRUE(plat::SetClipboardData(block, Bytes{4}));
+    ASSERT_TRUE(plat::CloseClipboard());
     EXPECT_TRUE(plat::IsClipboardFormatAvailable(block));
     plat::SetDesktopClipboard(nullptr);
     const int imports = desktop.imports;

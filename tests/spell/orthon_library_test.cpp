@@ -473,4 +473,40 @@ TEST(OrthonReadOnlyFolder, UserWordsLiveInTheUsersDataFolder)
     fs::remove_all(base);
 }
 
+// An installed folder (<prefix>/lib/quiln) is shared by every user: even one who may write
+// there (root) keeps the words in the data folder, and nothing is written beside the library.
+TEST(OrthonInstalledFolder, UserWordsNeverGoBesideAnInstalledLibrary)
+{
+    char pattern[] = "/tmp/orthon-inst-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path base = pattern;
+    const fs::path dicts = base / "usr" / "lib" / "quiln";
+    const fs::path data = base / "home" / "share";
+    fs::create_directories(dicts);
+    fs::create_symlink(fs::path(kDictionaryDir) / "ViZavizivu.riv", dicts / "ViZavizivu.riv");
+    std::ofstream(dicts / "QlRussia.dic", std::ios::binary) << std::string("\x3c\x04\x38\x04\x40\x04\0\0", 8);
+
+    testsupport::RunInChildProcesses(1, [&](int) {
+        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+        ::setenv("HOME", (base / "home").c_str(), 1);
+        Orthon lib;
+        lib.Open();
+        lib.Load(dicts.string() + "/");
+        lib.Add(u"quilnish");
+        lib.Close();
+        lib.Open();
+        lib.Load(dicts.string());
+        EXPECT_TRUE(lib.Check(u"quilnish"));
+        lib.Close();
+        return testing::Test::HasFailure() ? 1 : 0;
+    });
+
+    std::vector<std::string> beside;
+    for (const auto& e : fs::directory_iterator(dicts)) beside.push_back(e.path().filename().string());
+    std::sort(beside.begin(), beside.end());
+    EXPECT_EQ(beside, (std::vector<std::string>{"QlRussia.dic", "ViZavizivu.riv"}));
+    EXPECT_TRUE(fs::exists(data / "quiln" / "QlUser.dic"));
+    fs::remove_all(base);
+}
+
 } // namespace

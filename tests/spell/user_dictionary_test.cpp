@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "spell/english_dictionary.h"
+#include "spell/speller.h"
 #include "spell/english_speller.h"
 #include "spell/russian_speller.h"
 #include "spell/russian_word_list.h"
@@ -241,4 +242,22 @@ TEST_F(UserDictionaries, DictionaryThatIsNotARegularFileIsLeftAlone)
             EXPECT_EQ(after, names) << "nothing left beside it";
         }
     }
+}
+
+// Only an installation's own folder, <prefix>/lib/quiln, is kept clear of user words; a
+// build's folder or one merely named alike is not.
+TEST(UserDictionaryFolder, AnInstallationsFolderIsKnownByItsPlace)
+{
+    const struct {
+        const char16_t* folder;
+        bool installed;
+    } rows[] = {
+        {u"/usr/lib/quiln", true},
+        {u"/opt/x/lib/quiln//", true},
+        {u"/home/me/quiln/build/bin", false},
+        {u"/usr/lib/quilnx", false},
+        {u"lib/quiln", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(IsInstalledModuleFolder(row.folder), row.installed) << plat::Utf16ToUtf8(row.folder);
 }

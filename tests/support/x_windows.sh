@@ -1,0 +1,31 @@
+# Shared by the window tests run under with_xvfb.sh: finding the host's windows by title and
+# waiting for them to go. Waits for conditions rather than for set times, generously, for a
+# loaded machine. Needs `pid` (the host's process) set by the test.
+tries=600 # of 0.1 s
+
+# The id of a top window with exactly this title, other than the ids given after it.
+find_window() {
+  local title=$1 w
+  shift
+  for _ in $(seq $tries); do
+    kill -0 "$pid" 2>/dev/null || { echo "the host ended while waiting for \"$title\"" >&2; return 1; }
+    # The top windows as the server lists them (a message box of SDL's has no class, so
+    # xdotool's own search passes it by).
+    for w in $(xwininfo -root -children 2>/dev/null | grep -o '^ *0x[0-9a-f]*'); do
+      [[ " $* " == *" $w "* ]] && continue
+      [[ $(xdotool getwindowname "$w" 2>/dev/null) == "$title" ]] && { echo "$w"; return 0; }
+    done
+    sleep 0.1
+  done
+  echo "no window \"$title\" showed" >&2
+  return 1
+}
+
+wait_gone() {
+  for _ in $(seq $tries); do
+    xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  echo "window $1 stayed open" >&2
+  return 1
+}
