@@ -1,7 +1,7 @@
 // Saving and reopening a native file that embeds one large clip (200 MB unless a size in
 // MB is given): the clip goes through the sound store, whose entries are copied in chunks
 // between the working copy and the file. Reports each step's MB/s beside a plain file
-// copy of the same bytes, and the peak resident memory during each step above what the
+// copy of the same bytes (also made durable, as the save is), and the peak resident memory during each step above what the
 // process held before it (the clip must stream, never be held whole).
 //   bench_clip_file [MB] [runs]
 #include <algorithm>
@@ -20,6 +20,9 @@
 #include "document/ql_doc.h"
 #include "media/media_kinds.h"
 #include "platform/base/system.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,7 +95,7 @@ int main(int argc, char** argv)
     const double bytes = double(mb) * (1 << 20);
     const plat::String file = plat::Utf8ToUtf16((dir / "large.qln").string());
 
-    std::vector<double> copy, save, open;
+    std::vector<double> copy, synced, save, open;
     long copyPeak = 0, savePeak = 0, openPeak = 0;
     Document source;
     if (source.doc.InsertAudio(plat::Utf8ToUtf16(clip.string()), 1000, u"", 1440, 2000, 1500, 1500) != 1) {
@@ -101,6 +104,14 @@ int main(int argc, char** argv)
     }
     for (int r = 0; r < runs; ++r) {
         const Step c = Measure([&] { fs::copy_file(clip, dir / "copy.wav", fs::copy_options::overwrite_existing); });
+        // The save makes its file durable before it replaces the old one: the fair copy
+        // does the same.
+        const Step cs = Measure([&] {
+            fs::copy_file(clip, dir / "synced.wav", fs::copy_options::overwrite_existing);
+            const int fd = ::open((dir / "synced.wav").c_str(), O_RDONLY);
+            if (fd < 0 || ::fsync(fd) != 0) std::abort();
+            ::close(fd);
+        });
         const Step s = Measure([&] {
             if (source.doc.FileSave(file) != 1) std::abort();
         });
@@ -109,6 +120,7 @@ int main(int argc, char** argv)
             if (reader.doc.FileOpen(file, false) != 1 || reader.doc.GetBody()->GetObjectCount() != 1) std::abort();
         });
         copy.push_back(bytes / c.seconds / 1e6);
+        synced.push_back(bytes / cs.seconds / 1e6);
         save.push_back(bytes / s.seconds / 1e6);
         open.push_back(bytes / o.seconds / 1e6);
         copyPeak = std::max(copyPeak, c.peakAboveKb);
@@ -117,6 +129,7 @@ int main(int argc, char** argv)
     }
     std::printf("clip %ld MB, %d runs (medians)\n", mb, runs);
     std::printf("file copy  %8.1f MB/s   peak +%ld kB\n", Median(copy), copyPeak);
+    std::printf("copy+fsync %8.1f MB/s\n", Median(synced));
     std::printf("FileSave   %8.1f MB/s   peak +%ld kB\n", Median(save), savePeak);
     std::printf("FileOpen   %8.1f MB/s   peak +%ld kB\n", Median(open), openPeak);
     fs::remove_all(dir);
