@@ -7,18 +7,23 @@
 #include <memory>
 
 #include "document/doc_context.h"
+#include "document/doc_frame.h"
 #include "document/format_state.h"
+#include "document/html_export.h"
 #include "document/names.h"
 #include "document/render_context.h"
 #include "document/statistics.h"
 #include "document/units.h"
 #include "media/audio_dlgs.h"
+#include "media/clip_play_rule.h"
+#include "media/external_player.h"
 #include "media/external_editor.h"
 #include "media/jpeg_file_saver.h"
 #include "media/media_store.h"
 #include "media/object_handles.h"
 #include "media/video_dlgs.h"
 #include "media/video_player_wnd.h"
+#include "objects/object_prop_dlg.h"
 #include "objects/point_list.h"
 #include "platform/base/saturate.h"
 #include "platform/file/archive.h"
@@ -30,6 +35,7 @@
 #include "platform/ui/focus.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window.h"
+#include "resources/res_dib.h"
 
 namespace {
 
@@ -76,9 +82,76 @@ bool Inside(const plat::Rect& r, int x, int y)
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
+// A scratch JPEG for a poster on its way into the image store.
+plat::String NewPosterScratchPath()
+{
+    return GetTempDir() + u"Video" + NewGuidString() + u".jpg";
+}
+
+// The JPEG joins the image store (de-duplicated) and the scratch file goes; its key, empty
+// when it could not join.
+plat::String TakePosterFile(CDocContext& doc, const plat::String& jpeg)
+{
+    plat::String key = doc.GetImageStore().AddFile(jpeg, 1);
+    std::error_code ignored;
+    std::filesystem::remove(plat::Utf16ToUtf8(jpeg), ignored);
+    return key;
+}
+
+// Frame `frame` of the local clip at width x height by our player, into the image store;
+// empty when the player could not give the frame.
+plat::String GrabPosterFrame(CDocContext& doc, const plat::String& clip, int width, int height, int frame)
+{
+    std::unique_ptr<plat::Bitmap> picture;
+    {
+        CVideoPlayerWnd player;
+        picture = player.GrabFrame(clip, width, height, frame);
+        player.Close();
+    }
+    if (!picture) return plat::String();
+    const plat::String jpeg = NewPosterScratchPath();
+    if (!CJpegFileSaver(plat::FileDurability::kScratch).SaveBitmap(jpeg, picture.get())) {
+        std::error_code ignored;
+        std::filesystem::remove(plat::Utf16ToUtf8(jpeg), ignored);
+        return plat::String();
+    }
+    return TakePosterFile(doc, jpeg);
+}
+
+// The poster's picture from the image store into the cache (left empty without a file).
+void LoadPoster(CDocContext* doc, const plat::String& key, CImageCache& poster)
+{
+    poster.Release();
+    if (!doc || key.empty()) return;
+    const plat::String path = doc->GetImageStore().GetFilePath(key);
+    if (!path.empty()) poster.Load(path);
+}
+
 } // namespace
 
 // ---- what both clips share ----
+
+CMediaStore* CClipObject::Store() const
+{
+    if (!m_doc) return nullptr;
+    if (IsAudio()) return &m_doc->GetAudioStore();
+    return &m_doc->GetVideoStore();
+}
+
+bool CClipObject::TakeClip(const CNewObjectSource& source, plat::String* posterKey)
+{
+    if (!m_doc) return false;
+    // A local clip that is not there inserts nothing.
+    if (IsAudio()) {
+        if (!IsStorableClip(source.path, {u"http:"})) return false;
+        m_key = m_doc->GetAudioStore().AddFile(source.path);
+    } else {
+        if (!IsStorableClip(source.path, {u"http:", u"rtsp:"})) return false;
+        m_key = m_doc->GetVideoStore().AddFile(source.path);
+    }
+    if (posterKey && !source.poster.empty()) *posterKey = m_doc->GetImageStore().AddFile(source.poster, 1);
+    return true;
+}
 
 CMediaStoreEntry* CClipObject::Entry() const
 {
@@ -190,6 +263,8 @@ int CClipObject::GetExportKind() const
 {
     const CMediaStoreEntry* entry = Entry();
     if (!entry) return CFloatObject::GetExportKind();
+    // A link of any kind exports its address: copying from an address would write nothing.
+    if (entry->GetInfo().IsRtspLink()) return 6;
     return entry->GetInfo().IsHttpLink() ? 7 : LocalExportKind();
 }
 
@@ -197,14 +272,14 @@ plat::String CClipObject::GetExportExt() const
 {
     const CMediaStoreEntry* entry = Entry();
     if (!entry) return CFloatObject::GetExportExt();
-    return entry->GetInfo().IsHttpLink() ? plat::String(u".txt") : entry->GetInfo().GetExt();
+    return entry->GetInfo().IsLink() ? plat::String(u".txt") : entry->GetInfo().GetExt();
 }
 
 bool CClipObject::ExportFile(const plat::String& path)
 {
     const CMediaStoreEntry* entry = Entry();
     if (!entry) return CFloatObject::ExportFile(path);
-    if (!entry->GetInfo().IsHttpLink()) return plat::CopyFile(entry->GetFilePath(), path, false);
+    if (!entry->GetInfo().IsLink()) return plat::CopyFile(entry->GetFilePath(), path, false);
     // The address, as the text of the file and nothing else.
     const std::string address = plat::Utf16ToCp936(entry->GetInfo().GetUrl());
     std::FILE* file = std::fopen(plat::Utf16ToUtf8(path).c_str(), "w+");
@@ -245,8 +320,8 @@ plat::String CClipObject::RekeyFromClipboard(const plat::String& key, const plat
     CMediaStore* store = Store();
     if (!store || !store->GetInfo(key).IsEmpty() || path.empty()) return key;
     // Copied from another document: the clip joins this document's store.
-    if (IsVideo()) return m_doc->GetVideoStore().AddFile(path);
-    return m_doc->GetAudioStore().AddFile(path);
+    if (IsAudio()) return m_doc->GetAudioStore().AddFile(path);
+    return m_doc->GetVideoStore().AddFile(path);
 }
 
 // ---- the video clip ----
@@ -258,11 +333,6 @@ CVideoObject::~CVideoObject()
     m_poster.Release();
 }
 
-CMediaStore* CVideoObject::Store() const
-{
-    return m_doc ? &m_doc->GetVideoStore() : nullptr;
-}
-
 bool CVideoObject::TakeSource(const CNewObjectSource& source)
 {
     if (!m_doc) return false;
@@ -272,11 +342,7 @@ bool CVideoObject::TakeSource(const CNewObjectSource& source)
     m_startFrame = 0;
     m_endFrame = m_length;
     m_insertFlag = source.insertFlag;
-    // A local clip that is not there inserts nothing.
-    if (!IsStorableClip(source.path, {u"http:", u"rtsp:"})) return false;
-    m_key = m_doc->GetVideoStore().AddFile(source.path);
-    if (!source.poster.empty()) m_posterKey = m_doc->GetImageStore().AddFile(source.poster, 1);
-    return true;
+    return TakeClip(source, &m_posterKey);
 }
 
 void CVideoObject::Load(plat::Archive& ar, int mode)
@@ -343,32 +409,15 @@ bool CVideoObject::GrabPoster()
     const CMediaStoreEntry* entry = Entry();
     // Our player never fetches an address: a linked clip has no poster.
     if (!m_doc || !entry || !entry->IsLocal()) return false;
-    std::unique_ptr<plat::Bitmap> frame;
-    {
-        CVideoPlayerWnd player;
-        frame = player.GrabFrame(entry->GetFilePath(), m_naturalWidth, m_naturalHeight, m_startFrame);
-        player.Close();
-    }
-    if (!frame) return false;
-    const plat::String jpeg = GetTempDir() + u"Video" + NewGuidString() + u".jpg";
-    bool grabbed = false;
-    if (CJpegFileSaver(plat::FileDurability::kScratch).SaveBitmap(jpeg, frame.get())) {
-        m_posterKey = m_doc->GetImageStore().AddFile(jpeg, 1);
-        grabbed = !m_posterKey.empty();
-    }
-    std::error_code ignored;
-    std::filesystem::remove(plat::Utf16ToUtf8(jpeg), ignored);
-    return grabbed;
+    m_posterKey = GrabPosterFrame(*m_doc, entry->GetFilePath(), m_naturalWidth, m_naturalHeight, m_startFrame);
+    return !m_posterKey.empty();
 }
 
 int CVideoObject::OnLoaded()
 {
     m_poster.Release();
     if (m_posterKey.empty()) GrabPoster();
-    if (m_doc && !m_posterKey.empty()) {
-        const plat::String path = m_doc->GetImageStore().GetFilePath(m_posterKey);
-        if (!path.empty()) m_poster.Load(path);
-    }
+    LoadPoster(m_doc, m_posterKey, m_poster);
     return 1;
 }
 
@@ -435,21 +484,13 @@ int CVideoObject::RunEditor(const plat::String& copy)
 
 CAudioObject::CAudioObject(CDocContext* doc, CDocNode* parent) : CClipObject(doc, parent, kNodeAudio) {}
 
-CMediaStore* CAudioObject::Store() const
-{
-    return m_doc ? &m_doc->GetAudioStore() : nullptr;
-}
-
 bool CAudioObject::TakeSource(const CNewObjectSource& source)
 {
     if (!m_doc) return false;
     m_length = std::max(source.clipLength, 0);
     m_startMs = 0;
     m_endMs = m_length;
-    // A local clip that is not there inserts nothing.
-    if (!IsStorableClip(source.path, {u"http:"})) return false;
-    m_key = m_doc->GetAudioStore().AddFile(source.path);
-    return true;
+    return TakeClip(source, nullptr);
 }
 
 void CAudioObject::Load(plat::Archive& ar, int mode)
@@ -564,4 +605,314 @@ const plat::Bitmap& AudioClipPicture()
         return bitmap;
     }();
     return *picture;
+}
+
+// ---- the clips of the companion player's kinds ----
+
+CStreamClipObject::~CStreamClipObject()
+{
+    m_poster.Release();
+}
+
+bool CStreamClipObject::TakeSource(const CNewObjectSource& source)
+{
+    return TakeClip(source, &m_posterKey);
+}
+
+void CStreamClipObject::Load(plat::Archive& ar, int mode)
+{
+    LoadBase(ar, mode);
+    plat::String key = ar.ReadString();
+    plat::String posterKey;
+    if (mode == kArchiveClipboard) {
+        const plat::String clipPath = ar.ReadString();
+        posterKey = ar.ReadString();
+        key = RekeyFromClipboard(key, clipPath);
+    } else if (mode == kArchiveUndo) {
+        posterKey = ar.ReadString();
+    } else if (mode == kArchiveFile || mode == kArchiveInsert) {
+        if (m_doc && m_doc->GetFileVersion() == kVersionOneZero) SkipReserved(ar);
+        else posterKey = ar.ReadString();
+    }
+    m_key = std::move(key);
+    m_posterKey = std::move(posterKey);
+    // As the video's: OnLoaded, called by whoever loads the record, makes or loads the poster.
+}
+
+void CStreamClipObject::Save(plat::Archive& ar, int mode, int dx, int dy)
+{
+    SaveBase(ar, mode, dx, dy);
+    ar.WriteString(m_key);
+    if (mode == kArchiveClipboard) ar.WriteString(ClipPath());
+    if (mode >= kArchiveFile && mode <= kArchiveInsert) ar.WriteString(m_posterKey);
+}
+
+void CStreamClipObject::PrepareItems()
+{
+    if (!m_doc) return;
+    m_doc->GetVideoStore().MarkUsed(m_key);
+    if (!m_posterKey.empty()) m_doc->GetImageStore().MarkUsed(m_posterKey);
+}
+
+bool CStreamClipObject::AskCompanionForPoster(const plat::String& media)
+{
+    // Asked only of an installed companion: without one the wait would hold every open,
+    // undo and paste of the clip for nothing.
+    if (!CompanionInstalled()) return false;
+    const plat::String jpeg = NewPosterScratchPath();
+    CExternalPlayer player;
+    player.WriteRequest(CExternalPlayer::kPoster, media, jpeg);
+    player.LaunchCompanion(media);
+    CDocFrame* frame = m_doc->GetFrame();
+    const bool ready = player.WaitForPoster([frame](bool show) {
+        if (frame) frame->ShowWaitCursor(show);
+    });
+    if (ready) {
+        m_posterKey = TakePosterFile(*m_doc, jpeg);
+    } else {
+        std::error_code ignored;
+        std::filesystem::remove(plat::Utf16ToUtf8(jpeg), ignored);
+    }
+    return !m_posterKey.empty();
+}
+
+bool CStreamClipObject::MakePoster()
+{
+    const CMediaStoreEntry* entry = Entry();
+    if (!m_doc || !entry) return false;
+    if (entry->IsLocal()) {
+        m_posterKey = GrabPosterFrame(*m_doc, entry->GetFilePath(), kNaturalWidth, kNaturalHeight, 0);
+        if (!m_posterKey.empty()) return true;
+    }
+    return AskCompanionForPoster(entry->GetFilePath());
+}
+
+int CStreamClipObject::OnLoaded()
+{
+    m_poster.Release();
+    if (m_posterKey.empty()) {
+        // No idle updates fall due while the poster is being made.
+        CDocFrame* frame = m_doc ? m_doc->GetFrame() : nullptr;
+        if (frame) frame->StopIdleTimer();
+        MakePoster();
+        if (frame) frame->StartIdleTimer();
+    }
+    LoadPoster(m_doc, m_posterKey, m_poster);
+    return 1;
+}
+
+void CStreamClipObject::Draw(plat::Dc& dc, double zoom, int x0, int y0, int pass, CRenderContext& rc)
+{
+    const plat::Rect area = PictureArea(dc, zoom, x0, y0);
+    if (m_poster.HasPicture()) {
+        m_poster.DrawTransparent(dc, area.left, area.top, area.Width(), area.Height(), 0.0);
+    } else {
+        // No poster, or one whose picture is not in this document's store.
+        CResDib placeholder;
+        if (placeholder.Load(PlaceholderName())) placeholder.Draw(dc, area.left, area.top, area.Width(), area.Height());
+    }
+    CFloatObject::Draw(dc, zoom, x0, y0, pass, rc);
+}
+
+void CStreamClipObject::CountStatistics(CStatistics& stats) const
+{
+    stats[CStatistics::kVideo] += 1;
+}
+
+int CStreamClipObject::ShowProperties()
+{
+    CObjectPropDlg dialog(m_doc ? m_doc->GetDialogParent() : nullptr);
+    dialog.m_noteEditable = 1;
+    return RunWrapProperties(*this, dialog, true);
+}
+
+int CStreamClipObject::Play()
+{
+    PlayClipByRule(ClipPath(), PlayerRectOnScreen(), m_doc ? m_doc->GetDialogParent() : nullptr, false);
+    FocusCanvas();
+    return 1;
+}
+
+CRealMediaObject::CRealMediaObject(CDocContext* doc, CDocNode* parent)
+    : CStreamClipObject(doc, parent, kNodeRealMedia)
+{
+}
+
+CFlashObject::CFlashObject(CDocContext* doc, CDocNode* parent) : CStreamClipObject(doc, parent, kNodeFlash) {}
+
+CWmvObject::CWmvObject(CDocContext* doc, CDocNode* parent) : CStreamClipObject(doc, parent, kNodeWmv) {}
+
+// ---- the embedded players of an HTML page ----
+
+namespace {
+
+// Text inside an attribute value: a quote or an angle bracket in an address or a path
+// would otherwise end the attribute and turn what follows into markup. A percent sign is
+// left as it is.
+plat::String AttributeText(plat::StringView text)
+{
+    plat::String out;
+    out.reserve(text.size());
+    for (const char16_t c : text) {
+        switch (c) {
+        case u'&': out += u"&amp;"; break;
+        case u'<': out += u"&lt;"; break;
+        case u'>': out += u"&gt;"; break;
+        case u'"': out += u"&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+plat::String Num(int value)
+{
+    return plat::Utf8ToUtf16(std::to_string(value));
+}
+
+// An attribute's value: bare on the 8-bit page, quoted on the UTF-16 one.
+plat::String Value(const plat::String& text, bool wide)
+{
+    return wide ? u"\"" + text + u"\"" : text;
+}
+
+// The end of a param element: ">" on the 8-bit page, "/>" on the UTF-16 one.
+const char16_t* ParamEnd(bool wide)
+{
+    return wide ? u"/>\n" : u">\n";
+}
+
+constexpr char16_t kFlashCab[] = u"http://download.flashplayer.example/pub/shockwave/cabs/flash/swflash.cab";
+constexpr char16_t kFlashVersion[] = u"#version=6,0,29,0";
+constexpr char16_t kFlashPage[] = u"http://www.flashplayer.example/go/getflashplayer";
+
+} // namespace
+
+plat::String CClipObject::HtmlFragment(const HtmlValues& v, bool wide) const
+{
+    const bool audio = IsAudio();
+    // These values are quoted on both pages.
+    const auto param = [wide](const char16_t* head, const char16_t* value) {
+        return plat::String(head) + value + ParamEnd(wide);
+    };
+    plat::String out = u"<object id=\"MSMediaPlayer\"  classid=\"CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95\"  "
+                       u"standby=\"Loading Microsoft Media Player components...\" type=\"application/x-oleobject\" "
+                       u"width=" +
+                       Value(Num(v.width), wide) + u" height=" + Value(Num(v.height), wide) + u" align=" +
+                       Value(v.align, wide) + u">\n";
+    out += u"<param name=\"FileName\" value=\"" + v.source + u"\"" + ParamEnd(wide);
+    out += param(u"<param name=\"AutoStart\" VALUE=", u"\"False\"");
+    out += param(u"<param name=\"AutoSize\" value=", u"\"0\"");
+    out += param(u"<param name=\"ShowPositionControls\" value=", u"\"0\"");
+    out += param(u"<param name=\"ShowControls\" value=", audio ? u"\"1\"" : u"\"0\"");
+    out += param(u"<param name=\"ShowDisplay\" value=", u"\"0\"");
+    out += param(u"<param name=\"ShowStatusBar\" value=", audio ? u"\"1\"" : u"\"0\"");
+    out += param(u"<param Name=\"AnimationAtStart\" Value=", u"\"false\"");
+    out += param(u"<param Name=\"TransparentAtStart\" Value=", u"\"false\"");
+    out += u"</object>\n";
+    return out;
+}
+
+plat::String CRealMediaObject::HtmlFragment(const HtmlValues& v, bool wide) const
+{
+    const plat::String W = Num(v.width);
+    const auto param = [wide](const char16_t* name, const plat::String& value) {
+        return u"<PARAM NAME=\"" + plat::String(name) + u"\" VALUE=" + Value(value, wide) + ParamEnd(wide);
+    };
+    constexpr char16_t kClassId[] = u"clsid:CFCDAA03-8BE4-11cf-B84B-0020AFBBCCFA";
+    plat::String out = u"<table width=" + Value(W, wide) + u" height=" + Value(Num(v.height + 20), wide) +
+                       u" align=" + Value(v.align, wide) + u">\n";
+    out += u"<tr>\n";
+    out += (wide ? u"<object classid=" : u"<OBJECT classid=") + Value(kClassId, wide) + u" name=" +
+           Value(u"player", wide) + u" width=" + Value(W, wide) + u" height=" + Value(Num(v.height), wide) + u">\n";
+    out += param(u"AUTOSTART", u"0");
+    out += param(u"SHUFFLE", u"0");
+    out += param(u"PREFETCH", u"0");
+    out += param(u"NOLABELS", u"0");
+    out += param(u"SRC", v.source);
+    out += param(u"CONTROLS", u"ImageWindow");
+    out += param(u"CONSOLE", v.name);
+    out += param(u"LOOP", u"0");
+    out += param(u"NUMLOOP", u"1");
+    out += param(u"CENTER", u"0");
+    out += param(u"MAINTAINASPECT", u"1");
+    out += param(u"BACKGROUNDCOLOR", u"#ffffff");
+    out += u"</OBJECT><BR>\n";
+    out += u"<OBJECT classid=" + Value(kClassId, wide) + u" name=" + Value(u"control", wide) + u" width=" +
+           Value(W, wide) + u" height=" + Value(u"20", wide) + u">\n";
+    out += param(u"CONTROLS", u"ControlPanel");
+    out += param(u"CONSOLE", v.name);
+    out += u"</OBJECT>\n";
+    out += u"</tr>\n";
+    out += u"</table>\n";
+    return out;
+}
+
+plat::String CFlashObject::HtmlFragment(const HtmlValues& v, bool wide) const
+{
+    plat::String out = u"<object classid=" + Value(u"clsid:D27CDB6E-AE6D-11cf-96B8-444553540000", wide) + u" \n";
+    out += wide ? u"codeBase=\"" + plat::String(kFlashCab) + kFlashVersion + u" \" \n"
+                : u"codeBase=" + plat::String(kFlashCab) + kFlashVersion + u" \n";
+    out += u"width=" + Value(Num(v.width), wide) + u" height=" + Value(Num(v.height), wide) + u" align=" +
+           Value(v.align, wide) + u">\n";
+    out += u"<param name=\"movie\" value=\"" + v.source + u"\"" + ParamEnd(wide);
+    out += plat::String(u"<param name=\"quality\" VALUE=\"high\"") + ParamEnd(wide);
+    out += u"<embed src=\"" + v.source + u"\" quality=\"high\" \n";
+    out += u"pluginspage=\"" + plat::String(kFlashPage) + u"\" \n";
+    out += u"type=\"application/x-shockwave-flash\" \n";
+    // The embed ends without a line end: the object's end follows on the same line.
+    out += u"width=" + Num(v.width) + u" height=" + Num(v.height) + u"></embed>";
+    out += u"</object>\n";
+    return out;
+}
+
+bool CClipObject::HtmlValuesFor(const plat::String& folderPath, const plat::String& folderRef,
+                                const plat::String& name, bool rightAligned, HtmlValues& values,
+                                plat::String& exported) const
+{
+    const CMediaStoreEntry* entry = Entry();
+    if (!entry) return false;
+    const plat::Dc desktop;
+    const plat::Rect px =
+        TwipsToPixelsRect(desktop, 1.0, m_bounds.left, m_bounds.top, m_bounds.right, m_bounds.bottom);
+    values.width = px.right - px.left;
+    values.height = px.bottom - px.top;
+    values.align = rightAligned ? u"right" : u"left";
+    values.name = AttributeText(name);
+    const CMediaFileInfo& info = entry->GetInfo();
+    if (info.IsLink()) {
+        // A link is played from its address and not copied.
+        values.source = AttributeText(info.GetUrl());
+        exported = info.GetUrl();
+    } else {
+        const plat::String file = name + HtmlCopyExt(info.GetExt());
+        exported = folderPath + u"/" + file;
+        // A copy that fails leaves the page naming it, as a picture that cannot be had.
+        plat::CopyFile(entry->GetFilePath(), exported, false);
+        values.source = AttributeText(folderRef + u"/" + file);
+    }
+    return true;
+}
+
+int CClipObject::WriteHtml(plat::Stream& out, const plat::String& folderPath, const plat::String& folderRef,
+                           const plat::String& name, bool rightAligned)
+{
+    HtmlValues values;
+    plat::String exported;
+    if (!HtmlValuesFor(folderPath, folderRef, name, rightAligned, values, exported))
+        return CFloatObject::WriteHtml(out, folderPath, folderRef, name, rightAligned);
+    WriteCp936(out, HtmlFragment(values, false));
+    return 1;
+}
+
+int CClipObject::WriteHtmlW(plat::Stream& out, const plat::String& folderPath, const plat::String& folderRef,
+                            const plat::String& name, bool rightAligned)
+{
+    HtmlValues values;
+    plat::String exported;
+    if (!HtmlValuesFor(folderPath, folderRef, name, rightAligned, values, exported))
+        return CFloatObject::WriteHtmlW(out, folderPath, folderRef, name, rightAligned);
+    m_exportName = exported;
+    WriteStringW(out, HtmlFragment(values, true));
+    return 1;
 }

@@ -8,10 +8,18 @@
 #include "platform/media/clip_probe.h"
 #include "platform/ui/message_box.h"
 
-ClipPlayWay PlayClipByRule(const plat::String& path, const plat::Rect& screenRect, plat::Window* parent)
+bool CompanionInstalled()
 {
-    // Only local files are looked at; an address is neither probed nor handed on.
-    if (plat::IsLocalClipPath(path)) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(plat::Utf16ToUtf8(CExternalPlayer::CompanionPath()), ec);
+}
+
+ClipPlayWay PlayClipByRule(const plat::String& path, const plat::Rect& screenRect, plat::Window* parent,
+                           bool waitForCompanion)
+{
+    // Only local files are probed; an address goes to the companion or nowhere.
+    const bool local = plat::IsLocalClipPath(path);
+    if (local) {
         const plat::ClipInfo clip = plat::ProbeClip(path);
         if (clip.kind == plat::ClipKind::kVideo && clip.hasVideo && clip.frameCount > 0) {
             // The strip sits under the picture.
@@ -23,14 +31,13 @@ ClipPlayWay PlayClipByRule(const plat::String& path, const plat::Rect& screenRec
             strip.DoModal();
             return ClipPlayWay::kPlayedHere;
         }
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(plat::Utf16ToUtf8(CExternalPlayer::CompanionPath()), ec)) {
-            CExternalPlayer player;
-            player.WriteRequest(CExternalPlayer::kPlay, path, u"");
-            player.LaunchCompanion(path);
-            player.WaitForCompanionExit();
-            return ClipPlayWay::kHandedToCompanion;
-        }
+    }
+    if (!path.empty() && CompanionInstalled()) {
+        CExternalPlayer player;
+        player.WriteRequest(CExternalPlayer::kPlay, path, u"");
+        player.LaunchCompanion(path);
+        if (waitForCompanion) player.WaitForCompanionExit();
+        return ClipPlayWay::kHandedToCompanion;
     }
     plat::MessageBox(kCannotPlayMessage);
     return ClipPlayWay::kCannotPlay;

@@ -22,6 +22,12 @@ std::unique_ptr<CFloatObject> MakeAudio(CDocContext* doc, CDocNode* parent)
     return std::make_unique<CAudioObject>(doc, parent);
 }
 
+template <class T>
+std::unique_ptr<CFloatObject> MakeStreamClip(CDocContext* doc, CDocNode* parent)
+{
+    return std::make_unique<T>(doc, parent);
+}
+
 } // namespace
 
 void RegisterMediaKinds()
@@ -29,4 +35,7 @@ void RegisterMediaKinds()
     RegisterDocObject(kNodeImage, &MakeImage);
     RegisterDocObject(kNodeVideo, &MakeVideo);
     RegisterDocObject(kNodeAudio, &MakeAudio);
+    RegisterDocObject(kNodeRealMedia, &MakeStreamClip<CRealMediaObject>);
+    RegisterDocObject(kNodeWmv, &MakeStreamClip<CWmvObject>);
+    RegisterDocObject(kNodeFlash, &MakeStreamClip<CFlashObject>);
 }

@@ -101,6 +101,8 @@ const PictureResource* FindPicture(plat::StringView name)
         if (p.name == name) return &p;
     for (const PictureResource& p : res_detail::VideoButtonPictures())
         if (p.name == name) return &p;
+    for (const PictureResource& p : res_detail::ClipPlaceholderPictures())
+        if (p.name == name) return &p;
     return nullptr;
 }
 
@@ -134,12 +136,15 @@ namespace res_detail {
 
 std::vector<std::uint8_t> EncodeDib(const PictureResource& picture)
 {
+    const int scale = picture.scale;
+    if (scale < 1) return {};
     int width = 0;
-    const int height = picture.tiles.empty() ? 0 : picture.tiles.front()->height;
+    const int artHeight = picture.tiles.empty() ? 0 : picture.tiles.front()->height;
     for (const PixelArt* tile : picture.tiles) {
-        if (tile->height != height) return {};
-        width += tile->width;
+        if (tile->height != artHeight) return {};
+        width += tile->width * scale;
     }
+    const int height = artHeight * scale;
     const std::size_t entries = picture.palette.size();
     if (width <= 0 || height <= 0 || entries == 0 || entries > 16) return {};
     const std::int64_t rowBytes = ((std::int64_t(width) * kPictureBitCount + 31) / 32) * 4;
@@ -165,8 +170,8 @@ std::vector<std::uint8_t> EncodeDib(const PictureResource& picture)
     for (const PixelArt* tile : picture.tiles) {
         for (int y = 0; y < height; ++y) {
             std::uint8_t* row = bits + rowBytes * (height - 1 - y); // bottom row first
-            for (int x = 0; x < tile->width; ++x) {
-                const char key = tile->rows[y * tile->width + x];
+            for (int x = 0; x < tile->width * scale; ++x) {
+                const char key = tile->rows[(y / scale) * tile->width + x / scale];
                 const auto hit = std::find_if(picture.palette.begin(), picture.palette.end(),
                                               [key](const PaletteEntry& e) { return e.key == key; });
                 if (hit == picture.palette.end()) return {};
@@ -175,7 +180,7 @@ std::vector<std::uint8_t> EncodeDib(const PictureResource& picture)
                 row[px / 2] |= (px % 2 == 0) ? static_cast<std::uint8_t>(index << 4) : index;
             }
         }
-        left += tile->width;
+        left += tile->width * scale;
     }
     return out;
 }

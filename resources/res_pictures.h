@@ -39,6 +39,8 @@ struct PictureResource {
     std::u16string_view name;
     std::span<const PaletteEntry> palette;
     std::span<const PixelArt* const> tiles;
+    // Each pixel of the art becomes a square of this side.
+    int scale = 1;
 };
 
 // The picture as the bytes of a bitmap resource: a 4-bit DIB whose colour table is the
@@ -57,6 +59,9 @@ std::span<const PictureResource> WrapButtonPictures();
 
 // The play, stop, to-start and to-end pictures of the video dialogs.
 std::span<const PictureResource> VideoButtonPictures();
+
+// The pictures of the streaming clips without a poster.
+std::span<const PictureResource> ClipPlaceholderPictures();
 
 // The 16 x 16 pictures of the shape tools of the shape menu.
 std::span<const PictureResource> ShapePictures();

@@ -19,6 +19,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
+#include "tests/media/clip_record_support.h"
 #include "tests/media/image_object_support.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/media_clips.h"
@@ -28,48 +29,7 @@ using testsupport::ClipFormat;
 
 namespace {
 
-using Record = std::vector<std::uint8_t>;
-
-Record SaveRecord(CFloatObject& object, int mode)
-{
-    plat::MemFile file;
-    {
-        plat::Archive ar(file, plat::Archive::kStore);
-        object.Save(ar, mode, 0, 0);
-    }
-    return file.Data();
-}
-
-Record StringBytes(const plat::String& text)
-{
-    plat::MemFile file;
-    {
-        plat::Archive ar(file, plat::Archive::kStore);
-        ar.WriteString(text);
-    }
-    return file.Data();
-}
-
-// Loads the record into a new object of the same class as the page-object list does (the
-// record, then OnLoaded) and checks it was read to its end.
-template <class T>
-std::unique_ptr<T> LoadRecord(CQlDoc& doc, const Record& bytes, int mode)
-{
-    plat::MemFile in(bytes);
-    plat::Archive ar(in, plat::Archive::kLoad);
-    auto object = std::make_unique<T>(&doc, nullptr);
-    object->Load(ar, mode);
-    EXPECT_THROW(ar.ReadU8(), plat::ArchiveException) << "the record was read to its end";
-    object->OnLoaded();
-    return object;
-}
-
-plat::String ClipPath(ClipFormat format)
-{
-    const std::filesystem::path clip = testsupport::MakeClip(format);
-    EXPECT_FALSE(clip.empty());
-    return plat::Utf8ToUtf16(clip.string());
-}
+using namespace cliptest;
 
 class ClipObjects : public ::testing::Test {
 protected:
@@ -230,23 +190,8 @@ TEST_F(ClipObjects, AVersionOneZeroFileSkipsSixteenBytesAndGrabsAFreshPoster)
     const Record audioRecord = SaveRecord(audio, kArchiveFile);
     bytes.insert(bytes.end(), audioRecord.begin(), audioRecord.end());
 
-    // The document reads a header that says version 1.0.
-    CDocHeader* header = d.doc.GetHeader();
-    ASSERT_TRUE(header);
-    plat::MemFile headerFile;
-    {
-        plat::Archive ar(headerFile, plat::Archive::kStore);
-        header->Store(ar);
-    }
-    Record headerBytes = headerFile.Data();
-    ASSERT_EQ(headerBytes[CDocHeader::kMagicSize + 1], CDocHeader::kMinorVersion);
-    headerBytes[CDocHeader::kMagicSize + 1] = 0;
-    {
-        plat::MemFile in(headerBytes);
-        plat::Archive ar(in, plat::Archive::kLoad);
-        ASSERT_TRUE(header->Load(ar));
-    }
-    ASSERT_EQ(d.doc.GetFileVersion(), 0x100);
+    ReadAsVersionOneZero(d.doc);
+    if (HasFatalFailure()) return;
     for (int mode : {kArchiveFile, kArchiveInsert}) {
         SCOPED_TRACE(mode);
         plat::MemFile in(bytes);
@@ -522,22 +467,5 @@ TEST_F(ClipObjects, ANativeFileKeepsTheClipsAndTheirPosters)
     ShownDoc links;
     ASSERT_EQ(links.doc.InsertVideo(u"http://clips.example/v.avi", 320, 240, 50, u"", u"片段", 1440, 2000, 2400, 1800), 1);
     ASSERT_EQ(links.doc.InsertAudio(u"http://clips.example/a.wav", 2499, u"声音", 1440, 5000, 1500, 1500), 1);
-    if (std::getenv("QUILN_WRITE_SEEDS")) {
-        const std::filesystem::path seed = Scratch() / "clip-links.qln";
-        ASSERT_EQ(links.doc.FileSave(plat::Utf8ToUtf16(seed.string())), 1);
-        const std::string file = imagetest::Bytes(seed.string());
-        WriteSeed("fuzz_native_file", "clips", Record(file.begin(), file.end()));
-        for (int mode : {1, 2, 3, 4}) {
-            plat::MemFile mem;
-            {
-                plat::Archive ar(mem, plat::Archive::kStore);
-                links.Body().GetObjectList().Save(ar, mode == 4 ? 1 : mode);
-                ar.Flush();
-            }
-            Record bytes = mem.Data();
-            // The page-object fuzz target reads the mode from its first byte's low bits.
-            bytes.insert(bytes.begin(), static_cast<std::uint8_t>(mode - 1));
-            WriteSeed("fuzz_page_objects", "clips-mode" + std::to_string(mode), bytes);
-        }
-    }
+    WriteClipSeeds(links.doc, Scratch() / "clip-links.qln", "clips");
 }
