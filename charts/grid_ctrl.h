@@ -317,6 +317,10 @@ public:
     virtual int OnDragOver(const plat::DataObject& data, unsigned keyState, plat::Point point);
     virtual void OnDragLeave();
     virtual bool OnDrop(const plat::DataObject& data, int effect, plat::Point point);
+    // The focus cell drawn into a one-image list masked by the normal cells' background, for
+    // derived grids that show a drag image; its size goes to `size`. Null without a focus
+    // cell on the screen.
+    virtual std::unique_ptr<plat::ImageList> MakeDragImage(plat::Size& size);
     virtual void OnFixedColumnClick(CGridPos cell);
     virtual void OnFixedRowClick(CGridPos cell);
     // Starts the in-place edit of a cell: `key` is the character typed, or kVkLButton for

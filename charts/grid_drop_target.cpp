@@ -1,6 +1,9 @@
 #include "charts/grid_drop_target.h"
 
 #include "charts/grid_ctrl.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/dc.h"
+#include "platform/ui/image_list.h"
 
 namespace {
 
@@ -63,4 +66,25 @@ int CGridDropTarget::OnDragScroll(plat::Window* window, unsigned keyState, plat:
 {
     if (!Serves(window)) return plat::kDropEffectNone;
     return (keyState & plat::kMkControl) ? plat::kDropEffectCopy : plat::kDropEffectMove;
+}
+
+std::unique_ptr<plat::ImageList> CGridCtrl::MakeDragImage(plat::Size& size)
+{
+    std::unique_ptr<plat::Dc> windowDc = GetDc();
+    plat::Rect rect;
+    if (!windowDc || !GetCellRect(m_focusCell.row, m_focusCell.col, rect)) return nullptr;
+    rect.Offset(-rect.left, -rect.top);
+    size = plat::Size(rect.Width(), rect.Height());
+    std::unique_ptr<plat::Bitmap> bitmap = plat::Bitmap::Create(size.cx, size.cy);
+    if (!bitmap) return nullptr;
+    auto images = std::make_unique<plat::ImageList>(size.cx, size.cy);
+    {
+        plat::MemoryDc memory(windowDc.get());
+        memory.Select(bitmap.get());
+        if (CGridCellBase* cell = GetCell(m_focusCell.row, m_focusCell.col))
+            cell->Draw(&memory, m_focusCell.row, m_focusCell.col, rect, false);
+        memory.Select(static_cast<plat::Bitmap*>(nullptr));
+    }
+    if (images->Add(*bitmap, GetDefaultCell(false, false)->GetBackClr()) < 0) return nullptr;
+    return images;
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/command.h"
 #include "platform/ui/data_object.h"
 #include "platform/ui/focus.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/message_queue.h"
 #include "tests/charts/grid_test_support.h"
 
@@ -211,4 +212,19 @@ TEST_F(GridClipboard, TextDraggedFromARangeAndDroppedOnAnotherCellMovesThere)
     EXPECT_EQ(m_grid->GetItemText(2, 3), u"");
     EXPECT_FALSE(m_grid->GetItemState(4, 3) & kGvisDropHilited);
     EXPECT_EQ(m_grid->GetMouseMode(), GridMouseMode::kNothing);
+}
+
+TEST_F(GridClipboard, TheDragImageIsTheFocusCellDrawnMaskedByTheCellBackground)
+{
+    plat::Size size(-1, -1);
+    m_grid->SetFocusCell(-1, -1);
+    EXPECT_EQ(m_grid->MakeDragImage(size), nullptr) << "no focus cell";
+    m_grid->SetFocusCell(2, 3);
+    std::unique_ptr<plat::ImageList> image = m_grid->MakeDragImage(size);
+    ASSERT_NE(image, nullptr);
+    plat::Rect cell;
+    ASSERT_TRUE(m_grid->GetCellRect(2, 3, cell));
+    EXPECT_EQ(size, plat::Size(cell.Width(), cell.Height())) << "the cell's rectangle";
+    EXPECT_EQ(image->GetImageCount(), 1);
+    EXPECT_EQ(image->GetImageSize(), size);
 }
