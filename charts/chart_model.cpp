@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/html_export.h"
 #include "platform/file/archive_records.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/dc.h"
@@ -39,6 +40,18 @@ constexpr int kScreenLogPixelsY = plat::kScreenDpi;
 // when stretched down.
 constexpr int kMinRenderSide = 100;
 constexpr int kMinTargetSide = 10;
+
+// A name as the data comment carries it: "--" would end the comment.
+String CommentSafe(const String& name)
+{
+    String out;
+    out.reserve(name.size());
+    for (char16_t c : name) {
+        if (c == u'-' && !out.empty() && out.back() == u'-') out += u' ';
+        out += c;
+    }
+    return out;
+}
 
 } // namespace
 
@@ -245,4 +258,37 @@ void CChartModel::Draw(plat::Dc& dc, int left, int top, int right, int bottom, i
         dc.Polyline(frame);
         dc.Select(previous);
     }
+}
+
+void CChartModel::WriteHtmlData(plat::Stream& out, const plat::String& pictureName) const
+{
+    std::vector<const CChartRow*> rows;
+    for (const auto& r : m_rows)
+        if (r->m_visible) rows.push_back(r.get());
+    std::vector<int> columns;
+    for (int j = 0; j < GetColumnCount(); ++j)
+        if (m_columns[static_cast<size_t>(j)]->m_visible) columns.push_back(j);
+
+    WriteStringW(out, plat::Format(u"<!--chart&&%s.jpg \n", pictureName));
+    WriteStringW(out, plat::Format(u"%%rowscount:%d;colscount:%d%%\n", static_cast<int>(rows.size()),
+                                   static_cast<int>(columns.size())));
+    String names = u"%%";
+    for (size_t k = 0; k < columns.size(); ++k)
+        names += (k ? u";" : u"") + CommentSafe(m_columns[static_cast<size_t>(columns[k])]->m_name);
+    WriteStringW(out, names + u"%%\n");
+    names = u"%%";
+    for (size_t k = 0; k < rows.size(); ++k) names += (k ? u";" : u"") + CommentSafe(rows[k]->m_name);
+    WriteStringW(out, names + u"%%\n");
+    String values = u"%%";
+    bool first = true;
+    for (const CChartRow* row : rows) {
+        for (int j : columns) {
+            // A damaged record may leave a row short; its missing values count as 0.
+            const std::int32_t v = j < row->GetValueCount() ? row->GetValue(j) : 0;
+            values += (first ? u"" : u":") + plat::Format(u"%d", static_cast<int>(v));
+            first = false;
+        }
+    }
+    WriteStringW(out, values + u"%%\n");
+    WriteStringW(out, u"-->\n");
 }

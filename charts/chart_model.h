@@ -15,6 +15,7 @@
 class CDocContext;
 namespace plat {
 class Dc;
+class Stream;
 }
 
 // How Draw puts the rendered chart on the target.
@@ -65,6 +66,11 @@ public:
     // one side, in whole multiples) and puts it into the rectangle by the mode; every mode
     // but kChartDrawNoFrame then draws a one-pixel black frame around it.
     void Draw(plat::Dc& dc, int left, int top, int right, int bottom, int mode) const;
+
+    // The chart data as an HTML comment in UTF-16 after the picture named NAME.jpg: the
+    // counts, names and values of the visible rows and columns. A name's "--" is written
+    // as "- -", so that no name can end the comment early.
+    void WriteHtmlData(plat::Stream& out, const plat::String& pictureName) const;
 
     static plat::ColorRef GetDefaultColor(int index);
 

@@ -53,10 +53,12 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)
     SetColumnCount(cols);
     SetFixedRowCount(fixedRows);
     SetFixedColumnCount(fixedCols);
+    AddTransferCommands();
 }
 
 CGridCtrl::~CGridCtrl()
 {
+    m_dropTarget.Revoke();
     m_titleTip.reset();
     m_inPlaceEdit.reset();
     m_retiredEdit.reset();
@@ -135,6 +137,7 @@ plat::LResult CGridCtrl::WindowProc(unsigned message, plat::WParam wParam, plat:
         EndEditing();
         Control::WindowProc(message, wParam, lParam);
         UpdateScrollBars();
+        m_dropTarget.Register(this);
         return 0;
     case plat::kWmHScroll:
     case plat::kWmVScroll:

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "charts/grid_cell.h"
+#include "charts/grid_drop_target.h"
 #include "charts/grid_types.h"
 #include "platform/base/geometry.h"
 #include "platform/base/strings.h"
@@ -24,6 +25,7 @@
 
 namespace plat {
 class Dc;
+class DataObject;
 class ImageList;
 }
 
@@ -287,17 +289,38 @@ public:
     int GetVerticalScrollMax() const { return m_verticalScrollMax; }
     int GetHorizontalScrollMax() const { return m_horizontalScrollMax; }
     GridMouseMode GetMouseMode() const { return m_mouseMode; }
+    const CGridDropTarget& GetDropTarget() const { return m_dropTarget; }
     void SetMouseMode(GridMouseMode mode) { m_mouseMode = mode; }
 
     // ---- overridable operations, in the order derived grids know them ----
     // (Text transfer, drag and drop, printing and the drag image take their places first.)
-    // The transfer operations the Ctrl shortcuts reach.
+    // Text exchange (grid_clipboard.cpp): CF_TEXT in code page 936, cells of a row
+    // separated by tabs, rows by line feeds, ended by one zero byte.
+    // Empties every selected cell through the edit notifications (editable grids only).
+    virtual void ClearSelectedText();
+    // The selected range's text, hidden rows and columns left out; null without a range.
+    virtual std::unique_ptr<plat::DataObject> CopyTextToDataSource();
+    // Tab- or comma-separated text into the cells from `cell` on (hidden lines skipped,
+    // fields beyond the grid dropped); false when the cell takes no text or the data holds
+    // no CF_TEXT.
+    virtual bool PasteTextFromData(CGridPos cell, const plat::DataObject& data, bool selectPasted = true);
+    // The transfer operations the Ctrl shortcuts and the edit commands reach.
     virtual void OnEditCopy();
-    virtual void OnEditCut();
+    virtual bool OnEditCut();
     virtual void OnEditPaste();
     virtual void OnEditSelectAll();
     // Starting to drag the selected cells out of the grid.
     virtual void OnBeginDrag();
+    // Drops on the grid: the effect for the data at the point (with Ctrl: copy), the cell
+    // under it highlighted; the drop pastes there.
+    virtual int OnDragEnter(const plat::DataObject& data, unsigned keyState, plat::Point point);
+    virtual int OnDragOver(const plat::DataObject& data, unsigned keyState, plat::Point point);
+    virtual void OnDragLeave();
+    virtual bool OnDrop(const plat::DataObject& data, int effect, plat::Point point);
+    // The focus cell drawn into a one-image list masked by the normal cells' background, for
+    // derived grids that show a drag image; its size goes to `size`. Null without a focus
+    // cell on the screen.
+    virtual std::unique_ptr<plat::ImageList> MakeDragImage(plat::Size& size);
     virtual void OnFixedColumnClick(CGridPos cell);
     virtual void OnFixedRowClick(CGridPos cell);
     // Starts the in-place edit of a cell: `key` is the character typed, or kVkLButton for
@@ -379,6 +402,10 @@ private:
     // Sets an edited text, checks it and asks the owner; puts the old text back when
     // refused. True when the new text stays.
     bool StoreEditedText(int row, int col, plat::StringView text);
+    // The edit commands and their update handlers (grid_clipboard.cpp).
+    void AddTransferCommands();
+    // Sets or clears the drop highlight of a cell and paints it at once.
+    void SetDropHighlight(CGridPos cell, bool on);
     // Offers the title tip for the cell under the mouse.
     void ShowTitleTip(CGridPos cell);
     void HideTitleTip();
@@ -439,6 +466,9 @@ private:
     unsigned m_autoScrollPeriod = 25;
     int m_resizeCaptureRange = 3;
     CGridPos m_dragOverCell;
+    // The cells the last paste wrote, and those a drop wrote during this grid's own drag.
+    CGridRange m_lastPasted{-1, -1, -1, -1};
+    CGridRange m_droppedRange{-1, -1, -1, -1};
 
     // look
     int m_gridLines = kGvlBoth;
@@ -502,6 +532,8 @@ private:
     // end-of-edit notification when the next one opens.
     std::unique_ptr<CGridInPlaceEdit> m_inPlaceEdit;
     std::unique_ptr<CGridInPlaceEdit> m_retiredEdit;
+    // Registered with the window's first sizing.
+    CGridDropTarget m_dropTarget;
     // Made when the mouse first rests on a cell with title tips enabled.
     std::unique_ptr<CGridTitleTip> m_titleTip;
 };

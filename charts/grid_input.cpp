@@ -322,13 +322,6 @@ void CGridCtrl::OnChar(char16_t ch)
     OnEditCell(m_focusCell.row, m_focusCell.col, plat::Point(-1, -1), ch);
 }
 
-// Copying, cutting and pasting text belong to the clipboard side of the grid, which a
-// derived grid supplies; the grid itself leaves its cells as they are.
-void CGridCtrl::OnEditCopy() {}
-void CGridCtrl::OnEditCut() {}
-void CGridCtrl::OnEditPaste() {}
-void CGridCtrl::OnEditSelectAll() { SelectAllCells(); }
-
 // ---- mouse ----
 
 namespace {
@@ -639,9 +632,6 @@ void CGridCtrl::OnAutoScroll()
     if (point.x > client.right) keyThenExtend(plat::kVkRight, plat::Point(client.right, y));
     else if (point.x < band) keyThenExtend(plat::kVkLeft, plat::Point(band + 1, y));
 }
-
-// Dragging cells out belongs to the drag side of the grid, which a derived grid supplies.
-void CGridCtrl::OnBeginDrag() {}
 
 // ---- editing start ----
 

@@ -9,6 +9,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "document/annotation.h"
@@ -26,6 +27,7 @@ class CVideoStore;
 class CAudioStore;
 namespace plat {
 class Window;
+class MemFile;
 }
 
 class CDocContext {
@@ -118,6 +120,10 @@ public:
     // Before an edit: an undo snapshot of the body paragraphs around two item indices
     // (-1: the caret and the selection anchor), every page object and the format state.
     virtual void PushUndoState(int p = -1, int q = -1) = 0;
+    // The same snapshot taken now and pushed later, or dropped: for an edit that a dialog
+    // makes before it can still be cancelled. Null when there is nothing to snapshot.
+    virtual std::unique_ptr<plat::MemFile> TakeUndoState(int p = -1, int q = -1) = 0;
+    virtual void PushTakenUndoState(std::unique_ptr<plat::MemFile> snapshot) = 0;
     // Margins (left, top, right, bottom) and paper size of the page settings, in
     // millimetres.
     virtual plat::Rect GetMargins() const = 0;

@@ -649,6 +649,8 @@ public:
 
     // ---- undo (ql_doc_undo.cpp) ----
     void PushUndoState(int p = -1, int q = -1) override;
+    std::unique_ptr<plat::MemFile> TakeUndoState(int p = -1, int q = -1) override;
+    void PushTakenUndoState(std::unique_ptr<plat::MemFile> snapshot) override;
     bool CanUndo() const { return m_undo.CanUndo(); }
     bool CanRedo() const { return m_undo.CanRedo(); }
     // Nothing when there is nothing to undo / redo.

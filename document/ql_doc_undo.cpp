@@ -20,7 +20,12 @@ void ReadSnapshotRange(plat::MemFile& file, std::int32_t& start, plat::String& e
 
 void CQlDoc::PushUndoState(int p, int q)
 {
-    if (!m_body || !m_formatState) return;
+    PushTakenUndoState(TakeUndoState(p, q));
+}
+
+std::unique_ptr<plat::MemFile> CQlDoc::TakeUndoState(int p, int q)
+{
+    if (!m_body || !m_formatState) return nullptr;
     auto file = std::make_unique<plat::MemFile>();
     {
         plat::Archive ar(*file, plat::Archive::kStore);
@@ -28,7 +33,12 @@ void CQlDoc::PushUndoState(int p, int q)
         m_formatState->Save(ar, kArchiveUndo);
         ar.Flush();
     }
-    m_undo.Push(std::move(file));
+    return file;
+}
+
+void CQlDoc::PushTakenUndoState(std::unique_ptr<plat::MemFile> snapshot)
+{
+    if (snapshot) m_undo.Push(std::move(snapshot));
 }
 
 void CQlDoc::SaveRedoState()

@@ -20,7 +20,7 @@
 #include "media/external_editor.h"
 #include "media/jpeg_file_saver.h"
 #include "media/media_store.h"
-#include "media/object_handles.h"
+#include "document/object_handles.h"
 #include "media/video_dlgs.h"
 #include "media/video_player_wnd.h"
 #include "objects/object_prop_dlg.h"
@@ -70,16 +70,6 @@ bool IsStorableClip(const plat::String& source, std::initializer_list<const char
         if (head == scheme) return true;
     std::error_code ec;
     return std::filesystem::is_regular_file(plat::Utf16ToUtf8(source), ec);
-}
-
-plat::Rect HandleSquare(const CPointNode& h)
-{
-    return ::HandleSquare(h, CClipObject::kHandleHalf);
-}
-
-bool Inside(const plat::Rect& r, int x, int y)
-{
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
 // A scratch JPEG for a poster on its way into the image store.
@@ -181,20 +171,13 @@ plat::Rect CClipObject::PictureArea(const plat::Dc& dc, double zoom, int x0, int
 
 void CClipObject::GetHandles(CPointList& handles)
 {
-    const plat::Rect& b = m_bounds;
-    handles.AddNode(CPointNode(b.left, b.top, kHitTopLeft));
-    handles.AddNode(CPointNode(b.left, b.bottom, kHitBottomLeft));
-    handles.AddNode(CPointNode(b.right, b.top, kHitTopRight));
-    handles.AddNode(CPointNode(b.right, b.bottom, kHitBottomRight));
+    AddCornerHandles(m_bounds, handles);
 }
 
 std::uint8_t CClipObject::HitTest(int x, int y, CPointList& handles)
 {
-    for (int i = 0; i < handles.GetCount(); ++i) {
-        const CPointNode h = handles.GetNodeAt(i);
-        if (Inside(HandleSquare(h), x, y)) return static_cast<std::uint8_t>(h.m_code);
-    }
-    return Inside(m_bounds, x, y) ? BodyCode() : 0;
+    if (const std::uint8_t code = HitHandle(handles, kHandleHalf, x, y)) return code;
+    return PointInRect(m_bounds, x, y) ? BodyCode() : 0;
 }
 
 std::uint8_t CClipObject::BeginTrack(int x, int y, bool /*shift*/, CPointList& handles)
@@ -209,31 +192,8 @@ void CClipObject::TrackTo(int x, int y)
     const CFormatState* state = m_doc ? m_doc->GetFormatState() : nullptr;
     const std::uint8_t code = state ? state->m_tableZone : 0;
     const std::int64_t paperWidth = m_doc ? MmToTwips(m_doc->GetPaperSize().cx) : 0;
-    const std::int64_t px = std::clamp<std::int64_t>(x, kMinSide, std::max<std::int64_t>(kMinSide, paperWidth + kMinSide));
-    const std::int64_t py = std::max<std::int64_t>(y, kMinSide);
-
-    std::int64_t l = m_bounds.left, t = m_bounds.top;
-    std::int64_t r = l + m_width, b = t + m_height;
-    switch (code) {
-    case kHitTopLeft:
-        l = std::min(px, r - kMinSide);
-        t = std::min(py, b - kMinSide);
-        break;
-    case kHitBottomLeft:
-        l = std::min(px, r - kMinSide);
-        b = std::max(py, t + kMinSide);
-        break;
-    case kHitTopRight:
-        r = std::max(px, l + kMinSide);
-        t = std::min(py, b - kMinSide);
-        break;
-    case kHitBottomRight:
-        r = std::max(px, l + kMinSide);
-        b = std::max(py, t + kMinSide);
-        break;
-    default:
-        break;
-    }
+    const CornerDragBox box = DragCorner(code, x, y, paperWidth, m_bounds.left, m_bounds.top, m_width, m_height, kMinSide);
+    std::int64_t l = box.left, t = box.top, r = box.right, b = box.bottom;
     // The aspect of the natural size holds; a clip without one (a width or height of 0)
     // stretches freely.
     const plat::Size natural = GetNaturalSize();

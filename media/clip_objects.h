@@ -13,6 +13,7 @@
 
 #include "document/doc_commands.h"
 #include "document/float_object.h"
+#include "document/object_handles.h"
 #include "media/image_cache.h"
 
 namespace plat {
@@ -26,11 +27,11 @@ class CMediaStoreEntry;
 // the aspect, the selection marks, the export of the clip and its outside edit.
 class CClipObject : public CFloatObject, public CInsertableObject {
 public:
-    // Handle codes of the corners: top-left, bottom-left, top-right, bottom-right.
-    static constexpr std::uint8_t kHitTopLeft = 33;
-    static constexpr std::uint8_t kHitBottomLeft = 35;
-    static constexpr std::uint8_t kHitTopRight = 38;
-    static constexpr std::uint8_t kHitBottomRight = 40;
+    // Handle codes of the corners (document/object_handles.h).
+    static constexpr std::uint8_t kHitTopLeft = ::kHitTopLeft;
+    static constexpr std::uint8_t kHitBottomLeft = ::kHitBottomLeft;
+    static constexpr std::uint8_t kHitTopRight = ::kHitTopRight;
+    static constexpr std::uint8_t kHitBottomRight = ::kHitBottomRight;
     // No side becomes shorter than this (twips) by a drag, and a drag stays this far inside
     // the desk's left and top edges.
     static constexpr int kMinSide = 200;

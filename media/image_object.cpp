@@ -15,7 +15,7 @@
 #include "media/external_editor.h"
 #include "media/image_prop_dlg.h"
 #include "media/media_store.h"
-#include "media/object_handles.h"
+#include "document/object_handles.h"
 #include "objects/point_list.h"
 #include "platform/base/saturate.h"
 #include "platform/file/file_ops.h"

@@ -1,5 +1,6 @@
 #include "objects/object_kinds.h"
 
+#include "charts/chart_kinds.h"
 #include "media/media_kinds.h"
 #include "objects/drawing_kinds.h"
 
@@ -9,4 +10,5 @@
 void RegisterObjectKinds() {
     RegisterDrawingKinds();
     RegisterMediaKinds();
+    RegisterChartKinds();
 }

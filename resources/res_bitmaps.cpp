@@ -72,11 +72,51 @@ constexpr PixelArt kIndentBoth = res_detail::MakeArt<9, 5>(
 constexpr PaletteEntry kIndentPalette[] = {
     {'g', plat::Rgb(0, 255, 0)}, {'#', plat::Rgb(0, 0, 0)}, {'.', plat::Rgb(192, 192, 192)}};
 
+// The chart dialog's check images (resource 141): a cross for a hidden row or column, a
+// tick for a shown one; white is the mask colour.
+constexpr PixelArt kCheckCross = res_detail::MakeArt<16, 16>(
+    "wwwwwwwwwwwwwwww"
+    "wwwwwwwwwwwwwwww"
+    "wwrrwwwwwwwwrrww"
+    "wwrrrwwwwwwrrrww"
+    "wwwrrrwwwwrrrwww"
+    "wwwwrrrwwrrrwwww"
+    "wwwwwrrrrrrwwwww"
+    "wwwwwwrrrrwwwwww"
+    "wwwwwwrrrrwwwwww"
+    "wwwwwrrrrrrwwwww"
+    "wwwwrrrwwrrrwwww"
+    "wwwrrrwwwwrrrwww"
+    "wwrrrwwwwwwrrrww"
+    "wwrrwwwwwwwwrrww"
+    "wwwwwwwwwwwwwwww"
+    "wwwwwwwwwwwwwwww");
+constexpr PixelArt kCheckTick = res_detail::MakeArt<16, 16>(
+    "wwwwwwwwwwwwwwww"
+    "wwwwwwwwwwwwwwww"
+    "wwwwwwwwwwwwwggw"
+    "wwwwwwwwwwwwgggw"
+    "wwwwwwwwwwwgggww"
+    "wwwwwwwwwwgggwww"
+    "wwwwwwwwwgggwwww"
+    "wggwwwwwgggwwwww"
+    "wgggwwwgggwwwwww"
+    "wwgggwgggwwwwwww"
+    "wwwgggggwwwwwwww"
+    "wwwwgggwwwwwwwww"
+    "wwwwwgwwwwwwwwww"
+    "wwwwwwwwwwwwwwww"
+    "wwwwwwwwwwwwwwww"
+    "wwwwwwwwwwwwwwww");
+constexpr PaletteEntry kCheckPalette[] = {
+    {'w', plat::Rgb(255, 255, 255)}, {'r', plat::Rgb(192, 0, 0)}, {'g', plat::Rgb(0, 128, 0)}};
+
 constexpr const PixelArt* kEndParTiles[] = {&kEndPar};
 constexpr const PixelArt* kIndentFirstTiles[] = {&kIndentFirst};
 constexpr const PixelArt* kIndentUpTiles[] = {&kIndentUp};
 constexpr const PixelArt* kIndentBothTiles[] = {&kIndentBoth};
 constexpr const PixelArt* kPatternTiles[] = {&kPatternSelect};
+constexpr const PixelArt* kCheckTiles[] = {&kCheckCross, &kCheckTick};
 
 constexpr PictureResource kSinglePictures[] = {
     {u"IDB_ENDPAR", kEndParPalette, kEndParTiles},
@@ -85,6 +125,7 @@ constexpr PictureResource kSinglePictures[] = {
     {u"IDB_INDENTLEFT", kIndentPalette, kIndentUpTiles},
     {u"IDB_INDENTBOTH", kIndentPalette, kIndentBothTiles},
     {u"IDB_INDENTRIGHT", kIndentPalette, kIndentUpTiles},
+    {u"#141", kCheckPalette, kCheckTiles},
 };
 
 const PictureResource* FindPicture(plat::StringView name)

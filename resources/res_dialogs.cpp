@@ -67,6 +67,59 @@ DialogTemplate MakeTableBorderTemplate()
     return t;
 }
 
+// The chart properties dialog: the data grid over its placeholder on the left, the preview
+// on the right, the settings below them.
+DialogTemplate MakeChartPropTemplate()
+{
+    using plat::TemplateItem;
+    constexpr unsigned kOwnerButton = plat::kBsOwnerDraw | kTab;
+    constexpr unsigned kDropList = plat::kCbsDropDownList | plat::kWsVScroll | kTab;
+    constexpr unsigned kEditStyle = plat::kEsAutoHScroll | kTab;
+    DialogTemplate t{kIddChartProp, u"图表属性", plat::Size(471, 252), kFace, 10, {}};
+    auto& items = t.items;
+    items.push_back(plat::TemplateGroup(u"排版方式：", 6, 198, 143, 44));
+    for (auto& item : WrapButtonItems(kIdcChartWrapNone, 15, 212, 35)) items.push_back(item);
+    items.push_back(TemplateItem(plat::kButtonClass, plat::kIdOk, u"确定", 422, 10, 40, 13,
+                                 plat::kBsDefPushButton | kTab));
+    items.push_back(TemplateItem(plat::kButtonClass, plat::kIdCancel, u"取消", 422, 43, 40, 13,
+                                 plat::kBsPushButton | kTab));
+    items.push_back(TemplateItem(plat::kButtonClass, kIdcChartGridPlace, u"Button1", 5, 9, 200, 152,
+                                 plat::kBsPushButton | plat::kWsDisabled));
+    items.push_back(TemplateItem(plat::kButtonClass, kIdcChartPreview, u"Button1", 212, 9, 200, 152,
+                                 plat::kBsOwnerDraw | plat::kWsDisabled));
+    constexpr struct {
+        int id;
+        const char16_t* text;
+        int left;
+    } kTableButtons[] = {{kIdcChartInsertRow, u"插入行", 7},
+                         {kIdcChartInsertColumn, u"插入列", 58},
+                         {kIdcChartDeleteRow, u"删除行", 109},
+                         {kIdcChartDeleteColumn, u"删除列", 160}};
+    for (const auto& b : kTableButtons)
+        items.push_back(TemplateItem(plat::kButtonClass, b.id, b.text, b.left, 175, 40, 13, plat::kBsPushButton | kTab));
+    items.push_back(plat::TemplateGroup(u"颜色：", 160, 198, 40, 44));
+    items.push_back(TemplateItem(plat::kButtonClass, kIdcChartColor, u"Color", 169, 212, 21, 21, kOwnerButton));
+    items.push_back(plat::TemplateGroup(u"图表类型:", 212, 167, 95, 34));
+    items.push_back(TemplateItem(plat::kComboBoxClass, kIdcChartType, u"", 219, 179, 81, 94, kDropList));
+    items.push_back(plat::TemplateGroup(u"标注角度:", 368, 167, 44, 34));
+    items.push_back(TemplateItem(plat::kComboBoxClass, kIdcChartAngle, u"", 375, 179, 30, 94, kDropList));
+    items.push_back(TemplateItem(plat::kButtonClass, kIdcChartShowTitle, u"显示标题", 212, 209, 40, 12,
+                                 plat::kBsAutoCheckBox | kTab));
+    items.push_back(TemplateItem(plat::kButtonClass, kIdcChartShowLegend, u"显示图例", 266, 209, 40, 12,
+                                 plat::kBsAutoCheckBox | kTab));
+    items.push_back(TemplateItem(plat::kEditClass, kIdcChartTitle, u"", 212, 225, 95, 13, kEditStyle));
+    items.push_back(TemplateItem(plat::kButtonClass, kIdcChartPreviewButton, u"预览", 371, 225, 40, 13,
+                                 plat::kBsPushButton | kTab));
+    items.push_back(plat::TemplateGroup(u"标注值：", 311, 167, 53, 77));
+    items.push_back(plat::TemplateLabel(u"最大:", 315, 181, 20));
+    items.push_back(TemplateItem(plat::kEditClass, kIdcChartMaximum, u"", 338, 179, 20, 13, kEditStyle));
+    items.push_back(plat::TemplateLabel(u"最小:", 315, 203, 20));
+    items.push_back(TemplateItem(plat::kEditClass, kIdcChartMinimum, u"", 338, 201, 20, 13, kEditStyle));
+    items.push_back(plat::TemplateLabel(u"单位:", 315, 225, 20));
+    items.push_back(TemplateItem(plat::kEditClass, kIdcChartStep, u"", 338, 223, 20, 13, kEditStyle));
+    return t;
+}
+
 std::map<int, DialogTemplate> MakeTemplates()
 {
     std::map<int, DialogTemplate> t;
@@ -162,6 +215,7 @@ std::map<int, DialogTemplate> MakeTemplates()
                  Rect(5, 18, 325, 30), plat::kSsCenter),
         }};
     t[kIddTableBorder] = MakeTableBorderTemplate();
+    t[kIddChartProp] = MakeChartPropTemplate();
     AddPaletteDialogTemplates(t);
     AddEditorDialogTemplates(t);
     return t;

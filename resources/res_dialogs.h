@@ -16,6 +16,7 @@ enum ResDialogId : int {
     kIddTableProp = 7108,
     kIddSplitCell = 7120,
     kIddTableBorder = 213,
+    kIddChartProp = 7186,
 };
 
 // Control ids of those templates.
@@ -53,6 +54,25 @@ enum ResControlId : int {
     kIdcBorderBottom = 253,
     kIdcBorderRight = 254,
     kIdcBorderColor = 255,
+    // The chart properties dialog.
+    kIdcChartGrid = 1511,
+    kIdcChartGridPlace = 1512,
+    kIdcChartPreview = 1513,
+    kIdcChartWrapNone = 1515, // … 1518 Both
+    kIdcChartInsertRow = 1519,
+    kIdcChartInsertColumn = 1520,
+    kIdcChartDeleteRow = 1521,
+    kIdcChartDeleteColumn = 1522,
+    kIdcChartColor = 1523,
+    kIdcChartType = 1524,
+    kIdcChartAngle = 1525,
+    kIdcChartShowTitle = 1526,
+    kIdcChartShowLegend = 1527,
+    kIdcChartTitle = 1528,
+    kIdcChartPreviewButton = 1529,
+    kIdcChartMaximum = 1530,
+    kIdcChartMinimum = 1531,
+    kIdcChartStep = 1532,
 };
 
 // The template of an id; null for an id the module does not hold.

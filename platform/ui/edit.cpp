@@ -1,7 +1,10 @@
 #include "platform/ui/edit.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
+#include "platform/ui/clipboard.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/keyboard.h"
 
@@ -183,6 +186,9 @@ LResult Edit::WindowProc(unsigned message, WParam wParam, LParam lParam)
     case kEmLimitText: SetLimitText(static_cast<int>(wParam)); return 0;
     case kEmGetLimitText: return m_limit;
     case kWmChar: TypeChar(static_cast<char16_t>(wParam)); return 0;
+    case kWmPaste:
+        if (IsEditable()) PasteClipboardText();
+        return 0;
     case kWmKeyDown: {
         const bool shift = (HeldModifiers() & kModShift) != 0;
         const std::vector<int> starts = LineStarts();
@@ -265,6 +271,28 @@ void Edit::Paint(Dc& dc)
             dc.SetTextColor(old);
         }
     }
+}
+
+void Edit::PasteClipboardText()
+{
+    if (!OpenClipboard(this)) return;
+    std::optional<std::vector<std::uint8_t>> unicode = GetClipboardData(kCfUnicodeText);
+    std::optional<std::vector<std::uint8_t>> text = unicode ? std::nullopt : GetClipboardData(kCfText);
+    CloseClipboard();
+    String pasted;
+    if (unicode) {
+        pasted = UnicodeTextFromBytes(*unicode);
+    } else if (text) {
+        // Within the block, up to its first zero byte.
+        const auto end = std::find(text->begin(), text->end(), std::uint8_t{0});
+        pasted = Cp936ToUtf16(std::string_view(reinterpret_cast<const char*>(text->data()),
+                                               static_cast<size_t>(end - text->begin())));
+    } else {
+        return;
+    }
+    // One line only, as a single-line edit holds.
+    if (!IsMultiline()) pasted = pasted.substr(0, std::min(pasted.find(u'\r'), pasted.find(u'\n')));
+    ReplaceSel(pasted);
 }
 
 } // namespace plat

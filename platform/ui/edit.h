@@ -25,6 +25,7 @@ enum EditMessage : unsigned {
     kEmReplaceSel = 0x00C2, // lParam: const StringView*
     kEmLimitText = 0x00C5,  // wParam: the limit in characters, 0 the largest
     kEmGetLimitText = 0x00D5,
+    kWmPaste = 0x0302,      // the clipboard's text replaces the selection
 };
 enum EditNotify : unsigned {
     kEnSetFocus = 0x0100,
@@ -61,6 +62,8 @@ protected:
 private:
     bool IsEditable() const { return (GetStyle() & kEsReadOnly) == 0 && IsWindowEnabled(); }
     void TypeChar(char16_t c);
+    // WM_PASTE: the clipboard's Unicode text, else its CF_TEXT, replaces the selection.
+    void PasteClipboardText();
     void MoveCaret(int to, bool extend);
     void DeleteRange(int start, int end);
     void PlaceCaret();

@@ -3,6 +3,7 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/list_view.h"
@@ -150,6 +151,35 @@ TEST_F(ControlsTest, EditChangeNotificationsAndKeys)
     plat::PumpMessages();
     EXPECT_EQ(readOnly.GetWindowText(), u"");
     EXPECT_EQ(Count(4, plat::kEnChange), 0);
+}
+
+TEST_F(ControlsTest, EditPastesTheClipboardTextOverItsSelection)
+{
+    plat::Edit single, readOnly;
+    const unsigned child = plat::kWsChild | plat::kWsVisible;
+    ASSERT_TRUE(single.Create(&m_parent, Rect(10, 10, 200, 30), child, 1));
+    ASSERT_TRUE(readOnly.Create(&m_parent, Rect(10, 40, 200, 60), child | plat::kEsReadOnly, 2));
+    single.SetText(u"abcd");
+    single.SetSel(1, 3);
+    // CF_TEXT in code page 936, read up to its zero byte; one line in a single-line edit.
+    const std::string gbk("\xc4\xe3\xba\xc3\nrest\0tail", 14);
+    ASSERT_TRUE(plat::OpenClipboard(&m_parent));
+    plat::EmptyClipboard();
+    plat::SetClipboardData(plat::kCfText, std::vector<std::uint8_t>(gbk.begin(), gbk.end()));
+    plat::CloseClipboard();
+    plat::SendMessage(&single, plat::kWmPaste);
+    EXPECT_EQ(single.GetWindowText(), u"a你好d");
+    // Unicode text is preferred when both are there; a read-only edit takes nothing.
+    ASSERT_TRUE(plat::OpenClipboard(&m_parent));
+    plat::SetClipboardData(plat::kCfUnicodeText, plat::UnicodeTextToBytes(u"统一"));
+    plat::CloseClipboard();
+    single.SetSel(0, 0);
+    plat::SendMessage(&single, plat::kWmPaste);
+    EXPECT_EQ(single.GetWindowText(), u"统一a你好d");
+    readOnly.SetText(u"ro");
+    plat::SendMessage(&readOnly, plat::kWmPaste);
+    EXPECT_EQ(readOnly.GetWindowText(), u"ro");
+    plat::ResetClipboard();
 }
 
 TEST_F(ControlsTest, PasswordEditShowsStarsAndPaintsNoText)
