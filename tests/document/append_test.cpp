@@ -134,6 +134,9 @@ TEST_F(Append, ClipsAreMeasuredOrRefused)
         EXPECT_EQ(m_doc.AppendVideo(refused) + m_doc.AppendAudio(refused), 0) << plat::Utf16ToUtf8(refused);
     }
     EXPECT_EQ(m_doc.GetBody()->GetObjectCount(), objects);
+    // A Flash movie at an address is made without a file test, whatever the scheme's case.
+    ASSERT_EQ(m_doc.AppendVideo(u"HTTP://host/movie.swf"), 1);
+    EXPECT_EQ(LastObject()->GetNodeType(), kNodeFlash);
 }
 
 } // namespace

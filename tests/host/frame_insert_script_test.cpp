@@ -3,10 +3,12 @@
 // a character by its code and the symbols palette answered by its superscript cell.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "tests/host/host_run.h"
+#include "tests/support/media_clips.h"
 
 namespace {
 
@@ -33,6 +35,8 @@ protected:
 
 TEST_F(FrameInsertScript, MediaDatesAndSymbolsGoInThroughTheFrame)
 {
+    const std::filesystem::path realMedia = testsupport::MakeClip(testsupport::ClipFormat::kRm);
+    ASSERT_FALSE(realMedia.empty()) << "ffmpeg made no RealMedia clip";
     const std::string script =
         "FileNew\n"
         "InsertImage \"" + Fixture("images/pass/rgb_3x2.png") + "\" \"\" 0 0 0 0\n"
@@ -41,6 +45,7 @@ TEST_F(FrameInsertScript, MediaDatesAndSymbolsGoInThroughTheFrame)
         "InsertImage \"\" \"\" 0 0 0 0\n"
         "InsertVideo \"" + Fixture("video/pass/testsrc_32x24_5_frames.avi") + "\" \"\" \"\" 0 0 0 0\n"
         "InsertVideo \"clip.mp4\" \"\" \"\" 0 0 0 0\n"
+        "InsertVideo \"" + realMedia.string() + "\" \"\" \"\" 0 0 0 0\n"
         "InsertAudio \"" + Fixture("audio/pass/tone_8khz.wav") + "\" \"\" 0 0 0 0\n"
         "ExportTotal\n"
         "!png \"inserted.png\"\n"
@@ -63,9 +68,10 @@ TEST_F(FrameInsertScript, MediaDatesAndSymbolsGoInThroughTheFrame)
               "InsertImage => TRUE\n"
               "InsertVideo => TRUE\n"
               "InsertVideo => FALSE\n"
+              "InsertVideo => TRUE\n"
               "InsertAudio => TRUE\n"
-              // The two pictures, the clip with its poster, the sound clip.
-              "ExportTotal => 5\n"
+              // The two pictures, the clip with its poster, the RealMedia clip, the sound clip.
+              "ExportTotal => 6\n"
               "!png => OK\n"
               "FileNew => TRUE\n"
               "InsertString => TRUE\n"

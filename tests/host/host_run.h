@@ -87,11 +87,15 @@ protected:
     {
         m_dir = plat::MakePrivateTempDir(plat::TempDirUtf8());
         ::setenv("QUILN_REGISTRY_DIR", (m_dir / "registry").c_str(), 1);
+        // Scripts that insert dates or time clips read the host's clock pinned at
+        // 1 January 2000, as every run must give the same result.
+        ::setenv("QUILN_FIXED_CLOCK", "1", 1);
         ASSERT_EQ(Host({"register", QUILN_LIBRARY_PATH}), 0) << m_out;
     }
     void TearDown() override
     {
         ::unsetenv("QUILN_REGISTRY_DIR");
+        ::unsetenv("QUILN_FIXED_CLOCK");
         std::filesystem::remove_all(m_dir);
     }
     // Runs quiln-host in the folder; its status, with its output and errors in m_out.

@@ -142,6 +142,24 @@ inline std::string SampleDocument(const std::vector<std::uint8_t>& png, const st
     return d + FodtTail();
 }
 
+// A short document: a paragraph with a PNG 2.54 cm by 1.27 cm (one inch by half an inch), a
+// plain 2 x 2 table and a numbered list of three items.
+inline std::string ListedDocument(const std::vector<std::uint8_t>& png)
+{
+    std::string d = FodtHead();
+    d += "<text:p text:style-name=\"Left\">picture " + Picture("png", png, false, "2.54cm", "1.27cm") + " here</text:p>\n";
+    d += "<table:table table:name=\"Plain\" table:style-name=\"Tbl\"><table:table-column table:number-columns-repeated=\"2\"/>";
+    for (const char* row : {"1", "2"})
+        d += std::string("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>A") + row +
+             "</text:p></table:table-cell><table:table-cell office:value-type=\"string\"><text:p>B" + row +
+             "</text:p></table:table-cell></table:table-row>";
+    d += "</table:table>\n<text:list text:style-name=\"Numbered\">";
+    for (const char* item : {"first", "second", "third"})
+        d += std::string("<text:list-item><text:p>") + item + " item</text:p></text:list-item>";
+    d += "</text:list>\n<text:p>after the list</text:p>\n";
+    return d + FodtTail();
+}
+
 // A short web page: a paragraph with a PNG shown one inch by half an inch, a plain 2 x 2
 // table and a numbered list of three items. Its name ends in ".html" for MakeRtfFiles.
 inline std::string ListedPage(const std::vector<std::uint8_t>& png)
