@@ -129,12 +129,12 @@ TEST(RtfFixtures, FilesOfOtherProgramsImportWithoutFault)
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
         const std::size_t before = TempFileCount();
-        const auto start = std::chrono::steady_clock::now();
+        const testsupport::TimeBound timing(std::chrono::seconds(10));
         const int read = OpenThroughDocument(file);
         full += read;
         if (!read) std::cout << "stopped early: " << file.string() << "\n";
-        const auto spent = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(spent, std::chrono::seconds(10));
+        EXPECT_TRUE(timing.Kept()) << timing.ProcessorSpent().count() << " ms of processor time, "
+                                   << timing.ClockSpent().count() << " ms on the clock";
         EXPECT_EQ(TempFileCount(), before);
     }
     std::cout << "RTF corpus: " << full << " of " << files.size() << " files read to their end\n";

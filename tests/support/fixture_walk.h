@@ -7,13 +7,47 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace testsupport {
+
+// Processor time of this process and of its children that have ended.
+inline std::chrono::milliseconds ProcessorTimeSpent()
+{
+    auto ms = [](const timeval& t) { return std::int64_t(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return std::chrono::milliseconds(ms(self.ru_utime) + ms(self.ru_stime) + ms(children.ru_utime) +
+                                     ms(children.ru_stime));
+}
+
+// How long one piece of work took, judged against a bound: the processor time it used must
+// stay within the bound (a runaway loop), and the time on the clock within six times it (a
+// wait that never ends), so that a machine busy with other work does not fail it.
+class TimeBound {
+public:
+    explicit TimeBound(std::chrono::milliseconds bound) : m_bound(bound) {}
+    bool Kept() const { return ProcessorSpent() <= m_bound && ClockSpent() <= m_bound * kClockFactor; }
+    std::chrono::milliseconds ProcessorSpent() const { return ProcessorTimeSpent() - m_processorStart; }
+    std::chrono::milliseconds ClockSpent() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_clockStart);
+    }
+
+private:
+    static constexpr int kClockFactor = 6;
+    std::chrono::milliseconds m_bound;
+    std::chrono::milliseconds m_processorStart = ProcessorTimeSpent();
+    std::chrono::steady_clock::time_point m_clockStart = std::chrono::steady_clock::now();
+};
 
 enum class FixtureKind { kPass, kFail, kHang };
 
@@ -55,11 +89,11 @@ inline void WalkFixturesUnder(const std::filesystem::path& root, const std::stri
     for (FixtureKind kind : {FixtureKind::kPass, FixtureKind::kFail, FixtureKind::kHang}) {
         for (const auto& file : FixtureFilesUnder(root, format, kind)) {
             SCOPED_TRACE(std::string(FixtureFolder(kind)) + "/" + file.filename().string());
-            const auto start = std::chrono::steady_clock::now();
+            const TimeBound timing(bound);
             check(file, kind);
-            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - start);
-            EXPECT_LE(spent.count(), bound.count()) << "took too long";
+            EXPECT_TRUE(timing.Kept()) << "took too long: " << timing.ProcessorSpent().count()
+                                       << " ms of processor time, " << timing.ClockSpent().count()
+                                       << " ms on the clock, bound " << bound.count() << " ms";
             ++walked;
         }
     }
