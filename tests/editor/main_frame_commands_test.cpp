@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -1398,6 +1399,36 @@ TEST_F(FrameDrawingTest, DialogCommandsApplyWhatTheAnswersChose)
         return plat::kIdOk;
     });
     EXPECT_EQ(about, "关于 Quiln");
+}
+
+// InsertDate without a text asks with the date dialog; the date that goes in is that of
+// the moment "插入" is pressed, even when the day changed while the dialog stood open.
+TEST_F(FrameCommandsTest, InsertDateTakesTheDayOfThePress)
+{
+    const char* oldTz = std::getenv("TZ");
+    const std::string savedTz = oldTz ? oldTz : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    // 31 December 1999, 23:59:30 UTC.
+    plat::SetManualClock(946684770000LL);
+    Reset(u"", 0);
+    std::string shown;
+    plat::AnswerNextModal([&shown](const plat::ModalRecord& run) -> std::optional<int> {
+        plat::Dialog* d = plat::DialogOf(run);
+        if (!d) return plat::kIdCancel;
+        shown = plat::Utf16ToUtf8(d->GetDlgItemText(kIdcDateFormatFirst + 2));
+        d->PressButton(kIdcDateFormatFirst + 2);
+        // The user waits a minute, past midnight, before pressing.
+        plat::AdvanceManualClock(60 * 1000);
+        d->PressButton(plat::kIdOk);
+        return std::nullopt;
+    });
+    EXPECT_EQ(frame().InsertDate(u""), 1);
+    EXPECT_EQ(shown, "1999-12-31");
+    EXPECT_EQ(Text(), "2000-1-1");
+    if (oldTz) ::setenv("TZ", savedTz.c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
 }
 
 // The drop-down menus of the alignment, cell-alignment and underline buttons draw their
