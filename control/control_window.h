@@ -44,6 +44,9 @@ public:
     // The caret of an edit box of the dialog, in its picture's coordinates; S_FALSE when none
     // shows.
     virtual plat::HRESULT GetCaretRect(plat::Rect* rect) = 0;
+    // Text (UTF-16) another program dropped at a point of the dialog's picture, for the drop
+    // target of the window under it; S_FALSE when none took it.
+    virtual plat::HRESULT DropText(const char16_t* text, std::int32_t length, std::int32_t x, std::int32_t y) = 0;
 
 protected:
     ~IModalDialog() = default;

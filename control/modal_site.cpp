@@ -5,6 +5,7 @@
 #include "control/control_window.h"
 #include "control/window_io.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/drag_drop.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/menu_tracker.h"
@@ -51,6 +52,13 @@ public:
         return ran ? plat::S_OK : plat::S_FALSE;
     }
     bool IsEnded() override { return m_dialog.IsEnded() || !m_dialog.IsCreated(); }
+    plat::HRESULT DropText(const char16_t* text, std::int32_t length, std::int32_t x, std::int32_t y) override
+    {
+        if (length < 0 || (length > 0 && !text)) return plat::E_INVALIDARG;
+        const plat::Point at = plat::Point(x, y) - ClientOffset();
+        const plat::StringView dropped(text ? text : u"", static_cast<std::size_t>(length));
+        return plat::DropTextFromOutside(m_dialog, dropped, at) != plat::kDropEffectNone ? plat::S_OK : plat::S_FALSE;
+    }
     plat::HRESULT GetCaretRect(plat::Rect* rect) override
     {
         if (!rect) return plat::E_POINTER;

@@ -359,6 +359,10 @@ plat::HRESULT WindowTarget::RunDialog(const char16_t* title, std::int32_t titleL
             case plat::DisplayEventKind::kMouse:
                 dialog.MouseInput(e.message, e.point.x, e.point.y, e.keyFlags, e.wheelDelta);
                 break;
+            case plat::DisplayEventKind::kDropText:
+                dialog.DropText(e.text.data(), static_cast<std::int32_t>(e.text.size()), e.point.x, e.point.y);
+                mustShow = true;
+                break;
             case plat::DisplayEventKind::kResize:
             case plat::DisplayEventKind::kExposed: mustShow = true; break;
             case plat::DisplayEventKind::kClose: closed = true; break;
@@ -416,7 +420,8 @@ plat::HRESULT WindowTarget::RunMenu(IModalMenu& menu)
             case plat::DisplayEventKind::kExposed: mustShow = true; break;
             case plat::DisplayEventKind::kClose: m_closeAsked = true; break;
             case plat::DisplayEventKind::kText:
-            case plat::DisplayEventKind::kComposition: break;
+            case plat::DisplayEventKind::kComposition:
+            case plat::DisplayEventKind::kDropText: break;
             }
         }
         if (menu.IsEnded()) break;
@@ -501,6 +506,8 @@ bool WindowTarget::Feed(const std::vector<plat::DisplayEvent>& events)
             break;
         case plat::DisplayEventKind::kExposed: mustShow = true; break;
         case plat::DisplayEventKind::kClose: m_closeAsked = true; break;
+        // No window of the host window takes drops (the chart dialog's grid does).
+        case plat::DisplayEventKind::kDropText: break;
         }
         // S_FALSE: no window had the focus or was under the point.
         if (taken == plat::S_FALSE) m_inputIgnored = true;

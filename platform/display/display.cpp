@@ -135,6 +135,10 @@ private:
         case SDL_MOUSEBUTTONUP: return event.button.windowID;
         case SDL_MOUSEWHEEL: return event.wheel.windowID;
         case SDL_WINDOWEVENT: return event.window.windowID;
+        case SDL_DROPBEGIN:
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+        case SDL_DROPCOMPLETE: return event.drop.windowID;
         default: return 0;
         }
     }
@@ -218,6 +222,7 @@ public:
         event.window.event = SDL_WINDOWEVENT_CLOSE;
         return SDL_PushEvent(&event) == 1;
     }
+    bool InjectDropText(StringView text, Point at) override;
 
     std::unique_ptr<Bitmap> Screenshot(std::string* error) override;
     DesktopClipboard& GetDesktopClipboard() override { return m_desktop; }
@@ -231,6 +236,9 @@ public:
 private:
     // Whether the keyboard's layout makes the right Alt key a shift to the third level.
     bool RightAltIsAltGr() const;
+    // The pointer's place in the window as the display server has it now.
+    std::optional<Point> PointerInWindow() const;
+    bool PushDrop(Uint32 type, const std::string* utf8);
     void ShowTitle(const std::string& title);
     bool PushKey(const SDL_Keysym& key, bool down);
     bool PushText(const std::string& utf8);
@@ -276,7 +284,12 @@ std::vector<DisplayEvent> SdlDisplay::WaitEvents(int timeoutMs)
 
     std::vector<DisplayEvent> events;
     for (const SDL_Event& e : mine) {
+        // SDL reports no motion while another program drags over the window: the drop
+        // lands where the pointer is as it ends.
+        if (e.type == SDL_DROPCOMPLETE)
+            if (const std::optional<Point> pointer = PointerInWindow()) m_input.SetPointer(*pointer);
         std::optional<DisplayEvent> ours = m_input.Translate(e);
+        if ((e.type == SDL_DROPFILE || e.type == SDL_DROPTEXT) && e.drop.file) SDL_free(e.drop.file);
         if (!ours) continue;
         if (ours->kind == DisplayEventKind::kComposition) ShowComposition(ours->text);
         events.push_back(std::move(*ours));
@@ -340,6 +353,40 @@ bool SdlDisplay::RightAltIsAltGr() const
     const bool altGr = perCode > 0 && (syms[0] == XK_ISO_Level3_Shift || syms[0] == XK_Mode_switch);
     XFree(syms);
     return altGr;
+}
+
+std::optional<Point> SdlDisplay::PointerInWindow() const
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(m_window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, &x, &y, &mask))
+        return std::nullopt; // on another screen
+    return Point(x, y);
+}
+
+bool SdlDisplay::PushDrop(Uint32 type, const std::string* utf8)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.drop.windowID = m_windowId;
+    if (utf8) event.drop.file = SDL_strdup(utf8->c_str());
+    if (SDL_PushEvent(&event) == 1) return true;
+    SDL_free(event.drop.file);
+    return false;
+}
+
+bool SdlDisplay::InjectDropText(StringView text, Point at)
+{
+    // The pointer is moved for real: the drop lands where the display server has it.
+    SDL_WarpMouseInWindow(m_window, at.x, at.y);
+    const std::string utf8 = Utf16ToUtf8(text);
+    bool ok = PushDrop(SDL_DROPBEGIN, nullptr);
+    ok = PushDrop(SDL_DROPTEXT, &utf8) && ok;
+    return PushDrop(SDL_DROPCOMPLETE, nullptr) && ok;
 }
 
 void SdlDisplay::ShowTitle(const std::string& title)
@@ -524,6 +571,8 @@ std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize
         return refuse(why);
     }
     SDL_StartTextInput();
+    // Text dragged from other programs may be dropped on the window.
+    for (const Uint32 type : {SDL_DROPBEGIN, SDL_DROPTEXT, SDL_DROPCOMPLETE}) SDL_EventState(type, SDL_ENABLE);
     return std::make_unique<SdlDisplay>(window);
 }
 

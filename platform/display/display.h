@@ -42,6 +42,7 @@ enum class DisplayEventKind {
     kResize,      // size: the new client size
     kExposed,     // the window must be shown again
     kClose,       // the user closed the window
+    kDropText,    // text, point: text another program dropped on the window
 };
 
 struct DisplayEvent {
@@ -52,7 +53,7 @@ struct DisplayEvent {
     bool textElsewhere = false;
     String text;
     unsigned message = 0;
-    Point point;           // client coordinates
+    Point point;           // client coordinates (of a mouse message or a drop)
     unsigned keyFlags = 0; // MK_* of the mouse messages
     int wheelDelta = 0;    // 120 a notch, positive away from the user
     Size size;
@@ -98,6 +99,9 @@ public:
     // The pointer moves to the point and the button (left, or right) is clicked once or twice.
     virtual bool InjectClick(bool right, bool twice, Point at) = 0;
     virtual bool InjectClose() = 0;
+    // Text dropped on the window at the point, as a drag from another program ends: the
+    // pointer moves there and the drop's events follow.
+    virtual bool InjectDropText(StringView text, Point at) = 0;
 
     // Shows the box over this window and waits for the user; the id of the button pressed
     // (closing the box presses the escape button, else the default one); nullopt, with the

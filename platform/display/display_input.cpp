@@ -190,6 +190,10 @@ std::optional<DisplayEvent> DisplayInput::Translate(const SDL_Event& event)
     }
     case SDL_WINDOWEVENT:
         return Window(event.window);
+    case SDL_DROPBEGIN:
+    case SDL_DROPTEXT:
+    case SDL_DROPCOMPLETE:
+        return Drop(event.drop);
     case SDL_QUIT: {
         DisplayEvent close;
         close.kind = DisplayEventKind::kClose;
@@ -274,6 +278,24 @@ std::optional<DisplayEvent> DisplayInput::Window(const SDL_WindowEvent& window)
     default:
         return std::nullopt;
     }
+}
+
+std::optional<DisplayEvent> DisplayInput::Drop(const SDL_DropEvent& drop)
+{
+    switch (drop.type) {
+    case SDL_DROPBEGIN: m_dropped.clear(); return std::nullopt;
+    case SDL_DROPTEXT:
+        // A drop may carry its text in several pieces (one a line of a list of addresses).
+        if (drop.file) m_dropped += Utf8ToUtf16(drop.file);
+        return std::nullopt;
+    default: break;
+    }
+    DisplayEvent out;
+    out.kind = DisplayEventKind::kDropText;
+    out.text.swap(m_dropped);
+    out.point = m_pointer;
+    if (out.text.empty()) return std::nullopt;
+    return out;
 }
 
 DisplayEvent DisplayInput::Mouse(unsigned message, Point point, int wheelDelta) const

@@ -34,6 +34,9 @@ public:
     // European layouts), that key is no Alt: it sends no key of its own and the characters
     // typed with it arrive as text.
     void SetRightAltIsAltGr(bool altGr) { m_rightAltIsAltGr = altGr; }
+    // Where the pointer is, when the window system knows it better than the motion seen
+    // (a drag from another program holds the pointer and sends the window no motion).
+    void SetPointer(Point point) { m_pointer = point; }
 
 private:
     std::optional<DisplayEvent> Key(const SDL_KeyboardEvent& key);
@@ -41,11 +44,13 @@ private:
     std::optional<DisplayEvent> Button(const SDL_MouseButtonEvent& button);
     std::optional<DisplayEvent> Window(const SDL_WindowEvent& window);
     DisplayEvent Mouse(unsigned message, Point point, int wheelDelta = 0) const;
+    std::optional<DisplayEvent> Drop(const SDL_DropEvent& drop);
 
     SDL_Keymod m_modifiers = KMOD_NONE;
     bool m_rightAltIsAltGr = false;
     unsigned m_buttons = 0; // kMkLButton | kMkRButton
     Point m_pointer;
+    String m_dropped; // the text of the drop under way
 };
 
 } // namespace plat

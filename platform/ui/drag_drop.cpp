@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/ui/clipboard.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/message.h"
 #include "platform/ui/message_queue.h"
@@ -111,6 +112,24 @@ int DoDragDrop(const DataObject& data, int allowedEffects)
         if (mouse->message == kWmMouseMove) loop.Move(window, keyState, point);
         else if (mouse->message == kWmLButtonUp) return loop.Drop(window, keyState, point);
     }
+}
+
+int DropFromOutside(Window& top, const DataObject& data, int allowedEffects, unsigned keyState, Point client)
+{
+    const Point screen = top.ClientToScreen(client);
+    Window* window = WindowFromPoint(top, screen);
+    if (!window) return kDropEffectNone;
+    DragLoop loop(data, allowedEffects);
+    return loop.Drop(window, keyState, window->ScreenToClient(screen));
+}
+
+int DropTextFromOutside(Window& top, StringView text, Point client)
+{
+    std::string bytes = Utf16ToCp936(text);
+    bytes += '\0';
+    DataObject data;
+    data.SetData(kCfText, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    return DropFromOutside(top, data, kDropEffectCopy | kDropEffectMove, 0, client);
 }
 
 } // namespace plat

@@ -5,6 +5,7 @@
 // accepts it), Esc, or, headless, when no more input is queued (no drop).
 #pragma once
 #include "platform/base/geometry.h"
+#include "platform/base/strings.h"
 #include "platform/ui/data_object.h"
 
 namespace plat {
@@ -30,5 +31,14 @@ DropTarget* GetDropTarget(const Window* window);
 // Runs the drag loop offering the allowed effects (a mask of DropEffect); the effect of the
 // drop that took place, else kDropEffectNone.
 int DoDragDrop(const DataObject& data, int allowedEffects);
+
+// Data another program dropped on the top-level window at a point of its client area: the
+// window under the point is entered and dropped on at once, as the drag loop's last move
+// would. The effect the drop took, kDropEffectNone when no target there took it.
+int DropFromOutside(Window& top, const DataObject& data, int allowedEffects, unsigned keyState, Point client);
+// Text another program dropped there, offered as the clipboard carries text (CF_TEXT in
+// code page 936) and, as programs offer text, to be copied or moved: the target's own
+// answer stands (the window system tells the other program only that it was taken).
+int DropTextFromOutside(Window& top, StringView text, Point client);
 
 } // namespace plat

@@ -9,6 +9,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/command.h"
 #include "platform/ui/data_object.h"
+#include "platform/ui/drag_drop.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/message_queue.h"
@@ -212,6 +213,22 @@ TEST_F(GridClipboard, TextDraggedFromARangeAndDroppedOnAnotherCellMovesThere)
     EXPECT_EQ(m_grid->GetItemText(2, 3), u"");
     EXPECT_FALSE(m_grid->GetItemState(4, 3) & kGvisDropHilited);
     EXPECT_EQ(m_grid->GetMouseMode(), GridMouseMode::kNothing);
+}
+
+TEST_F(GridClipboard, TextDroppedByAnotherProgramFillsTheCellsUnderThePoint)
+{
+    // Where another program's drop lands: a point of the top window's client area.
+    plat::Rect cell;
+    ASSERT_TRUE(m_grid->GetCellRect(5, 1, cell));
+    const plat::Point at = m_owner.ScreenToClient(m_grid->ClientToScreen(plat::Point(cell.left + 20, cell.top + 10)));
+    EXPECT_EQ(plat::DropTextFromOutside(m_owner, u"\u5916\t9", at), plat::kDropEffectNone)
+        << "a grid that allows no drag and drop refuses it";
+    EXPECT_EQ(m_grid->GetItemText(5, 1), u"51");
+
+    m_grid->SetAllowDragDrop(true);
+    EXPECT_EQ(plat::DropTextFromOutside(m_owner, u"\u5916\t9", at), plat::kDropEffectMove) << "no Ctrl held";
+    EXPECT_EQ(Texts(5), (std::vector<plat::String>{u"\u5916", u"9", u"53", u"54"}));
+    EXPECT_FALSE(m_grid->GetItemState(5, 1) & kGvisDropHilited);
 }
 
 TEST_F(GridClipboard, TheDragImageIsTheFocusCellDrawnMaskedByTheCellBackground)

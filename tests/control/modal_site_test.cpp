@@ -6,6 +6,8 @@
 
 #include "control/quiln_ctrl.h"
 #include "editor/password_dialogs.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/drag_drop.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message.h"
@@ -162,6 +164,45 @@ TEST_F(ModalSite, ADialogRunsWithTheUsersInputUntilItEnds)
         EXPECT_EQ(m_site.dialogTitles, std::vector<plat::String>{u"文件口令"});
         EXPECT_TRUE(m_owner.IsWindowEnabled()) << "the owner is enabled again";
     }
+}
+
+// Text another program drops on the dialog's window: the drop target of the window under
+// the point (in the dialog's picture, its frame included) gets it as code page 936 text.
+TEST_F(ModalSite, TextDroppedOnADialogReachesTheDropTargetUnderThePoint)
+{
+    struct Taker final : plat::DropTarget {
+        int OnDragEnter(plat::Window*, const plat::DataObject&, unsigned, plat::Point) override { return plat::kDropEffectCopy; }
+        int OnDragOver(plat::Window*, const plat::DataObject&, unsigned, plat::Point) override { return plat::kDropEffectCopy; }
+        void OnDragLeave(plat::Window*) override {}
+        bool OnDrop(plat::Window* window, const plat::DataObject& data, int, plat::Point) override
+        {
+            on = window;
+            if (const std::vector<std::uint8_t>* text = data.GetData(plat::kCfText)) bytes = *text;
+            return true;
+        }
+        plat::Window* on = nullptr;
+        std::vector<std::uint8_t> bytes;
+    } taker;
+    CPasswordDlg dialog(&m_owner);
+    plat::Window* button = nullptr;
+    m_site.user = [&](IModalDialog& running) -> plat::HRESULT {
+        button = dialog.GetDlgItem(plat::kIdOk);
+        if (!button || !plat::RegisterDragDrop(button, &taker)) return plat::E_FAIL;
+        const plat::Rect window = dialog.GetWindowRect();
+        const plat::Rect shown = button->GetWindowRect();
+        const plat::Point at((shown.left + shown.right) / 2 - window.left, (shown.top + shown.bottom) / 2 - window.top);
+        EXPECT_EQ(running.DropText(u"\u4e2d1", 2, at.x, at.y), plat::S_OK);
+        EXPECT_EQ(running.DropText(u"x", 1, -50, -50), plat::S_FALSE) << "outside the dialog";
+        EXPECT_EQ(running.DropText(nullptr, 3, at.x, at.y), plat::E_INVALIDARG);
+        plat::RevokeDragDrop(button);
+        running.KeyInput(plat::kVkEscape, true, false);
+        running.KeyInput(plat::kVkEscape, false, false);
+        for (int round = 0; round < 10 && !running.IsEnded(); ++round) running.Pump(nullptr);
+        return running.IsEnded() ? plat::S_OK : plat::S_FALSE;
+    };
+    EXPECT_EQ(dialog.DoModal(), plat::kIdCancel);
+    EXPECT_EQ(taker.on, button);
+    EXPECT_EQ(taker.bytes, (std::vector<std::uint8_t>{0xD6, 0xD0, '1', 0}));
 }
 
 // A popup menu tracked over the host window with the user's keys and mouse: the command

@@ -287,6 +287,40 @@ TEST(DisplayInput, WindowEventsSayResizeShowAgainAndClose)
 }
 
 // The desktop's scale as the display server's resources give it.
+SDL_Event DropEvent(Uint32 type, const char* text = nullptr)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.drop.file = const_cast<char*>(text);
+    return e;
+}
+
+TEST(DisplayInput, TextDroppedByAnotherProgramComesWholeAtThePointer)
+{
+    DisplayInput input;
+    input.Translate(MotionEvent(40, 25));
+    // Begin and the pieces of text make nothing yet; the end gives the whole text, UTF-16.
+    EXPECT_FALSE(input.Translate(DropEvent(SDL_DROPBEGIN)));
+    EXPECT_FALSE(input.Translate(DropEvent(SDL_DROPTEXT, "1\t\xe4\xb8\xad")));
+    EXPECT_FALSE(input.Translate(DropEvent(SDL_DROPTEXT, "\n2")));
+    // The pointer as the window system has it when the drop ends, not the last motion seen.
+    input.SetPointer(plat::Point(70, 12));
+    const std::optional<DisplayEvent> drop = input.Translate(DropEvent(SDL_DROPCOMPLETE));
+    ASSERT_TRUE(drop);
+    EXPECT_EQ(drop->kind, DisplayEventKind::kDropText);
+    EXPECT_EQ(drop->text, u"1\t\u4e2d\n2");
+    EXPECT_EQ(drop->point, plat::Point(70, 12));
+
+    // The next drop starts afresh; one that brought no text (files, nothing) is no drop.
+    input.Translate(DropEvent(SDL_DROPBEGIN));
+    EXPECT_FALSE(input.Translate(DropEvent(SDL_DROPCOMPLETE)));
+    input.Translate(DropEvent(SDL_DROPBEGIN));
+    input.Translate(DropEvent(SDL_DROPTEXT, "x"));
+    const std::optional<DisplayEvent> again = input.Translate(DropEvent(SDL_DROPCOMPLETE));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->text, u"x");
+}
+
 TEST(DisplayScale, ReadsThePixelsPerInchFromTheResources)
 {
     struct Case {

@@ -8,6 +8,9 @@
 
 #include "platform/display/display.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/drag_drop.h"
+#include "platform/ui/window.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/message.h"
 
@@ -70,6 +73,51 @@ TEST_F(Screen, TheScreenshotIsThePictureWithGreyBeyondIt)
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 200; ++x) wrong += shot->Row(y)[x] != (x < 150 && y < 60 ? picture->Row(y)[x] : 0x808080u);
     EXPECT_EQ(wrong, 0);
+}
+
+// A window of ours that takes a drop of text and keeps what it got.
+class DropTaker final : public plat::DropTarget {
+public:
+    int OnDragEnter(plat::Window*, const plat::DataObject&, unsigned, plat::Point) override { return plat::kDropEffectCopy; }
+    int OnDragOver(plat::Window*, const plat::DataObject&, unsigned, plat::Point) override { return plat::kDropEffectCopy; }
+    void OnDragLeave(plat::Window*) override {}
+    bool OnDrop(plat::Window* window, const plat::DataObject& data, int, plat::Point point) override
+    {
+        if (const std::vector<std::uint8_t>* text = data.GetData(plat::kCfText)) bytes = *text;
+        on = window;
+        at = point;
+        return true;
+    }
+    std::vector<std::uint8_t> bytes;
+    plat::Window* on = nullptr;
+    plat::Point at;
+};
+
+TEST_F(Screen, TextDroppedOnTheWindowReachesTheDropTargetUnderThePointer)
+{
+    // The window tree the display shows: a top window of its size, its right half a child
+    // that takes drops.
+    plat::Window top;
+    plat::Window right;
+    ASSERT_TRUE(top.Create(nullptr, plat::Rect(0, 0, 200, 100), plat::kWsVisible));
+    ASSERT_TRUE(right.Create(&top, plat::Rect(100, 0, 200, 100), plat::kWsChild | plat::kWsVisible));
+    DropTaker taker;
+    ASSERT_TRUE(plat::RegisterDragDrop(&right, &taker));
+
+    // The drop's point is asked of the display server, where the pointer really was moved.
+    ASSERT_TRUE(m_display->InjectDropText(u"7\t\u4e2d", plat::Point(120, 30)));
+    const std::vector<DisplayEvent> drops = Input(1, {DisplayEventKind::kDropText});
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0].text, u"7\t\u4e2d");
+    EXPECT_EQ(drops[0].point, plat::Point(120, 30));
+
+    EXPECT_EQ(plat::DropTextFromOutside(top, drops[0].text, drops[0].point), plat::kDropEffectCopy);
+    EXPECT_EQ(taker.on, &right);
+    EXPECT_EQ(taker.at, plat::Point(20, 30));
+    EXPECT_EQ(taker.bytes, (std::vector<std::uint8_t>{'7', '\t', 0xD6, 0xD0, 0})) << "code page 936";
+    plat::RevokeDragDrop(&right);
+    right.Destroy();
+    top.Destroy();
 }
 
 TEST_F(Screen, ScriptedTypingComesBackAsKeysAndText)

@@ -2,6 +2,9 @@
 // bars (clamping, the usual answer to each scroll code, and what the user's actions send).
 #include "tests/platform/ui_test_window.h"
 
+#include "platform/ui/clipboard.h"
+#include "platform/ui/drag_drop.h"
+
 namespace {
 
 using plat::Rect;
@@ -194,6 +197,67 @@ TEST(ClipboardText, UnicodeTextBytesEndAtTheirNul)
         {{0x60, 0x4F}, u"你"},
     };
     for (const auto& row : rows) EXPECT_EQ(plat::UnicodeTextFromBytes(row.bytes), row.text) << row.bytes.size();
+}
+
+// A drop target that notes what reached it and takes drops when told to.
+class NotingTarget final : public plat::DropTarget {
+public:
+    explicit NotingTarget(int effect) : m_effect(effect) {}
+    int OnDragEnter(plat::Window* window, const plat::DataObject&, unsigned, plat::Point) override
+    {
+        m_calls += "enter ";
+        m_window = window;
+        return m_effect;
+    }
+    int OnDragOver(plat::Window*, const plat::DataObject&, unsigned, plat::Point) override
+    {
+        m_calls += "over ";
+        return m_effect;
+    }
+    void OnDragLeave(plat::Window*) override { m_calls += "leave "; }
+    bool OnDrop(plat::Window*, const plat::DataObject& data, int effect, plat::Point point) override
+    {
+        m_calls += "drop ";
+        if (const Bytes* text = data.GetData(plat::kCfText)) m_text = *text;
+        m_dropEffect = effect;
+        m_point = point;
+        return true;
+    }
+    int m_effect;
+    std::string m_calls;
+    plat::Window* m_window = nullptr;
+    Bytes m_text;
+    int m_dropEffect = plat::kDropEffectNone;
+    plat::Point m_point;
+};
+
+using DropFromOutside = uitest::ThreeWindows;
+
+TEST_F(DropFromOutside, TextDroppedByAnotherProgramReachesTheTargetUnderThePointAsCodePage936)
+{
+    NotingTarget taker(plat::kDropEffectCopy | plat::kDropEffectMove);
+    NotingTarget refuser(plat::kDropEffectNone);
+    ASSERT_TRUE(plat::RegisterDragDrop(&m_b, &taker));
+    ASSERT_TRUE(plat::RegisterDragDrop(&m_a, &refuser));
+
+    // Over b, in the top window's client coordinates: entered and dropped on at once, at
+    // b's own point, with the effect the target prefers.
+    EXPECT_EQ(plat::DropTextFromOutside(m_top, u"1\t\u4e2d", plat::Point(150, 20)), plat::kDropEffectMove);
+    EXPECT_EQ(taker.m_calls, "enter drop ");
+    EXPECT_EQ(taker.m_window, &m_b);
+    EXPECT_EQ(taker.m_point, plat::Point(50, 20));
+    EXPECT_EQ(taker.m_dropEffect, plat::kDropEffectMove);
+    EXPECT_EQ(taker.m_text, (Bytes{'1', '\t', 0xD6, 0xD0, 0}));
+
+    // A target that refuses is left again; where no target is (the top window, outside
+    // every window) nothing happens.
+    EXPECT_EQ(plat::DropTextFromOutside(m_top, u"x", plat::Point(50, 20)), plat::kDropEffectNone);
+    EXPECT_EQ(refuser.m_calls, "enter leave ");
+    EXPECT_EQ(plat::DropTextFromOutside(m_top, u"x", plat::Point(150, 150)), plat::kDropEffectNone);
+    EXPECT_EQ(plat::DropTextFromOutside(m_top, u"x", plat::Point(500, 20)), plat::kDropEffectNone);
+    EXPECT_EQ(taker.m_calls, "enter drop ");
+    plat::RevokeDragDrop(&m_a);
+    plat::RevokeDragDrop(&m_b);
 }
 
 TEST(ScrollBars, TheUsualAnswerToEachCodeStaysInTheRange)
