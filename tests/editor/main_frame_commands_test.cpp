@@ -941,6 +941,37 @@ public:
         made->SetSelected(true);
         return static_cast<CTextShapeObject*>(body().AddObject(std::move(made)));
     }
+    // A selected 2 × 2 table whose cell (0, 0) has the caret, or with the whole grid as
+    // the selected cell range (no focus text, as a range selection leaves it).
+    CTableObject* AddTable(bool range)
+    {
+        auto made = std::make_unique<CTableObject>(&doc(), nullptr);
+        made->CreateGrid(2, 2);
+        made->m_bounds = plat::Rect(2000, 3000, 2000 + made->m_width, 3000 + made->m_height);
+        made->RecalcLayout();
+        made->SetSelected(true);
+        auto* table = static_cast<CTableObject*>(body().AddObject(std::move(made)));
+        state().m_currentCell = CCellPos(0, 0);
+        state().m_rangeEndCell = range ? CCellPos(1, 1) : CCellPos(0, 0);
+        if (range) state().SetFocusObject(nullptr);
+        else table->GetGrid()->ActivateCurrentCell();
+        return table;
+    }
+    // The reference pane open on a document of its own text.
+    void OpenReference()
+    {
+        CDocBody& text = *frame().GetReferenceDoc()->GetBody();
+        text.SetCaret(CTextPos(0, text.GetName()));
+        text.InsertItemsAtCaret(u"reference");
+        text.RelayoutWhole();
+        text.SetSelection(CTextPos(9, text.GetName()), CTextPos(0, text.GetName()));
+        frame().SetReferenceOpen(true);
+    }
+    void CloseReference()
+    {
+        frame().GetReferenceDoc()->FileNew();
+        frame().SetReferenceOpen(false);
+    }
     // Runs the command with the next modal run answered by `answer` (the dialog, or the
     // popup menu's run); fails when nothing ran.
     void SendAnswered(unsigned id, std::function<int(const plat::ModalRecord&)> answer)
@@ -978,6 +1009,9 @@ const std::vector<DocState>& DocStates()
          }},
         {"text shape", [](FrameDrawingTest& t) { t.AddTextShape(); }},
         {"borderless text shape", [](FrameDrawingTest& t) { t.AddTextShape(1); }},
+        {"text shape edited", [](FrameDrawingTest& t) { t.AddTextShape()->OnPlaced(); }},
+        {"a cell", [](FrameDrawingTest& t) { t.AddTable(false); }},
+        {"a cell range", [](FrameDrawingTest& t) { t.AddTable(true); }},
         {"pending tool", [](FrameDrawingTest& t) { t.doc().BeginInsertShapeCommand(32841); }},
         {"read-only", [](FrameDrawingTest& t) { t.doc().SetReadOnly(true); }},
         {"read-only with a line",
@@ -985,6 +1019,7 @@ const std::vector<DocState>& DocStates()
              t.AddShape(0x1101);
              t.doc().SetReadOnly(true);
          }},
+        {"a reference open", [](FrameDrawingTest& t) { t.OpenReference(); }},
     };
     return states;
 }
@@ -997,22 +1032,27 @@ TEST_F(FrameDrawingTest, ItemsAreEnabledByTheDocumentState)
         unsigned id;
         const char* name;
         const char* enabled; // empty, caret, selection, rectangle, line, several, text shape,
-                             // borderless, pending, read-only, read-only with a line
+                             // borderless, text shape edited, a cell, a cell range, pending,
+                             // read-only, read-only with a line, a reference open
     } const rows[] = {
-        {33274, "line colour", "00011110000"},
-        {33276, "fill colour", "00010111000"},
-        {33330, "line style", "00011100000"},
-        {33370, "line ends", "00001000000"},
-        {33300, "text border", "00000111000"},
-        {35060, "font", "11100000100"},
-        {35072, "character colour picker", "11100000100"},
-        {32784, "date", "11100000100"},
-        {32783, "symbols", "11100000100"},
-        {35041, "insert picture", "11111111100"},
-        {35043, "insert sound", "11111111100"},
-        {57641, "replace", "01100000100"},
-        {57636, "find", "01100000110"},
-        {37810, "vertical alignment again", "00000111000"},
+        {33274, "line colour", "000111101000000"},
+        {33276, "fill colour", "000101111000000"},
+        {33330, "line style", "000111000000000"},
+        {33370, "line ends", "000010000000000"},
+        {33300, "text border", "000001111000000"},
+        {35060, "font", "111000001111001"},
+        {35072, "character colour picker", "111000001111001"},
+        {32784, "date", "111000001101001"},
+        {32783, "symbols", "111000001101001"},
+        {35041, "insert picture", "111111111111001"},
+        {35043, "insert sound", "111111111111001"},
+        {57641, "replace", "011000001101001"},
+        {57636, "find", "011000001101101"},
+        {37810, "vertical alignment again", "000001111110000"},
+        {57634, "copy", "001111110011111"},
+        {35012, "copy from the reference", "000000000000001"},
+        {35013, "select all of the reference", "000000000000001"},
+        {35024, "reference pane", "000000000000001"},
     };
     const std::vector<DocState>& states = DocStates();
     for (const Row& row : rows) {
@@ -1020,6 +1060,7 @@ TEST_F(FrameDrawingTest, ItemsAreEnabledByTheDocumentState)
         for (size_t k = 0; k < states.size(); ++k) {
             SCOPED_TRACE(std::string(row.name) + " in the state " + states[k].name);
             Reset();
+            CloseReference();
             states[k].make(*this);
             EXPECT_EQ(Enabled(row.id), row.enabled[k] == '1');
         }
