@@ -3,8 +3,9 @@
 // page, so what they say is read back by OCR (tesseract) from the pdftoppm rendering:
 // the header row and the page's first row heading on every page and "Page n of m" in
 // every footer; pdfinfo counts the pages, which follow the page arithmetic of the printer
-// font and the paper. A queue without colour prints white text without fill in the grey
-// weights of white.
+// font and the paper. Cells fill only with a background of their own (and none when
+// colours are off), and a queue without colour prints white text without fill in the
+// grey weights of white.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -320,6 +321,39 @@ TEST_F(GridPrint, AtScreenScaleAWideGridRunsAcrossPagesWithTheRowHeadingsOnEach)
         while (next < 10 && text.find(names[next]) != std::string::npos) ++next;
     }
     EXPECT_EQ(next, 10) << "every column printed";
+}
+
+TEST_F(GridPrint, CellsFillOnlyWithABackgroundOfTheirOwnAndNotAtAllWithoutColours)
+{
+    // The normal cells' background is yellow; one cell sets that same yellow as its own,
+    // another cyan; the fixed row has the button face's grey.
+    constexpr Rgb kYellow{255, 255, 160}, kCyan{0, 200, 200};
+    struct Row {
+        bool colours;
+        bool cyan, grey;
+    } const rows[] = {{true, true, true}, {false, false, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.colours ? "colours" : "no colours");
+        auto grid = MakeArialGrid(3, 2, 1, 0);
+        for (int c = 0; c < 2; ++c) grid->SetColumnWidth(c, 150);
+        for (int r = 0; r < 3; ++r) grid->SetRowHeight(r, 60);
+        grid->GetDefaultCell(false, false)->SetBackClr(plat::Rgb(kYellow.r, kYellow.g, kYellow.b));
+        grid->SetItemBkColour(1, 0, plat::Rgb(kYellow.r, kYellow.g, kYellow.b));
+        grid->SetItemBkColour(2, 1, plat::Rgb(kCyan.r, kCyan.g, kCyan.b));
+        grid->SetPrintColours(row.colours);
+        const plat::ColorRef face = grid->GetDefaultCell(true, false)->GetBackClr();
+        const Rgb grey{plat::RValue(face), plat::GValue(face), plat::BValue(face)};
+        const std::string pdf = Print(*grid, "grey");
+        ASSERT_FALSE(pdf.empty());
+        const std::string picture = RenderPage(pdf, 1, 150);
+        const Picture page = ReadPpm(picture);
+        std::remove(picture.c_str());
+        ASSERT_GT(page.width, 0);
+        // A cell is some 400 x 160 pixels on paper.
+        EXPECT_LT(CountNear(page, kYellow), 20);
+        EXPECT_EQ(CountNear(page, kCyan) > 20000, row.cyan);
+        EXPECT_EQ(CountNear(page, grey) > 20000, row.grey);
+    }
 }
 
 TEST_F(GridPrint, WhiteTextWithoutFillPrintsInItsGreyWeightsOnAQueueWithoutColour)
