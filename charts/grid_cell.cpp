@@ -1,6 +1,7 @@
 #include "charts/grid_cell.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "charts/grid_ctrl.h"
 #include "charts/grid_inplace_edit.h"
@@ -75,6 +76,24 @@ bool CellImageSize(const CGridCellBase& cell, Size* size)
     if (!images->GetImageInfo(cell.GetImage(), &info)) return false;
     *size = Size(info.image.Width(), info.image.Height());
     return true;
+}
+
+// The raised look of a fixed cell on the screen and on paper: a light line along the top
+// and left, a dark one along the right and bottom of the inclusive rectangle.
+void DrawFixedEdges(Dc& dc, const Rect& rect)
+{
+    Lines(dc, plat::GetSysColor(plat::kColorBtnHighlight),
+          {{rect.right, rect.top}, {rect.left, rect.top}, {rect.left, rect.bottom}});
+    Lines(dc, plat::GetSysColor(plat::kColor3dDkShadow),
+          {{rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}});
+}
+
+// A colour as a printer without colour prints it: each component by its grey weight.
+plat::ColorRef GreyWeighted(plat::ColorRef colour)
+{
+    const auto scaled = [](int component, double weight) { return static_cast<int>(component * weight); };
+    return plat::Rgb(scaled(plat::RValue(colour), 0.30), scaled(plat::GValue(colour), 0.59),
+                     scaled(plat::BValue(colour), 0.11));
 }
 
 bool IsUpright90(const plat::FontDesc* font)
@@ -167,10 +186,7 @@ bool CGridCellBase::Draw(Dc* dc, int row, int col, Rect rect, bool erase)
             plat::DrawEdge(*dc, Rect(rect.left, rect.top, rect.right + 1, rect.bottom + 1), plat::kBdrSunkenInner,
                            plat::kBfRect);
         } else {
-            Lines(*dc, plat::GetSysColor(plat::kColorBtnHighlight),
-                  {{rect.right, rect.top}, {rect.left, rect.top}, {rect.left, rect.bottom}});
-            Lines(*dc, plat::GetSysColor(plat::kColor3dDkShadow),
-                  {{rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}});
+            DrawFixedEdges(*dc, rect);
         }
         rect.Inflate(-1, -1);
     }
@@ -207,6 +223,46 @@ bool CGridCellBase::Draw(Dc* dc, int row, int col, Rect rect, bool erase)
     }
 
     GetTextRect(rect);
+    plat::DrawText(*dc, GetText(), rect, GetFormat() | plat::kDtNoPrefix);
+    return true;
+}
+
+bool CGridCellBase::PrintCell(Dc* dc, int /*row*/, int /*col*/, Rect rect)
+{
+    CGridCtrl* grid = GetGrid();
+    if (!grid || !dc || rect.Width() <= 0 || rect.Height() <= 0) return false;
+    DcStateKeeper keep(*dc);
+    dc->SetBkMode(plat::kTransparent);
+
+    plat::ColorRef textColour = plat::Rgb(0, 0, 0);
+    if (grid->GetPrintColours()) {
+        const CGridDefaultCell* def = GetDefaultCell();
+        if (!def) return false;
+        // A fixed cell always has its band's fill; a normal one only a fill of its own
+        // that differs from the grid's.
+        std::optional<plat::ColorRef> fill;
+        if (IsFixed()) fill = GetBackClr() == kGridDefaultColour ? def->GetBackClr() : GetBackClr();
+        else if (GetBackClr() != kGridDefaultColour && GetBackClr() != def->GetBackClr()) fill = GetBackClr();
+        textColour = GetTextClr() == kGridDefaultColour ? def->GetTextClr() : GetTextClr();
+        const bool twoColours = dc->GetDeviceCaps(plat::kNumColors) == 2;
+        if (twoColours && !fill) textColour = GreyWeighted(textColour);
+        if (fill) FillCell(*dc, Rect(rect.left, rect.top, rect.right + 1, rect.bottom + 1), *fill);
+    }
+    dc->SetTextColor(textColour);
+    if (const plat::Font* font = GetFontObject()) dc->Select(font);
+
+    if (IsFixed() && grid->GetGridLines() != kGvlNone) {
+        DrawFixedEdges(*dc, rect);
+        rect.Inflate(-1, -1);
+    }
+    const int margin = static_cast<int>(GetMargin());
+    rect.left += margin;
+    rect.right -= margin;
+    Size image;
+    if (CellImageSize(*this, &image)) {
+        grid->GetImageList()->Draw(*dc, GetImage(), plat::Point(rect.left, rect.top));
+        rect.left += image.cx + margin;
+    }
     plat::DrawText(*dc, GetText(), rect, GetFormat() | plat::kDtNoPrefix);
     return true;
 }

@@ -87,6 +87,11 @@ public:
     }
     virtual bool ValidateEdit(plat::StringView /*text*/) { return true; }
     virtual void EndEdit() {}
+    // Prints the cell into the inclusive rectangle of a printer DC: its fill and text
+    // colour when the grid prints colours (on a printer without colour, a cell without fill
+    // prints its text in the grey weights of its colour), black text without fills when
+    // not. False without a grid, a DC or room.
+    virtual bool PrintCell(plat::Dc* dc, int row, int col, plat::Rect rect);
     virtual void OnEndEdit() {}
 
     virtual void OnMouseOver() {}

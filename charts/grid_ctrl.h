@@ -27,6 +27,7 @@ namespace plat {
 class Dc;
 class DataObject;
 class ImageList;
+struct PrintInfo;
 }
 
 // The window class a dialog template names the grid by.
@@ -292,6 +293,19 @@ public:
     const CGridDropTarget& GetDropTarget() const { return m_dropTarget; }
     void SetMouseMode(GridMouseMode mode) { m_mouseMode = mode; }
 
+    // ---- printing (grid_print.cpp) ----
+    // Margins in character units of the printer font: header and footer lines, left and
+    // right, top and bottom (kept, not used), and the lines between the header and the
+    // cells. A negative value keeps the one set before.
+    void SetPrintMarginInfo(int header, int footer, int left, int right, int top, int bottom, int gap);
+    // Whether a page shows the grid at a fixed scale of its screen size, wide grids running
+    // over several pages side by side (else the whole width fits the page).
+    void SetPrintAtScreenScale(bool on) { m_printAtScreenScale = on; }
+    bool GetPrintAtScreenScale() const { return m_printAtScreenScale; }
+    // Whether cells print their colours (else black text without fills).
+    void SetPrintColours(bool on) { m_printColours = on; }
+    bool GetPrintColours() const { return m_printColours; }
+
     // ---- overridable operations, in the order derived grids know them ----
     // (Text transfer, drag and drop, printing and the drag image take their places first.)
     // Text exchange (grid_clipboard.cpp): CF_TEXT in code page 936, cells of a row
@@ -317,6 +331,26 @@ public:
     virtual int OnDragOver(const plat::DataObject& data, unsigned keyState, plat::Point point);
     virtual void OnDragLeave();
     virtual bool OnDrop(const plat::DataObject& data, int effect, plat::Point point);
+    // Printing, driven by the owner's print cycle with a printer DC and the job's record.
+    // Begin counts the pages (the job's last page) and measures the printer font; each
+    // page then shows a header, the fixed rows and columns, the cells that fit and a
+    // footer "Page n of m"; end drops the font. Nothing happens without a DC or a record,
+    // or before the grid has a window.
+    virtual void OnBeginPrinting(plat::Dc* dc, plat::PrintInfo* info);
+    virtual void OnPrint(plat::Dc* dc, plat::PrintInfo* info);
+    virtual void OnEndPrinting(plat::Dc* dc, plat::PrintInfo* info);
+    // The cells of one row from firstCol to lastCol, each one pixel after the previous one
+    // (rect.right is the edge before the first), with their grid lines; stops before a
+    // cell that would pass the page's column space. `firstCell` asks for the left line of
+    // the first cell and is cleared once it is drawn. Returns the right edge reached.
+    virtual int PrintRowCells(int firstCol, int lastCol, int row, plat::Rect& rect, plat::Dc* dc, bool& firstCell);
+    virtual void PrintFixedRows(plat::Dc* dc, plat::PrintInfo* info);
+    // The band above the cells: the nearest titled window's text centred, and a rule.
+    virtual void PrintHeader(plat::Dc* dc, plat::PrintInfo* info);
+    // The band below: "Page n of m" at the left, the date and time at the right, a rule.
+    virtual void PrintFooter(plat::Dc* dc, plat::PrintInfo* info);
+    // The fixed columns beside the rows of the page.
+    virtual void PrintRowHeadings(plat::Dc* dc, plat::PrintInfo* info);
     // The focus cell drawn into a one-image list masked by the normal cells' background, for
     // derived grids that show a drag image; its size goes to `size`. Null without a focus
     // cell on the screen.
@@ -438,6 +472,9 @@ private:
     void RefreshCell(int row, int col, plat::Dc* dc);
     void PaintFixedRowCells(int col);
     void PaintFixedColumnCells(int row);
+    // Printing: the first line of the next page of rows (or columns) after `first`, by
+    // the walk that counts the pages; `count` when none is left.
+    int NextPrintBand(int first, bool rows) const;
 
     // counts, sizes and cells
     int m_rowCount = 0;
@@ -536,4 +573,25 @@ private:
     CGridDropTarget m_dropTarget;
     // Made when the mouse first rests on a cell with title tips enabled.
     std::unique_ptr<CGridTitleTip> m_titleTip;
+
+    // printing: the font made by OnBeginPrinting, the margins in character units, and
+    // the state between OnBeginPrinting and OnEndPrinting
+    std::unique_ptr<plat::Font> m_printFont;
+    int m_printHeaderLines = 2;
+    int m_printFooterLines = 2;
+    int m_printLeftMargin = 4;
+    int m_printRightMargin = 4;
+    int m_printTopMargin = 1;
+    int m_printBottomMargin = 1;
+    int m_printGapLines = 1;
+    bool m_printAtScreenScale = false;
+    bool m_printColours = true;
+    plat::Size m_printCharSize;        // average character width, line height
+    plat::Size m_printLogicalPageSize; // what the page spans in the grid's units
+    plat::Size m_printPaperSize;       // the printable area in printer pixels
+    int m_printRowSpace = 0;           // for the non-fixed rows of a page
+    int m_printColumnSpace = 0;        // for the non-fixed columns of a page
+    int m_printPagesAcross = 1;
+    int m_printFirstRow = 0;
+    int m_printFirstColumn = 0;
 };

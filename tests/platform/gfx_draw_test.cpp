@@ -308,6 +308,66 @@ TEST_F(GfxCanvas, TwipsModeMapsUpwardYToPixels)
     EXPECT_EQ(ink->Intersect(Rect(100, 100, 116, 116)), *ink);
 }
 
+TEST_F(GfxCanvas, AnisotropicModeScalesEachAxisByItsExtents)
+{
+    // Extents are taken only in the anisotropic mode.
+    EXPECT_EQ(dc.SetWindowExt(10, 10), plat::Size(1, 1));
+    EXPECT_EQ(dc.GetWindowExt(), plat::Size(1, 1));
+    dc.SetMapMode(plat::kMmAnisotropic);
+    dc.Select(plat::StockPen(plat::StockObject::kNullPen));
+    const Brush red = Brush::Solid(kRed);
+    dc.Select(&red);
+    struct Row {
+        plat::Size window, viewport;
+        Point windowOrg, viewportOrg;
+        Rect logical, device;
+    } const rows[] = {
+        {{100, 100}, {200, 50}, {0, 0}, {0, 0}, {10, 20, 60, 100}, {20, 10, 120, 50}},
+        {{100, 100}, {200, 50}, {-10, 0}, {0, 0}, {10, 20, 60, 100}, {40, 10, 140, 50}},
+        {{300, 200}, {100, 100}, {0, 0}, {5, 7}, {30, 40, 330, 140}, {15, 27, 115, 77}},
+        // A negative extent turns the axis: y grows upward from the viewport origin.
+        {{100, -100}, {100, 100}, {0, 0}, {0, 150}, {10, 100, 50, 20}, {10, 50, 50, 130}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.window.cx * 1000 + row.window.cy);
+        Clear();
+        dc.SetWindowExt(row.window.cx, row.window.cy);
+        dc.SetViewportExt(row.viewport.cx, row.viewport.cy);
+        dc.SetWindowOrg(row.windowOrg.x, row.windowOrg.y);
+        dc.SetViewportOrg(row.viewportOrg.x, row.viewportOrg.y);
+        EXPECT_EQ(dc.GetWindowExt(), row.window);
+        EXPECT_EQ(dc.GetViewportExt(), row.viewport);
+        dc.Rectangle(row.logical.left, row.logical.top, row.logical.right, row.logical.bottom);
+        EXPECT_EQ(Ink(), row.device);
+    }
+    // An extent of 0 is refused and the one before stays.
+    dc.SetWindowExt(0, 5);
+    EXPECT_EQ(dc.GetWindowExt(), plat::Size(100, -100));
+}
+
+TEST_F(GfxCanvas, AnisotropicModeScalesFontsAndMeasuresInLogicalUnits)
+{
+    Font font(SongTi(-16));
+    dc.Select(&font);
+    const plat::Size plain = dc.GetTextExtent(u"中中中");
+    dc.SetMapMode(plat::kMmAnisotropic);
+    dc.SetWindowExt(100, 100);
+    dc.SetViewportExt(200, 200);
+    // The font is 16 logical units high, drawn 32 pixels high; measured, the text keeps its
+    // logical size to within the rounding of the larger glyphs.
+    const plat::Size scaled = dc.GetTextExtent(u"中中中");
+    EXPECT_NEAR(scaled.cx, plain.cx, 2);
+    EXPECT_NEAR(scaled.cy, plain.cy, 2);
+    dc.SetBkMode(plat::kTransparent);
+    dc.TextOut(10, 10, u"中");
+    const auto ink = Ink();
+    ASSERT_TRUE(ink);
+    EXPECT_GE(ink->left, 20);
+    EXPECT_GE(ink->top, 20);
+    EXPECT_GE(ink->Height(), 24);
+    EXPECT_LE(ink->bottom, 20 + 2 * plain.cy + 2);
+}
+
 struct PenCase {
     plat::PenStyle style;
     std::vector<int> runs; // inked, blank, inked, ... from the line's first pixel

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -196,6 +198,20 @@ bool PrivatePrintServer::AddQueue(const std::string& name, bool colour, bool mak
         !Admin("/usr/sbin/lpadmin", {"-p", name, "-E", "-v", "file://" + QueueFile(name), "-P", m_dir + ppd}))
         return false;
     return !makeDefault || Admin("/usr/sbin/lpadmin", {"-d", name});
+}
+
+std::string PrivatePrintServer::AwaitJob(const std::string& name) const
+{
+    constexpr std::string_view kTrailer = "%%EOF\n";
+    const std::string path = QueueFile(name);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < end) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.size() > kTrailer.size() && bytes.ends_with(kTrailer)) return path;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {};
 }
 
 bool PrivatePrintServer::RejectJobs(const std::string& name) { return Admin("/usr/sbin/cupsreject", {name}); }

@@ -28,6 +28,9 @@ public:
     bool AddQueue(const std::string& name, bool colour, bool makeDefault, int dpi = 150);
     bool RejectJobs(const std::string& name);
     std::string QueueFile(const std::string& name) const { return m_dir + "out/" + name + ".pdf"; }
+    // The queue's file once a job wrote a whole PDF into it (it ends with its trailer);
+    // empty when none came within a few seconds. Remove the file before the job.
+    std::string AwaitJob(const std::string& name) const;
     const std::string& Dir() const { return m_dir; }
 
 private:
