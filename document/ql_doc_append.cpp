@@ -129,7 +129,7 @@ int CQlDoc::AppendQuiln(const plat::String& path)
     return 1;
 }
 
-int CQlDoc::AppendObject(std::unique_ptr<CFloatObject> object, bool fitToHalfPaper)
+int CQlDoc::AppendObject(std::unique_ptr<CFloatObject> object, AppendSize size)
 {
     if (!object || !RoomForText(object->CountTextItems())) {
         RestartAppendTimers();
@@ -141,7 +141,10 @@ int CQlDoc::AppendObject(std::unique_ptr<CFloatObject> object, bool fitToHalfPap
     // The natural size in screen pixels, as twips at zoom 1.0.
     const plat::Size natural = object->GetNaturalSize();
     std::int64_t w = std::max(natural.cx, 1) * std::int64_t(15), h = std::max(natural.cy, 1) * std::int64_t(15);
-    if (fitToHalfPaper) {
+    if (size == AppendSize::kOwn) {
+        w = object->m_width;
+        h = object->m_height;
+    } else if (size == AppendSize::kFitHalfPaper) {
         const plat::Size paper = GetPaperSizeTwips();
         const std::int64_t boxW = std::max(paper.cx / 2, 1), boxH = std::max(paper.cy / 2, 1);
         if (w > boxW || h > boxH) {
@@ -170,7 +173,7 @@ int CQlDoc::AppendImage(const plat::String& path)
     CNewObjectSource source;
     source.path = path;
     std::unique_ptr<CFloatObject> object = FileOpens(path) ? MakeObject(kNodeImage, source) : nullptr;
-    return AppendObject(std::move(object), true);
+    return AppendObject(std::move(object), AppendSize::kFitHalfPaper);
 }
 
 int CQlDoc::AppendVideo(const plat::String& path)
@@ -202,7 +205,7 @@ int CQlDoc::AppendVideo(const plat::String& path)
         }
     }
     if (object) object->OnLoaded();
-    return AppendObject(std::move(object), false);
+    return AppendObject(std::move(object), AppendSize::kNatural);
 }
 
 int CQlDoc::AppendAudio(const plat::String& path)
@@ -223,5 +226,17 @@ int CQlDoc::AppendAudio(const plat::String& path)
         }
     }
     if (object) object->OnLoaded();
-    return AppendObject(std::move(object), false);
+    return AppendObject(std::move(object), AppendSize::kNatural);
+}
+
+int CQlDoc::AppendTable(const plat::String& path)
+{
+    COperationScope operation(*this);
+    if (!IsEditable()) return 0;
+    PauseAppendTimers();
+    // The table kind reads the grid from the file; a table it refuses is not made.
+    CNewObjectSource source;
+    source.path = path;
+    std::unique_ptr<CFloatObject> object = FileOpens(path) ? MakeObject(kNodeTable, source) : nullptr;
+    return AppendObject(std::move(object), AppendSize::kOwn);
 }
