@@ -92,19 +92,18 @@ int CQlDoc::AppendQuiln(const plat::String& path)
             m_body->Load(ar, kArchiveInsert, dx, dy);
             m_appendingHeader = nullptr;
             read = true;
-            // The old final paragraph end became a page break; the delete forward there
-            // joins the appended text to it as the reading rules leave it.
+            // The old final paragraph end became a page break: the appended file starts on
+            // the page after the old last one, where its objects were moved to. It stays:
+            // a delete forward there would join the appended text to the old last
+            // paragraph (which then gives its paragraph format to the appended first one)
+            // while the objects follow their paragraphs back up, and into a body that was
+            // empty it would delete the file's first character.
             const CTextPos start = m_body->GetStartPos();
             m_body->SetSelection(start, start);
             PullBackWideObjects();
             m_body->BuildPageRegions();
             m_body->RelayoutWhole();
-            m_body->SetSelection(end, end);
-            m_body->OnDelete();
-            m_body->BuildPageRegions();
-            m_body->RelayoutWhole();
             ClearUndo();
-            InsertChar(u'\r');
         }
     } catch (const plat::ArchiveException&) {
     } catch (const plat::FileException&) {
