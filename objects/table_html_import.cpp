@@ -312,7 +312,10 @@ namespace {
 // time before the cell's final paragraph end, within the room the document leaves.
 class CCellTextWriter {
 public:
-    CCellTextWriter(CTableCell& cell, std::int64_t& room) : m_cell(cell), m_room(room), m_index(cell.GetCount() - 1) {}
+    CCellTextWriter(CTableCell& cell, std::int64_t& room)
+        : m_cell(cell), m_room(room), m_index(cell.GetCount() - 1), m_format(cell.GetDoc())
+    {
+    }
     ~CCellTextWriter() { Flush(); }
     void Put(char16_t code, const CCharFormat& format)
     {

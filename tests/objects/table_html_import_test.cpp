@@ -378,9 +378,10 @@ TEST_F(HtmlTableAppend, TheWritersTableComesBack)
                 const CCharFormat& fb = b.GetItem(i)->GetFormat();
                 const bool chinese = a.GetItem(i)->GetCode() >= 0x500;
                 SCOPED_TRACE("item " + std::to_string(i));
-                if (!space)
+                if (!space) {
                     EXPECT_EQ(chinese ? fb.m_chineseFace : fb.m_westernFace,
                               chinese ? fa.m_chineseFace : fa.m_westernFace);
+                }
                 EXPECT_EQ(std::make_tuple(fb.m_size, fb.m_bold, fb.m_italic, fb.m_underline, fb.m_position),
                           std::make_tuple(fa.m_size, fa.m_bold, fa.m_italic, fa.m_underline, fa.m_position));
                 EXPECT_EQ(colors.ResolveBGR(fb.m_color), sourceColors.ResolveBGR(fa.m_color));
