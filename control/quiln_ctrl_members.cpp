@@ -763,7 +763,6 @@ void CQuilnMembers::FileStatistics()
 
 // ---- append and export ----
 
-// The appends by format have no entry points of their own yet.
 CQuilnMembers::Bool CQuilnMembers::AppendQuiln(const Str& fileName)
 {
     return AppendMain(fileName, &CQlDoc::AppendQuiln);
@@ -784,7 +783,7 @@ CQuilnMembers::Bool CQuilnMembers::AppendText(const Str& fileName) { return Appe
 CQuilnMembers::Bool CQuilnMembers::AppendImage(const Str& fileName) { return AppendMain(fileName, &CQlDoc::AppendImage); }
 CQuilnMembers::Bool CQuilnMembers::AppendVideo(const Str& fileName) { return AppendMain(fileName, &CQlDoc::AppendVideo); }
 CQuilnMembers::Bool CQuilnMembers::AppendAudio(const Str& fileName) { return AppendMain(fileName, &CQlDoc::AppendAudio); }
-CQuilnMembers::Bool CQuilnMembers::AppendTable(const Str&) { return Refused(); }
+CQuilnMembers::Bool CQuilnMembers::AppendTable(const Str& fileName) { return AppendMain(fileName, &CQlDoc::AppendTable); }
 
 CQuilnMembers::Long CQuilnMembers::ExportTotal()
 {

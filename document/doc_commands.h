@@ -50,7 +50,7 @@ public:
 
 // What a new page object is made from.
 struct CNewObjectSource {
-    plat::String path;            // file path or address of a picture or clip
+    plat::String path;            // file path or address of a picture or clip; an HTML table file
     plat::String poster;          // a clip's poster picture
     plat::Size natural;           // a video's own size, in pixels
     std::int32_t clipLength = 0;  // a clip's length

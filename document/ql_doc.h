@@ -754,7 +754,10 @@ private:
     // The header of the native file AppendQuiln is reading; null otherwise.
     const CDocHeader* m_appendingHeader = nullptr;
     // The object appends' shared steps: the object made, placed below all content, added.
-    int AppendObject(std::unique_ptr<CFloatObject> object, bool fitToHalfPaper);
+    // Its size: the natural size (screen pixels), that fitted into half the paper, or the
+    // size the object took itself (a table, its grid's).
+    enum class AppendSize { kNatural, kFitHalfPaper, kOwn };
+    int AppendObject(std::unique_ptr<CFloatObject> object, AppendSize size);
     CUndoStack m_undo;
     std::uint8_t m_tableUDFormat = kAlignTop; // the vertical alignment last applied
 };

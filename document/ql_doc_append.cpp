@@ -92,19 +92,18 @@ int CQlDoc::AppendQuiln(const plat::String& path)
             m_body->Load(ar, kArchiveInsert, dx, dy);
             m_appendingHeader = nullptr;
             read = true;
-            // The old final paragraph end became a page break; the delete forward there
-            // joins the appended text to it as the reading rules leave it.
+            // The old final paragraph end became a page break: the appended file starts on
+            // the page after the old last one, where its objects were moved to. It stays:
+            // a delete forward there would join the appended text to the old last
+            // paragraph (which then gives its paragraph format to the appended first one)
+            // while the objects follow their paragraphs back up, and into a body that was
+            // empty it would delete the file's first character.
             const CTextPos start = m_body->GetStartPos();
             m_body->SetSelection(start, start);
             PullBackWideObjects();
             m_body->BuildPageRegions();
             m_body->RelayoutWhole();
-            m_body->SetSelection(end, end);
-            m_body->OnDelete();
-            m_body->BuildPageRegions();
-            m_body->RelayoutWhole();
             ClearUndo();
-            InsertChar(u'\r');
         }
     } catch (const plat::ArchiveException&) {
     } catch (const plat::FileException&) {
@@ -129,7 +128,7 @@ int CQlDoc::AppendQuiln(const plat::String& path)
     return 1;
 }
 
-int CQlDoc::AppendObject(std::unique_ptr<CFloatObject> object, bool fitToHalfPaper)
+int CQlDoc::AppendObject(std::unique_ptr<CFloatObject> object, AppendSize size)
 {
     if (!object || !RoomForText(object->CountTextItems())) {
         RestartAppendTimers();
@@ -141,7 +140,10 @@ int CQlDoc::AppendObject(std::unique_ptr<CFloatObject> object, bool fitToHalfPap
     // The natural size in screen pixels, as twips at zoom 1.0.
     const plat::Size natural = object->GetNaturalSize();
     std::int64_t w = std::max(natural.cx, 1) * std::int64_t(15), h = std::max(natural.cy, 1) * std::int64_t(15);
-    if (fitToHalfPaper) {
+    if (size == AppendSize::kOwn) {
+        w = object->m_width;
+        h = object->m_height;
+    } else if (size == AppendSize::kFitHalfPaper) {
         const plat::Size paper = GetPaperSizeTwips();
         const std::int64_t boxW = std::max(paper.cx / 2, 1), boxH = std::max(paper.cy / 2, 1);
         if (w > boxW || h > boxH) {
@@ -170,7 +172,7 @@ int CQlDoc::AppendImage(const plat::String& path)
     CNewObjectSource source;
     source.path = path;
     std::unique_ptr<CFloatObject> object = FileOpens(path) ? MakeObject(kNodeImage, source) : nullptr;
-    return AppendObject(std::move(object), true);
+    return AppendObject(std::move(object), AppendSize::kFitHalfPaper);
 }
 
 int CQlDoc::AppendVideo(const plat::String& path)
@@ -202,7 +204,7 @@ int CQlDoc::AppendVideo(const plat::String& path)
         }
     }
     if (object) object->OnLoaded();
-    return AppendObject(std::move(object), false);
+    return AppendObject(std::move(object), AppendSize::kNatural);
 }
 
 int CQlDoc::AppendAudio(const plat::String& path)
@@ -223,5 +225,17 @@ int CQlDoc::AppendAudio(const plat::String& path)
         }
     }
     if (object) object->OnLoaded();
-    return AppendObject(std::move(object), false);
+    return AppendObject(std::move(object), AppendSize::kNatural);
+}
+
+int CQlDoc::AppendTable(const plat::String& path)
+{
+    COperationScope operation(*this);
+    if (!IsEditable()) return 0;
+    PauseAppendTimers();
+    // The table kind reads the grid from the file; a table it refuses is not made.
+    CNewObjectSource source;
+    source.path = path;
+    std::unique_ptr<CFloatObject> object = FileOpens(path) ? MakeObject(kNodeTable, source) : nullptr;
+    return AppendObject(std::move(object), AppendSize::kOwn);
 }

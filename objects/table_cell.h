@@ -14,6 +14,7 @@ class CTableGrid;
 class CRenderContext;
 class CRtfFontTable;
 class CRtfColorTable;
+class CHtmlSource;
 namespace plat {
 class Dc;
 class Stream;
@@ -72,6 +73,17 @@ public:
     void WriteHtml(plat::Stream& out) const;
     void WriteHtmlW(plat::Stream& out) const;
     void WriteRtf(plat::Stream& out, const CRtfFontTable& fonts, const CRtfColorTable& colors) const;
+
+    // The HTML table reader's cell pieces (table_html_import.cpp). Skip: past the cell's
+    // "/td" tag; false at the end of the file.
+    static bool SkipHtmlContent(CHtmlSource& in);
+    // The cell's content up to its "/td" appended to the text; false when the file ended
+    // first. At most `room` items are added, and `room` shrinks by what was.
+    bool ReadHtmlContent(CHtmlSource& in, std::int64_t& room);
+    // A span tag's style attribute, up to (not past) the tag's ">": the face, size and
+    // colour it gives.
+    static void ReadSpanAttributes(CHtmlSource& in, plat::String& face, std::uint16_t& size, std::int32_t& color);
+    static void ReadSpanStyle(CHtmlSource& in, plat::String& face, std::uint16_t& size, std::int32_t& color);
 
     std::int32_t m_startRow = 0;
     std::int32_t m_startCol = 0;

@@ -30,6 +30,8 @@ class CStatistics;
 class CRenderContext;
 class CRtfFontTable;
 class CRtfColorTable;
+class CHtmlSource;
+struct CHtmlTableSizes;
 namespace plat {
 class Dc;
 class Stream;
@@ -260,6 +262,22 @@ public:
     void EnsureBorderLines();
     // Drops grid columns and rows that no cell boundary uses.
     void Normalize();
+
+    // ---- the HTML table reader (table_html_import.cpp) ----
+    // Reads the first table of a UTF-16LE file (starting with the mark 0xFEFF) into this
+    // empty grid: a checking pass, then the building pass. False when the file cannot be
+    // read or the check refuses it, the grid left empty. The check refuses what the
+    // building pass could not lay out as a grid: a nested table, a tr or td out of place,
+    // a cell that never closes, more than 60 rows or 19 columns, a span of 0, a span past
+    // the last row or column, a cell over another's slot, a row with more or fewer columns
+    // than the first, and a table without rows or columns.
+    bool ImportHtml(const plat::String& path);
+    bool ImportHtml(plat::Stream& in);
+    // The checking pass: the counts, and the column widths and row heights in pixels.
+    static bool ScanHtmlTable(CHtmlSource& in, CHtmlTableSizes& sizes);
+    // The building pass over a file the check took; false when it met anything else (the
+    // file changed between the passes).
+    bool BuildHtmlTable(CHtmlSource& in, const CHtmlTableSizes& sizes);
 
     // ---- HTML and RTF writers (table_export.cpp) ----
     // The table as an HTML table element, 8-bit (code page 936) or UTF-16; returns 1.

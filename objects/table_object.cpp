@@ -80,8 +80,15 @@ plat::Size CTableObject::EndGrid()
     return m_grid->GetTotalSize();
 }
 
-bool CTableObject::TakeSource(const CNewObjectSource& /*source*/)
+bool CTableObject::TakeSource(const CNewObjectSource& source)
 {
+    // The insert command's prototype gets its grid from the creation drag; an append
+    // names an HTML table file to read the grid from.
+    if (source.path.empty()) return true;
+    auto grid = std::make_unique<CTableGrid>(m_doc, this);
+    if (!grid->ImportHtml(source.path)) return false;
+    m_grid = std::move(grid);
+    TakeGridSize();
     return true;
 }
 

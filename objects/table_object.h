@@ -84,7 +84,9 @@ public:
     // The cell being edited is laid out again; its column and row may grow.
     plat::Size RelayoutGrid() override;
     CCellFormatTarget* GetTableGrid() override { return m_grid.get(); }
-    // The insert command's prototype: the grid comes when the creation drag sizes it.
+    // The insert command's prototype (no path): the grid comes when the creation drag
+    // sizes it. With a path, the grid is read from that HTML table file (false when the
+    // reader refuses it) and the object takes its size.
     bool TakeSource(const CNewObjectSource& source) override;
     // A grid from the dragged size (table_create.cpp).
     bool CompleteCreation(const CCreationGesture& gesture) override;

@@ -8,6 +8,8 @@
 #include "document/annotation.h"
 #include "document/author_list.h"
 #include "document/doc_body.h"
+#include "document/line_layout.h"
+#include "document/text_item.h"
 #include "document/float_object.h"
 #include "document/ql_doc.h"
 #include "objects/object_kinds.h"
@@ -54,6 +56,7 @@ TEST_F(Append, NativeFileKeepsTargetsRecordsAndPutsItsObjectsAfterTheLastPage)
         CQlDoc source;
         source.Reset();
         source.GetBody()->InsertItemsAtCaret(u"appended text");
+        source.GetBody()->SetAlignment(kAlignCentre);
         source.GetAuthors().Append(7, u"someone else");
         source.GetAnnotations().Add(7, 0, u"a note");
         ASSERT_TRUE(source.InsertImage(u"", u"", 0, 0, 0, 0) == 0); // no picture: nothing
@@ -71,12 +74,28 @@ TEST_F(Append, NativeFileKeepsTargetsRecordsAndPutsItsObjectsAfterTheLastPage)
     EXPECT_NE(text.find("appended text"), std::string::npos) << text;
     EXPECT_EQ(m_doc.GetAuthors().GetCount(), authors);
     EXPECT_EQ(m_doc.GetAnnotations().GetCount(), annotations);
-    // The appended picture comes after the target's text (it follows its anchor in the
-    // appended text, which the delete at the old end joins to the last paragraph).
+    // The target's last paragraph end became a page break: the appended text and its
+    // picture stand on the page after the old last one, and the appended paragraph keeps
+    // its own format.
+    CDocBody& body = *m_doc.GetBody();
+    const int appended = static_cast<int>(plat::Utf8ToUtf16(text).find(u"appended"));
+    ASSERT_GT(appended, 0);
+    EXPECT_EQ(body.GetItem(appended - 1)->GetNodeType(), kItemParaPageBreak);
+    const int secondPageTop = m_doc.GetPageRect(1).top;
+    EXPECT_GE(body.GetItemPagePos(CTextPos(appended, body.GetName())).y, secondPageTop);
+    const auto* lastEnd = dynamic_cast<const CParaEndItem*>(body.GetItem(body.GetCount() - 1));
+    ASSERT_NE(lastEnd, nullptr);
+    EXPECT_EQ(lastEnd->GetParaFormat().m_align, kAlignCentre);
     ASSERT_NE(LastObject(), nullptr);
     EXPECT_EQ(LastObject()->GetNodeType(), kNodeImage);
-    EXPECT_GT(LastObject()->m_bounds.top, targetBottom);
+    EXPECT_GT(LastObject()->m_bounds.top, std::max(targetBottom, secondPageTop));
     EXPECT_TRUE(m_doc.IsModified());
+
+    // Into an empty body the file comes whole, its first character kept.
+    CQlDoc empty;
+    empty.Reset();
+    ASSERT_EQ(empty.AppendQuiln(Path("source.qln")), 1);
+    EXPECT_EQ(plat::Utf16ToUtf8(empty.GetBody()->GetText(0, empty.GetBody()->GetCount() - 1)), "appended text");
 
     // A file cut short and a file of another kind change nothing.
     std::ifstream in(m_dir / "source.qln", std::ios::binary);

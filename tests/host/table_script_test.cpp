@@ -14,6 +14,7 @@
 #include "objects/drawing_kinds.h"
 #include "objects/table_object.h"
 #include "platform/base/system.h"
+#include "platform/file/file.h"
 #include "platform/gfx/bitmap.h"
 #include "tests/document/doc_object_support.h"
 #include "tests/host/host_run.h"
@@ -272,3 +273,30 @@ TEST_F(TableScript, ARangeDisablesInsertAndDeleteAndMerges)
 }
 
 } // namespace
+
+TEST_F(TableScript, AppendTableReadsAnHtmlTableFile)
+{
+    // The table written by the UTF-16 writer of a table in a native file.
+    WriteTable("source.qln", 2, 3, {u"a", u"b", u"c", u"d", u"e", u"表"});
+    {
+        doctest::ShownDoc shown;
+        ASSERT_TRUE(shown.doc.FileOpen(plat::Utf8ToUtf16((m_dir / "source.qln").string()), false));
+        auto* t = dynamic_cast<CTableObject*>(shown.Body().GetObject(0));
+        ASSERT_NE(t, nullptr);
+        plat::File out(plat::Utf8ToUtf16((m_dir / "table.htm").string()), plat::File::kWrite | plat::File::kCreate);
+        const std::uint8_t mark[] = {0xFF, 0xFE};
+        out.Write(mark, 2);
+        ASSERT_EQ(t->GetGrid()->WriteHtmlW(out), 1);
+    }
+    std::ofstream(m_dir / "ascii.htm") << "<table><tr><td>x</td></tr></table>";
+    ASSERT_EQ(Run("AppendTable \"table.htm\"\n"
+                  "AppendTable \"ascii.htm\"\n"
+                  "AppendTable \"missing.htm\"\n"
+                  "IsFileModified\n"
+                  "FileSave \"appended.qln\"\n"),
+              0)
+        << m_out;
+    EXPECT_EQ(m_out, "AppendTable => TRUE\nAppendTable => FALSE\nAppendTable => FALSE\nIsFileModified => TRUE\n"
+                     "FileSave => TRUE\n");
+    EXPECT_EQ(CountsOf("appended.qln"), std::make_pair(2, 3));
+}

@@ -70,4 +70,43 @@ TEST_F(WordScript, OpensAppendsAndRefusals)
                      "FileOpenMsWord => FALSE\n");
 }
 
+// After an open, a file naming two authors shows its revisions; a read-only open hides the
+// bars and the ruler and shows none. The Word reader reads no revision marks, so a real
+// Word file opens with one author; the two authors come through the Word open's RTF path.
+TEST_F(WordScript, RevisionsAndTheReadOnlyOpen)
+{
+    std::ofstream(m_dir / "revised.doc") << "{\\rtf1{\\*\\revtbl{Unknown;}{Alice;}{Bob;}}a{\\deleted\\revauthdel1 x}"
+                                            "{\\revised\\revauth2 y}b\\par}";
+    ASSERT_EQ(Run("FileOpenMsWord \"revised.doc\" 0\n"
+                  "CanDispEditStatus\n"
+                  "IsDispEditStatus\n"
+                  "IsRulerbarVisible\n"
+                  "FileOpenMsWord \"revised.doc\" 1\n"
+                  "IsDispEditStatus\n"
+                  "IsRulerbarVisible\n"
+                  "IsBasebarVisible\n"
+                  "IsExtbarVisible\n"
+                  "FileOpenMsWord \"features.doc\" 0\n"
+                  "CanDispEditStatus\n"
+                  "IsRulerbarVisible\n"
+                  "IsBasebarVisible\n"
+                  "IsExtbarVisible\n"),
+              0)
+        << m_out;
+    EXPECT_EQ(m_out, "FileOpenMsWord => TRUE\n"
+                     "CanDispEditStatus => TRUE\n"
+                     "IsDispEditStatus => TRUE\n"
+                     "IsRulerbarVisible => TRUE\n"
+                     "FileOpenMsWord => TRUE\n"
+                     "IsDispEditStatus => FALSE\n"
+                     "IsRulerbarVisible => FALSE\n"
+                     "IsBasebarVisible => FALSE\n"
+                     "IsExtbarVisible => FALSE\n"
+                     "FileOpenMsWord => TRUE\n"
+                     "CanDispEditStatus => FALSE\n"
+                     "IsRulerbarVisible => TRUE\n"
+                     "IsBasebarVisible => TRUE\n"
+                     "IsExtbarVisible => TRUE\n");
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <span>
 
+#include "io/rtf_importer.h"
 #include "io/rtf_reader.h"
 #include "media/image_cache.h"
 #include "platform/base/system.h"
@@ -403,6 +404,34 @@ TEST_F(RtfReaderTest, AShapeGivesItsPictureItsBoxAndWrap)
     const int marginLeft = doc.GetPageTextRect(0).left - doc.GetPageRect(0).left;
     EXPECT_EQ(pictures[0]->m_bounds.left, marginLeft + 1000);
     EXPECT_EQ(BodyText(doc), "after");
+}
+
+// After an append, an object sticking out beyond the paper's right edge (more than the
+// desk's 200 twips) comes back: one narrower than the paper by its right edge to the paper's,
+// one as wide or wider to a left edge of 200 twips.
+TEST_F(RtfReaderTest, AnAppendPullsBackObjectsStickingOutOnTheRight)
+{
+    RegisterRtfImporter();
+    doc.GetBody()->InsertItemsAtCaret(u"before");
+    const int paper = doc.GetPaperSizeTwips().cx;
+    const auto shape = [](int left, int right) {
+        return "{\\shp{\\*\\shpinst\\shpleft" + std::to_string(left) + "\\shptop0\\shpright" + std::to_string(right) +
+               "\\shpbottom1000\\shpwr3{\\sp{\\sn pib}{\\sv {\\pict\\pngblip 89504e47}}}}}";
+    };
+    const std::string path = plat::TempDirUtf8() + "sticking_out.rtf";
+    std::ofstream(path) << "{\\rtf1 " + shape(paper, paper + 3000) + shape(0, paper + 1000) + shape(100, 1100) + "after}";
+    ASSERT_EQ(doc.AppendRtf(plat::Utf8ToUtf16(path)), 1);
+    std::filesystem::remove(path);
+    auto pictures = ObjectsOf<CFakePicture>(doc);
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_EQ(pictures[0]->m_bounds.right - pictures[0]->m_bounds.left, 3000);
+    EXPECT_EQ(pictures[0]->m_bounds.right, paper + 200);
+    EXPECT_EQ(pictures[1]->m_bounds.left, 200);
+    EXPECT_EQ(pictures[1]->m_bounds.right - pictures[1]->m_bounds.left, paper + 1000);
+    // One within the paper stays where the reader put it.
+    const int marginLeft = doc.GetPageTextRect(0).left - doc.GetPageRect(0).left;
+    EXPECT_EQ(pictures[2]->m_bounds.left, marginLeft + 100);
+    EXPECT_EQ(BodyText(doc), "before\nafter");
 }
 
 // A picture in the text takes its size from its goals (or its own extent) and stands where
