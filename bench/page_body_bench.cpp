@@ -5,6 +5,7 @@
 //                        InsertChar (undo snapshot, insert at the caret, which re-flows the
 //                        body around it, format state refreshed, modified, scroll to the
 //                        caret), reported per keystroke with its median;
+//   BM_KeystrokeInLongDocument/P  the same on page 1 of a document of P pages;
 //   BM_LineAddingKeystroke/N  on page 1 of a document of N pages, keys that add or take
 //                        away a line: Enter splitting a paragraph, a character at the end
 //                        of a paragraph's full last line that wraps onto a new line,
@@ -164,6 +165,14 @@ void BM_Keystroke(benchmark::State& state)
     TypeKeyInPage(state, u'字', Shared(), static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_Keystroke)->Arg(1)->Arg(250)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A character on page 1 of a document of range(0) pages: 2,000 pages hold about 4.7 M
+// items, so a cost that follows the length of the document shows against BM_Keystroke/1.
+void BM_KeystrokeInLongDocument(benchmark::State& state)
+{
+    TypeKeyInPage(state, u'字', OfPages(static_cast<int>(state.range(0))), 1);
+}
+BENCHMARK(BM_KeystrokeInLongDocument)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The keystrokes that add or take away a line on page 1.
 enum LineKey : int { kEnter, kWrapCharacter, kJoinParagraphs, kUnwrapCharacter };
