@@ -14,7 +14,8 @@
 //   BM_TypeThousandOnPageOne  1,000 characters typed one by one into page 1 through
 //                        InsertChar, with the median and 90th percentile per character;
 //   BM_DeleteSelection/N N items from page 1 deleted through EditDelete;
-//   BM_MemoryPerCharacter heap bytes per text item of the laid-out document;
+//   BM_MemoryPerCharacter heap bytes per text item of the laid-out document, and the part
+//                        of them that laying out adds;
 //   BM_KeystrokeWithObjects/N/P  a character typed in the middle of page 1 of a document
 //                        with four fifths of the text of P pages (about 0.8 P pages, more
 //                        where the objects take room) and N floating objects spread over
@@ -408,10 +409,13 @@ void BM_MemoryPerCharacter(benchmark::State& state)
         const std::size_t before = HeapInUse();
         auto d = std::make_unique<Document>();
         AppendParagraphs(d->Body(), paragraphs);
+        const std::size_t built = HeapInUse();
         d->Body().RelayoutWhole();
         const std::size_t after = HeapInUse();
-        state.counters["bytes_per_char"] =
-            static_cast<double>(after - before) / static_cast<double>(d->Body().GetCount());
+        const auto count = static_cast<double>(d->Body().GetCount());
+        state.counters["bytes_per_char"] = static_cast<double>(after - before) / count;
+        // What laying out adds beside the text model (line and page records, indexes).
+        state.counters["layout_bytes_per_char"] = static_cast<double>(after - built) / count;
         Counters(state, d->Body());
     }
 }
