@@ -5,6 +5,7 @@
 //                        InsertChar (undo snapshot, insert at the caret, which re-flows the
 //                        body around it, format state refreshed, modified, scroll to the
 //                        caret), reported per keystroke with its median;
+//   BM_KeystrokeInLongDocument/P  the same on page 1 of a document of P pages;
 //   BM_LineAddingKeystroke/N  on page 1 of a document of N pages, keys that add or take
 //                        away a line: Enter splitting a paragraph, a character at the end
 //                        of a paragraph's full last line that wraps onto a new line,
@@ -13,7 +14,8 @@
 //   BM_TypeThousandOnPageOne  1,000 characters typed one by one into page 1 through
 //                        InsertChar, with the median and 90th percentile per character;
 //   BM_DeleteSelection/N N items from page 1 deleted through EditDelete;
-//   BM_MemoryPerCharacter heap bytes per text item of the laid-out document;
+//   BM_MemoryPerCharacter heap bytes per text item of the laid-out document, and the part
+//                        of them that laying out adds;
 //   BM_KeystrokeWithObjects/N/P  a character typed in the middle of page 1 of a document
 //                        with four fifths of the text of P pages (about 0.8 P pages, more
 //                        where the objects take room) and N floating objects spread over
@@ -164,6 +166,14 @@ void BM_Keystroke(benchmark::State& state)
     TypeKeyInPage(state, u'字', Shared(), static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_Keystroke)->Arg(1)->Arg(250)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A character on page 1 of a document of range(0) pages: 2,000 pages hold about 4.7 M
+// items, so a cost that follows the length of the document shows against BM_Keystroke/1.
+void BM_KeystrokeInLongDocument(benchmark::State& state)
+{
+    TypeKeyInPage(state, u'字', OfPages(static_cast<int>(state.range(0))), 1);
+}
+BENCHMARK(BM_KeystrokeInLongDocument)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The keystrokes that add or take away a line on page 1.
 enum LineKey : int { kEnter, kWrapCharacter, kJoinParagraphs, kUnwrapCharacter };
@@ -399,10 +409,13 @@ void BM_MemoryPerCharacter(benchmark::State& state)
         const std::size_t before = HeapInUse();
         auto d = std::make_unique<Document>();
         AppendParagraphs(d->Body(), paragraphs);
+        const std::size_t built = HeapInUse();
         d->Body().RelayoutWhole();
         const std::size_t after = HeapInUse();
-        state.counters["bytes_per_char"] =
-            static_cast<double>(after - before) / static_cast<double>(d->Body().GetCount());
+        const auto count = static_cast<double>(d->Body().GetCount());
+        state.counters["bytes_per_char"] = static_cast<double>(after - before) / count;
+        // What laying out adds beside the text model (line and page records, indexes).
+        state.counters["layout_bytes_per_char"] = static_cast<double>(after - built) / count;
         Counters(state, d->Body());
     }
 }

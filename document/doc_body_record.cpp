@@ -17,7 +17,6 @@
 
 namespace {
 
-using NodeVector = std::vector<std::unique_ptr<CDocNode>>;
 
 } // namespace
 
@@ -118,14 +117,14 @@ void CDocBody::Load(plat::Archive& ar, int mode, int dx, int dy)
         // The record replaces the content; an inserted file into an empty body keeps its
         // own places (no offset).
         auto objects = std::make_unique<CPageObjectList>(doc, this);
-        NodeVector old;
-        old.swap(m_children);
+        CNodeSequence old;
+        old.Swap(m_children);
         NoteRefilled();
         try {
             CTextFlow::Load(ar, mode);
             objects->Load(ar, mode, 0, 0);
         } catch (...) {
-            m_children.swap(old); // the loaded items go with `old`
+            m_children.Swap(old); // the loaded items go with `old`
             NoteRefilled();
             restoreFields();
             throw;
@@ -138,8 +137,7 @@ void CDocBody::Load(plat::Archive& ar, int mode, int dx, int dy)
             CTextFlow::Load(ar, mode);
             m_objects->Load(ar, mode, dx, dy);
         } catch (...) {
-            m_children.erase(m_children.begin() + std::min<std::ptrdiff_t>(oldCount, GetCount()),
-                             m_children.end());
+            m_children.Resize(static_cast<size_t>(std::min(oldCount, GetCount())));
             NoteRefilled();
             if (CTextItem* last = GetItem(GetCount() - 1)) last->SetNodeType(kItemFinalParaEnd);
             restoreFields();

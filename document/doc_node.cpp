@@ -1,18 +1,19 @@
 #include "document/doc_node.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 // ---- CNodeList ----
 
 CDocNode* CNodeList::GetAt(int index) const
 {
-    return index >= 0 && index < GetCount() ? m_children[static_cast<size_t>(index)].get() : nullptr;
+    return index >= 0 && index < GetCount() ? m_children.Get(static_cast<size_t>(index)) : nullptr;
 }
 
 int CNodeList::Add(std::unique_ptr<CDocNode> node)
 {
     NoteAdded(node.get(), GetCount());
-    m_children.push_back(std::move(node));
+    m_children.Insert(m_children.Size(), std::move(node));
     return GetCount() - 1;
 }
 
@@ -20,23 +21,31 @@ void CNodeList::InsertAt(int index, std::unique_ptr<CDocNode> node)
 {
     if (index < 0 || index > GetCount()) throw std::out_of_range("CNodeList::InsertAt");
     NoteAdded(node.get(), index);
-    m_children.insert(m_children.begin() + index, std::move(node));
+    m_children.Insert(static_cast<size_t>(index), std::move(node));
+}
+
+void CNodeList::InsertRun(int index, std::vector<std::unique_ptr<CDocNode>>& nodes)
+{
+    if (index < 0 || index > GetCount()) throw std::out_of_range("CNodeList::InsertRun");
+    NoteAddedRun(nodes.begin(), nodes.end(), index);
+    m_children.InsertMoved(static_cast<size_t>(index), nodes.begin(), nodes.end());
+    nodes.clear();
 }
 
 void CNodeList::SetAtGrow(int index, std::unique_ptr<CDocNode> node)
 {
     if (index < 0) throw std::out_of_range("CNodeList::SetAtGrow");
-    if (index >= GetCount()) m_children.resize(static_cast<size_t>(index) + 1);
-    NoteRemoved(m_children[static_cast<size_t>(index)].get());
+    if (index >= GetCount()) m_children.Resize(static_cast<size_t>(index) + 1);
+    NoteRemoved(m_children.Get(static_cast<size_t>(index)));
     NoteAdded(node.get(), index);
-    m_children[static_cast<size_t>(index)] = std::move(node);
+    m_children.Set(static_cast<size_t>(index), std::move(node));
 }
 
 bool CNodeList::RemoveAt(int index)
 {
     if (index < 0 || index >= GetCount()) return false;
-    NoteRemoved(m_children[static_cast<size_t>(index)].get());
-    m_children.erase(m_children.begin() + index);
+    NoteRemoved(m_children.Get(static_cast<size_t>(index)));
+    m_children.Erase(static_cast<size_t>(index), static_cast<size_t>(index) + 1);
     return true;
 }
 
@@ -49,43 +58,34 @@ int CNodeList::RemoveIf(int from, int to, const std::function<bool(CDocNode&)>& 
 {
     from = std::clamp(from, 0, GetCount());
     to = std::clamp(to, from, GetCount());
-    const auto first = m_children.begin() + from;
-    const auto last = m_children.begin() + to;
-    auto kept = first;
-    for (auto it = first; it != last; ++it) {
-        if (*it && remove(**it)) {
-            NoteRemoved(it->get());
-            it->reset();
-            continue;
-        }
-        if (kept != it) *kept = std::move(*it);
-        ++kept;
-    }
-    const int removed = static_cast<int>(last - kept);
-    m_children.erase(kept, last);
-    return removed;
+    return static_cast<int>(m_children.EraseUnless(static_cast<size_t>(from), static_cast<size_t>(to),
+                                                    [&](CDocNode& node) {
+                                                        if (!remove(node)) return true;
+                                                        NoteRemoved(&node);
+                                                        return false;
+                                                    }));
 }
 
 std::unique_ptr<CDocNode> CNodeList::Detach(int index)
 {
     if (index < 0 || index >= GetCount()) return nullptr;
-    std::unique_ptr<CDocNode> node = std::move(m_children[static_cast<size_t>(index)]);
+    std::unique_ptr<CDocNode> node = m_children.Take(static_cast<size_t>(index));
     NoteRemoved(node.get());
-    m_children.erase(m_children.begin() + index);
+    m_children.Erase(static_cast<size_t>(index), static_cast<size_t>(index) + 1);
     return node;
 }
 
 std::unique_ptr<CDocNode> CNodeList::Remove(const CDocNode* node)
 {
-    for (size_t i = 0; i < m_children.size(); ++i)
-        if (m_children[i].get() == node) return Detach(static_cast<int>(i));
+    for (int i = 0; i < GetCount(); ++i)
+        if (m_children.Get(static_cast<size_t>(i)) == node) return Detach(i);
     return nullptr;
 }
 
 void CNodeList::RemoveAll()
 {
     NoteRefilled();
-    m_children.clear();
+    m_children.Clear();
 }
 
 // ---- CTextPos ----

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/node_sequence.h"
 #include "platform/base/strings.h"
 #include "platform/file/archive.h"
 
@@ -71,7 +72,7 @@ public:
 
     CDocContext* GetDoc() const override { return m_doc; }
 
-    int GetCount() const { return static_cast<int>(m_children.size()); }
+    int GetCount() const { return static_cast<int>(m_children.Size()); }
     // Null for an index outside the list (and for a gap left by SetAtGrow).
     CDocNode* GetAt(int index) const;
     int Add(std::unique_ptr<CDocNode> node);
@@ -121,11 +122,9 @@ protected:
     {
         for (; first != last; ++first, ++index) NoteAdded(first->get(), index);
     }
-    template <class Iterator>
-    void NoteRemovedRun(Iterator first, Iterator last)
-    {
-        for (; first != last; ++first) NoteRemoved(first->get());
-    }
+    // Inserts the nodes at the index (0 <= index <= count, else std::out_of_range), noted
+    // as come in, in one move of the children after it; `nodes` is left empty.
+    void InsertRun(int index, std::vector<std::unique_ptr<CDocNode>>& nodes);
     void NoteRefilled()
     {
         ++m_paraEndEdits;
@@ -133,7 +132,7 @@ protected:
     }
 
     CDocContext* m_doc; // not owned
-    std::vector<std::unique_ptr<CDocNode>> m_children;
+    CNodeSequence m_children;
 
 private:
     void Note(const CDocNode* node, int index, bool added)

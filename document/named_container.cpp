@@ -89,10 +89,8 @@ void CNamedContainer::InsertItem(int index, std::unique_ptr<CTextItem> item)
 
 void CNamedContainer::InsertItems(int index, std::vector<std::unique_ptr<CTextItem>> items)
 {
-    if (index < 0 || index > GetCount()) throw std::out_of_range("CNamedContainer::InsertItems");
-    NoteAddedRun(items.begin(), items.end(), index);
-    m_children.insert(m_children.begin() + index, std::make_move_iterator(items.begin()),
-                      std::make_move_iterator(items.end()));
+    NodeVector nodes(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    InsertRun(index, nodes);
 }
 
 bool CNamedContainer::RevisionsShown() const
@@ -110,6 +108,9 @@ void CNamedContainer::Load(plat::Archive& ar, CCharFormat& running, int mode)
     NodeVector loaded;
     loaded.reserve(static_cast<size_t>(count));
     CItemArena::Prefault(loaded.data(), loaded.capacity() * sizeof(NodeVector::value_type));
+    // Room for all of them beside the items already here, so that taking them in is one
+    // copy of their pointers.
+    m_children.Reserve(static_cast<size_t>(GetCount()) + loaded.capacity());
     CTextItem::RecordWalk walk(running, GetDoc(), mode);
     CFormatMemo unmark;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -129,13 +130,7 @@ void CNamedContainer::Load(plat::Archive& ar, CCharFormat& running, int mode)
     // A file's container name that is not a GUID is not taken: the container keeps its
     // fresh one, and the flow's positions count in it.
     if (mode == kArchiveUndo || (mode == kArchiveFile && IsGuidString(name))) m_name = std::move(name);
-    NoteAddedRun(loaded.begin(), loaded.end(), GetCount());
-    if (m_children.empty()) {
-        m_children = std::move(loaded);
-    } else {
-        m_children.insert(m_children.end(), std::make_move_iterator(loaded.begin()),
-                          std::make_move_iterator(loaded.end()));
-    }
+    InsertRun(GetCount(), loaded);
     running = walk.running.Format();
 }
 
@@ -356,13 +351,10 @@ void CNamedContainer::MakeStringItems(NodeVector& out, plat::StringView text, co
 
 void CNamedContainer::InsertMadeItems(int& index, NodeVector& items)
 {
-    if (index < 0 || index > GetCount()) throw std::out_of_range("CNamedContainer::InsertMadeItems");
     // One insertion for the whole run keeps a long paste linear.
-    NoteAddedRun(items.begin(), items.end(), index);
-    m_children.insert(m_children.begin() + index, std::make_move_iterator(items.begin()),
-                      std::make_move_iterator(items.end()));
-    index += static_cast<int>(items.size());
-    items.clear();
+    const int n = static_cast<int>(items.size());
+    InsertRun(index, items);
+    index += n;
 }
 
 int CNamedContainer::MoveItemsFrom(CNamedContainer& other, int index)
@@ -381,11 +373,14 @@ int CNamedContainer::MoveItemsFrom(CNamedContainer& other, int index)
         if (otherDoc) other.ItemAt(i)->SetMisspelt(nullptr);
         other.ItemAt(i)->SetParent(this);
     }
-    NoteAddedRun(other.m_children.begin(), other.m_children.begin() + n, index);
-    other.NoteRemovedRun(other.m_children.begin(), other.m_children.begin() + n);
-    m_children.insert(m_children.begin() + index, std::make_move_iterator(other.m_children.begin()),
-                      std::make_move_iterator(other.m_children.begin() + n));
-    other.m_children.erase(other.m_children.begin(), other.m_children.begin() + n);
+    NodeVector moved;
+    moved.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        moved.push_back(other.m_children.Take(static_cast<size_t>(i)));
+        other.NoteRemoved(moved.back().get());
+    }
+    other.m_children.Erase(0, static_cast<size_t>(n));
+    InsertRun(index, moved);
     return held;
 }
 
@@ -511,10 +506,9 @@ void CNamedContainer::InsertTextBlock(CTextBlock block, int& index)
     auto insertUpTo = [&](std::size_t end) {
         NodeVector run;
         for (; next < end; ++next) run.push_back(std::move(block.items[next]));
-        NoteAddedRun(run.begin(), run.end(), index);
-        m_children.insert(m_children.begin() + index, std::make_move_iterator(run.begin()),
-                          std::make_move_iterator(run.end()));
-        index += static_cast<int>(run.size());
+        const int n = static_cast<int>(run.size());
+        InsertRun(index, run);
+        index += n;
     };
     for (CTextBlock::Object& entry : block.objects) {
         insertUpTo(entry.afterItem + 1);

@@ -116,7 +116,7 @@ protected:
     // each item, so it stays inline.
     CTextItem* ItemAt(int index) const
     {
-        return static_cast<CTextItem*>(m_children[static_cast<size_t>(index)].get());
+        return static_cast<CTextItem*>(m_children.Get(static_cast<size_t>(index)));
     }
     bool RevisionsShown() const;
     // Sets one format field of the items from..to-1.

@@ -13,7 +13,6 @@
 namespace {
 
 using plat::ArchiveException;
-using NodeVector = std::vector<std::unique_ptr<CDocNode>>;
 
 CFormatState* FormatStateOf(const CDocContext* doc)
 {
@@ -130,9 +129,9 @@ void CTextFlow::Load(plat::Archive& ar, int mode)
     const CTextItem* first = GetItem(0);
     const bool holdsText = GetCount() > 1 || (first && first->GetNodeType() != kItemFinalParaEnd);
     const bool append = mode == kArchiveInsert && holdsText;
-    NodeVector old;
+    CNodeSequence old;
     if (!append) {
-        old.swap(m_children);
+        old.Swap(m_children);
         NoteRefilled();
     }
     const int from = GetCount();
@@ -151,8 +150,8 @@ void CTextFlow::Load(plat::Archive& ar, int mode)
             if (!inFlow(caret) || !inFlow(anchor)) throw ArchiveException(ArchiveException::kBadIndex, "caret position");
         }
     } catch (...) {
-        m_children.erase(m_children.begin() + from, m_children.end());
-        if (!append) m_children.swap(old);
+        m_children.Resize(static_cast<size_t>(from));
+        if (!append) m_children.Swap(old);
         NoteRefilled();
         m_name = oldName;
         throw;

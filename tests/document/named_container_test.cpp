@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
+
 #include "document/format_pool.h"
 #include "document/named_container.h"
 #include "document/ql_doc.h"
@@ -102,6 +106,163 @@ TEST(NodeList, RemovesRunsInOnePassKeepingTheOrder)
     list.RemoveRange(3, 100);
     EXPECT_EQ(list.GetCount(), 3);
     EXPECT_EQ(alive, 3);
+}
+
+namespace {
+
+// The sequence checked against a plain vector of the same nodes after every step.
+struct SequenceModel {
+    int alive = 0;
+    CNodeSequence seq;
+    std::vector<CDocNode*> model;
+
+    std::unique_ptr<CDocNode> Made() { return std::make_unique<CountedNode>(alive); }
+    void Insert(std::size_t at)
+    {
+        auto node = Made();
+        model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), node.get());
+        seq.Insert(at, std::move(node));
+    }
+    void InsertRun(std::size_t at, std::size_t n)
+    {
+        std::vector<std::unique_ptr<CDocNode>> run;
+        for (std::size_t k = 0; k < n; ++k) run.push_back(Made());
+        std::vector<CDocNode*> raw;
+        for (auto& node : run) raw.push_back(node.get());
+        model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), raw.begin(), raw.end());
+        seq.InsertMoved(at, run.begin(), run.end());
+    }
+    void Erase(std::size_t from, std::size_t to)
+    {
+        model.erase(model.begin() + static_cast<std::ptrdiff_t>(from), model.begin() + static_cast<std::ptrdiff_t>(to));
+        seq.Erase(from, to);
+    }
+    // Where the gap lies and how much room it has are what the cases vary: a run inserted
+    // at `at` leaves the gap there.
+    void PlaceGap(std::size_t at)
+    {
+        InsertRun(at, 1);
+        Erase(at, at + 1);
+    }
+    ::testing::AssertionResult Same() const
+    {
+        if (seq.Size() != model.size())
+            return ::testing::AssertionFailure() << "size " << seq.Size() << " against " << model.size();
+        for (std::size_t i = 0; i < model.size(); ++i)
+            if (seq.Get(i) != model[i]) return ::testing::AssertionFailure() << "node " << i << " differs";
+        const auto held = static_cast<int>(std::count_if(model.begin(), model.end(), [](CDocNode* n) { return n; }));
+        if (alive != held) return ::testing::AssertionFailure() << alive << " nodes alive, " << held << " held";
+        return ::testing::AssertionSuccess();
+    }
+};
+
+} // namespace
+
+TEST(NodeSequence, InsertAndEraseAtEveryPositionAroundEveryGap)
+{
+    // Ten nodes with the gap at each place, then one insertion, one run, one removal and
+    // one two-node removal at each place before, at and after it.
+    constexpr std::size_t kLength = 10;
+    for (std::size_t gap = 0; gap <= kLength; ++gap) {
+        for (std::size_t at = 0; at <= kLength; ++at) {
+            SequenceModel m;
+            m.InsertRun(0, kLength);
+            m.PlaceGap(gap);
+            m.Insert(at);
+            ASSERT_TRUE(m.Same()) << "insert at " << at << ", gap at " << gap;
+            m.InsertRun(at, 3);
+            ASSERT_TRUE(m.Same()) << "run at " << at << ", gap at " << gap;
+            m.Erase(at, at + 1);
+            ASSERT_TRUE(m.Same()) << "erase at " << at << ", gap at " << gap;
+            m.PlaceGap(gap);
+            m.Erase(at, at + 2);
+            ASSERT_TRUE(m.Same()) << "erase two at " << at << ", gap at " << gap;
+        }
+    }
+}
+
+TEST(NodeSequence, RandomEditsMatchAPlainVector)
+{
+    std::mt19937 random(20261212);
+    auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n)(random); };
+    SequenceModel m;
+    for (int step = 0; step < 4000; ++step) {
+        const std::size_t size = m.model.size();
+        switch (below(7)) {
+        case 0: m.Insert(below(size)); break;
+        case 1: m.InsertRun(below(size), below(40)); break;
+        case 2: {
+            const std::size_t from = below(size);
+            m.Erase(from, from + below(size - from));
+            break;
+        }
+        case 3: {
+            // Every third place of a range goes, asked in order; empty slots stay unasked.
+            const std::size_t from = below(size), to = from + below(size - from);
+            std::vector<CDocNode*> expectAsked, kept, asked;
+            std::set<const CDocNode*> going;
+            for (std::size_t i = from; i < to; ++i) {
+                CDocNode* node = m.model[i];
+                if (node) expectAsked.push_back(node);
+                if (node && (i - from) % 3 == 0) going.insert(node);
+                else kept.push_back(node);
+            }
+            m.model.erase(m.model.begin() + static_cast<std::ptrdiff_t>(from), m.model.begin() + static_cast<std::ptrdiff_t>(to));
+            m.model.insert(m.model.begin() + static_cast<std::ptrdiff_t>(from), kept.begin(), kept.end());
+            const std::size_t gone = m.seq.EraseUnless(from, to, [&](CDocNode& node) {
+                asked.push_back(&node);
+                return going.count(&node) == 0;
+            });
+            EXPECT_EQ(gone, going.size());
+            EXPECT_EQ(asked, expectAsked);
+            break;
+        }
+        case 4:
+            if (size > 0) {
+                // A node taken out and another put in its place; then a slot left empty.
+                const std::size_t at = below(size - 1);
+                std::unique_ptr<CDocNode> taken = m.seq.Take(at);
+                EXPECT_EQ(taken.get(), m.model[at]);
+                auto node = m.Made();
+                m.model[at] = node.get();
+                m.seq.Set(at, std::move(node));
+                const std::size_t emptied = below(size - 1);
+                m.model[emptied] = nullptr;
+                m.seq.Set(emptied, nullptr);
+            }
+            break;
+        case 5: {
+            const std::size_t n = below(size + 20);
+            if (n < size) m.Erase(n, size);
+            m.model.resize(n, nullptr);
+            m.seq.Resize(n);
+            break;
+        }
+        case 6: {
+            // Through another sequence and back, with more room than needed.
+            CNodeSequence other(std::move(m.seq));
+            other.Reserve(other.Size() + below(100));
+            m.seq = std::move(other);
+            EXPECT_TRUE(other.Empty());
+            break;
+        }
+        }
+        ASSERT_TRUE(m.Same()) << "after step " << step;
+        ASSERT_GE(m.seq.Capacity(), m.seq.Size());
+    }
+    m.seq.Clear();
+    m.model.clear();
+    EXPECT_TRUE(m.Same());
+}
+
+TEST(NodeSequence, RefusedIndexChangesNothing)
+{
+    SequenceModel m;
+    m.InsertRun(0, 4);
+    m.PlaceGap(2);
+    EXPECT_THROW(m.seq.Insert(5, m.Made()), std::out_of_range);
+    EXPECT_THROW(m.seq.Erase(3, 6), std::out_of_range);
+    EXPECT_TRUE(m.Same()) << "a refused insertion deletes what it was given and moves nothing";
 }
 
 TEST(NamedContainer, InsertStringTurnsLineEndsAndTabsIntoItems)
