@@ -20,7 +20,7 @@ using testsupport::InkOn;
 
 namespace {
 
-constexpr plat::ColorRef kWhite = plat::Rgb(255, 255, 255);
+using testsupport::kWhite;
 constexpr plat::ColorRef kInk = plat::Rgb(0, 0, 200);
 // Where the page's top left corner goes.
 constexpr int kX = 10;

@@ -17,6 +17,7 @@
 #include "document/doc_password.h"
 #include "tests/support/fifo_open.h"
 #include "tests/support/headless_windows.h"
+#include "tests/support/native_file_builder.h"
 #include "document/layout_dump.h"
 #include "document/page_object_list.h"
 #include "document/ql_doc.h"
@@ -80,16 +81,7 @@ std::vector<plat::String> BoxTexts()
     return out;
 }
 
-Bytes BodyRecord(CDocBody& body)
-{
-    plat::MemFile mem;
-    {
-        plat::Archive ar(mem, plat::Archive::kStore);
-        body.Save(ar, kArchiveFile);
-        ar.Close();
-    }
-    return mem.Data();
-}
+using testsupport::BodyRecord;
 
 class NativeFile : public testing::Test {
 protected:

@@ -50,10 +50,7 @@ int Open(CQlDoc& doc, const Bytes& bytes)
     return doc.FileOpen(plat::Utf8ToUtf16(file.string()), false);
 }
 
-std::vector<std::uint8_t> BodyRecord(CDocBody& body)
-{
-    return testsupport::WrittenBy([&](plat::Archive& ar) { body.Save(ar, kArchiveFile); });
-}
+using testsupport::BodyRecord;
 
 std::vector<std::uint16_t> ItemTypes(CDocBody& body)
 {

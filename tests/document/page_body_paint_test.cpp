@@ -9,14 +9,15 @@
 #include "document/units.h"
 #include "tests/document/objects_support.h"
 #include "tests/document/page_body_support.h"
+#include "tests/support/pixel_probe.h"
 
 using namespace pagebody;
 using objtest::Canvas;
 
 namespace {
 
-constexpr plat::ColorRef kWhite = 0xFFFFFF;
-constexpr plat::ColorRef kBlack = 0x000000;
+using testsupport::kWhite;
+using testsupport::kBlack;
 
 int Px(int twips)
 {

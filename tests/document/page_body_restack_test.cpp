@@ -15,7 +15,7 @@ using namespace pagebody;
 
 namespace {
 
-const std::u16string kLatin = u"Plain words of a paragraph that runs over a few lines of the small page. ";
+const std::u16string kRestackWords = u"Plain words of a paragraph that runs over a few lines of the small page. ";
 const std::u16string kChinese = u"中文段落包括标点符号：逗号、句号。还有（括号）和“引号”。";
 
 // A body of many small pages whose later pages hold what a line cannot simply be stacked
@@ -37,7 +37,7 @@ public:
             doc.GetAuthors().Append(7, u"乙");
             doc.SetCurAuthorIndex(1);
         }
-        for (int k = 0; k < 6; ++k) Append(kLatin + kChinese + u"\r" + kChinese + kLatin + u"\r");
+        for (int k = 0; k < 6; ++k) Append(kRestackWords + kChinese + u"\r" + kChinese + kRestackWords + u"\r");
         Append(u"Before a long word " + std::u16string(70, u'w') + u" and after it " + kChinese + u"\r");
         // A word wider than the line whose end is in a larger size: its first line is
         // lower than the word, and the whole word's height decides where that line goes.
@@ -49,7 +49,7 @@ public:
         Append(u"MMM");
         Body().SetRunningCharFormat(plain);
         Append(u" " + kChinese + u"\r");
-        Append(kLatin + u"\f" + kChinese + u"\r\r\r" + kLatin + u"\r");
+        Append(kRestackWords + u"\f" + kChinese + u"\r\r\r" + kRestackWords + u"\r");
         const CCharFormat normal = Body().GetRunningCharFormat();
         CCharFormat big(normal);
         big.m_size = 2400;
@@ -61,22 +61,22 @@ public:
         // A justified paragraph (its line ends lose their spaces), one with wide spacing, one
         // centred.
         const int justified = Body().GetCount() - 1;
-        Append(kLatin + kLatin + kLatin + u"\r");
+        Append(kRestackWords + kRestackWords + kRestackWords + u"\r");
         Paragraph(justified, [](CDocBody& b) { b.SetAlignment(kAlignJustify); });
         const int spaced = Body().GetCount() - 1;
         Append(kChinese + kChinese + u"\r");
         Paragraph(spaced, [](CDocBody& b) { b.SetLineSpacing(4); });
         const int centred = Body().GetCount() - 1;
-        Append(kLatin + kChinese + u"\r");
+        Append(kRestackWords + kChinese + u"\r");
         Paragraph(centred, [](CDocBody& b) { b.SetAlignment(kAlignCentre); });
         if (withHidden) {
             const int at = Body().GetCount() - 1;
-            Append(kLatin + kChinese + u"\r" + kChinese + u"\r");
+            Append(kRestackWords + kChinese + u"\r" + kChinese + u"\r");
             doc.SetCurAuthorIndex(2);
             Body().SetSelection(CTextPos(at + 60, Body().GetName()), CTextPos(at + 10, Body().GetName()));
             Body().DeleteSelection();
         }
-        for (int k = 0; k < 4; ++k) Append(kChinese + kLatin + u"\r");
+        for (int k = 0; k < 4; ++k) Append(kChinese + kRestackWords + u"\r");
         if (withObject) {
             // On page 3, before the page break (after which the text stays in place): text
             // flows on both sides of it.
@@ -143,7 +143,7 @@ const Key kKeys[] = {
     {"Backspace bringing the line back", [](CDocBody& b) {
          BackspaceAt(b, ParagraphStart(b, 1) - 1, static_cast<int>(kChinese.size()));
      }},
-    {"a paragraph of several lines", [](CDocBody& b) { TypeAt(b, ParagraphStart(b, 0), kLatin + kLatin + u"\r"); }},
+    {"a paragraph of several lines", [](CDocBody& b) { TypeAt(b, ParagraphStart(b, 0), kRestackWords + kRestackWords + u"\r"); }},
     {"deleting it again", [](CDocBody& b) {
          b.SetSelection(CTextPos(ParagraphStart(b, 1), b.GetName()), CTextPos(0, b.GetName()));
          b.DeleteSelection();

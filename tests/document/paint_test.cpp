@@ -22,9 +22,9 @@ using testsupport::Ink;
 using testsupport::InkOf;
 using testsupport::TextInkOf;
 
-constexpr ColorRef kWhite = Rgb(255, 255, 255);
-constexpr ColorRef kBlack = Rgb(0, 0, 0);
-constexpr ColorRef kRed = Rgb(255, 0, 0);
+using testsupport::kWhite;
+using testsupport::kBlack;
+using testsupport::kRed;
 
 // The longest horizontal run of a colour on row y between x0 and x1.
 int LongestRun(const plat::Bitmap& bmp, int y, int x0, int x1, ColorRef color)

@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr plat::ColorRef kWhite = plat::Rgb(255, 255, 255);
-constexpr plat::ColorRef kRed = plat::Rgb(255, 0, 0);
+using testsupport::kWhite;
+using testsupport::kRed;
 // "I recieve it": the misspelt word is items 2-8, "it" items 10-11.
 constexpr int kWordFirst = 2;
 constexpr int kWordLast = 8;

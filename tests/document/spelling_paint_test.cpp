@@ -17,8 +17,8 @@ namespace {
 using plat::ColorRef;
 using plat::Rgb;
 
-constexpr ColorRef kWhite = Rgb(255, 255, 255);
-constexpr ColorRef kRed = Rgb(255, 0, 0);
+using testsupport::kWhite;
+using testsupport::kRed;
 constexpr int kX0 = 10;
 constexpr int kY0 = 10;
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-using Act = std::function<void(CDocSettingsDlg&)>;
+using SettingsAct = std::function<void(CDocSettingsDlg&)>;
 
 constexpr plat::ColorRef kGrey = 0x808080;
 
@@ -39,20 +39,9 @@ CDocSettingsValues A4Values()
     return v;
 }
 
-plat::String SelectedText(const plat::Dialog& d, int id)
-{
-    const auto* combo = d.GetItem<plat::ComboBox>(id);
-    const int row = combo ? combo->GetCurSel() : -1;
-    return row >= 0 ? combo->GetLBText(row) : plat::String();
-}
+using edtest::SelectedText;
 
-std::vector<plat::String> Rows(const plat::Dialog& d, int id)
-{
-    std::vector<plat::String> rows;
-    if (const auto* combo = d.GetItem<plat::ComboBox>(id))
-        for (int i = 0; i < combo->GetCount(); ++i) rows.push_back(combo->GetLBText(i));
-    return rows;
-}
+using edtest::Rows;
 
 // A copy of what a control painted, which goes with its window.
 std::unique_ptr<plat::Bitmap> Copy(const plat::Bitmap& from)
@@ -79,7 +68,7 @@ protected:
     }
     // Runs the dialog over the values; `act` works it, then it ends with `button` unless
     // `act` ended it. Returns the answer; the values hold what the dialog gave back.
-    int Run(CDocSettingsValues& values, const Act& act, int button = plat::kIdOk,
+    int Run(CDocSettingsValues& values, const SettingsAct& act, int button = plat::kIdOk,
             std::vector<plat::FontFamilyRecord> families = plat::EnumScreenFontFamilies())
     {
         CDocSettingsDlg dlg(&m_doc, nullptr, std::move(families));

@@ -15,6 +15,8 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/timer.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/dialog.h"
 
 namespace edtest {
 
@@ -70,5 +72,21 @@ protected:
     bool m_hadTz = false;
     std::string m_tz;
 };
+
+// The rows of a dialog's combo box, and the text of its chosen row (empty when none).
+inline std::vector<plat::String> Rows(const plat::Dialog& d, int id)
+{
+    std::vector<plat::String> rows;
+    if (const auto* combo = d.GetItem<plat::ComboBox>(id))
+        for (int i = 0; i < combo->GetCount(); ++i) rows.push_back(combo->GetLBText(i));
+    return rows;
+}
+
+inline plat::String SelectedText(const plat::Dialog& d, int id)
+{
+    const auto* combo = d.GetItem<plat::ComboBox>(id);
+    const int row = combo ? combo->GetCurSel() : -1;
+    return row >= 0 ? combo->GetLBText(row) : plat::String();
+}
 
 } // namespace edtest

@@ -21,20 +21,9 @@ namespace {
 
 using plat::FontFamilyRecord;
 
-std::vector<plat::String> Rows(const plat::Dialog& d, int id)
-{
-    std::vector<plat::String> rows;
-    if (const auto* combo = d.GetItem<plat::ComboBox>(id))
-        for (int i = 0; i < combo->GetCount(); ++i) rows.push_back(combo->GetLBText(i));
-    return rows;
-}
+using edtest::Rows;
 
-plat::String SelectedText(const plat::Dialog& d, int id)
-{
-    const auto* combo = d.GetItem<plat::ComboBox>(id);
-    const int row = combo ? combo->GetCurSel() : -1;
-    return row >= 0 ? combo->GetLBText(row) : plat::String();
-}
+using edtest::SelectedText;
 
 // Answers the next dialog: `act` works it, then it ends with `button` unless it ended.
 template <class Dlg>

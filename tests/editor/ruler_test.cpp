@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr plat::ColorRef kBlack = 0x000000;
+using testsupport::kBlack;
 constexpr plat::ColorRef kGrey = 0x808080;
-constexpr plat::ColorRef kWhite = 0xFFFFFF;
+using testsupport::kWhite;
 constexpr plat::ColorRef kMarkerFace = 0xC0C0C0;
 constexpr unsigned kZoom100 = 35033;
 constexpr unsigned kZoom200 = 35030;

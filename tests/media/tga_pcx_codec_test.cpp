@@ -149,7 +149,7 @@ TEST(TgaPcxCodecs, EveryLayoutReadsAsImageMagickReadsIt)
 }
 
 // Loads a file from memory into the image; a refusal fails the test.
-void Load(CRasterImage& image, const Bytes& data, std::uint32_t format)
+void LoadOrFail(CRasterImage& image, const Bytes& data, std::uint32_t format)
 {
     EXPECT_TRUE(image.LoadMemory(data.data(), data.size(), format)) << image.LastError();
 }
@@ -181,7 +181,7 @@ TEST(TgaCodec, LayoutEdgeCases)
         Bytes file = TgaHeader(2, 24, 1, 2, descriptor);
         file.insert(file.end(), {1, 2, 3, 4, 5, 6});
         CRasterImage image;
-        Load(image, file, kFormatTga);
+        LoadOrFail(image, file, kFormatTga);
         const int firstRow = descriptor ? 1 : 0; // DIB row 0 is the bottom
         EXPECT_EQ(image.PixelColorAt(0, firstRow), (ColorQuad{1, 2, 3, 0})) << descriptor;
         EXPECT_EQ(image.PixelColorAt(0, 1 - firstRow), (ColorQuad{4, 5, 6, 0})) << descriptor;
@@ -192,7 +192,7 @@ TEST(TgaCodec, LayoutEdgeCases)
         Bytes file = TgaHeader(10, 32, 3, 1);
         file.insert(file.end(), {0x81, 9, 8, 7, 0x44, 0x00, 1, 2, 3, 0xFE});
         CRasterImage image;
-        Load(image, file, kFormatTga);
+        LoadOrFail(image, file, kFormatTga);
         EXPECT_EQ(image.BitCount(), 24);
         EXPECT_EQ(image.ColorType(), kColorTrueAlpha);
         for (int x : {0, 1}) EXPECT_EQ(image.AlphaAt(x, 0), 0x44);
@@ -205,14 +205,14 @@ TEST(TgaCodec, LayoutEdgeCases)
         for (int i = 0; i < 256; ++i) file.insert(file.end(), {std::uint8_t(i), 0, std::uint8_t(255 - i)});
         file.push_back(200);
         CRasterImage image;
-        Load(image, file, kFormatTga);
+        LoadOrFail(image, file, kFormatTga);
         EXPECT_EQ(image.BitCount(), 8);
         EXPECT_EQ(image.PixelIndexAt(0, 0), 200);
         EXPECT_EQ(image.PaletteEntryAt(200), (ColorQuad{200, 0, 55, 0}));
         Bytes grey = TgaHeader(3, 8, 1, 1);
         grey.push_back(77);
         CRasterImage ramp;
-        Load(ramp, grey, kFormatTga);
+        LoadOrFail(ramp, grey, kFormatTga);
         EXPECT_TRUE(ramp.HasGreyRamp());
         EXPECT_EQ(ramp.PixelColorAt(0, 0), (ColorQuad{77, 77, 77, 0}));
     }
@@ -222,7 +222,7 @@ TEST(TgaCodec, LayoutEdgeCases)
         Put16(file, 0x8000 | (31 << 10) | 1);
         Put16(file, (1 << 5) | 31);
         CRasterImage image;
-        Load(image, file, kFormatTga);
+        LoadOrFail(image, file, kFormatTga);
         EXPECT_EQ(image.AlphaAt(0, 0), 0x80);
         EXPECT_EQ(image.PixelColorAt(0, 0), (ColorQuad{8, 0, 248, 0}));
         EXPECT_EQ(image.AlphaAt(1, 0), 0);
@@ -233,7 +233,7 @@ TEST(TgaCodec, LayoutEdgeCases)
         Bytes file = TgaHeader(2, 32, 2, 1, 0x10);
         file.insert(file.end(), {1, 1, 1, 10, 2, 2, 2, 20});
         CRasterImage image;
-        Load(image, file, kFormatTga);
+        LoadOrFail(image, file, kFormatTga);
         EXPECT_EQ(image.PixelColorAt(0, 0), (ColorQuad{2, 2, 2, 0}));
         EXPECT_EQ(image.AlphaAt(0, 0), 20);
     }
@@ -249,7 +249,7 @@ TEST(TgaCodec, MendedReadings)
         Put16(file, 31);                         // entry 251: blue
         file.insert(file.end(), {251, 250});
         CRasterImage image;
-        Load(image, file, kFormatTga);
+        LoadOrFail(image, file, kFormatTga);
         EXPECT_EQ(image.PixelColorAt(0, 0), (ColorQuad{248, 0, 0, 0}));
         EXPECT_EQ(image.PixelColorAt(1, 0), (ColorQuad{0, 0, 248, 0}));
         EXPECT_EQ(image.PaletteEntryAt(0), ColorQuad{});
@@ -258,7 +258,7 @@ TEST(TgaCodec, MendedReadings)
         Bytes file{0, 1, 1, 3, 0, 1, 0, 32, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0};
         file.insert(file.end(), {10, 20, 30, 40, 3});
         CRasterImage image;
-        Load(image, file, kFormatTga);
+        LoadOrFail(image, file, kFormatTga);
         EXPECT_EQ(image.PixelColorAt(0, 0), (ColorQuad{10, 20, 30, 0}));
     }
     // A run reaching past the row is dropped at the row's end: the next row starts with
@@ -267,7 +267,7 @@ TEST(TgaCodec, MendedReadings)
         Bytes file = TgaHeader(11, 8, 2, 2, 0x20);
         file.insert(file.end(), {0x83, 9, 2, 5, 6, 7});
         CRasterImage image;
-        Load(image, file, kFormatTga);
+        LoadOrFail(image, file, kFormatTga);
         EXPECT_EQ(image.PixelIndexAt(0, 1), 9);
         EXPECT_EQ(image.PixelIndexAt(1, 1), 9);
         EXPECT_EQ(image.PixelIndexAt(0, 0), 5);
@@ -278,7 +278,7 @@ TEST(TgaCodec, MendedReadings)
         Bytes file = TgaHeader(2, 32, 2, 2, 0x20);
         file.insert(file.end(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
         CRasterImage image;
-        Load(image, file, kFormatTga);
+        LoadOrFail(image, file, kFormatTga);
         EXPECT_EQ(image.PixelColorAt(0, 0), (ColorQuad{9, 10, 11, 0}));
         EXPECT_EQ(image.AlphaAt(0, 0), 12);
         EXPECT_EQ(image.PixelColorAt(1, 0), ColorQuad{});
@@ -286,7 +286,7 @@ TEST(TgaCodec, MendedReadings)
         Bytes runs = TgaHeader(10, 24, 4, 1);
         runs.insert(runs.end(), {0x81, 1, 2, 3, 0x01, 4}); // a raw packet cut short
         CRasterImage cut;
-        Load(cut, runs, kFormatTga);
+        LoadOrFail(cut, runs, kFormatTga);
         EXPECT_EQ(cut.PixelColorAt(1, 0), (ColorQuad{1, 2, 3, 0}));
         EXPECT_EQ(cut.PixelColorAt(2, 0), ColorQuad{});
         EXPECT_EQ(cut.PixelColorAt(3, 0), ColorQuad{});
@@ -379,7 +379,7 @@ TEST(PcxCodec, LayoutEdgeCasesAndMendedReadings)
         Bytes file = PcxHeader(8, 3, 1, 1, 1);
         file.insert(file.end(), {150, 100, 50});
         CRasterImage image;
-        Load(image, file, kFormatPcx);
+        LoadOrFail(image, file, kFormatPcx);
         EXPECT_EQ(image.BitCount(), 24);
         EXPECT_EQ(image.PixelColorAt(0, 0), (ColorQuad{50, 100, 150, 0}));
     }
@@ -387,7 +387,7 @@ TEST(PcxCodec, LayoutEdgeCasesAndMendedReadings)
     {
         Bytes file = MakePcx({1, 4}, 37, 23);
         CRasterImage image;
-        Load(image, file, kFormatPcx);
+        LoadOrFail(image, file, kFormatPcx);
         EXPECT_EQ(image.BitCount(), 4);
         const Rgba c = PcxHeaderColour(11);
         EXPECT_EQ(image.PaletteEntryAt(11), (ColorQuad{c.b, c.g, c.r, 0}));
@@ -400,13 +400,13 @@ TEST(PcxCodec, LayoutEdgeCasesAndMendedReadings)
         file[16] = 0x40;                 // colour 0 would be dark red
         file.insert(file.end(), {0x40, 0});
         CRasterImage image;
-        Load(image, file, kFormatPcx);
+        LoadOrFail(image, file, kFormatPcx);
         EXPECT_EQ(image.BitCount(), 1);
         EXPECT_EQ(image.PixelColorAt(0, 0), ColorQuad{});
         EXPECT_EQ(image.PixelColorAt(1, 0), (ColorQuad{255, 255, 255, 0}));
         Bytes planes = MakePcx({1, 2}, 37, 23);
         CRasterImage two;
-        Load(two, planes, kFormatPcx);
+        LoadOrFail(two, planes, kFormatPcx);
         EXPECT_EQ(two.BitCount(), 4);
         for (int x : {0, 2, 4, 6}) EXPECT_EQ(two.PixelIndexAt(x, 22), PcxValue(x, 0, 2)) << x;
     }
@@ -414,7 +414,7 @@ TEST(PcxCodec, LayoutEdgeCasesAndMendedReadings)
     {
         Bytes file = MakePcx({1, 3}, 37, 23);
         CRasterImage image;
-        Load(image, file, kFormatPcx);
+        LoadOrFail(image, file, kFormatPcx);
         EXPECT_EQ(image.BitCount(), 24);
         for (int x : {0, 3, 9, 36}) {
             const Rgba c = PcxHeaderColour(PcxValue(x, 5, 3));

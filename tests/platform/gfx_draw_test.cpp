@@ -25,11 +25,11 @@ using plat::Point;
 using plat::Rect;
 using plat::Rgb;
 
-constexpr ColorRef kWhite = Rgb(255, 255, 255);
-constexpr ColorRef kBlack = Rgb(0, 0, 0);
-constexpr ColorRef kRed = Rgb(255, 0, 0);
-constexpr ColorRef kBlue = Rgb(0, 0, 255);
-constexpr ColorRef kGreen = Rgb(0, 160, 0);
+using testsupport::kBlack;
+using testsupport::kBlue;
+using testsupport::kRed;
+using testsupport::kWhite;
+constexpr ColorRef kDarkGreen = Rgb(0, 160, 0);
 
 class GfxCanvas : public testing::Test {
 protected:
@@ -501,7 +501,7 @@ TEST_F(GfxCanvas, PatternRunsOnAlongAPolylineOfThinLines)
 
 TEST_F(GfxCanvas, RectangleCoversRightAndBottomExclusive)
 {
-    const Brush fill = Brush::Solid(kGreen);
+    const Brush fill = Brush::Solid(kDarkGreen);
     const Pen border(plat::kPenSolid, 1, kBlue);
     dc.Select(&fill);
     dc.Select(&border);
@@ -510,8 +510,8 @@ TEST_F(GfxCanvas, RectangleCoversRightAndBottomExclusive)
     EXPECT_EQ(At(10, 20), kBlue);
     EXPECT_EQ(At(29, 49), kBlue);
     EXPECT_EQ(At(29, 30), kBlue);
-    EXPECT_EQ(At(11, 21), kGreen);
-    EXPECT_EQ(At(28, 48), kGreen);
+    EXPECT_EQ(At(11, 21), kDarkGreen);
+    EXPECT_EQ(At(28, 48), kDarkGreen);
 
     Clear();
     dc.Select(plat::StockBrush(plat::StockObject::kNullBrush));
@@ -524,7 +524,7 @@ TEST_F(GfxCanvas, RectangleCoversRightAndBottomExclusive)
     dc.Select(plat::StockPen(plat::StockObject::kNullPen));
     dc.Rectangle(30, 50, 10, 20); // corners in either order
     EXPECT_EQ(Ink(), Rect(10, 20, 30, 50));
-    EXPECT_EQ(Colours(), Set({kGreen, kWhite}));
+    EXPECT_EQ(Colours(), Set({kDarkGreen, kWhite}));
 }
 
 TEST_F(GfxCanvas, EllipseFillsItsBoxAndNotItsCorners)
@@ -559,15 +559,15 @@ TEST_F(GfxCanvas, EllipseFillsItsBoxAndNotItsCorners)
 
 TEST_F(GfxCanvas, PolygonFillsAlternately)
 {
-    const Brush fill = Brush::Solid(kGreen);
+    const Brush fill = Brush::Solid(kDarkGreen);
     dc.Select(&fill);
     dc.Select(plat::StockPen(plat::StockObject::kNullPen));
     // A five-pointed star drawn in one stroke: its centre is crossed twice, so stays empty.
     const std::vector<Point> star{{100, 10}, {130, 100}, {55, 45}, {145, 45}, {70, 100}};
     dc.Polygon(star);
-    EXPECT_EQ(At(100, 20), kGreen);  // top point
+    EXPECT_EQ(At(100, 20), kDarkGreen);  // top point
     EXPECT_EQ(At(100, 60), kWhite);  // centre
-    EXPECT_EQ(At(60, 46), kGreen);   // left point
+    EXPECT_EQ(At(60, 46), kDarkGreen);   // left point
     EXPECT_EQ(At(100, 120), kWhite);
 
     Clear();
@@ -577,7 +577,7 @@ TEST_F(GfxCanvas, PolygonFillsAlternately)
     dc.Polygon(triangle);
     EXPECT_EQ(At(10, 10), kBlack);
     EXPECT_EQ(At(35, 10), kBlack);
-    EXPECT_EQ(At(20, 20), kGreen);
+    EXPECT_EQ(At(20, 20), kDarkGreen);
     EXPECT_EQ(At(50, 50), kWhite);
 }
 
@@ -660,7 +660,7 @@ TEST_F(GfxCanvas, SelectReturnsWhatWasThereSoCallersCanRestore)
     const Pen red(plat::kPenSolid, 1, kRed), blue(plat::kPenSolid, 1, kBlue);
     EXPECT_EQ(dc.Select(&red), stockPen);
     EXPECT_EQ(dc.Select(&blue), &red);
-    const Brush green = Brush::Solid(kGreen);
+    const Brush green = Brush::Solid(kDarkGreen);
     EXPECT_EQ(dc.Select(&green), stockBrush);
     Font font(SongTi(-20));
     EXPECT_EQ(dc.Select(&font), stockFont);
@@ -754,14 +754,14 @@ TEST_F(GfxCanvas, StretchBitmapCopiesByNearestPixel)
 {
     auto src = Bitmap::Create(2, 2);
     src->SetPixel(0, 0, kRed);
-    src->SetPixel(1, 0, kGreen);
+    src->SetPixel(1, 0, kDarkGreen);
     src->SetPixel(0, 1, kBlue);
     src->SetPixel(1, 1, kBlack);
     dc.StretchBitmap(10, 10, 4, 6, *src);
     EXPECT_EQ(Ink(), Rect(10, 10, 14, 16));
     EXPECT_EQ(At(10, 10), kRed);
     EXPECT_EQ(At(11, 12), kRed);
-    EXPECT_EQ(At(12, 10), kGreen);
+    EXPECT_EQ(At(12, 10), kDarkGreen);
     EXPECT_EQ(At(11, 13), kBlue);
     EXPECT_EQ(At(13, 15), kBlack);
 
@@ -873,7 +873,7 @@ TEST(TextOutEach, EqualsOneTextOutACharacter)
             canvas.dc.SetTextAlign(c.align);
             canvas.dc.SetBkMode(c.bkMode);
             canvas.dc.SetBkColor(kBlue);
-            canvas.dc.SetTextColor(kGreen);
+            canvas.dc.SetTextColor(kDarkGreen);
             if (together) canvas.dc.TextOutEach(origins, codes);
             else
                 for (std::size_t i = 0; i < codes.size(); ++i) canvas.dc.TextOut(origins[i].x, origins[i].y, codes.substr(i, 1));

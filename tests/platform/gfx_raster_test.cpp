@@ -19,11 +19,11 @@ using plat::ColorRef;
 using plat::MemoryDc;
 using plat::Rgb;
 
-constexpr ColorRef kWhite = Rgb(255, 255, 255);
-constexpr ColorRef kBlack = Rgb(0, 0, 0);
-constexpr ColorRef kRed = Rgb(255, 0, 0);
-constexpr ColorRef kGreen = Rgb(0, 255, 0);
-constexpr ColorRef kBlue = Rgb(0, 0, 255);
+using testsupport::kBlack;
+using testsupport::kBlue;
+using testsupport::kRed;
+using testsupport::kWhite;
+constexpr ColorRef kGreen = testsupport::kLime;
 constexpr ColorRef kGrey = Rgb(0x80, 0x80, 0x80);
 constexpr ColorRef kOlive = Rgb(0x12, 0x34, 0x56);
 

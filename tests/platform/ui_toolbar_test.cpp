@@ -8,6 +8,7 @@
 #include "platform/ui/toolbar.h"
 #include "platform/ui/tooltip.h"
 #include "tests/platform/ui_test_window.h"
+#include "tests/support/pixel_probe.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ ToolbarButton Sep(int width, std::uint8_t state = plat::kTbstateEnabled, int com
 const plat::ColorRef kFace = plat::GetSysColor(plat::kColorBtnFace);
 const plat::ColorRef kShadow = plat::GetSysColor(plat::kColorBtnShadow);
 const plat::ColorRef kLight = plat::GetSysColor(plat::kColorBtnHighlight);
-constexpr plat::ColorRef kRed = plat::Rgb(255, 0, 0);
-constexpr plat::ColorRef kBlue = plat::Rgb(0, 0, 255);
+using testsupport::kRed;
+using testsupport::kBlue;
 
 // Three 16 x 15 images on the button face colour, each a 10 x 9 square at (3, 3): red, blue, black.
 std::unique_ptr<plat::Bitmap> MakeStrip()

@@ -4,21 +4,16 @@
 #include <vector>
 
 #include "resources/res_cursors.h"
+#include "tests/support/pixel_probe.h"
 
 namespace {
 
-constexpr plat::ColorRef kBlack = plat::Rgb(0, 0, 0);
-constexpr plat::ColorRef kWhite = plat::Rgb(255, 255, 255);
+using testsupport::kBlack;
+using testsupport::kWhite;
 
 constexpr int kWithPictures[] = {7050, 7053, 7055, 7056, 7057, 7058, 7059, 7060, 7061, 7063};
 
-std::vector<plat::ColorRef> Pixels(const plat::Bitmap& b)
-{
-    std::vector<plat::ColorRef> px;
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x) px.push_back(b.GetPixel(x, y));
-    return px;
-}
+using testsupport::Pixels;
 
 TEST(CursorResources, PicturesMasksAndHotSpots)
 {

@@ -16,8 +16,8 @@ using test_support::MakeDib;
 
 using testsupport::kBlack;
 using testsupport::kWhite;
-constexpr plat::ColorRef kGrey = plat::Rgb(128, 128, 128);
-constexpr plat::ColorRef kLightGrey = plat::Rgb(192, 192, 192);
+using testsupport::kGrey;
+using testsupport::kLightGrey;
 constexpr plat::ColorRef kGreen = testsupport::kLime;
 constexpr plat::ColorRef kBackdrop = plat::Rgb(200, 150, 100);
 

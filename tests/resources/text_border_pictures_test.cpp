@@ -26,13 +26,7 @@ const char16_t* const kNames[] = {
 };
 constexpr int kCount = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
 
-std::vector<plat::ColorRef> Pixels(const plat::Bitmap& b)
-{
-    std::vector<plat::ColorRef> out;
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x) out.push_back(b.GetPixel(x, y));
-    return out;
-}
+using testsupport::Pixels;
 
 TEST(TextBorderPictures, EveryKindHasItsOwnPicture)
 {

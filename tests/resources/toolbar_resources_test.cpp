@@ -8,13 +8,14 @@
 #include "platform/gfx/sys_colors.h"
 #include "resources/res_bitmaps.h"
 #include "resources/res_toolbars.h"
+#include "tests/support/pixel_probe.h"
 
 namespace {
 
-constexpr plat::ColorRef kBlack = plat::Rgb(0, 0, 0);
-constexpr plat::ColorRef kGrey = plat::Rgb(128, 128, 128);
-constexpr plat::ColorRef kLightGrey = plat::Rgb(192, 192, 192);
-constexpr plat::ColorRef kWhite = plat::Rgb(255, 255, 255);
+using testsupport::kBlack;
+using testsupport::kGrey;
+using testsupport::kLightGrey;
+using testsupport::kWhite;
 
 struct BarCase {
     int id;

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using plat::String;
 using Bytes = std::vector<std::uint8_t>;
 
-String U(const char* s) { return plat::Utf8ToUtf16(s); }
+using spelltest::U;
 
 void PutString(Bytes& b, std::size_t offset, plat::StringView s)
 {

@@ -14,7 +14,7 @@ namespace {
 using plat::String;
 
 std::string Utf8(plat::StringView s) { return plat::Utf16ToUtf8(s); }
-String U(const char* s) { return plat::Utf8ToUtf16(s); }
+using spelltest::U;
 
 struct KeyCase {
     const char* word;

@@ -25,7 +25,7 @@ using plat::String;
 const char* const kLibraryPath = ORTHON_LIBRARY_PATH;
 const char* const kDictionaryDir = ORTHON_DICTIONARY_DIR;
 
-String U(const char* utf8) { return plat::Utf8ToUtf16(utf8); }
+using spelltest::U;
 
 // One binding of the library: loaded by path on Open, unloaded (and checked to be gone,
 // so that its state goes with it) on Close.

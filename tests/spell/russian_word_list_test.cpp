@@ -19,10 +19,10 @@ namespace fs = std::filesystem;
 using plat::String;
 using Bytes = std::vector<std::uint8_t>;
 
-String U(const char* s) { return plat::Utf8ToUtf16(s); }
+using spelltest::U;
 
 // Words as the file holds them: UTF-16LE, each ended by a 0 unit.
-Bytes FileOf(std::initializer_list<const char*> words)
+Bytes WordListOf(std::initializer_list<const char*> words)
 {
     Bytes b;
     for (const char* w : words) {
@@ -74,14 +74,14 @@ TEST(RussianWordList, ContainsIgnoresCaseByFolding)
         {"ёж", "ЁЖ", true}, {"ёж", "Ёж", true}, {"ёж", "еж", false}, {"ЁЖ", "ёж", true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ListOf(FileOf({"дом", c.list, "кот"})).Contains(U(c.word)), c.found)
+        EXPECT_EQ(ListOf(WordListOf({"дом", c.list, "кот"})).Contains(U(c.word)), c.found)
             << c.list << " / " << c.word;
     }
 }
 
 TEST(RussianWordList, ReadsCompleteWordsOnly)
 {
-    Bytes b = FileOf({"мир", "", "дом"});
+    Bytes b = WordListOf({"мир", "", "дом"});
     EXPECT_EQ(Words(ListOf(b)), (std::vector<std::string>{"мир", "", "дом"}));
     // An unfinished last word and an odd last byte are dropped.
     Bytes unfinished = b;
@@ -112,7 +112,7 @@ TEST(RussianWordList, LookupHashAgreesWithAScanAsTheListGrows)
 
 TEST(RussianWordList, SuggestsCloseWordsInListOrder)
 {
-    const CRussianWordList list = ListOf(FileOf({"кот", "кота", "коты", "скот", "котёнок", "рот", "кит",
+    const CRussianWordList list = ListOf(WordListOf({"кот", "кота", "коты", "скот", "котёнок", "рот", "кит",
                                                   "работа", "робота", "роботам", "забота", "раб"}));
     auto suggest = [&](const char* w) {
         std::vector<String> out;
@@ -180,7 +180,7 @@ protected:
 
 TEST_F(RussianFiles, SavesEveryWordInOrderWithRepeats)
 {
-    const Bytes original = FileOf({"мир", "дом"});
+    const Bytes original = WordListOf({"мир", "дом"});
     std::ofstream(m_dir / "QlRussiaUser.dic", std::ios::binary)
         .write(reinterpret_cast<const char*>(original.data()), static_cast<std::streamsize>(original.size()));
     CRussianWordList list;
@@ -188,7 +188,7 @@ TEST_F(RussianFiles, SavesEveryWordInOrderWithRepeats)
     list.Add(U("кот"));
     list.Add(U("кот"));
     ASSERT_TRUE(list.Save());
-    EXPECT_EQ(ReadFile("QlRussiaUser.dic"), FileOf({"мир", "дом", "кот", "кот"}));
+    EXPECT_EQ(ReadFile("QlRussiaUser.dic"), WordListOf({"мир", "дом", "кот", "кот"}));
 }
 
 TEST_F(RussianFiles, MissingFileKeepsThePathAndTheWords)
@@ -200,7 +200,7 @@ TEST_F(RussianFiles, MissingFileKeepsThePathAndTheWords)
     EXPECT_TRUE(list.Contains(U("мир")));
     // The first save creates it.
     ASSERT_TRUE(list.Save());
-    EXPECT_EQ(ReadFile("absent.dic"), FileOf({"мир"}));
+    EXPECT_EQ(ReadFile("absent.dic"), WordListOf({"мир"}));
     EXPECT_FALSE(list.SaveTo(PathOf("missing/list.dic")));
 }
 

@@ -9,9 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/strings.h"
 #include "platform/base/system.h"
 
 namespace spelltest {
+
+// A word written in UTF-8 in a test, as the library takes it.
+inline plat::String U(const char* utf8) { return plat::Utf8ToUtf16(utf8); }
 
 // An empty folder of the current test's own inside the process's private temporary folder.
 inline std::filesystem::path FreshTestFolder()

@@ -20,7 +20,7 @@ namespace {
 
 using plat::String;
 
-String U(const char* s) { return plat::Utf8ToUtf16(s); }
+using spelltest::U;
 
 plat::String DictionaryFile(const char* name)
 {

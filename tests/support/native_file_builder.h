@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/doc_body.h"
 #include "tests/support/record_builder.h"
 
 namespace testsupport {
@@ -129,5 +130,11 @@ private:
     std::int32_t m_itemCount = 0;
     Bytes m_trailer;
 };
+
+// The body's record as a native file holds it.
+inline Bytes BodyRecord(CDocBody& body)
+{
+    return WrittenBy([&](plat::Archive& ar) { body.Save(ar, kArchiveFile); });
+}
 
 } // namespace testsupport

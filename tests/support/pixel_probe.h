@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/geometry.h"
 #include "platform/base/strings.h"
@@ -21,6 +22,17 @@ constexpr plat::ColorRef kRed = plat::Rgb(255, 0, 0);
 constexpr plat::ColorRef kLime = plat::Rgb(0, 255, 0);
 constexpr plat::ColorRef kBlue = plat::Rgb(0, 0, 255);
 constexpr plat::ColorRef kYellow = plat::Rgb(255, 255, 0);
+constexpr plat::ColorRef kGrey = plat::Rgb(128, 128, 128);
+constexpr plat::ColorRef kLightGrey = plat::Rgb(192, 192, 192);
+
+// Every pixel of a bitmap, row by row.
+inline std::vector<plat::ColorRef> Pixels(const plat::Bitmap& b)
+{
+    std::vector<plat::ColorRef> out;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) out.push_back(b.GetPixel(x, y));
+    return out;
+}
 
 // A bitmap of one colour (white unless told; a monochrome one when asked) with a memory DC
 // selecting it.
