@@ -164,6 +164,8 @@ void BM_ExportPdfWorkers(benchmark::State& state)
     state.counters["cpu_ms/page"] = (ProcessorSeconds() - cpuBefore) * 1e3 / (double(pages) * double(state.iterations()));
 }
 BENCHMARK(BM_ExportPdfWorkers)
+    ->Args({50, kMaxPdfExportThreads, 0})
+    ->Args({50, kMaxPdfExportThreads, 1})
     ->Args({500, 1, 0})
     ->Args({500, 2, 0})
     ->Args({500, 4, 0})
