@@ -178,6 +178,30 @@ BENCHMARK(BM_ExportPdfWorkers)
     ->UseRealTime()
     ->MinTime(2.0);
 
+// A document with 100 drawn shapes after its text (argument: pages): painted a page at a
+// time on the calling thread with workers saving the pictures, as documents with objects
+// were, or (second argument 1) by forked children.
+void BM_ExportPdfWithShapes(benchmark::State& state)
+{
+    CQlDoc& doc = DocWithShapes(static_cast<int>(state.range(0)), 100);
+    const PdfExportOptions options{false, 0, state.range(1) != 0};
+    const plat::String path = plat::Utf8ToUtf16(plat::TempDirUtf8() + "export_bench_shapes.pdf");
+    const plat::Size paper = doc.GetPaperSize();
+    const int pages = doc.GetPageCount();
+    const double cpuBefore = ProcessorSeconds();
+    for (auto _ : state) {
+        if (!ExportPagesToPdf(path, paper.cx, paper.cy, pages, [&](int i) { return doc.RenderPageBitmap(i); },
+                              options)) {
+            state.SkipWithError("export failed");
+            break;
+        }
+    }
+    plat::File::Remove(path);
+    state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cpu_ms/page"] = (ProcessorSeconds() - cpuBefore) * 1e3 / (double(pages) * double(state.iterations()));
+}
+BENCHMARK(BM_ExportPdfWithShapes)->Args({500, 0})->Args({500, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
 enum class TextExport { kHtml8Bit, kHtmlUtf16, kRtf };
 
 void BM_ExportText(benchmark::State& state, TextExport kind)
