@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 
 #include "bench/bench_documents.h"
 #include "document/doc_body.h"
@@ -106,6 +107,18 @@ long FileBytes(const std::string& path)
     return bytes;
 }
 
+double ProcessorSeconds()
+{
+    double seconds = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        struct rusage use{};
+        ::getrusage(who, &use);
+        seconds += double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                   double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
+    }
+    return seconds;
+}
+
 void BM_ExportPdf(benchmark::State& state)
 {
     CQlDoc& doc = Doc(static_cast<int>(state.range(0))).doc;
@@ -127,14 +140,18 @@ void BM_ExportPdf(benchmark::State& state)
 BENCHMARK(BM_ExportPdf)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // The same text document's PDF with a given number of workers painting pages at once
-// (second argument; 1 paints a page at a time), to weigh what the workers gain.
+// (second argument; 1 paints a page at a time), threads of this process or (third
+// argument 1) forked children, to weigh what the workers gain.
 void BM_ExportPdfWorkers(benchmark::State& state)
 {
     CQlDoc& doc = Doc(static_cast<int>(state.range(0))).doc;
-    const PdfExportOptions options{true, static_cast<int>(state.range(1))};
+    const PdfExportOptions options{true, static_cast<int>(state.range(1)), state.range(2) != 0};
     const plat::String path = plat::Utf8ToUtf16(plat::TempDirUtf8() + "export_bench_workers.pdf");
     const plat::Size paper = doc.GetPaperSize();
     const int pages = doc.GetPageCount();
+    // The processor time of this process's threads and of the children it reaped, so that
+    // a machine busy with other work still shows what a page costs.
+    const double cpuBefore = ProcessorSeconds();
     for (auto _ : state) {
         if (!ExportPagesToPdf(path, paper.cx, paper.cy, pages, [&](int i) { return doc.RenderPageBitmap(i); },
                               options)) {
@@ -144,15 +161,46 @@ void BM_ExportPdfWorkers(benchmark::State& state)
     }
     plat::File::Remove(path);
     state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cpu_ms/page"] = (ProcessorSeconds() - cpuBefore) * 1e3 / (double(pages) * double(state.iterations()));
 }
 BENCHMARK(BM_ExportPdfWorkers)
-    ->Args({300, 1})
-    ->Args({300, 2})
-    ->Args({300, 4})
-    ->Args({300, kMaxPdfExportThreads})
+    ->Args({50, kMaxPdfExportThreads, 0})
+    ->Args({50, kMaxPdfExportThreads, 1})
+    ->Args({500, 1, 0})
+    ->Args({500, 2, 0})
+    ->Args({500, 4, 0})
+    ->Args({500, kMaxPdfExportThreads, 0})
+    ->Args({500, 2, 1})
+    ->Args({500, 4, 1})
+    ->Args({500, 6, 1})
+    ->Args({500, kMaxPdfExportThreads, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+
+// A document with 100 drawn shapes after its text (argument: pages): painted a page at a
+// time on the calling thread with workers saving the pictures, as documents with objects
+// were, or (second argument 1) by forked children.
+void BM_ExportPdfWithShapes(benchmark::State& state)
+{
+    CQlDoc& doc = DocWithShapes(static_cast<int>(state.range(0)), 100);
+    const PdfExportOptions options{false, 0, state.range(1) != 0};
+    const plat::String path = plat::Utf8ToUtf16(plat::TempDirUtf8() + "export_bench_shapes.pdf");
+    const plat::Size paper = doc.GetPaperSize();
+    const int pages = doc.GetPageCount();
+    const double cpuBefore = ProcessorSeconds();
+    for (auto _ : state) {
+        if (!ExportPagesToPdf(path, paper.cx, paper.cy, pages, [&](int i) { return doc.RenderPageBitmap(i); },
+                              options)) {
+            state.SkipWithError("export failed");
+            break;
+        }
+    }
+    plat::File::Remove(path);
+    state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cpu_ms/page"] = (ProcessorSeconds() - cpuBefore) * 1e3 / (double(pages) * double(state.iterations()));
+}
+BENCHMARK(BM_ExportPdfWithShapes)->Args({500, 0})->Args({500, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 enum class TextExport { kHtml8Bit, kHtmlUtf16, kRtf };
 

@@ -21,6 +21,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/strings.h"
@@ -276,17 +277,37 @@ void LoadOrthon(benchmark::State& state)
     for (auto _ : state) OrthonBinding binding;
 }
 
+// The process's resident memory in MB, from /proc (0 when it cannot be read).
+double ResidentMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
 // Loading, then one suggestion list per language: whatever the library prepares for
-// suggestions counts here even when it waits for the first one.
+// suggestions counts here even when it waits for the first one. The counter is what the
+// last binding held resident with both languages in use (its background work finished).
 void LoadOrthonThenSuggest(benchmark::State& state)
 {
     const String english = u"recieve";
     const String russian = plat::Utf8ToUtf16("прривет");
+    double resident = 0;
     for (auto _ : state) {
+        const double before = ResidentMb();
         OrthonBinding binding;
         benchmark::DoNotOptimize(binding.find(english.c_str()));
         benchmark::DoNotOptimize(binding.find(russian.c_str()));
+        state.PauseTiming();
+        // Long enough for the suggestion index built beside the first lists.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        benchmark::DoNotOptimize(binding.find(russian.c_str()));
+        resident = ResidentMb() - before;
+        state.ResumeTiming();
     }
+    state.counters["resident_MB"] = resident;
 }
 
 void LoadHunspellBoth(benchmark::State& state)

@@ -84,50 +84,55 @@ CDocBody* CFloatObject::GetBody() const
 
 // ---- record ----
 
-void CFloatObject::LoadBase(plat::Archive& ar, int mode)
+CFloatObject::BaseRecord CFloatObject::ReadBaseRecord(plat::Archive& ar, int mode)
 {
-    const std::uint8_t wrap = ar.ReadU8();
-    const std::uint8_t layer = ar.ReadU8();
+    BaseRecord r;
+    r.wrapMode = ar.ReadU8();
+    r.layer = ar.ReadU8();
     // Values the system never writes: the layer picks a drawing pass and the wrap mode the
     // sides text may use, so anything else would make the object vanish or float oddly.
-    if (wrap > kWrapBoth) throw ArchiveException(ArchiveException::kBadSchema, "wrap mode");
-    if (layer > kTopLayer) throw ArchiveException(ArchiveException::kBadSchema, "layer");
+    if (r.wrapMode > kWrapBoth) throw ArchiveException(ArchiveException::kBadSchema, "wrap mode");
+    if (r.layer > kTopLayer) throw ArchiveException(ArchiveException::kBadSchema, "layer");
     // Right and bottom are rebuilt from the size and the caption; what the rest of the
     // box is placed and sized from stays where sums of two cannot overflow.
-    plat::Rect bounds;
-    bounds.left = ReadCoord(ar, "object box");
-    bounds.top = ReadCoord(ar, "object box");
-    bounds.right = ar.ReadI32();
-    bounds.bottom = ar.ReadI32();
-    const std::int32_t width = ReadCoord(ar, "object size");
-    const std::int32_t height = ReadCoord(ar, "object size");
-    plat::String caption = ar.ReadString();
-    std::uint8_t selected = 0;
-    std::uint8_t anchorState = kAnchorNone;
-    plat::String anchorName;
-    std::int32_t anchorOffset = 0;
-    std::int32_t targetTop = 0;
+    r.bounds.left = ReadCoord(ar, "object box");
+    r.bounds.top = ReadCoord(ar, "object box");
+    r.bounds.right = ar.ReadI32();
+    r.bounds.bottom = ar.ReadI32();
+    r.width = ReadCoord(ar, "object size");
+    r.height = ReadCoord(ar, "object size");
+    r.caption = ar.ReadString();
     if (mode == kArchiveUndo) {
-        selected = ar.ReadU8();
-        anchorState = ar.ReadU8();
-        if (anchorState > kAnchorMustMove) throw ArchiveException(ArchiveException::kBadSchema, "anchor state");
-        anchorName = ar.ReadString();
-        anchorOffset = ar.ReadI32();
-        targetTop = ar.ReadI32();
+        r.selected = ar.ReadU8();
+        r.anchorState = ar.ReadU8();
+        if (r.anchorState > kAnchorMustMove) throw ArchiveException(ArchiveException::kBadSchema, "anchor state");
+        r.anchorName = ar.ReadString();
+        r.anchorOffset = ar.ReadI32();
+        r.targetTop = ar.ReadI32();
     }
-    m_wrapMode = wrap;
-    m_layer = layer;
-    m_bounds = bounds;
-    m_width = width;
-    m_height = height;
-    m_caption = std::move(caption);
+    return r;
+}
+
+void CFloatObject::TakeBaseRecord(BaseRecord record, int mode)
+{
+    m_wrapMode = record.wrapMode;
+    m_layer = record.layer;
+    m_bounds = record.bounds;
+    m_width = record.width;
+    m_height = record.height;
+    m_caption = std::move(record.caption);
     if (mode == kArchiveUndo) {
-        m_selected = selected;
-        m_anchorState = anchorState;
-        m_anchorName = std::move(anchorName);
-        m_anchorOffset = anchorOffset;
-        m_targetTop = targetTop;
+        m_selected = record.selected;
+        m_anchorState = record.anchorState;
+        m_anchorName = std::move(record.anchorName);
+        m_anchorOffset = record.anchorOffset;
+        m_targetTop = record.targetTop;
     }
+}
+
+void CFloatObject::LoadBase(plat::Archive& ar, int mode)
+{
+    TakeBaseRecord(ReadBaseRecord(ar, mode), mode);
 }
 
 void CFloatObject::SaveBase(plat::Archive& ar, int mode, int dx, int dy) const

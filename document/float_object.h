@@ -286,10 +286,28 @@ public:
     // Set by the body's HTML and RTF writers once the object is written in this export.
     bool m_exported = false;
 
+    // The base record read whole and checked, before it is put into an object; an undo
+    // step that keeps the object itself puts its base back this way.
+    struct BaseRecord {
+        std::uint8_t wrapMode = kWrapBoth;
+        std::uint8_t layer = 2;
+        plat::Rect bounds;
+        std::int32_t width = 1;
+        std::int32_t height = 1;
+        plat::String caption;
+        std::uint8_t selected = 0;
+        std::uint8_t anchorState = kAnchorNone;
+        plat::String anchorName;
+        std::int32_t anchorOffset = 0;
+        std::int32_t targetTop = 0;
+    };
+    static BaseRecord ReadBaseRecord(plat::Archive& ar, int mode);
+    void TakeBaseRecord(BaseRecord record, int mode);
+    void SaveBase(plat::Archive& ar, int mode, int dx, int dy) const;
+
 protected:
     // The base record alone, for kinds whose record follows it.
     void LoadBase(plat::Archive& ar, int mode);
-    void SaveBase(plat::Archive& ar, int mode, int dx, int dy) const;
     // After the box or the wrap mode changed: the page regions and the body's text flow
     // again, the document is modified and repainted.
     void AfterBoxChange();

@@ -71,6 +71,18 @@ void CPageObjectList::ClearSelection()
 
 void CPageObjectList::Save(plat::Archive& ar, int mode, CGroupPlacement placement)
 {
+    SavePlaced(ar, mode, placement, -1, {});
+}
+
+void CPageObjectList::SaveKeeping(plat::Archive& ar, int mode, int kept,
+                                  const std::function<void(plat::Archive&)>& writeKept)
+{
+    SavePlaced(ar, mode, kKeepPlace, kept, writeKept);
+}
+
+void CPageObjectList::SavePlaced(plat::Archive& ar, int mode, CGroupPlacement placement, int kept,
+                                 const std::function<void(plat::Archive&)>& writeKept)
+{
     const bool selectedOnly = mode == kArchiveClipboard && CountSelected() > 0;
     std::vector<CFloatObject*> objects;
     for (int i = 0; i < GetCount(); ++i) {
@@ -86,9 +98,11 @@ void CPageObjectList::Save(plat::Archive& ar, int mode, CGroupPlacement placemen
         }
     }
     ar.WriteI32(static_cast<std::int32_t>(objects.size()));
+    const CFloatObject* keptObject = kept >= 0 ? GetObject(kept) : nullptr;
     for (CFloatObject* object : objects) {
         ar.WriteU16(object->GetNodeType());
-        object->Save(ar, mode, -shift.x, -shift.y);
+        if (object == keptObject) writeKept(ar);
+        else object->Save(ar, mode, -shift.x, -shift.y);
     }
 }
 
@@ -99,6 +113,13 @@ void CPageObjectList::Load(plat::Archive& ar, int mode, int dx, int dy)
 
 CPageObjectList::LoadedObjects CPageObjectList::ReadObjects(plat::Archive& ar, int mode)
 {
+    return ReadObjectsKeeping(ar, mode, -1, 0, {});
+}
+
+CPageObjectList::LoadedObjects CPageObjectList::ReadObjectsKeeping(plat::Archive& ar, int mode, int kept,
+                                                                   std::uint16_t keptType,
+                                                                   const std::function<void(plat::Archive&)>& readKept)
+{
     const std::int32_t count = ar.ReadI32();
     if (count < 0) throw ArchiveException(ArchiveException::kBadIndex, "object count");
     ar.Require(static_cast<std::uint64_t>(count) * kMinEntryBytes);
@@ -108,6 +129,12 @@ CPageObjectList::LoadedObjects CPageObjectList::ReadObjects(plat::Archive& ar, i
     LoadedObjects loaded;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::uint16_t type = ar.ReadU16();
+        if (i == kept) {
+            if (type != keptType) throw ArchiveException(ArchiveException::kBadClass, "kept object type");
+            readKept(ar);
+            loaded.push_back(nullptr);
+            continue;
+        }
         // An object of an unknown type cannot be skipped: its record's length is not
         // stored, and reading on would take the rest of the stream out of step.
         std::unique_ptr<CFloatObject> object = CreateDocObject(m_doc, type, this);

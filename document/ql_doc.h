@@ -651,6 +651,10 @@ public:
     void PushUndoState(int p = -1, int q = -1) override;
     std::unique_ptr<plat::MemFile> TakeUndoState(int p = -1, int q = -1) override;
     void PushTakenUndoState(std::unique_ptr<plat::MemFile> snapshot) override;
+    // Before an edit that changes nothing but the text given (typing in a table's cell):
+    // the snapshot keeps, of the object that holds the text, only the part the edit
+    // touches, and every other object whole.
+    void PushTextEditUndoState(const CTextFlow& text);
     bool CanUndo() const { return m_undo.CanUndo(); }
     bool CanRedo() const { return m_undo.CanRedo(); }
     // Nothing when there is nothing to undo / redo.
@@ -730,6 +734,7 @@ private:
     void DeleteFormatState();
     CFormatState& MakeFormatState();
     void SaveRedoState();
+    std::unique_ptr<plat::MemFile> TakeScopedUndoState(int p, int q, const undo_range::ObjectScope& scope);
     // A snapshot that does not read changes nothing and raises the archive's error.
     void RestoreSnapshot(int slot);
 

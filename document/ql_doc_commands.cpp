@@ -68,7 +68,8 @@ bool CQlDoc::InsertString(plat::StringView text)
     if (typed.empty()) return false;
     if (!RoomForText(CNamedContainer::CountStringItems(typed))) return false;
     CTextFlow* focus = GetFocusText();
-    PushUndoState();
+    // Typing changes the focus text alone: in a table's cell the step keeps that cell.
+    PushTextEditUndoState(*focus);
     focus->InsertItemsAtCaret(typed);
     focus->SetCaret(focus->GetCaretPos());
     FinishTextCommand(*focus, true, true);

@@ -306,6 +306,11 @@ int CQlDoc::ExportPdf(const plat::String& path)
     // document that has any is painted on this thread, a page at a time. So is one with
     // notes: painting their boxes writes where each was drawn.
     options.concurrentRendering = m_body && m_body->GetObjectCount() == 0 && GetAnnotations().GetCount() == 0;
+    // Threads painting at once still meet in the drawing library's glyph caches, one at a
+    // time. Children forked from here, each with a copy of the laid-out document, meet
+    // nowhere: what painting builds or writes stays in each child, so documents with
+    // objects and notes are painted in parallel too.
+    options.forkedRendering = true;
     // Painting resets the annotation marks, which writes only marks that are set: cleared
     // here, the painters write nothing there.
     GetAnnotations().ResetDrawn();

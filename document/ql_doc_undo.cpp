@@ -9,11 +9,12 @@
 namespace {
 
 // Reads the range start and end name of a snapshot from its beginning.
-void ReadSnapshotRange(plat::MemFile& file, std::int32_t& start, plat::String& endName)
+void ReadSnapshotRange(plat::MemFile& file, std::int32_t& start, plat::String& endName,
+                       undo_range::ObjectScope& scope)
 {
     file.Seek(0, plat::Stream::kBegin);
     plat::Archive ar(file, plat::Archive::kLoad);
-    undo_range::ReadUndoRangeHeader(ar, start, endName);
+    undo_range::ReadUndoRangeHeader(ar, start, endName, scope);
 }
 
 } // namespace
@@ -23,13 +24,24 @@ void CQlDoc::PushUndoState(int p, int q)
     PushTakenUndoState(TakeUndoState(p, q));
 }
 
+void CQlDoc::PushTextEditUndoState(const CTextFlow& text)
+{
+    if (!m_body) return;
+    PushTakenUndoState(TakeScopedUndoState(-1, -1, undo_range::GetTextEditScope(*m_body, text)));
+}
+
 std::unique_ptr<plat::MemFile> CQlDoc::TakeUndoState(int p, int q)
+{
+    return TakeScopedUndoState(p, q, undo_range::ObjectScope());
+}
+
+std::unique_ptr<plat::MemFile> CQlDoc::TakeScopedUndoState(int p, int q, const undo_range::ObjectScope& scope)
 {
     if (!m_body || !m_formatState) return nullptr;
     auto file = std::make_unique<plat::MemFile>();
     {
         plat::Archive ar(*file, plat::Archive::kStore);
-        undo_range::SaveUndoRange(*m_body, ar, p, q);
+        undo_range::SaveUndoRange(*m_body, ar, p, q, scope);
         m_formatState->Save(ar, kArchiveUndo);
         ar.Flush();
     }
@@ -47,11 +59,12 @@ void CQlDoc::SaveRedoState()
     if (!top || !m_body || !m_formatState) return;
     std::int32_t start = 0;
     plat::String endName;
-    ReadSnapshotRange(*top, start, endName);
+    undo_range::ObjectScope scope;
+    ReadSnapshotRange(*top, start, endName, scope);
     auto file = std::make_unique<plat::MemFile>();
     {
         plat::Archive ar(*file, plat::Archive::kStore);
-        undo_range::WriteUndoRange(*m_body, ar, start, endName);
+        undo_range::WriteUndoRange(*m_body, ar, start, endName, scope);
         m_formatState->Save(ar, kArchiveUndo);
         ar.Flush();
     }

@@ -77,7 +77,13 @@ bool IsRangeBreak(std::uint16_t type)
 struct ParsedRange {
     std::int32_t start = 0;
     plat::String endName;
-    std::unique_ptr<CPageObjectList> objects;
+    ObjectScope scope;
+    // The objects read, in list order; with an object scope the kept object's entry is a
+    // null, and its base and part wait beside them.
+    std::unique_ptr<CPageObjectList> reader;
+    CPageObjectList::LoadedObjects objects;
+    CFloatObject::BaseRecord keptBase;
+    std::function<void()> putPart;
     CCharFormat charFormat;
     CParaFormat paraFormat;
     CTextPos caret;
@@ -103,9 +109,21 @@ int FindRangeEnd(const CDocBody& body, int start, const plat::String& endName)
 void ReadRange(CDocBody& body, plat::Archive& ar, ParsedRange& r)
 {
     CDocContext* doc = body.GetDoc();
-    ReadUndoRangeHeader(ar, r.start, r.endName);
-    r.objects = std::make_unique<CPageObjectList>(doc, &body);
-    r.objects->Load(ar, kArchiveUndo, 0, 0);
+    ReadUndoRangeHeader(ar, r.start, r.endName, r.scope);
+    r.reader = std::make_unique<CPageObjectList>(doc, &body);
+    if (r.scope.IsWhole()) {
+        r.objects = r.reader->ReadObjects(ar, kArchiveUndo);
+    } else {
+        CFloatObject* kept = body.GetObject(r.scope.object);
+        auto* source = dynamic_cast<CUndoPartSource*>(kept);
+        if (!source) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
+        r.objects = r.reader->ReadObjectsKeeping(ar, kArchiveUndo, r.scope.object, kept->GetNodeType(),
+                                                 [&](plat::Archive& in) {
+                                                     r.keptBase = CFloatObject::ReadBaseRecord(in, kArchiveUndo);
+                                                     r.putPart = source->ReadUndoPart(in, r.scope.part);
+                                                 });
+        if (!r.putPart) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
+    }
     r.charFormat = CCharFormat(doc);
     r.charFormat.Load(ar, kArchiveUndo);
     r.paraFormat.Load(ar, kArchiveUndo);
@@ -153,10 +171,17 @@ void ApplyRange(CDocBody& body, ParsedRange& r, int end)
     CFormatState* state = doc ? doc->GetFormatState() : nullptr;
     // The tracked object is one of those about to go.
     if (state) state->m_trackedObject = nullptr;
+    // An object the record keeps stays itself: its base and the part come back into it,
+    // as loading its whole record would have put them.
+    CFloatObject* kept = r.scope.IsWhole() ? nullptr : body.GetObject(r.scope.object);
+    std::unique_ptr<CFloatObject> keptOwner = kept ? body.RemoveObject(kept) : nullptr;
     body.DeleteAllObjects();
-    while (r.objects->GetCount() > 0) {
-        std::unique_ptr<CDocNode> node = r.objects->Detach(0);
-        body.AddObject(std::unique_ptr<CFloatObject>(static_cast<CFloatObject*>(node.release())));
+    for (std::unique_ptr<CFloatObject>& object : r.objects) body.AddObject(object ? std::move(object) : std::move(keptOwner));
+    r.objects.clear();
+    if (kept) {
+        kept->TakeBaseRecord(std::move(r.keptBase), kArchiveUndo);
+        r.putPart();
+        kept->RecalcLayout();
     }
     body.RemoveRange(r.start, end + 1);
     body.InsertItems(r.start, std::move(r.items));
@@ -184,22 +209,42 @@ void ApplyRange(CDocBody& body, ParsedRange& r, int end)
 
 } // namespace
 
-void ReadUndoRangeHeader(plat::Archive& ar, std::int32_t& start, plat::String& endName)
+void ReadUndoRangeHeader(plat::Archive& ar, std::int32_t& start, plat::String& endName, ObjectScope& scope)
 {
     std::int32_t s = ar.ReadI32();
     plat::String name = ar.ReadString();
+    ObjectScope sc;
+    sc.object = ar.ReadI32();
+    sc.part = ar.ReadI32();
     start = s;
     endName = std::move(name);
+    scope = sc;
 }
 
-void WriteUndoRange(CDocBody& body, plat::Archive& ar, int start, const plat::String& endName)
+void WriteUndoRange(CDocBody& body, plat::Archive& ar, int start, const plat::String& endName, ObjectScope scope)
 {
     const int end = FindRangeEnd(body, start, endName);
     start = std::clamp(start, 0, end);
+    CFloatObject* kept = scope.IsWhole() ? nullptr : body.GetObject(scope.object);
+    auto* source = dynamic_cast<CUndoPartSource*>(kept);
+    if (!source || !source->HasUndoPart(scope.part)) {
+        kept = nullptr;
+        source = nullptr;
+        scope = ObjectScope();
+    }
     ar.WriteI32(start);
     // The item that really closes the range, so that the record always names its last item.
     ar.WriteString(static_cast<const CParaEndItem*>(body.GetItem(end))->GetName());
-    body.GetObjectList().Save(ar, kArchiveUndo);
+    ar.WriteI32(scope.object);
+    ar.WriteI32(scope.part);
+    if (!kept) {
+        body.GetObjectList().Save(ar, kArchiveUndo);
+    } else {
+        body.GetObjectList().SaveKeeping(ar, kArchiveUndo, scope.object, [&](plat::Archive& out) {
+            kept->SaveBase(out, kArchiveUndo, 0, 0);
+            source->SaveUndoPart(out, scope.part);
+        });
+    }
     body.GetRunningCharFormat().Save(ar, kArchiveUndo);
     body.GetRunningParaFormat().Save(ar, kArchiveUndo);
     CTextPos caret, anchor;
@@ -220,7 +265,7 @@ void WriteUndoRange(CDocBody& body, plat::Archive& ar, int start, const plat::St
     ar.WriteI32(doc && doc->IsRevisionsShown() ? 1 : 0);
 }
 
-void SaveUndoRange(CDocBody& body, plat::Archive& ar, int p, int q)
+void SaveUndoRange(CDocBody& body, plat::Archive& ar, int p, int q, ObjectScope scope)
 {
     CTextPos caret, anchor;
     body.GetSelectionPositions(caret, anchor);
@@ -229,7 +274,24 @@ void SaveUndoRange(CDocBody& body, plat::Archive& ar, int p, int q)
     const int last = body.GetCount() - 1;
     const int lo = std::clamp(std::min(p, q), 0, last);
     const int hi = std::clamp(std::max(p, q), 0, last);
-    WriteUndoRange(body, ar, GetUndoRangeStart(body, lo), GetUndoRangeEndName(body, hi));
+    WriteUndoRange(body, ar, GetUndoRangeStart(body, lo), GetUndoRangeEndName(body, hi), scope);
+}
+
+ObjectScope GetTextEditScope(CDocBody& body, const CTextFlow& text)
+{
+    // The body's object the text stands under, if any.
+    const CDocNode* list = &body.GetObjectList();
+    const CDocNode* node = &text;
+    while (node && node->GetParent() != list) node = node->GetParent();
+    if (!node) return ObjectScope();
+    for (int k = 0; k < body.GetObjectCount(); ++k) {
+        CFloatObject* object = body.GetObject(k);
+        if (object != node) continue;
+        const auto* source = dynamic_cast<const CUndoPartSource*>(object);
+        const int key = source ? source->GetUndoPartKey(text) : -1;
+        return key < 0 ? ObjectScope() : ObjectScope{k, key};
+    }
+    return ObjectScope();
 }
 
 void RestoreUndoRange(CDocBody& body, plat::Archive& ar, const std::function<void(plat::Archive&)>& readTail)

@@ -55,11 +55,35 @@ private:
     int m_count = 0;
 };
 
+// An object whose text parts (a table's cells) an edit can change one at a time. The undo
+// step of such an edit keeps the part and what the edit may change around it (the part's
+// place and size, the places of the parts it moves) instead of the whole object.
+class CUndoPartSource {
+public:
+    virtual ~CUndoPartSource() = default;
+    // The key of the part whose text this is, or -1 when it is none of the object's parts.
+    virtual int GetUndoPartKey(const CTextFlow& text) const = 0;
+    virtual bool HasUndoPart(int key) const = 0;
+    virtual void SaveUndoPart(plat::Archive& ar, int key) = 0;
+    // Reads a part record whole, changing nothing (a bad record raises the archive's
+    // error); the function returned puts it into the object.
+    virtual std::function<void()> ReadUndoPart(plat::Archive& ar, int key) = 0;
+};
+
 // The body range a snapshot covers and its record (fields: range start, the name of the
-// paragraph end that closes the range, the page objects, running formats, caret, anchor,
-// focus flag, the range's items, the revisions flag). The format state follows it in the
-// snapshot.
+// paragraph end that closes the range, the object scope, the page objects, running
+// formats, caret, anchor, focus flag, the range's items, the revisions flag). The format
+// state follows it in the snapshot.
 namespace undo_range {
+
+// Which objects a record keeps whole. Every object by default; with an object index, the
+// record keeps that object's base record and one of its parts (a CUndoPartSource key),
+// and every other object whole.
+struct ObjectScope {
+    std::int32_t object = -1;
+    std::int32_t part = -1;
+    bool IsWhole() const { return object < 0; }
+};
 
 // The first item of the range around item i: the start of the paragraph two before the
 // one that holds i (0 when there are fewer).
@@ -68,9 +92,14 @@ int GetUndoRangeStart(const CTextFlow& flow, int i);
 // paragraph two after the one that holds i, else the final paragraph end.
 plat::String GetUndoRangeEndName(const CTextFlow& flow, int i);
 // Writes the record of the range around two item indices (-1: the caret and the anchor).
-void SaveUndoRange(CDocBody& body, plat::Archive& ar, int p, int q);
-void WriteUndoRange(CDocBody& body, plat::Archive& ar, int start, const plat::String& endName);
-void ReadUndoRangeHeader(plat::Archive& ar, std::int32_t& start, plat::String& endName);
+void SaveUndoRange(CDocBody& body, plat::Archive& ar, int p, int q, ObjectScope scope = {});
+// A scope whose object or part the body no longer has is written whole.
+void WriteUndoRange(CDocBody& body, plat::Archive& ar, int start, const plat::String& endName,
+                    ObjectScope scope = {});
+void ReadUndoRangeHeader(plat::Archive& ar, std::int32_t& start, plat::String& endName, ObjectScope& scope);
+// The scope of an edit that changes only the text given: its object and part when the
+// text is a part of one of the body's objects, else every object whole.
+ObjectScope GetTextEditScope(CDocBody& body, const CTextFlow& text);
 // Puts the range of a record back, with the objects and the editing state, and lays the
 // body out again. A record that does not read or does not fit the body is refused with
 // the archive's error and changes nothing. readTail, when given, reads what follows the

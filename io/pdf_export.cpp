@@ -1,14 +1,21 @@
 #include "io/pdf_export.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include "io/pdf_page_writer.h"
 #include "media/jpeg_file_saver.h"
+#include "platform/base/process.h"
 #include "platform/base/system.h"
 #include "platform/file/file.h"
 
@@ -186,6 +193,141 @@ private:
     std::vector<std::thread> m_workers;
 };
 
+// The pages rendered and saved by forked children. The children take pages in order from
+// a counter in memory they share with this process and mark each page there when its
+// picture is saved or has failed, then wake the calling thread through a pipe; that thread
+// takes the pictures in page order. The pipe ends when the last child has ended.
+class ForkedPages {
+public:
+    ForkedPages(std::vector<plat::String> pictures, const PdfPageRenderer& render, int workers)
+        : m_pictures(std::move(pictures)),
+          m_pageCount(static_cast<int>(m_pictures.size())),
+          m_render(render),
+          m_workerCount(workers)
+    {
+    }
+    // Ends the children still running and removes every picture, whatever way the export
+    // ends.
+    ~ForkedPages()
+    {
+        if (m_board) m_board->stop.store(1);
+        m_children.clear();
+        for (int fd : m_wake)
+            if (fd >= 0) ::close(fd);
+        for (const plat::String& picture : m_pictures) plat::File::Remove(picture);
+    }
+    ForkedPages(const ForkedPages&) = delete;
+    ForkedPages& operator=(const ForkedPages&) = delete;
+
+    // False when the shared memory or a child could not be had; nothing was started then
+    // that the destructor does not end.
+    bool Start()
+    {
+        m_memory = plat::SharedMemory::Create(sizeof(Board) + sizeof(std::atomic<int>) * size_t(m_pageCount));
+        if (!m_memory) return false;
+        m_board = new (m_memory->Data()) Board;
+        m_pages = reinterpret_cast<std::atomic<int>*>(static_cast<char*>(m_memory->Data()) + sizeof(Board));
+        for (int i = 0; i < m_pageCount; ++i) new (&m_pages[i]) std::atomic<int>(kPending);
+        // A child never waits on the pipe: a full pipe already holds a wake-up.
+        if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+            m_wake[0] = m_wake[1] = -1;
+            return false;
+        }
+        // Generous: a page takes milliseconds; the limit only ends a child that hangs.
+        const auto limit = std::chrono::seconds(60 + m_pageCount);
+        for (int k = 0; k < m_workerCount; ++k) {
+            auto child = plat::ForkedRun::Start([this](void*) { return Work(); }, 0, limit);
+            if (!child) return false;
+            m_children.push_back(std::move(child));
+        }
+        // Only the children hold the writing end from here on.
+        ::close(m_wake[1]);
+        m_wake[1] = -1;
+        return true;
+    }
+
+    const plat::String& Picture(int page) const { return m_pictures[static_cast<size_t>(page)]; }
+
+    // Waits for page `page` to be saved; false when it failed or no child is left to save it.
+    bool Take(int page)
+    {
+        std::atomic<int>& state = m_pages[page];
+        for (;;) {
+            const int now = state.load();
+            if (now != kPending) return now == kSaved;
+            struct pollfd wake{m_wake[0], POLLIN, 0};
+            if (::poll(&wake, 1, 1000) <= 0) continue;
+            char bytes[256];
+            const ssize_t got = ::read(m_wake[0], bytes, sizeof bytes);
+            // Every child has ended: a page still pending now (its child crashed or was
+            // killed) never comes.
+            if (got == 0) return state.load() == kSaved;
+        }
+    }
+
+private:
+    enum PageState : int { kPending = 0, kSaved = 1, kFailed = 2 };
+    struct Board {
+        std::atomic<int> next{0};
+        std::atomic<int> stop{0};
+    };
+
+    // In a child: pages until none is left, a page fails or the export stops.
+    bool Work()
+    {
+        CJpegFileSaver saver(plat::FileDurability::kScratch);
+        while (!m_board->stop.load()) {
+            const int page = m_board->next.fetch_add(1);
+            if (page >= m_pageCount) break;
+            bool saved = false;
+            try {
+                std::unique_ptr<plat::Bitmap> bitmap = m_render(page);
+                saved = bitmap && saver.SaveBitmap(Picture(page), bitmap.get());
+            } catch (...) {
+                // Whatever the page threw, it is not in the file: the export fails.
+            }
+            m_pages[page].store(saved ? kSaved : kFailed);
+            const char woken = 1;
+            [[maybe_unused]] const ssize_t written = ::write(m_wake[1], &woken, 1);
+            if (!saved) {
+                m_board->stop.store(1);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    const std::vector<plat::String> m_pictures;
+    const int m_pageCount;
+    const PdfPageRenderer& m_render;
+    const int m_workerCount;
+    std::unique_ptr<plat::SharedMemory> m_memory;
+    Board* m_board = nullptr;
+    std::atomic<int>* m_pages = nullptr;
+    int m_wake[2] = {-1, -1};
+    std::vector<std::unique_ptr<plat::ForkedRun>> m_children;
+};
+
+// Takes every page from the pipeline in order into the writer. False when a page failed
+// or could not be written; the target is then left as it was.
+template <class Pipeline>
+bool WritePages(CPdfPageWriter& writer, Pipeline& pipeline, int pageCount)
+{
+    try {
+        for (int i = 0; i < pageCount; ++i) {
+            if (!pipeline.Take(i) || !writer.AddPageImage(pipeline.Picture(i), i + 1)) {
+                writer.Cancel();
+                return false;
+            }
+        }
+    } catch (...) {
+        // Whatever the renderer threw, the target stays as it was.
+        writer.Cancel();
+        throw;
+    }
+    return writer.Close();
+}
+
 } // namespace
 
 bool ExportPagesToPdf(const plat::String& path, std::int32_t paperWidthMm, std::int32_t paperHeightMm,
@@ -200,24 +342,21 @@ bool ExportPagesToPdf(const plat::String& path, std::int32_t paperWidthMm, std::
     pictures.reserve(static_cast<size_t>(pageCount));
     for (int i = 0; i < pageCount; ++i) pictures.push_back(plat::Format(u"%s%s%03d.jpg", folder, stamp, i + 1));
 
-    // Declared before the writer, so the pictures outlive it on every way out.
+    const int workers = WorkerCount(options.threads, pageCount);
+    if (options.forkedRendering && workers > 1) {
+        // Declared before the writer, so the pictures outlive it on every way out.
+        ForkedPages pipeline(pictures, renderPage, workers);
+        // The writer is opened first, so an output that cannot be created is found before
+        // any page is rendered.
+        CPdfPageWriter writer(path, paperWidthMm, paperHeightMm);
+        if (writer.Failed()) return false;
+        if (pipeline.Start()) return WritePages(writer, pipeline, pageCount);
+        // No children to be had: the pages are rendered in this process after all.
+        writer.Cancel();
+    }
     PagePipeline pipeline(std::move(pictures), renderPage, options);
-    // The writer is opened first, so an output that cannot be created is found before any
-    // page is rendered.
     CPdfPageWriter writer(path, paperWidthMm, paperHeightMm);
     if (writer.Failed()) return false;
     pipeline.Start();
-    try {
-        for (int i = 0; i < pageCount; ++i) {
-            if (!pipeline.Take(i) || !writer.AddPageImage(pipeline.Picture(i), i + 1)) {
-                writer.Cancel();
-                return false;
-            }
-        }
-    } catch (...) {
-        // Whatever the renderer threw, the target stays as it was.
-        writer.Cancel();
-        throw;
-    }
-    return writer.Close();
+    return WritePages(writer, pipeline, pageCount);
 }

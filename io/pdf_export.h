@@ -27,6 +27,13 @@ struct PdfExportOptions {
     bool concurrentRendering = false;
     // Worker threads; 0 takes one a core, up to kMaxPdfExportThreads.
     int threads = 0;
+    // Whether the pages may be rendered in child processes forked from this one (as many
+    // as there would be workers), each rendering and saving the pages it takes in a copy
+    // of the process: what painting writes stays in the child, and no two renderers share
+    // a cache or a lock. Takes the place of both modes above when more than one worker
+    // and more than one page. A page that fails in a child, whatever it threw, fails the
+    // export.
+    bool forkedRendering = false;
 };
 
 // Writes pageCount pages to the PDF at path. True when every page was rendered, saved and

@@ -1,6 +1,7 @@
 #include "objects/table_grid.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "document/doc_context.h"
 #include "document/float_object.h"
@@ -198,10 +199,7 @@ void CTableGrid::Save(plat::Archive& ar, int mode)
             CTableCell* cell = m_cells[r][c];
             const bool owner = cell && cell->m_endRow == r && cell->m_endCol == c;
             ar.WriteI32(owner ? 1 : 0);
-            if (!owner) continue;
-            for (const auto field : kCellRecordFields) ar.WriteI32(cell->*field);
-            ar.WriteU8(cell->m_verticalAlign);
-            cell->CTextFrameObj::Save(ar, mode);
+            if (owner) WriteCellRecord(ar, *cell, mode);
         }
     }
 }
@@ -237,23 +235,10 @@ void CTableGrid::Load(plat::Archive& ar, int mode)
             const std::int32_t flag = ar.ReadI32();
             if (flag == 0) continue;
             if (flag != 1) Refuse("slot flag");
-            auto cell = std::make_unique<CTableCell>(m_doc, this);
-            for (const auto field : kCellRecordFields) (*cell).*field = ar.ReadI32();
-            // A cell is written at its bottom-right slot and spans a rectangle inside the grid.
-            if (cell->m_endRow != r || cell->m_endCol != c) Refuse("cell written away from its last slot");
-            if (cell->m_startRow < 0 || cell->m_startRow > r || cell->m_startCol < 0 || cell->m_startCol > c)
-                Refuse("cell span");
+            std::unique_ptr<CTableCell> cell = ReadCellRecord(ar, r, c, mode);
             for (int sr = cell->m_startRow; sr <= r; ++sr)
                 for (int sc = cell->m_startCol; sc <= c; ++sc)
                     if (slots[sr][sc]) Refuse("overlapping cells");
-            CheckExtent(cell->m_x, "cell left");
-            CheckExtent(cell->m_y, "cell top");
-            CheckExtent(cell->m_cellWidth, "cell width");
-            CheckExtent(cell->m_cellHeight, "cell height");
-            // The text's place and measures read are worked out again below.
-            cell->m_verticalAlign = ar.ReadU8();
-            cell->RemoveAll();
-            cell->CTextFrameObj::Load(ar, mode);
             CTableCell* placed = cell.get();
             owned.push_back(std::move(cell));
             for (int sr = placed->m_startRow; sr <= r; ++sr)
@@ -277,6 +262,130 @@ void CTableGrid::Load(plat::Archive& ar, int mode)
         // The frame is the cell less its padding, whatever the record said.
         c->SetSize(c->m_cellWidth, c->m_cellHeight);
     }
+}
+
+void CTableGrid::WriteCellRecord(plat::Archive& ar, CTableCell& cell, int mode)
+{
+    for (const auto field : kCellRecordFields) ar.WriteI32(cell.*field);
+    ar.WriteU8(cell.m_verticalAlign);
+    cell.CTextFrameObj::Save(ar, mode);
+}
+
+std::unique_ptr<CTableCell> CTableGrid::ReadCellRecord(plat::Archive& ar, int row, int column, int mode)
+{
+    auto cell = std::make_unique<CTableCell>(m_doc, this);
+    for (const auto field : kCellRecordFields) (*cell).*field = ar.ReadI32();
+    // A cell is written at its bottom-right slot and spans a rectangle inside the grid.
+    if (cell->m_endRow != row || cell->m_endCol != column) Refuse("cell written away from its last slot");
+    if (cell->m_startRow < 0 || cell->m_startRow > row || cell->m_startCol < 0 || cell->m_startCol > column)
+        Refuse("cell span");
+    CheckExtent(cell->m_x, "cell left");
+    CheckExtent(cell->m_y, "cell top");
+    CheckExtent(cell->m_cellWidth, "cell width");
+    CheckExtent(cell->m_cellHeight, "cell height");
+    // The text's place and measures read are worked out again when the cell is sized.
+    cell->m_verticalAlign = ar.ReadU8();
+    cell->RemoveAll();
+    cell->CTextFrameObj::Load(ar, mode);
+    return cell;
+}
+
+// ---- the undo step of an edit in one cell ----
+
+int CTableGrid::GetCellKey(const CTextFlow& text) const
+{
+    const auto* cell = dynamic_cast<const CTableCell*>(&text);
+    if (!cell || cell->GetParent() != this) return -1;
+    const int key = cell->m_endRow * kMaxTableColumns + cell->m_endCol;
+    return HasCellKey(key) && GetCell(cell->m_endRow, cell->m_endCol) == cell ? key : -1;
+}
+
+bool CTableGrid::HasCellKey(int key) const
+{
+    if (key < 0) return false;
+    const int row = key / kMaxTableColumns, column = key % kMaxTableColumns;
+    if (row >= m_rows || column >= m_columns) return false;
+    const CTableCell* cell = m_cells[row][column];
+    return cell && cell->m_endRow == row && cell->m_endCol == column;
+}
+
+// The record: the cell whole, the totals, the counts, then the corner and size of every
+// cell at its bottom-right slot, in slot order.
+void CTableGrid::SaveCellUndo(plat::Archive& ar, int key)
+{
+    if (!HasCellKey(key)) Refuse("undo cell");
+    WriteCellRecord(ar, *m_cells[key / kMaxTableColumns][key % kMaxTableColumns], kArchiveUndo);
+    ar.WriteI32(m_totalWidth);
+    ar.WriteI32(m_totalHeight);
+    ar.WriteI32(m_rows);
+    ar.WriteI32(m_columns);
+    for (int r = 0; r < m_rows; ++r)
+        for (int c = 0; c < m_columns; ++c) {
+            const CTableCell* q = m_cells[r][c];
+            if (q->m_endRow != r || q->m_endCol != c) continue;
+            ar.WriteI32(q->m_x);
+            ar.WriteI32(q->m_y);
+            ar.WriteI32(q->m_cellWidth);
+            ar.WriteI32(q->m_cellHeight);
+        }
+}
+
+std::function<void()> CTableGrid::ReadCellUndo(plat::Archive& ar, int key)
+{
+    if (!HasCellKey(key)) Refuse("undo cell");
+    const int row = key / kMaxTableColumns, column = key % kMaxTableColumns;
+    const CTableCell* now = m_cells[row][column];
+    // Shared so that the function stays copyable; it hands the cell to the grid once.
+    auto cell = std::make_shared<std::unique_ptr<CTableCell>>(ReadCellRecord(ar, row, column, kArchiveUndo));
+    // The edit changed the cell's text, never its span.
+    if ((*cell)->m_startRow != now->m_startRow || (*cell)->m_startCol != now->m_startCol) Refuse("undo cell span");
+    const std::int32_t totalWidth = ar.ReadI32();
+    const std::int32_t totalHeight = ar.ReadI32();
+    CheckExtent(totalWidth, "total width");
+    CheckExtent(totalHeight, "total height");
+    if (ar.ReadI32() != m_rows || ar.ReadI32() != m_columns) Refuse("undo grid counts");
+    std::vector<plat::Rect> boxes;
+    for (int r = 0; r < m_rows; ++r)
+        for (int c = 0; c < m_columns; ++c) {
+            const CTableCell* q = m_cells[r][c];
+            if (q->m_endRow != r || q->m_endCol != c) continue;
+            plat::Rect box;
+            box.left = ar.ReadI32();
+            box.top = ar.ReadI32();
+            box.right = ar.ReadI32(); // width
+            box.bottom = ar.ReadI32(); // height
+            CheckExtent(box.left, "cell left");
+            CheckExtent(box.top, "cell top");
+            CheckExtent(box.right, "cell width");
+            CheckExtent(box.bottom, "cell height");
+            boxes.push_back(box);
+        }
+    return [this, row, column, cell, boxes = std::move(boxes), totalWidth, totalHeight]() {
+        CTableCell* old = m_cells[row][column];
+        // The record's cell takes the old one's place in every slot of its span.
+        CTableCell* fresh = cell->release();
+        if (!fresh) return;
+        PlaceCell(fresh);
+        delete old;
+        size_t k = 0;
+        for (int r = 0; r < m_rows; ++r)
+            for (int c = 0; c < m_columns; ++c) {
+                CTableCell* q = m_cells[r][c];
+                if (q->m_endRow != r || q->m_endCol != c) continue;
+                const plat::Rect& box = boxes[k++];
+                // As a loaded cell: the frame sized and laid out; a cell only moved keeps
+                // its lines and places its text again.
+                if (q == fresh || q->m_cellWidth != box.right || q->m_cellHeight != box.bottom) {
+                    q->m_x = box.left;
+                    q->m_y = box.top;
+                    q->SetSize(box.right, box.bottom);
+                } else if (q->m_x != box.left || q->m_y != box.top) {
+                    q->SetPosition(box.left, box.top);
+                }
+            }
+        m_totalWidth = totalWidth;
+        m_totalHeight = totalHeight;
+    };
 }
 
 void CTableGrid::PrepareItems()

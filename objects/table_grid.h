@@ -10,6 +10,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -101,6 +102,16 @@ public:
     // empty.
     void Load(plat::Archive& ar, int mode);
     void Save(plat::Archive& ar, int mode);
+    // The undo step of an edit in one cell's text, which may grow the cell's column and
+    // row and so move the cells after them: the cell whole and the place and size of every
+    // cell. A cell's key is its bottom-right slot (row x 20 + column); -1 for a text that
+    // is none of the cells.
+    int GetCellKey(const CTextFlow& text) const;
+    bool HasCellKey(int key) const;
+    void SaveCellUndo(plat::Archive& ar, int key);
+    // Reads the record whole and checks it against the grid, changing nothing; the
+    // function returned puts the cell and the places back.
+    std::function<void()> ReadCellUndo(plat::Archive& ar, int key);
     void PrepareItems();
     // Every cell laid out at its bottom-right slot; then the table object takes the totals.
     void RelayoutForObject();
@@ -311,6 +322,10 @@ private:
     void ForSelectedCells(Apply apply);
     // Points every slot of the cell's span at it.
     void PlaceCell(CTableCell* cell);
+    // A cell's record: the fields, the vertical alignment and the text. Reading checks the
+    // span against the slot it was written at.
+    static void WriteCellRecord(plat::Archive& ar, CTableCell& cell, int mode);
+    std::unique_ptr<CTableCell> ReadCellRecord(plat::Archive& ar, int row, int column, int mode);
     // Ctrl+Home, Ctrl+End, Home and End: the range collapses and the cell's text moves.
     void MoveInCell(void (CTextFlow::*move)(bool), bool extend);
     // The arrows' common steps.

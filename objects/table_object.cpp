@@ -42,6 +42,18 @@ void CTableObject::Save(plat::Archive& ar, int mode, int dx, int dy)
     m_grid->Save(ar, mode);
 }
 
+void CTableObject::SaveUndoPart(plat::Archive& ar, int key)
+{
+    if (!m_grid) throw plat::ArchiveException(plat::ArchiveException::kGeneric, "table without a grid");
+    m_grid->SaveCellUndo(ar, key);
+}
+
+std::function<void()> CTableObject::ReadUndoPart(plat::Archive& ar, int key)
+{
+    if (!m_grid) throw plat::ArchiveException(plat::ArchiveException::kBadSchema, "table without a grid");
+    return m_grid->ReadCellUndo(ar, key);
+}
+
 bool CTableObject::FitsRecord() const
 {
     return CFloatObject::FitsRecord() && m_grid && m_grid->FitsRecord();

@@ -16,7 +16,8 @@ class CTableObject : public CFloatObject,
                      public CTextHostObject,
                      public CInsertableObject,
                      public CRtfCellSource,
-                     public CTableBuildTarget {
+                     public CTableBuildTarget,
+                     public CUndoPartSource {
 public:
     // Text above and below only, layer 3, no grid yet.
     CTableObject(CDocContext* doc, CDocNode* parent);
@@ -26,6 +27,11 @@ public:
     void Load(plat::Archive& ar, int mode) override;
     void Save(plat::Archive& ar, int mode, int dx, int dy) override;
     bool FitsRecord() const override;
+    // Typing in a cell keeps that cell for undo, not the whole grid.
+    int GetUndoPartKey(const CTextFlow& text) const override { return m_grid ? m_grid->GetCellKey(text) : -1; }
+    bool HasUndoPart(int key) const override { return m_grid && m_grid->HasCellKey(key); }
+    void SaveUndoPart(plat::Archive& ar, int key) override;
+    std::function<void()> ReadUndoPart(plat::Archive& ar, int key) override;
     void PrepareItems() override;
     // Every cell laid out; the object takes the grid's size.
     void RelayoutContent() override;

@@ -8,4 +8,7 @@ class CEnglishSpeller : public CLanguageSpeller<CEnglishDictionary> {
 public:
     int Load(const plat::String& folder) override;
     int Check(plat::StringView word) override;
+
+protected:
+    std::unique_ptr<CEnglishDictionary> ReadStandard(const plat::String& path) override;
 };

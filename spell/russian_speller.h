@@ -8,4 +8,7 @@ class CRussianSpeller : public CLanguageSpeller<CRussianWordList> {
 public:
     int Load(const plat::String& folder) override;
     int Check(plat::StringView word) override;
+
+protected:
+    std::unique_ptr<CRussianWordList> ReadStandard(const plat::String& path) override;
 };

@@ -235,6 +235,20 @@ CapturedRun RunProgramCaptured(const std::vector<std::string>& argv, const Progr
     return run;
 }
 
+// ---- memory shared with children ----
+
+std::unique_ptr<SharedMemory> SharedMemory::Create(std::size_t bytes)
+{
+    void* data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED) return nullptr;
+    return std::unique_ptr<SharedMemory>(new SharedMemory(data, bytes));
+}
+
+SharedMemory::~SharedMemory()
+{
+    ::munmap(m_data, m_bytes);
+}
+
 // ---- forked runs ----
 
 namespace {
@@ -274,10 +288,10 @@ bool AddressSpaceCap(std::uint64_t extra, struct rlimit& cap)
 std::unique_ptr<ForkedRun> ForkedRun::Start(const std::function<bool(void* shared)>& work, std::size_t sharedBytes,
                                             std::chrono::seconds limit, std::uint64_t addressSpaceLimit)
 {
-    const std::size_t total = MarkOffset(sharedBytes) + 4;
-    void* shared = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) return nullptr;
-    std::unique_ptr<ForkedRun> run(new ForkedRun(shared, total));
+    std::unique_ptr<SharedMemory> block = SharedMemory::Create(MarkOffset(sharedBytes) + 4);
+    if (!block) return nullptr;
+    void* shared = block->Data();
+    std::unique_ptr<ForkedRun> run(new ForkedRun(std::move(block)));
     auto* mark = reinterpret_cast<volatile std::uint32_t*>(static_cast<char*>(shared) + MarkOffset(sharedBytes));
     const bool capped = addressSpaceLimit != kNoAddressSpaceLimit;
     struct rlimit cap{};
@@ -309,7 +323,6 @@ ForkedRun::~ForkedRun()
 {
     if (m_state == State::kRunning && m_child > 0 && PollChild(m_child).state == ChildState::kRunning)
         KillAndReap(m_child);
-    ::munmap(m_shared, m_bytes);
 }
 
 ForkedRun::State ForkedRun::Wait(std::chrono::milliseconds budget)
@@ -323,7 +336,8 @@ ForkedRun::State ForkedRun::Settle(const ChildResult& r)
     if (r.state == ChildState::kRunning) return m_state;
     // Without a status (kUnknown: the host reaps its own children) the mark alone tells.
     const bool exitedWell = r.state == ChildState::kExited ? r.exitCode == 0 : r.state == ChildState::kUnknown;
-    const auto* mark = reinterpret_cast<volatile std::uint32_t*>(static_cast<char*>(m_shared) + m_bytes - 4);
+    const auto* mark =
+        reinterpret_cast<volatile std::uint32_t*>(static_cast<char*>(m_block->Data()) + m_block->Size() - 4);
     m_state = exitedWell && *mark == kDoneMark ? State::kDone : State::kFailed;
     return m_state;
 }

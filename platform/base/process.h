@@ -67,6 +67,24 @@ struct CapturedRun {
 // /dev/null and standard error is kept.
 CapturedRun RunProgramCaptured(const std::vector<std::string>& argv, const ProgramLimits& limits);
 
+// Memory shared with the children forked after it was made: what one of them writes, the
+// others and this process see. Zero-filled; unmapped with the object.
+class SharedMemory {
+public:
+    // nullptr when it cannot be mapped.
+    static std::unique_ptr<SharedMemory> Create(std::size_t bytes);
+    ~SharedMemory();
+    SharedMemory(const SharedMemory&) = delete;
+    SharedMemory& operator=(const SharedMemory&) = delete;
+    void* Data() const { return m_data; }
+    std::size_t Size() const { return m_bytes; }
+
+private:
+    SharedMemory(void* data, std::size_t bytes) : m_data(data), m_bytes(bytes) {}
+    void* m_data;
+    std::size_t m_bytes;
+};
+
 // A function of ours run in a forked child, its result handed back through a shared block
 // of memory. The child gets `limit` to finish; one that outlives it is killed.
 class ForkedRun {
@@ -90,14 +108,13 @@ public:
     State Wait(std::chrono::milliseconds budget);
     State GetState() const { return m_state; }
     // The shared block: what the child wrote, once kDone.
-    void* Shared() const { return m_shared; }
+    void* Shared() const { return m_block->Data(); }
 
 private:
-    ForkedRun(void* shared, std::size_t bytes) : m_shared(shared), m_bytes(bytes) {}
+    explicit ForkedRun(std::unique_ptr<SharedMemory> block) : m_block(std::move(block)) {}
     State Settle(const ChildResult& result);
 
-    void* m_shared;
-    std::size_t m_bytes;
+    std::unique_ptr<SharedMemory> m_block;
     pid_t m_child = -1;
     State m_state = State::kRunning;
 };

@@ -9,6 +9,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <pthread.h>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -94,6 +95,21 @@ FontEngine& FontEngine::Get()
 
 FontEngine::FontEngine()
 {
+    // A child forked while another thread measured or drew text would start with the
+    // engine's locks held for good: a fork waits until no thread is inside.
+    ::pthread_atfork(
+        [] {
+            Get().m_glyphLock.lock();
+            Get().m_lock.lock();
+        },
+        [] {
+            Get().m_lock.unlock();
+            Get().m_glyphLock.unlock();
+        },
+        [] {
+            Get().m_lock.unlock();
+            Get().m_glyphLock.unlock();
+        });
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) == 0) m_library = lib;
 

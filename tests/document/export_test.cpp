@@ -327,8 +327,8 @@ TEST_F(ExportTest, PdfIsTheFileOfPagesPaintedOneAtATime)
 {
     const pdftest::StoppedClock clock;
     objtest::ScopedTestKind kind;
-    // Text alone is painted on the export's workers, several pages at once; a document with
-    // a floating object is painted a page at a time on this thread. Either way the file is
+    // Pages are painted in children forked for the export, several at once, with or
+    // without floating objects; nothing is painted in this process. Either way the file is
     // the one the pages give painted and saved one after another.
     for (bool withObject : {false, true}) {
         SCOPED_TRACE(withObject ? "with an object" : "text only");
@@ -359,7 +359,7 @@ TEST_F(ExportTest, PdfIsTheFileOfPagesPaintedOneAtATime)
         const pdftest::Bytes written = pdftest::ReadFile(pdf);
         EXPECT_EQ(written.size(), reference.size());
         EXPECT_TRUE(written == reference) << "the export differs from the pages painted one at a time";
-        EXPECT_EQ(objtest::CTestObject::PaintLog().size(), 2 * paintedByReference);
+        EXPECT_EQ(objtest::CTestObject::PaintLog().size(), paintedByReference);
     }
 }
 

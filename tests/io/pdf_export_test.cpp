@@ -7,10 +7,13 @@
 #include <cmath>
 #include <sstream>
 #include <thread>
+#include <csignal>
+#include <unistd.h>
 
 #include "io/pdf_export.h"
 #include "io/pdf_page_writer.h"
 #include "media/jpeg_file_saver.h"
+#include "platform/base/process.h"
 #include "platform/file/file.h"
 #include "tests/io/pdf_reference.h"
 #include "tests/io/pdf_support.h"
@@ -254,9 +257,19 @@ TEST_F(PdfExportTest, AFailedExportLeavesTheTargetWhole)
 
 std::string Describe(const PdfExportOptions& o)
 {
-    return std::string(o.concurrentRendering ? "concurrent" : "calling thread") + " rendering, " +
-           std::to_string(o.threads) + " threads";
+    return std::string(o.forkedRendering ? "forked children" : o.concurrentRendering ? "concurrent" : "calling thread") +
+           " rendering, " + std::to_string(o.threads) + " workers";
 }
+
+// A count that children forked by the export add to as well.
+class SharedCount {
+public:
+    SharedCount() : m_memory(plat::SharedMemory::Create(sizeof(std::atomic<int>))) { new (m_memory->Data()) std::atomic<int>(0); }
+    std::atomic<int>& operator*() const { return *static_cast<std::atomic<int>*>(m_memory->Data()); }
+
+private:
+    std::unique_ptr<plat::SharedMemory> m_memory;
+};
 
 TEST_F(PdfExportTest, TheFileIsTheSameWhateverTheThreads)
 {
@@ -265,16 +278,17 @@ TEST_F(PdfExportTest, TheFileIsTheSameWhateverTheThreads)
     auto render = [](int i) { return pdftest::RenderPage(i, 200, 283); };
     const Bytes reference = pdftest::ExportOnePageAtATime(m_dir, kA4WidthMm, kA4HeightMm, pages, render);
     ASSERT_GT(reference.size(), 1000u);
-    const PdfExportOptions cases[] = {{false, 1}, {false, 3}, {false, 0}, {true, 1}, {true, 2}, {true, 8}, {true, 0}};
+    const PdfExportOptions cases[] = {{false, 1}, {false, 3}, {false, 0}, {true, 1},       {true, 2},
+                                      {true, 8},  {true, 0},  {false, 2, true}, {true, 8, true}, {false, 0, true}};
     for (const PdfExportOptions& options : cases) {
         SCOPED_TRACE(Describe(options));
         const std::string pdf = m_dir + "threads.pdf";
-        std::atomic<int> calls{0};
+        SharedCount calls;
         ASSERT_TRUE(ExportPagesToPdf(U(pdf), kA4WidthMm, kA4HeightMm, pages, [&](int i) {
-            ++calls;
+            ++*calls;
             return render(i);
         }, options));
-        EXPECT_EQ(calls.load(), pages) << "each page rendered once";
+        EXPECT_EQ((*calls).load(), pages) << "each page rendered once";
         const Bytes written = pdftest::ReadFile(pdf);
         EXPECT_EQ(written.size(), reference.size());
         EXPECT_TRUE(written == reference) << "the file differs from the one written a page at a time";
@@ -296,6 +310,19 @@ TEST_F(PdfExportTest, WhereAndInWhatOrderPagesAreRendered)
     std::vector<int> inOrder(pages);
     for (int i = 0; i < pages; ++i) inOrder[size_t(i)] = i;
     EXPECT_EQ(order, inOrder);
+
+    // Rendered by forked children, no page is rendered in this process and each once.
+    std::vector<std::unique_ptr<SharedCount>> inChildren;
+    for (int i = 0; i < pages; ++i) inChildren.push_back(std::make_unique<SharedCount>());
+    const pid_t self = ::getpid();
+    std::atomic<int> here{0};
+    ASSERT_TRUE(ExportPagesToPdf(U(m_dir + "forked.pdf"), kA4WidthMm, kA4HeightMm, pages, [&](int i) {
+        if (::getpid() == self) ++here;
+        ++**inChildren[size_t(i)];
+        return pdftest::RenderPage(i, 30, 40);
+    }, PdfExportOptions{false, 3, true}));
+    EXPECT_EQ(here.load(), 0);
+    for (int i = 0; i < pages; ++i) EXPECT_EQ((**inChildren[size_t(i)]).load(), 1) << "page " << i;
 
     // With it, the workers render, each page once.
     std::vector<std::atomic<int>> rendered(pages);
@@ -344,9 +371,12 @@ TEST_F(PdfExportTest, APageThatFailsOnAWorkerFailsTheExport)
     struct Case {
         bool concurrent;
         Failure failure;
-    } cases[] = {{true, kNoBitmap}, {true, kStdException}, {true, kOtherException}, {false, kOtherException}};
+        bool forked = false;
+    } cases[] = {{true, kNoBitmap},          {true, kStdException},          {true, kOtherException},
+                 {false, kOtherException},   {false, kNoBitmap, true},       {false, kStdException, true},
+                 {false, kOtherException, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.concurrent) + " " + std::to_string(c.failure));
+        SCOPED_TRACE(std::to_string(c.concurrent) + " " + std::to_string(c.failure) + " " + std::to_string(c.forked));
         auto render = [&](int i) -> std::unique_ptr<plat::Bitmap> {
             if (i == 7) {
                 if (c.failure == kStdException) throw std::runtime_error("file error");
@@ -355,14 +385,30 @@ TEST_F(PdfExportTest, APageThatFailsOnAWorkerFailsTheExport)
             }
             return pdftest::RenderPage(i, 30, 40);
         };
-        const PdfExportOptions options{c.concurrent, 4};
-        // Exceptions of other kinds than the standard ones are the caller's to handle.
-        if (c.failure == kOtherException)
+        const PdfExportOptions options{c.concurrent, 4, c.forked};
+        // Exceptions of other kinds than the standard ones are the caller's to handle,
+        // except where a child threw them: they end that child's page.
+        if (c.failure == kOtherException && !c.forked)
             EXPECT_THROW(ExportPagesToPdf(U(pdf), kA4WidthMm, kA4HeightMm, 20, render, options), int);
         else
             EXPECT_FALSE(ExportPagesToPdf(U(pdf), kA4WidthMm, kA4HeightMm, 20, render, options));
         EXPECT_EQ(pdftest::ReadFile(pdf), old);
     }
+}
+
+// A child that dies in the middle of a page (here killed outright) leaves the page pending:
+// once the other children have ended, the export fails rather than wait for it.
+TEST_F(PdfExportTest, ARenderingChildThatDiesFailsTheExport)
+{
+    const std::string pdf = m_dir + "kept.pdf";
+    const Bytes old = {'o', 'l', 'd'};
+    pdftest::WriteFile(pdf, old);
+    const pid_t self = ::getpid();
+    EXPECT_FALSE(ExportPagesToPdf(U(pdf), kA4WidthMm, kA4HeightMm, 30, [&](int i) {
+        if (i == 5 && ::getpid() != self) ::kill(::getpid(), SIGKILL);
+        return pdftest::RenderPage(i, 30, 40);
+    }, PdfExportOptions{false, 4, true}));
+    EXPECT_EQ(pdftest::ReadFile(pdf), old);
 }
 
 TEST(PdfPageWriter, PageBoxesTruncatePoints)

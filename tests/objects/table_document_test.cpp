@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "document/doc_body.h"
+#include "document/page_object_list.h"
 #include "document/render_context.h"
 #include "document/text_item.h"
 #include "platform/file/archive.h"
@@ -98,6 +99,97 @@ TEST_F(TableInDocument, FormatCommandsReachTheCellsOfTheSelectedTable)
     doc.SetFontSize(1000);
     EXPECT_EQ(t.m_height, g.GetTotalHeight());
     EXPECT_GT(t.m_height, 1410);
+}
+
+// Typing keeps only the edited cell (with every cell's place) for undo. Undo and redo
+// bring back exactly the records of the objects as they were, whether the keystroke left
+// the grid alone, grew the cell's row or widened its column, and the table stays the
+// same object.
+TEST_F(TableInDocument, TypingInACellUndoesAndRedoesToTheSameRecords)
+{
+    for (int i = 0; i < 6; ++i) doc.InsertString(u"正文段落 body text\r");
+    CTableObject& t = AddTable(4, 3);
+    for (auto [r, c] : {std::pair{0, 0}, {0, 2}, {1, 0}, {3, 1}, {3, 2}}) Type(r, c, u"格 x");
+    MergeRange(CCellPos(1, 1), CCellPos(2, 2));
+    // A second object below the table, whose place follows the text when the table grows.
+    auto below = std::make_unique<CTableObject>(&doc, nullptr);
+    below->CreateGrid(1, 2);
+    below->m_bounds = plat::Rect(2000, 9000, 2000 + below->m_width, 9000 + below->m_height);
+    below->RecalcLayout();
+    doc.GetBody()->AddObject(std::move(below));
+    doc.GetBody()->BuildPageRegions();
+    doc.GetBody()->RelayoutWhole();
+    Select(CCellPos(2, 2));
+    Grid().ActivateCurrentCell();
+
+    auto objects = [&] {
+        plat::MemFile mem;
+        plat::Archive ar(mem, plat::Archive::kStore);
+        doc.GetBody()->GetObjectList().Save(ar, kArchiveUndo);
+        ar.Close();
+        return mem.Detach();
+    };
+    // Plain letters, paragraph ends that grow the row, then characters too wide for the
+    // column, which widen it.
+    const plat::String typed = u"ab\r\r\r\r宽字 c";
+    const size_t wideFrom = 6;
+    std::vector<std::vector<std::uint8_t>> states{objects()};
+    const int height = t.m_height, width = t.m_width;
+    for (size_t k = 0; k < typed.size(); ++k) {
+        if (k == wideFrom) {
+            CTableCell& cell = *Grid().GetCell(2, 2);
+            CCharFormat wide = cell.GetRunningCharFormat();
+            wide.m_size = 1800;
+            cell.SetRunningCharFormat(wide);
+            states.back() = objects();
+        }
+        doc.InsertChar(typed[k]);
+        states.push_back(objects());
+    }
+    ASSERT_GT(t.m_height, height);
+    ASSERT_GT(t.m_width, width);
+    const std::vector<std::uint8_t> typedState = states.back();
+
+    for (size_t k = typed.size(); k-- > 0;) {
+        doc.EditUndo();
+        ASSERT_EQ(objects(), states[k]) << "undo back to " << k;
+        EXPECT_EQ(doc.GetBody()->GetObject(0), &t) << "the table stays itself";
+    }
+    EXPECT_EQ(t.m_height, height);
+    EXPECT_TRUE(GridIsSound(*t.GetGrid()));
+    for (size_t k = 1; k <= typed.size(); ++k) {
+        doc.EditRedo();
+        ASSERT_EQ(objects(), states[k]) << "redo to " << k;
+    }
+    EXPECT_EQ(objects(), typedState);
+
+    // Half undone, then a keystroke in another cell (whose text the activation selected):
+    // undoing it lands on the same state again, and nothing is left to redo.
+    for (int k = 0; k < 10; ++k) doc.EditUndo();
+    EXPECT_EQ(objects(), states[typed.size() - 10]);
+    State().m_currentCell = CCellPos(0, 0);
+    State().m_rangeEndCell = CCellPos(0, 0);
+    Grid().ActivateCurrentCell();
+    const std::vector<std::uint8_t> branch = objects();
+    doc.InsertChar(u'z');
+    EXPECT_EQ(Text(*Grid().GetCell(0, 0)), u"z");
+    EXPECT_FALSE(doc.CanRedo());
+    doc.EditUndo();
+    EXPECT_EQ(objects(), branch);
+}
+
+// A cell's undo record that no longer fits the grid (a row added by hand, with no undo
+// step of its own) is refused with the archive's error, and the table stays as it is.
+TEST_F(TableInDocument, ACellUndoRecordThatNoLongerFitsIsRefused)
+{
+    CTableObject& t = AddTable(2, 2);
+    doc.InsertChar(u'q');
+    Grid().InsertRow();
+    t.TakeGridSize();
+    EXPECT_THROW(doc.EditUndo(), plat::ArchiveException);
+    EXPECT_EQ(doc.GetBody()->GetObject(0), &t);
+    EXPECT_EQ(Grid().GetRows(), 3);
+    EXPECT_EQ(Text(*Grid().GetCell(0, 0)), u"q");
 }
 
 TEST_F(TableInDocument, PaintingDrawsNoRuleInsideAMergedCellAndSkipsStyle1)

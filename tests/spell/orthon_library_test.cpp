@@ -6,7 +6,9 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <iterator>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,6 +160,33 @@ TEST_F(OrthonStandard, ChecksRussianWithoutRegardToCase)
     };
     for (const Case& c : cases) EXPECT_EQ(lib.Check(U(c.word)), c.correct) << c.word;
     EXPECT_TRUE(Contains(lib.Suggest(U("прривет")), U("привет")));
+}
+
+// The standard lists are read at the first word of their language. Threads that check
+// their first words at once, in a library loaded afresh, all get the answers of a list
+// read whole.
+TEST(OrthonFirstUse, FirstChecksFromSeveralThreadsAtOnceAnswerAsOneThreadDoes)
+{
+    const std::pair<String, bool> words[] = {
+        {u"receive", true}, {u"recieve", false}, {U("мир"), true}, {U("мирп"), false},
+        {u"RECEIVE", true}, {U("Ёж"), true},     {u"qwzxv", false}, {U("пишу"), true},
+    };
+    Orthon lib;
+    lib.Open();
+    lib.Load(std::string(kDictionaryDir));
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (size_t k = 0; k < std::size(words); ++k) {
+                const auto& [word, correct] = words[(k + size_t(t)) % std::size(words)];
+                if (lib.Check(word) != correct) ++wrong;
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_TRUE(Contains(lib.Suggest(U("прривет")), U("привет")));
+    EXPECT_TRUE(Contains(lib.Suggest(u"recieve"), u"receive"));
 }
 
 TEST_F(OrthonStandard, WordsOfNeitherAlphabetGetTheFallback)
