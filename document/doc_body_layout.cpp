@@ -8,11 +8,13 @@
 // frame, breaks the same way in any such region, so it is stacked again as it stands
 // (its items moved down or up together) rather than measured and broken afresh. At the
 // first line that cannot be taken so (it was cut from a run wider than the line, or it
-// now goes into a narrower region or the overflow frame) the paragraph is measured after
+// now goes into a narrower region) the paragraph is measured after
 // all, and is laid out from that line as a measured one: widths a previous placement took
 // away (trailing and wrapped spaces) never decide a line break, and the lines stacked
 // before keep what their placing left. So a partial relayout leaves exactly the layout a
-// full one would.
+// full one would. The overflow frame is as wide as a page's text and has no end: its
+// lines are stacked again like those of a page, so that an edit on page 1 does not
+// measure again all the text that lies beyond the last page.
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -509,7 +511,7 @@ inline bool CDocBody::RegionFiller::PlaceLine(int to, const CRunMeasure& measure
     }
     if (from == m_body.m_probeAt) m_body.m_probeAt = -1;
     if (m_overflow) m_body.m_overflowPlaced = true;
-    if (CTextItem* item = m_body.GetItem(from)) item->SetJoinedLine(m_joined && m_fullWidth && !m_overflow);
+    if (CTextItem* item = m_body.GetItem(from)) item->SetJoinedLine(m_joined && m_fullWidth);
     return false;
 }
 
@@ -579,7 +581,7 @@ inline void CDocBody::RegionFiller::StartLine()
 inline std::optional<CDocBody::RegionFiller::Step> CDocBody::RegionFiller::RestackLine()
 {
     int kind = kBreakWord;
-    const int to = m_fullWidth && !m_overflow ? m_body.PlacedLineEnd(m_lineStart, kind) : -1;
+    const int to = m_fullWidth ? m_body.PlacedLineEnd(m_lineStart, kind) : -1;
     if (to < 0) {
         m_body.MeasureRestacked(m_lineStart);
         return std::nullopt;
@@ -592,6 +594,7 @@ inline std::optional<CDocBody::RegionFiller::Step> CDocBody::RegionFiller::Resta
     if (dy == 0 && m_paraState != 0) return Step::kDone;
     if (dy != 0)
         for (int j = m_lineStart; j < to; ++j) m_body.ItemAt(j)->MoveDown(dy);
+    if (m_overflow) m_body.m_overflowPlaced = true;
     m_position = to;
     if (kind != kBreakWord) {
         m_body.m_restackFrom = -1;
