@@ -241,7 +241,7 @@ void CDocBody::MeasureRestacked(int lineStart)
     RestoreMetrics(placed);
 }
 
-int CDocBody::PlacedLineEnd(int from, int& kind) const
+int CDocBody::RestackPlacedLine(int from, int dy, int& kind)
 {
     const int count = GetCount();
     const CTextItem* first = ItemAt(from);
@@ -253,8 +253,13 @@ int CDocBody::PlacedLineEnd(int from, int& kind) const
     const bool shown = RevisionsShown();
     CFormatPool::Handle seen = first->FormatHandle();
     bool seenDeleted = !shown && first->IsDeleted();
+    // Each item is moved as it is read: one pass over the line.
+    auto moveBack = [&](int to) {
+        for (int j = from; j < to; ++j) ItemAt(j)->MoveDown(-dy);
+        return -1;
+    };
     for (int j = from; j < count; ++j) {
-        const CTextItem* item = ItemAt(j);
+        CTextItem* item = ItemAt(j);
         if (item->GetLineTop() != top || item->GetLineHeight() != height) {
             kind = kBreakWord;
             return j;
@@ -263,14 +268,15 @@ int CDocBody::PlacedLineEnd(int from, int& kind) const
             seen = item->FormatHandle();
             seenDeleted = item->IsDeleted();
         }
-        if (seenDeleted) return -1;
+        if (seenDeleted) return moveBack(j);
+        item->MoveDown(dy);
         const std::uint16_t type = item->GetNodeType();
         if (IsParaEndType(type)) {
             kind = BreakKindOfEnd(type);
             return j + 1;
         }
     }
-    return -1;
+    return moveBack(count);
 }
 
 void CDocBody::MeasureParagraph(int start)
@@ -580,20 +586,19 @@ inline void CDocBody::RegionFiller::StartLine()
 // as it did.
 inline std::optional<CDocBody::RegionFiller::Step> CDocBody::RegionFiller::RestackLine()
 {
+    const CTextItem* first = m_body.ItemAt(m_lineStart);
+    const int height = first->GetLineHeight();
+    const bool fits = m_y + height + m_gap / 2 <= m_rect.bottom;
+    const int dy = fits ? static_cast<int>(std::int64_t(Sat(m_y)) - first->GetLineTop()) : 0;
     int kind = kBreakWord;
-    const int to = m_fullWidth ? m_body.PlacedLineEnd(m_lineStart, kind) : -1;
+    const int to = m_fullWidth ? m_body.RestackPlacedLine(m_lineStart, dy, kind) : -1;
     if (to < 0) {
         m_body.MeasureRestacked(m_lineStart);
         return std::nullopt;
     }
-    const CTextItem* first = m_body.ItemAt(m_lineStart);
-    const int height = first->GetLineHeight();
-    if (m_y + height + m_gap / 2 > m_rect.bottom) return Step::kNextRegion;
-    const int dy = static_cast<int>(std::int64_t(Sat(m_y)) - first->GetLineTop());
+    if (!fits) return Step::kNextRegion;
     // The first line of a paragraph where it already is: so is everything after it.
     if (dy == 0 && m_paraState != 0) return Step::kDone;
-    if (dy != 0)
-        for (int j = m_lineStart; j < to; ++j) m_body.ItemAt(j)->MoveDown(dy);
     if (m_overflow) m_body.m_overflowPlaced = true;
     m_position = to;
     if (kind != kBreakWord) {
