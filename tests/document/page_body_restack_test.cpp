@@ -211,12 +211,19 @@ constexpr plat::Size kFlatPaper{80, 20};
 
 // A body that runs past its 500th page: paragraphs of a few lines, some with a character
 // in a larger size (a taller line), some ended by a page break, one with a word wider than
-// the line, one empty, so that lines of every kind go into the overflow frame too.
+// the line, one empty, so that lines of every kind go into the overflow frame too; and,
+// when asked, text deleted by another author (hidden) on page 1 and in the overflow.
 class OverflowTwin {
 public:
-    OverflowTwin()
+    explicit OverflowTwin(bool withHidden = false)
     {
         doc.Reset();
+        if (withHidden) {
+            doc.GetAuthors().Append(0, u"");
+            doc.GetAuthors().Append(5, u"甲");
+            doc.GetAuthors().Append(7, u"乙");
+            doc.SetCurAuthorIndex(1);
+        }
         doc.SetPageSettings(kFlatMargins, kFlatPaper);
         Body().SetPageGeometry(kFlatMargins.left, kFlatMargins.top, kFlatMargins.right, kFlatMargins.bottom,
                                kFlatPaper.cx, kFlatPaper.cy);
@@ -236,6 +243,15 @@ public:
             Append(k % 13 == 6 ? u"\f" : k == 250 || k == 590 ? u"\r\r" : u"\r");
         }
         Body().RelayoutWhole();
+        if (withHidden) {
+            // Across a paragraph end on page 1 and on one far into the overflow.
+            doc.SetCurAuthorIndex(2);
+            for (int at : {ParagraphStart(Body(), 3) - 4, ParagraphStart(Body(), 600) - 6}) {
+                Body().SetSelection(CTextPos(at + 9, Body().GetName()), CTextPos(at, Body().GetName()));
+                Body().DeleteSelection();
+            }
+            Body().RelayoutWhole();
+        }
     }
 
     CDocBody& Body() { return *doc.GetBody(); }
@@ -312,14 +328,21 @@ const Key kOverflowKeys[] = {
 
 } // namespace
 
-TEST(RestackOverflowTest, PartialLayoutsEqualAWholeLayoutWithTextBeyondTheLastPage)
+class RestackOverflowSeries : public testing::TestWithParam<bool> {};
+
+TEST_P(RestackOverflowSeries, PartialLayoutsEqualAWholeLayoutWithTextBeyondTheLastPage)
 {
-    OverflowTwin partial;
-    OverflowTwin whole;
+    OverflowTwin partial(GetParam());
+    OverflowTwin whole(GetParam());
     CDocBody& b = partial.Body();
     ASSERT_EQ(b.GetPageCount(), CDocBody::kMaxPages);
     ASSERT_TRUE(InOverflow(b, b.GetCount() - 1));
     ASSERT_GT(b.GetCount() - FirstParagraphFrom(b, kOverflow), 600) << "many lines lie in the overflow";
+    if (GetParam()) {
+        int hidden = 0;
+        for (int i = FirstParagraphFrom(b, kOverflow); i < b.GetCount(); ++i) hidden += b.GetItem(i)->IsDeleted();
+        ASSERT_EQ(hidden, 8) << "hidden text in the overflow (the paragraph end in it went)";
+    }
     ASSERT_EQ(DiffLayouts(TakeLayoutSnapshot(whole.Body()), TakeLayoutSnapshot(b)), "");
     for (const Key& key : kOverflowKeys) {
         SCOPED_TRACE(key.what);
@@ -330,6 +353,11 @@ TEST(RestackOverflowTest, PartialLayoutsEqualAWholeLayoutWithTextBeyondTheLastPa
             << "partial layout (right) differs from the whole one (left)";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Bodies, RestackOverflowSeries, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WithHiddenDeletions" : "TextOnly");
+                         });
 
 TEST(RestackOverflowTest, TextInTheOverflowIsMovedWithoutBeingMeasuredAgain)
 {
@@ -343,8 +371,12 @@ TEST(RestackOverflowTest, TextInTheOverflowIsMovedWithoutBeingMeasuredAgain)
     const int top = b.GetItem(marked)->GetLineTop();
     b.GetItem(marked)->SetWidth(7);
     // A paragraph of several lines on page 1 moves everything below down.
+    plat::ClearMessageBoxLog();
     TypeAt(b, 0, kLatin + kChinese + u"\r");
     const int now = marked + static_cast<int>((kLatin + kChinese).size()) + 1;
     EXPECT_GT(b.GetItem(now)->GetLineTop(), top) << "the overflow's lines move";
     EXPECT_EQ(b.GetItem(now)->GetWidth(), 7) << "but are not measured again";
+    // Lines moved into the overflow still say that text lies beyond the last page.
+    EXPECT_EQ(BoxTexts(), std::vector<plat::String>{u"内容溢出!"});
+    plat::ClearMessageBoxLog();
 }
