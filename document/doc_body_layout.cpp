@@ -8,13 +8,13 @@
 // frame, breaks the same way in any such region, so it is stacked again as it stands
 // (its items moved down or up together) rather than measured and broken afresh. At the
 // first line that cannot be taken so (it was cut from a run wider than the line, or it
-// now goes into a narrower region) the paragraph is measured after
-// all, and is laid out from that line as a measured one: widths a previous placement took
-// away (trailing and wrapped spaces) never decide a line break, and the lines stacked
-// before keep what their placing left. So a partial relayout leaves exactly the layout a
-// full one would. The overflow frame is as wide as a page's text and has no end: its
-// lines are stacked again like those of a page, so that an edit on page 1 does not
-// measure again all the text that lies beyond the last page.
+// now goes into a narrower region) the paragraph is measured after all, and is laid out
+// from that line as a measured one: widths a previous placement took away (trailing and
+// wrapped spaces) never decide a line break, and the lines stacked before keep what
+// their placing left. So a partial relayout leaves exactly the layout a full one would.
+// The overflow frame is as wide as a page's text and has no end: its lines are stacked
+// again like those of a page, so that an edit on page 1 does not measure again all the
+// text that lies beyond the last page.
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -588,6 +588,8 @@ inline std::optional<CDocBody::RegionFiller::Step> CDocBody::RegionFiller::Resta
 {
     const CTextItem* first = m_body.ItemAt(m_lineStart);
     const int height = first->GetLineHeight();
+    // A line that does not fit goes to the next region unmoved, unless it cannot be
+    // stacked again at all: then it is measured here, as it would have been.
     const bool fits = m_y + height + m_gap / 2 <= m_rect.bottom;
     const int dy = fits ? static_cast<int>(std::int64_t(Sat(m_y)) - first->GetLineTop()) : 0;
     int kind = kBreakWord;
