@@ -10,7 +10,9 @@
 //                        away a line: Enter splitting a paragraph, a character at the end
 //                        of a paragraph's full last line that wraps onto a new line,
 //                        Backspace at a paragraph's start joining it to the one before, and
-//                        Backspace taking away the one character of a paragraph's last line;
+//                        Backspace taking away the one character of a paragraph's last line
+//                        (N = 1980: four times the text of 495 pages, three quarters of it
+//                        beyond the last page, in the overflow frame);
 //   BM_TypeThousandOnPageOne  1,000 characters typed one by one into page 1 through
 //                        InsertChar, with the median and 90th percentile per character;
 //   BM_DeleteSelection/N N items from page 1 deleted through EditDelete;
@@ -245,13 +247,13 @@ void BM_LineAddingKeystroke(benchmark::State& state, LineKey key)
     d.doc.ClearUndo();
 }
 BENCHMARK_CAPTURE(BM_LineAddingKeystroke, enter, kEnter)
-    ->Arg(50)->Arg(kTargetPages)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    ->Arg(50)->Arg(kTargetPages)->Arg(4 * kTargetPages)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_LineAddingKeystroke, wrap_character, kWrapCharacter)
-    ->Arg(50)->Arg(kTargetPages)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    ->Arg(50)->Arg(kTargetPages)->Arg(4 * kTargetPages)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_LineAddingKeystroke, join_paragraphs, kJoinParagraphs)
-    ->Arg(50)->Arg(kTargetPages)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    ->Arg(50)->Arg(kTargetPages)->Arg(4 * kTargetPages)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_LineAddingKeystroke, unwrap_character, kUnwrapCharacter)
-    ->Arg(50)->Arg(kTargetPages)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    ->Arg(50)->Arg(kTargetPages)->Arg(4 * kTargetPages)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A thousand characters, Chinese and Latin in turn, typed one by one into page 1 through
 // the document's command; each iteration is the whole run, the counters are per character.

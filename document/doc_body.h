@@ -410,8 +410,9 @@ private:
     // measured after all, and the lines before `lineStart` keep what their placing left.
     void MeasureRestacked(int lineStart);
     // The end of the line the last layout placed from `from` when it may be stacked again
-    // as it is, with how it ended; -1 otherwise.
-    int PlacedLineEnd(int from, int& kind) const;
+    // as it is, with how it ended, its items moved down by dy; -1, nothing moved,
+    // otherwise.
+    int RestackPlacedLine(int from, int dy, int& kind);
     void SaveMetrics(ProbeSave& save, int from, int to) const;
     void RestoreMetrics(const ProbeSave& save);
     int ExtendToBoundary(int index) const;

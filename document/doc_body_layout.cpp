@@ -8,11 +8,13 @@
 // frame, breaks the same way in any such region, so it is stacked again as it stands
 // (its items moved down or up together) rather than measured and broken afresh. At the
 // first line that cannot be taken so (it was cut from a run wider than the line, or it
-// now goes into a narrower region or the overflow frame) the paragraph is measured after
-// all, and is laid out from that line as a measured one: widths a previous placement took
-// away (trailing and wrapped spaces) never decide a line break, and the lines stacked
-// before keep what their placing left. So a partial relayout leaves exactly the layout a
-// full one would.
+// now goes into a narrower region) the paragraph is measured after all, and is laid out
+// from that line as a measured one: widths a previous placement took away (trailing and
+// wrapped spaces) never decide a line break, and the lines stacked before keep what
+// their placing left. So a partial relayout leaves exactly the layout a full one would.
+// The overflow frame is as wide as a page's text and has no end: its lines are stacked
+// again like those of a page, so that an edit on page 1 does not measure again all the
+// text that lies beyond the last page.
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -239,7 +241,7 @@ void CDocBody::MeasureRestacked(int lineStart)
     RestoreMetrics(placed);
 }
 
-int CDocBody::PlacedLineEnd(int from, int& kind) const
+int CDocBody::RestackPlacedLine(int from, int dy, int& kind)
 {
     const int count = GetCount();
     const CTextItem* first = ItemAt(from);
@@ -251,8 +253,13 @@ int CDocBody::PlacedLineEnd(int from, int& kind) const
     const bool shown = RevisionsShown();
     CFormatPool::Handle seen = first->FormatHandle();
     bool seenDeleted = !shown && first->IsDeleted();
+    // Each item is moved as it is read: one pass over the line.
+    auto moveBack = [&](int to) {
+        for (int j = from; j < to; ++j) ItemAt(j)->MoveDown(-dy);
+        return -1;
+    };
     for (int j = from; j < count; ++j) {
-        const CTextItem* item = ItemAt(j);
+        CTextItem* item = ItemAt(j);
         if (item->GetLineTop() != top || item->GetLineHeight() != height) {
             kind = kBreakWord;
             return j;
@@ -261,14 +268,15 @@ int CDocBody::PlacedLineEnd(int from, int& kind) const
             seen = item->FormatHandle();
             seenDeleted = item->IsDeleted();
         }
-        if (seenDeleted) return -1;
+        if (seenDeleted) return moveBack(j);
+        item->MoveDown(dy);
         const std::uint16_t type = item->GetNodeType();
         if (IsParaEndType(type)) {
             kind = BreakKindOfEnd(type);
             return j + 1;
         }
     }
-    return -1;
+    return moveBack(count);
 }
 
 void CDocBody::MeasureParagraph(int start)
@@ -509,7 +517,7 @@ inline bool CDocBody::RegionFiller::PlaceLine(int to, const CRunMeasure& measure
     }
     if (from == m_body.m_probeAt) m_body.m_probeAt = -1;
     if (m_overflow) m_body.m_overflowPlaced = true;
-    if (CTextItem* item = m_body.GetItem(from)) item->SetJoinedLine(m_joined && m_fullWidth && !m_overflow);
+    if (CTextItem* item = m_body.GetItem(from)) item->SetJoinedLine(m_joined && m_fullWidth);
     return false;
 }
 
@@ -578,20 +586,22 @@ inline void CDocBody::RegionFiller::StartLine()
 // as it did.
 inline std::optional<CDocBody::RegionFiller::Step> CDocBody::RegionFiller::RestackLine()
 {
+    const CTextItem* first = m_body.ItemAt(m_lineStart);
+    const int height = first->GetLineHeight();
+    // A line that does not fit goes to the next region unmoved, unless it cannot be
+    // stacked again at all: then it is measured here, as it would have been.
+    const bool fits = m_y + height + m_gap / 2 <= m_rect.bottom;
+    const int dy = fits ? static_cast<int>(std::int64_t(Sat(m_y)) - first->GetLineTop()) : 0;
     int kind = kBreakWord;
-    const int to = m_fullWidth && !m_overflow ? m_body.PlacedLineEnd(m_lineStart, kind) : -1;
+    const int to = m_fullWidth ? m_body.RestackPlacedLine(m_lineStart, dy, kind) : -1;
     if (to < 0) {
         m_body.MeasureRestacked(m_lineStart);
         return std::nullopt;
     }
-    const CTextItem* first = m_body.ItemAt(m_lineStart);
-    const int height = first->GetLineHeight();
-    if (m_y + height + m_gap / 2 > m_rect.bottom) return Step::kNextRegion;
-    const int dy = static_cast<int>(std::int64_t(Sat(m_y)) - first->GetLineTop());
+    if (!fits) return Step::kNextRegion;
     // The first line of a paragraph where it already is: so is everything after it.
     if (dy == 0 && m_paraState != 0) return Step::kDone;
-    if (dy != 0)
-        for (int j = m_lineStart; j < to; ++j) m_body.ItemAt(j)->MoveDown(dy);
+    if (m_overflow) m_body.m_overflowPlaced = true;
     m_position = to;
     if (kind != kBreakWord) {
         m_body.m_restackFrom = -1;

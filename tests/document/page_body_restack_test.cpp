@@ -201,3 +201,182 @@ TEST(RestackTest, ParagraphsBelowAnAddedLineAreMovedWithoutBeingMeasuredAgain)
     EXPECT_GT(marked.GetLineTop(), top) << "every line below moves";
     EXPECT_EQ(marked.GetWidth(), 7) << "but is not measured again";
 }
+
+namespace {
+
+// Paper 80 x 20 mm with 4 mm margins above and below: a text area two lines high, so that
+// a few thousand characters fill the 500 pages and the rest goes into the overflow frame.
+constexpr plat::Rect kFlatMargins{10, 4, 10, 4};
+constexpr plat::Size kFlatPaper{80, 20};
+
+// A body that runs past its 500th page: paragraphs of a few lines, some with a character
+// in a larger size (a taller line), some ended by a page break, one with a word wider than
+// the line, one empty, so that lines of every kind go into the overflow frame too; and,
+// when asked, text deleted by another author (hidden) on page 1 and in the overflow.
+class OverflowTwin {
+public:
+    explicit OverflowTwin(bool withHidden = false)
+    {
+        doc.Reset();
+        if (withHidden) {
+            doc.GetAuthors().Append(0, u"");
+            doc.GetAuthors().Append(5, u"甲");
+            doc.GetAuthors().Append(7, u"乙");
+            doc.SetCurAuthorIndex(1);
+        }
+        doc.SetPageSettings(kFlatMargins, kFlatPaper);
+        Body().SetPageGeometry(kFlatMargins.left, kFlatMargins.top, kFlatMargins.right, kFlatMargins.bottom,
+                               kFlatPaper.cx, kFlatPaper.cy);
+        Body().BuildPageRegions();
+        const CCharFormat plain = Body().GetRunningCharFormat();
+        CCharFormat larger(plain);
+        larger.m_size = 420;
+        for (int k = 0; k < 640; ++k) {
+            Append(kChinese.substr(0, 10 + k % 23));
+            if (k % 7 == 3) {
+                Body().SetRunningCharFormat(larger);
+                Append(u"大");
+                Body().SetRunningCharFormat(plain);
+            }
+            if (k % 5 == 1) Append(kLatin);
+            if (k == 200 || k == 560) Append(u"Word " + std::u16string(70, u'w'));
+            Append(k % 13 == 6 ? u"\f" : k == 250 || k == 590 ? u"\r\r" : u"\r");
+        }
+        Body().RelayoutWhole();
+        if (withHidden) {
+            // Across a paragraph end on page 1 and on one far into the overflow.
+            doc.SetCurAuthorIndex(2);
+            for (int at : {ParagraphStart(Body(), 3) - 4, ParagraphStart(Body(), 600) - 6}) {
+                Body().SetSelection(CTextPos(at + 9, Body().GetName()), CTextPos(at, Body().GetName()));
+                Body().DeleteSelection();
+            }
+            Body().RelayoutWhole();
+        }
+    }
+
+    CDocBody& Body() { return *doc.GetBody(); }
+    void Append(const std::u16string& text) { AppendText(Body(), text); }
+
+    CHeadlessWindows window;
+    CQlDoc doc{&window, &window};
+};
+
+bool InOverflow(CDocBody& b, int index)
+{
+    return b.GetItem(index)->GetLineTop() >= b.GetPageFrame(CDocBody::kOverflowFrame).m_rect.top;
+}
+
+// The first paragraph start whose line lies on the page (0-based; the overflow frame is
+// page 500) or below it.
+int FirstParagraphFrom(CDocBody& b, int page)
+{
+    const int top = b.GetPageFrame(page).m_rect.top;
+    for (int i = 0; i < b.GetCount(); ++i)
+        if ((i == 0 || IsParaBreakType(b.GetItem(i - 1)->GetNodeType())) && b.GetItem(i)->GetLineTop() >= top)
+            return i;
+    return b.GetCount() - 1;
+}
+
+// The start of the last line of the page.
+int LastLineOfPage(CDocBody& b, int page)
+{
+    const int bottom = b.GetPageFrame(page).m_rect.bottom;
+    int last = 0;
+    for (int i = 1; i < b.GetCount() && b.GetItem(i)->GetLineTop() < bottom; ++i)
+        if (b.GetItem(i)->GetLineTop() != b.GetItem(i - 1)->GetLineTop()) last = i;
+    return last;
+}
+
+// The end of the paragraph that holds the item.
+int ParagraphEndOf(CDocBody& b, int index)
+{
+    while (index < b.GetCount() - 1 && !IsParaEndType(b.GetItem(index)->GetNodeType())) ++index;
+    return index;
+}
+
+constexpr int kOverflow = CDocBody::kOverflowFrame;
+
+// Joins, splits and keys that wrap or unwrap a line, on page 1, at page ends, across the
+// last page's end and inside the overflow frame.
+const Key kOverflowKeys[] = {
+    {"Backspace joining two paragraphs on page 1", [](CDocBody& b) { BackspaceAt(b, ParagraphStart(b, 2)); }},
+    {"Enter splitting them again", [](CDocBody& b) { TypeAt(b, ParagraphStart(b, 1) + 5, u"\r"); }},
+    {"Enter at a paragraph start", [](CDocBody& b) { TypeAt(b, ParagraphStart(b, 1), u"\r"); }},
+    {"Backspace taking the empty paragraph away", [](CDocBody& b) { BackspaceAt(b, ParagraphStart(b, 2)); }},
+    {"a character that wraps onto a new line",
+     [](CDocBody& b) { TypeAt(b, ParagraphEndOf(b, 0), kChinese.substr(0, 16)); }},
+    {"Backspace bringing the line back",
+     [](CDocBody& b) { BackspaceAt(b, ParagraphEndOf(b, 0), 16); }},
+    {"Enter on the last line of page 2", [](CDocBody& b) { TypeAt(b, LastLineOfPage(b, 1) + 2, u"\r"); }},
+    {"Backspace joining the paragraph at the top of page 4",
+     [](CDocBody& b) { BackspaceAt(b, FirstParagraphFrom(b, 3)); }},
+    {"Enter on the last line of page 500", [](CDocBody& b) { TypeAt(b, LastLineOfPage(b, 499) + 1, u"\r"); }},
+    {"Backspace joining the first paragraph of the overflow",
+     [](CDocBody& b) { BackspaceAt(b, FirstParagraphFrom(b, kOverflow)); }},
+    {"Enter in the overflow", [](CDocBody& b) { TypeAt(b, FirstParagraphFrom(b, kOverflow) + 3, u"\r"); }},
+    {"characters wrapping in the overflow", [](CDocBody& b) {
+         TypeAt(b, ParagraphEndOf(b, FirstParagraphFrom(b, kOverflow)), kChinese);
+     }},
+    {"a page break in the overflow", [](CDocBody& b) {
+         Caret(b, FirstParagraphFrom(b, kOverflow) + 2);
+         b.InsertPageBreak();
+     }},
+    {"Backspace joining two paragraphs on page 1 again", [](CDocBody& b) { BackspaceAt(b, ParagraphStart(b, 3)); }},
+    {"a paragraph of several lines at the very start",
+     [](CDocBody& b) { TypeAt(b, 0, kLatin + kChinese + u"\r"); }},
+};
+
+} // namespace
+
+class RestackOverflowSeries : public testing::TestWithParam<bool> {};
+
+TEST_P(RestackOverflowSeries, PartialLayoutsEqualAWholeLayoutWithTextBeyondTheLastPage)
+{
+    OverflowTwin partial(GetParam());
+    OverflowTwin whole(GetParam());
+    CDocBody& b = partial.Body();
+    ASSERT_EQ(b.GetPageCount(), CDocBody::kMaxPages);
+    ASSERT_TRUE(InOverflow(b, b.GetCount() - 1));
+    ASSERT_GT(b.GetCount() - FirstParagraphFrom(b, kOverflow), 600) << "many lines lie in the overflow";
+    if (GetParam()) {
+        int hidden = 0;
+        for (int i = FirstParagraphFrom(b, kOverflow); i < b.GetCount(); ++i) hidden += b.GetItem(i)->IsDeleted();
+        ASSERT_EQ(hidden, 8) << "hidden text in the overflow (the paragraph end in it went)";
+    }
+    ASSERT_EQ(DiffLayouts(TakeLayoutSnapshot(whole.Body()), TakeLayoutSnapshot(b)), "");
+    for (const Key& key : kOverflowKeys) {
+        SCOPED_TRACE(key.what);
+        key.edit(b);
+        key.edit(whole.Body());
+        whole.Body().RelayoutWhole();
+        EXPECT_EQ(DiffLayouts(TakeLayoutSnapshot(whole.Body()), TakeLayoutSnapshot(b)), "")
+            << "partial layout (right) differs from the whole one (left)";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, RestackOverflowSeries, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WithHiddenDeletions" : "TextOnly");
+                         });
+
+TEST(RestackOverflowTest, TextInTheOverflowIsMovedWithoutBeingMeasuredAgain)
+{
+    OverflowTwin twin;
+    CDocBody& b = twin.Body();
+    // A mark on a character far into the overflow: measuring it again would give it its
+    // width back.
+    const int last = b.GetCount() - 1;
+    const int marked = FirstParagraphFrom(b, kOverflow) + (last - FirstParagraphFrom(b, kOverflow)) / 2;
+    ASSERT_TRUE(InOverflow(b, marked));
+    const int top = b.GetItem(marked)->GetLineTop();
+    b.GetItem(marked)->SetWidth(7);
+    // A paragraph of several lines on page 1 moves everything below down.
+    plat::ClearMessageBoxLog();
+    TypeAt(b, 0, kLatin + kChinese + u"\r");
+    const int now = marked + static_cast<int>((kLatin + kChinese).size()) + 1;
+    EXPECT_GT(b.GetItem(now)->GetLineTop(), top) << "the overflow's lines move";
+    EXPECT_EQ(b.GetItem(now)->GetWidth(), 7) << "but are not measured again";
+    // Lines moved into the overflow still say that text lies beyond the last page.
+    EXPECT_EQ(BoxTexts(), std::vector<plat::String>{u"内容溢出!"});
+    plat::ClearMessageBoxLog();
+}
