@@ -158,7 +158,7 @@ std::optional<std::string> WindowTarget::AskSavePath()
 {
     const std::u16string title = u"保存文档";
     const std::u16string prompt = u"文件名（相对于当前文件夹，或完整路径）：";
-    const std::u16string initial = u"无标题.qln";
+    const std::u16string initial;
     std::u16string path(4096, u'\0');
     std::int32_t length = 0;
     const plat::HRESULT hr = m_control.AskLine(title.data(), static_cast<std::int32_t>(title.size()), prompt.data(),
