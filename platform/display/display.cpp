@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 
@@ -588,8 +589,20 @@ std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    // A Wayland compositor is reached through a socket in XDG_RUNTIME_DIR, unless
+    // WAYLAND_DISPLAY names one by its full path. Without either there is none to reach, and
+    // SDL's attempt would only have libwayland complain on standard error: X alone is tried
+    // (unless the user chose SDL's drivers).
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    const bool waylandReachable =
+        (runtimeDir && runtimeDir[0] == '/') || (waylandDisplay && waylandDisplay[0] == '/');
+    if (!waylandReachable && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!waylandReachable && !std::getenv("DISPLAY"))
+            return refuse("no display server to show the window on (DISPLAY is not set; Xvfb will do)");
         return refuse(std::string("no screen to show the window on: ") + SDL_GetError());
+    }
     // Without a display server SDL falls back to drivers that show nothing (offscreen,
     // dummy); a window nobody can see or close would run for ever.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
