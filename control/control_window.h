@@ -62,6 +62,10 @@ public:
     // Text (UTF-16) another program dropped at a point of the dialog's picture, for the drop
     // target of the window under it; S_FALSE when none took it.
     virtual plat::HRESULT DropText(const char16_t* text, std::int32_t length, std::int32_t x, std::int32_t y) = 0;
+    // Where the dialog stands: its picture's top-left corner from the top-left corner of the
+    // host window's client area (a pop-up at its button, a dialog centred over the window);
+    // S_FALSE when it stands over no host window.
+    virtual plat::HRESULT GetPlacement(std::int32_t* x, std::int32_t* y) = 0;
 
 protected:
     ~IModalDialog() = default;

@@ -214,6 +214,8 @@ struct QuilnModalDialogVtbl {
     QuilnHResult (*Pump)(QuilnModalDialog* self, int32_t* dispatched);
     bool (*IsEnded)(QuilnModalDialog* self);
     QuilnHResult (*GetCaretRect)(QuilnModalDialog* self, QuilnRect* rect);
+    QuilnHResult (*DropText)(QuilnModalDialog* self, const QuilnOleChar* text, int32_t length, int32_t x, int32_t y);
+    QuilnHResult (*GetPlacement)(QuilnModalDialog* self, int32_t* x, int32_t* y);
 };
 
 typedef struct QuilnModalMenu {

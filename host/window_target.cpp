@@ -360,8 +360,13 @@ plat::HRESULT WindowTarget::RunDialog(const char16_t* title, std::int32_t titleL
     if (!picture) return plat::E_FAIL;
     std::string reason;
     const std::string caption = plat::Utf16ToUtf8(plat::StringView(title ? title : u"", std::size_t(titleLength)));
+    // Where the control places it over the host window (a pop-up at its button); else in the
+    // middle of the screen.
+    std::optional<plat::Point> at;
+    std::int32_t x = 0, y = 0;
+    if (dialog.GetPlacement(&x, &y) == plat::S_OK) at = m_display.ScreenPosition() + plat::Point(x, y);
     const std::unique_ptr<plat::Display> screen =
-        plat::Display::Open(caption, plat::Size(picture->Width(), picture->Height()), &reason);
+        plat::Display::Open(caption, plat::Size(picture->Width(), picture->Height()), &reason, at);
     if (!screen) {
         std::fprintf(stderr, "quiln-host: the dialog could not be shown: %s\n", reason.c_str());
         return plat::E_FAIL;

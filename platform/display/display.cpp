@@ -201,6 +201,12 @@ public:
         SDL_GetWindowSize(m_window, &w, &h);
         return Size(w, h);
     }
+    Point ScreenPosition() const override
+    {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(m_window, &x, &y);
+        return Point(x, y);
+    }
 
     bool Show(const Bitmap& picture) override;
     std::vector<DisplayEvent> WaitEvents(int timeoutMs) override;
@@ -577,7 +583,8 @@ int Display::PixelsPerInch()
     return dpi;
 }
 
-std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize, std::string* error)
+std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize, std::string* error,
+                                       std::optional<Point> at)
 {
     auto refuse = [error](const std::string& why) -> std::unique_ptr<Display> {
         if (error) *error = why;
@@ -611,7 +618,8 @@ std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize
         return refuse("no display server to show the window on (DISPLAY is not set; Xvfb will do)");
     }
     if (driver == "x11") PassOverVanishedX11Windows();
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientSize.cx,
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), at ? at->x : SDL_WINDOWPOS_CENTERED,
+                                          at ? at->y : SDL_WINDOWPOS_CENTERED, clientSize.cx,
                                           clientSize.cy, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window) {
         const std::string why = std::string("the window could not be made: ") + SDL_GetError();

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The drop-downs of the format bar and the symbols button of the insert bar in the real
 # window, run under tests/support/with_xvfb.sh with real X input (xdotool): the text colour
-# drop-down opens the colour picker in a window of its own and the alignment drop-down its
-# menu over the window; each stays open, and a choice made with the mouse takes effect; the
-# Ω button opens the symbols palette, whose symbol is inserted. Screenshots find what shows;
+# drop-down opens the colour picker in a window of its own at its place over the main
+# window and the alignment drop-down its menu over the window; each stays open, and a choice
+# made with the mouse takes effect; the Ω button opens the symbols palette above the insert
+# bar, whose symbol is inserted. Screenshots find what shows;
 # the saved file, read back by a headless run, shows what took effect.
 #
 #   with_xvfb.sh display_window_popups_test.sh QUILN_HOST LIBQUILN
@@ -65,6 +66,15 @@ colorref_at() {
   convert shot.png -crop "1x1+$2+$3" -format '%[fx:int(255*r)+256*int(255*g)+65536*int(255*b)]' info:
 }
 
+# A popup's place from the main window's: "X Y WIDTH HEIGHT".
+placement() {
+  local mx my
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  mx=$X my=$Y
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$((X - mx)) $((Y - my)) $WIDTH $HEIGHT"
+}
+
 # The format bar's buttons in a window of this width: the text colour's drop-down arrow,
 # the alignment's drop-down arrow; the insert bar's Ω at the bottom.
 timeout 300 "$host" window --size 1250x700 doc.qln >out.txt 2>err.txt &
@@ -80,6 +90,9 @@ xdotool mousemove --window "$main" 603 11 click 1
 picker=$(find_untitled_window)
 sleep 1
 xwininfo -id "$picker" >/dev/null 2>&1 || fail "the colour picker closed by itself"
+# It opens under the format bar at the window's left edge, not in the middle of the screen.
+read -r px py _ _ <<<"$(placement "$picker")"
+(( px >= 0 && px < 20 && py > 15 && py < 60 )) || fail "the colour picker opened at $px,$py of the window"
 cell_x=59 cell_y=46
 chosen=$(colorref_at "$picker" $cell_x $cell_y)
 [[ $chosen != 0 && $chosen != 16777215 ]] || fail "no colour under the picker's cell ($chosen)"
@@ -113,6 +126,9 @@ xdotool mousemove --window "$main" 484 688 click 1
 palette=$(find_untitled_window)
 sleep 1
 xwininfo -id "$palette" >/dev/null 2>&1 || fail "the symbols palette closed by itself"
+# It opens just above the insert bar.
+read -r px py _ ph <<<"$(placement "$palette")"
+(( py + ph <= 680 && py + ph > 600 )) || fail "the symbols palette opened at $px,$py of the window, not above Ω"
 xdotool mousemove --window "$palette" 208 66 click 1
 wait_gone "$palette"
 save
