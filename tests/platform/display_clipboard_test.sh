@@ -2,7 +2,8 @@
 # The desktop's clipboard and the editor in a real window, run under
 # tests/support/with_xvfb.sh, with xclip as the other program. Out: text copied in the window
 # is offered as UTF-8 text and as RTF, and a copied picture as a PNG. In: text, RTF alone, a
-# PNG alone and a JPEG alone paste (the pictures as image objects); and after the editor
+# PNG alone (one larger than a request, which comes in pieces) and a JPEG alone paste (the
+# pictures as image objects); and after the editor
 # pasted text from the desktop, a picture put there alone is what the next paste brings, not
 # the text that was there before.
 #
@@ -27,6 +28,8 @@ export QUILN_REGISTRY_DIR=$work/registry XDG_CONFIG_HOME=$work/config
 "$host" register "$library" >/dev/null
 convert -size 40x30 xc:red "$work/red.png"
 convert -size 36x24 xc:blue "$work/blue.jpg"
+# Larger than one request carries: xclip hands it over piece by piece.
+convert -size 1000x800 xc: +noise Random "$work/noise.png"
 
 # Starts the editor on a script in a folder of its own and keeps it running.
 start_editor() {
@@ -104,6 +107,8 @@ printf '%s' '{\rtf1\ansi {\b RTF from xclip}\par}' >"$work/in.rtf"
 paste_in rtf text/rtf "$work/in.rtf" "RTF from xclip" 0
 paste_in png image/png "$work/red.png" "" 1
 paste_in jpeg image/jpeg "$work/blue.jpg" "" 1
+(( $(stat -c %s "$work/noise.png") > 2000000 )) || fail "the large picture is too small to need pieces"
+paste_in large-png image/png "$work/noise.png" "" 1
 
 # No stale text: the editor pastes text xclip put there, then xclip puts a picture alone,
 # and the next paste brings the picture, not the text again.
