@@ -125,6 +125,18 @@ TEST(PublicHeader, AnEmbeddedObjectAndABagAnswerThroughTheHostsDeclarations)
     ASSERT_EQ(embedded->GetExtent(&extent), QUILN_S_OK);
     EXPECT_EQ(extent.cx, 10583);
     EXPECT_EQ(extent.cy, 5292);
+    // The same slots through the C table.
+    auto* c = reinterpret_cast<QuilnEmbeddedObject*>(embedded);
+    EXPECT_EQ(c->lpVtbl->DoVerb(c, QUILN_VERB_PROPERTIES), QUILN_E_NOTIMPL);
+    const QuilnSize other{3, 4};
+    EXPECT_EQ(c->lpVtbl->SetExtent(c, &other), QUILN_S_OK);
+    QuilnSize got{};
+    EXPECT_EQ(c->lpVtbl->GetExtent(c, &got), QUILN_S_OK);
+    EXPECT_EQ(got.cx, 3);
+    EXPECT_EQ(got.cy, 4);
+    std::uint32_t cStatus = 0;
+    EXPECT_EQ(c->lpVtbl->GetMiscStatus(c, &cStatus), QUILN_S_OK);
+    EXPECT_EQ(cStatus, 0x30191u);
     EXPECT_EQ(embedded->SetExtent(quiln::Size{7, 9}), QUILN_S_OK);
     std::uint32_t status = 0;
     EXPECT_EQ(embedded->GetMiscStatus(&status), QUILN_S_OK);
