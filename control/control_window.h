@@ -6,18 +6,33 @@
 #pragma once
 #include <cstdint>
 
+#include "control/quiln_c.h"
 #include "platform/base/geometry.h"
 #include "platform/com/unknown.h"
 
-// The desktop's clipboard as a host that shows the control on a screen reaches it. Only
-// Unicode text crosses, as plain data.
+// The desktop's clipboard as a host that shows the control on a screen reaches it. Data
+// crosses as plain bytes under types named in ASCII: MIME types (text as UTF-8 under
+// "text/plain;charset=utf-8", "text/rtf", "image/png", "image/jpeg") and the names of the
+// control's own formats.
+using DesktopClipboardItem = QuilnDesktopClipboardItem;
+
+// Receives what the desktop's clipboard holds, one type at a time.
+class IDesktopClipboardSink {
+public:
+    virtual void Add(const char* type, const std::uint8_t* bytes, std::int32_t size) = 0;
+
+protected:
+    ~IDesktopClipboardSink() = default;
+};
+
 class IDesktopClipboard {
 public:
-    // Offers the text (UTF-16, `length` code units) to other programs.
-    virtual void PutText(const char16_t* text, std::int32_t length) = 0;
-    // Copies up to `capacity` code units of the text the desktop's clipboard holds into the
-    // buffer and returns the text's whole length; -1 when it holds no text.
-    virtual std::int32_t GetText(char16_t* buffer, std::int32_t capacity) = 0;
+    // Offers the items to other programs, in place of what the desktop's clipboard held.
+    virtual void Put(const DesktopClipboardItem* items, std::int32_t count) = 0;
+    // When another program took the desktop's clipboard since the last Put or TakeChanged,
+    // hands what it holds under the wanted types to the sink, in the order wanted, and
+    // returns true; false when it is still as the control left it.
+    virtual bool TakeChanged(const char* const* wanted, std::int32_t count, IDesktopClipboardSink& sink) = 0;
 
 protected:
     ~IDesktopClipboard() = default;
@@ -47,6 +62,10 @@ public:
     // Text (UTF-16) another program dropped at a point of the dialog's picture, for the drop
     // target of the window under it; S_FALSE when none took it.
     virtual plat::HRESULT DropText(const char16_t* text, std::int32_t length, std::int32_t x, std::int32_t y) = 0;
+    // Where the dialog stands: its picture's top-left corner from the top-left corner of the
+    // host window's client area (a pop-up at its button, a dialog centred over the window);
+    // S_FALSE when it stands over no host window.
+    virtual plat::HRESULT GetPlacement(std::int32_t* x, std::int32_t* y) = 0;
 
 protected:
     ~IModalDialog() = default;
@@ -212,7 +231,7 @@ public:
     virtual plat::HRESULT GetCursorId(std::int32_t* id) = 0;
 
     // ---- the desktop's clipboard ----
-    // From now on Unicode text goes between the control's clipboard and the desktop's
+    // From now on the control's clipboard is exchanged with the desktop's
     // through `clipboard` (not owned; it must outlive the connection); null disconnects,
     // and so does DestroyInHost.
     virtual plat::HRESULT ConnectDesktopClipboard(IDesktopClipboard* clipboard) = 0;
@@ -241,4 +260,11 @@ public:
     // the buffer and sets *length to the text's whole length. S_FALSE (and *length 0) when
     // nothing is selected; E_UNEXPECTED when there is no frame.
     virtual plat::HRESULT GetSelectedText(char16_t* buffer, std::int32_t capacity, std::int32_t* length) = 0;
+    // Asks the user for one line of text in a dialog of the control's, which opens as its
+    // other dialogs do (a queued answer takes it, else the modal site shows it): the prompt
+    // over an edit box holding `initial`, with OK and Cancel. S_OK with the text typed (up to
+    // capacity code units copied, *length its whole length), S_FALSE when cancelled.
+    virtual plat::HRESULT AskLine(const char16_t* title, std::int32_t titleLength, const char16_t* prompt,
+                                  std::int32_t promptLength, const char16_t* initial, std::int32_t initialLength,
+                                  char16_t* buffer, std::int32_t capacity, std::int32_t* length) = 0;
 };

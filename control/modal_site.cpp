@@ -72,6 +72,20 @@ public:
         return plat::S_OK;
     }
 
+    plat::HRESULT GetPlacement(std::int32_t* x, std::int32_t* y) override
+    {
+        if (!x || !y) return plat::E_POINTER;
+        *x = *y = 0;
+        plat::Window* owner = m_dialog.GetOwner() ? m_dialog.GetOwner() : m_dialog.GetParent();
+        plat::Window* host = owner ? owner->GetTopLevel() : nullptr;
+        if (!host) return plat::S_FALSE;
+        const plat::Rect window = m_dialog.GetWindowRect();
+        const plat::Point at = plat::Point(window.left, window.top) - host->ClientToScreen(plat::Point{0, 0});
+        *x = at.x;
+        *y = at.y;
+        return plat::S_OK;
+    }
+
 private:
     // Where the client area starts in the dialog's picture, which holds its frame too.
     plat::Point ClientOffset() const

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "control/media_editors.h"
 #include "control/quiln_app.h"
@@ -20,6 +22,12 @@
 #include "editor/password_dialogs.h"
 #include "editor/ql_canvas.h"
 #include "editor/ql_main.h"
+#include "platform/ui/data_exchange.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/dialog_template.h"
+#include "platform/ui/button.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/message_box.h"
 #include "editor/ql_view.h"
 #include "objects/object_prop_dlg.h"
 #include "platform/gfx/bitmap.h"
@@ -65,25 +73,28 @@ CQuilnCtrl::CQuilnCtrl() : m_unansweredBefore(plat::UnansweredModalCount()) {}
 class CQuilnCtrl::DesktopClipboard final : public plat::DesktopClipboard {
 public:
     explicit DesktopClipboard(IDesktopClipboard& host) : m_host(host) {}
-    void Export(plat::StringView text) override
+    void Export(const std::vector<plat::DesktopData>& data) override
     {
-        m_host.PutText(text.data(), static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX)));
+        std::vector<DesktopClipboardItem> items;
+        for (const plat::DesktopData& d : data)
+            if (d.bytes.size() <= INT32_MAX)
+                items.push_back({d.type.c_str(), d.bytes.data(), static_cast<std::int32_t>(d.bytes.size())});
+        m_host.Put(items.data(), static_cast<std::int32_t>(items.size()));
     }
-    std::optional<plat::String> Import() override
+    std::optional<std::vector<plat::DesktopData>> TakeChanged(const std::vector<std::string>& wanted) override
     {
-        // The text may change between asking its length and taking it: a few tries.
-        std::int32_t length = m_host.GetText(nullptr, 0);
-        for (int attempt = 0; attempt < 3 && length >= 0; ++attempt) {
-            plat::String text(static_cast<std::size_t>(length), u'\0');
-            const std::int32_t now = m_host.GetText(text.data(), length);
-            if (now < 0) return std::nullopt;
-            if (now <= length) {
-                text.resize(static_cast<std::size_t>(now));
-                return text;
+        struct Sink final : IDesktopClipboardSink {
+            void Add(const char* type, const std::uint8_t* bytes, std::int32_t size) override
+            {
+                if (!type || size < 0 || (size > 0 && !bytes)) return;
+                taken.push_back({type, std::vector<std::uint8_t>(bytes, bytes + size)});
             }
-            length = now;
-        }
-        return std::nullopt;
+            std::vector<plat::DesktopData> taken;
+        } sink;
+        std::vector<const char*> types;
+        for (const std::string& type : wanted) types.push_back(type.c_str());
+        if (!m_host.TakeChanged(types.data(), static_cast<std::int32_t>(types.size()), sink)) return std::nullopt;
+        return std::move(sink.taken);
     }
 
 private:
@@ -434,6 +445,65 @@ plat::HRESULT CQuilnCtrl::GetSelectedText(char16_t* buffer, std::int32_t capacit
     if (text.empty() || text.size() > INT32_MAX) return plat::S_FALSE;
     *length = static_cast<std::int32_t>(text.size());
     if (buffer && capacity > 0) std::copy_n(text.data(), std::min(*length, capacity), buffer);
+    return plat::S_OK;
+}
+
+namespace {
+
+// One line of text asked for: a prompt over an edit box, OK and Cancel.
+class CAskLineDlg : public plat::Dialog {
+public:
+    static constexpr int kIdcLine = 1000;
+    CAskLineDlg(plat::StringView title, plat::StringView prompt, plat::Window* parent)
+        : plat::Dialog(Template(title, prompt), parent)
+    {
+    }
+    plat::String m_line;
+
+protected:
+    void DoDataExchange(plat::DataExchange& dx) override { plat::DdxText(dx, kIdcLine, m_line); }
+
+private:
+    static plat::DialogTemplate Template(plat::StringView title, plat::StringView prompt)
+    {
+        constexpr unsigned kTab = plat::kWsTabStop;
+        return plat::DialogTemplate{
+            0,
+            plat::String(title),
+            plat::Size(240, 62),
+            u"宋体",
+            9,
+            {
+                plat::TemplateLabel(prompt, 8, 8, 224),
+                plat::TemplateItem(plat::kEditClass, kIdcLine, u"", 8, 20, 224, 14, plat::kEsAutoHScroll | kTab),
+                plat::TemplateItem(plat::kButtonClass, plat::kIdOk, u"确定", 128, 42, 50, 14,
+                                   plat::kBsDefPushButton | kTab),
+                plat::TemplateItem(plat::kButtonClass, plat::kIdCancel, u"取消", 182, 42, 50, 14,
+                                   plat::kBsPushButton | kTab),
+            }};
+    }
+};
+
+plat::String TextOf(const char16_t* text, std::int32_t length)
+{
+    return text && length > 0 ? plat::String(text, static_cast<std::size_t>(length)) : plat::String();
+}
+
+} // namespace
+
+plat::HRESULT CQuilnCtrl::AskLine(const char16_t* title, std::int32_t titleLength, const char16_t* prompt,
+                                  std::int32_t promptLength, const char16_t* initial, std::int32_t initialLength,
+                                  char16_t* buffer, std::int32_t capacity, std::int32_t* length)
+{
+    if (!length) return plat::E_POINTER;
+    *length = 0;
+    if (!m_host || !m_host->IsCreated()) return plat::E_UNEXPECTED;
+    CAskLineDlg dialog(TextOf(title, titleLength), TextOf(prompt, promptLength), m_host.get());
+    dialog.m_line = TextOf(initial, initialLength);
+    if (dialog.DoModal() != plat::kIdOk) return plat::S_FALSE;
+    if (dialog.m_line.size() > INT32_MAX) return plat::E_OUTOFMEMORY;
+    *length = static_cast<std::int32_t>(dialog.m_line.size());
+    if (buffer && capacity > 0) std::copy_n(dialog.m_line.data(), std::min(*length, capacity), buffer);
     return plat::S_OK;
 }
 

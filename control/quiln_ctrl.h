@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "control/control_window.h"
+#include "control/dispatch_c.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/embedded_object.h"
 #include "platform/com/property_bag.h"
@@ -25,7 +26,7 @@ class Dc;
 }
 
 class CQuilnCtrl : public plat::DispatchObject<CQuilnCtrl, IControlWindow, plat::EmbeddedObject,
-                                               plat::PersistPropertyBag>,
+                                               plat::PersistPropertyBag, IDispatchC>,
                    public plat::Window {
 public:
     // OLEMISC_SETCLIENTSITEFIRST | SIMPLEFRAME | ACTIVATEWHENVISIBLE | INSIDEOUT |
@@ -106,9 +107,23 @@ public:
     plat::HRESULT GetCaretRect(plat::Rect* rect) override;
     plat::HRESULT GetCursorId(std::int32_t* id) override;
     plat::HRESULT ConnectDesktopClipboard(IDesktopClipboard* clipboard) override;
+
+    // ---- IDispatchC: the members for C hosts ----
+    plat::HRESULT NamesToIdsC(const QuilnBstr* names, std::uint32_t count, std::int32_t* ids) override
+    {
+        return NamesToIds(*this, names, count, ids);
+    }
+    plat::HRESULT InvokeC(std::int32_t id, std::uint32_t flags, const QuilnVariant* args, std::uint32_t count,
+                          QuilnVariant* result) override
+    {
+        return InvokeWithCValues(*this, id, flags, args, count, result);
+    }
     plat::HRESULT AnswerNextModalSteps(std::int32_t answer, const ModalAnswerStep* steps, std::int32_t count,
                                        std::int32_t tag) override;
     plat::HRESULT GetSelectedText(char16_t* buffer, std::int32_t capacity, std::int32_t* length) override;
+    plat::HRESULT AskLine(const char16_t* title, std::int32_t titleLength, const char16_t* prompt,
+                          std::int32_t promptLength, const char16_t* initial, std::int32_t initialLength,
+                          char16_t* buffer, std::int32_t capacity, std::int32_t* length) override;
     plat::HRESULT TakeFailedModalStep(std::int32_t* tag, std::int32_t* step, std::int32_t* controlId,
                                       std::int32_t* failure) override;
 

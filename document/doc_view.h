@@ -29,6 +29,10 @@ constexpr char16_t kRtfClipboardFormat[] = u"Rich Text Format";
 // A bitmap from another program: a device-independent bitmap (information header, colour
 // table, rows), pasted as a picture.
 constexpr char16_t kBitmapClipboardFormat[] = u"CF_BITMAP";
+// Pictures exchanged with other programs as the bytes of a PNG or JPEG file: pasted as
+// pictures, and a copy of objects leaves a PNG picture of them.
+constexpr char16_t kPngClipboardFormat[] = u"PNG";
+constexpr char16_t kJpegClipboardFormat[] = u"JFIF";
 
 class CDocView {
 public:

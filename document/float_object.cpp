@@ -309,20 +309,24 @@ std::unique_ptr<plat::Bitmap> CFloatObject::RenderBitmap(int width, int height, 
 {
     plat::Dc desktop;
     plat::MemoryDc mem(&desktop);
-    const plat::Rect box = GetBounds();
-    const plat::Rect px = TwipsToPixelsRect(desktop, 1.0, box.left, box.top, box.right, box.bottom);
     std::unique_ptr<plat::Bitmap> bitmap = plat::Bitmap::Create(width, height);
     if (!bitmap) return nullptr;
-    AwaitContent(ContentWait::kFinish);
     plat::Bitmap* old = mem.Select(bitmap.get());
     bitmap->Fill(kWhite);
-    {
-        CRenderContext rc(m_doc, mem);
-        Draw(mem, 1.0, -px.left, -px.top, pass, rc);
-        rc.Restore(mem);
-    }
+    DrawAt(mem, plat::Point(0, 0), pass);
     mem.Select(old);
     return bitmap;
+}
+
+void CFloatObject::DrawAt(plat::Dc& dc, plat::Point origin, int pass)
+{
+    const plat::Dc desktop;
+    const plat::Rect box = GetBounds();
+    const plat::Rect px = TwipsToPixelsRect(desktop, 1.0, box.left, box.top, box.right, box.bottom);
+    AwaitContent(ContentWait::kFinish);
+    CRenderContext rc(m_doc, dc);
+    Draw(dc, 1.0, origin.x - px.left, origin.y - px.top, pass, rc);
+    rc.Restore(dc);
 }
 
 bool CFloatObject::ExportFile(const plat::String& path)

@@ -257,6 +257,8 @@ public:
     // at the bitmap's origin, with the pass given to Draw; null when the size is refused.
     // Its content is waited for first (AwaitContent): what is rendered is exported.
     std::unique_ptr<plat::Bitmap> RenderBitmap(int width, int height, int pass);
+    // The same drawn into a DC at zoom 1.0, the box's top-left corner at the pixel given.
+    void DrawAt(plat::Dc& dc, plat::Point origin, int pass);
 
     const plat::String& GetCaption() const { return m_caption; }
     // The caption frame follows at the next RecalcLayout.

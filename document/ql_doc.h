@@ -539,7 +539,15 @@ public:
     // selection accepts text, blocks of objects and bitmaps always, a cell block onto a
     // selected table; false for any other kind.
     bool CanPasteFormat(int kind) const;
-    enum CPasteKind : int { kPasteText = 1, kPasteBlock = 2, kPasteUnit = 4, kPasteUnicodeText = 5, kPasteBitmap = 6 };
+    enum CPasteKind : int {
+        kPasteText = 1,
+        kPasteBlock = 2,
+        kPasteUnit = 4,
+        kPasteUnicodeText = 5,
+        kPasteBitmap = 6,
+        kPastePng = 7,
+        kPasteJpeg = 8,
+    };
 
     // ---- deleting, selecting, finding (ql_doc_edit.cpp) ----
     void EditDelete();
@@ -683,6 +691,12 @@ private:
     bool PasteCellBlock(const std::vector<std::uint8_t>& block);
     // A device-independent bitmap inserted as a new picture through a scratch JPEG file.
     bool PasteBitmap(const std::vector<std::uint8_t>& dib);
+    // A PNG or JPEG file's bytes from the clipboard, inserted as a picture through a scratch
+    // file with the extension given.
+    bool PastePictureFile(const std::vector<std::uint8_t>& bytes, const char16_t* extension);
+    // A PNG picture of the selected objects, stacked as the RTF of a copy stacks them;
+    // nothing when it cannot be made.
+    std::optional<std::vector<std::uint8_t>> RenderCopyPng();
     // RTF is the paste command's choice after PAGE.
     bool PrefersRtf() const;
     // The RTF of the copy (the body's selection, or the selected objects as shapes),

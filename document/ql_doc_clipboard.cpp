@@ -8,7 +8,9 @@
 // reference pane). Blocks on the clipboard may come from any program, so each is read
 // whole and checked as a file is before the document changes: a bad block is refused
 // without an undo step.
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -30,6 +32,7 @@
 #include "platform/file/file.h"
 #include "platform/file/text_mode_stream.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/dc.h"
 #include "platform/ui/clipboard.h"
 #include "resources/res_bitmaps.h"
 
@@ -41,6 +44,8 @@ using Bytes = std::vector<std::uint8_t>;
 // cells; any other kind copies the focus text.
 constexpr int kCopyObject = 2;
 constexpr int kCopyCells = 4;
+// What a copy's picture of objects shows where no object draws.
+constexpr plat::ColorRef kPictureBackground = 0xFFFFFF;
 
 // The frame's wait cursor for the life of a block's writing or reading.
 class CWaitCursor {
@@ -129,6 +134,8 @@ bool CQlDoc::EditCopy()
         bool taken = view.SetClipboardData(kBlockClipboardFormat, mem.Detach());
         if (std::optional<Bytes> rtf = RenderCopyRtf(true))
             taken = view.SetClipboardData(kRtfClipboardFormat, std::move(*rtf)) && taken;
+        if (std::optional<Bytes> png = RenderCopyPng())
+            taken = view.SetClipboardData(kPngClipboardFormat, std::move(*png)) && taken;
         return taken;
     }
 
@@ -185,6 +192,38 @@ std::optional<std::vector<std::uint8_t>> CQlDoc::RenderCopyRtf(bool objects)
     }
     plat::File::Remove(path);
     return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> CQlDoc::RenderCopyPng()
+{
+    // The objects as they stand on the page, in one picture just large enough for them.
+    const plat::Dc desktop;
+    std::vector<std::pair<CFloatObject*, plat::Rect>> objects;
+    plat::Rect all;
+    for (int k = 0; k < m_body->GetSelectedCount(); ++k) {
+        CFloatObject* object = m_body->GetSelectedObject(k);
+        const plat::Rect box = object->GetBounds();
+        const plat::Rect px = ::TwipsToPixelsRect(desktop, 1.0, box.left, box.top, box.right, box.bottom);
+        all = objects.empty() ? px : plat::Rect(std::min(all.left, px.left), std::min(all.top, px.top),
+                                                std::max(all.right, px.right), std::max(all.bottom, px.bottom));
+        objects.emplace_back(object, px);
+    }
+    const std::int64_t width = std::int64_t(all.right) - all.left + 1;
+    const std::int64_t height = std::int64_t(all.bottom) - all.top + 1;
+    if (objects.empty() || width > plat::Bitmap::kMaxSide || height > plat::Bitmap::kMaxSide) return std::nullopt;
+    std::unique_ptr<plat::Bitmap> bitmap = plat::Bitmap::Create(static_cast<int>(width), static_cast<int>(height));
+    if (!bitmap) return std::nullopt;
+    bitmap->Fill(kPictureBackground);
+    {
+        plat::Dc screen;
+        plat::MemoryDc mem(&screen);
+        plat::Bitmap* old = mem.Select(bitmap.get());
+        for (const auto& [object, px] : objects) object->DrawAt(mem, plat::Point(px.left - all.left, px.top - all.top), 3);
+        mem.Select(old);
+    }
+    Bytes png = bitmap->EncodePng();
+    if (png.empty()) return std::nullopt;
+    return png;
 }
 
 bool CQlDoc::EditCut()
@@ -245,6 +284,8 @@ bool CQlDoc::PasteFormat(int kind)
                                     : kind == kPasteUnit        ? kUnitClipboardFormat
                                     : kind == kPasteUnicodeText ? kUnicodeTextClipboardFormat
                                     : kind == kPasteBitmap      ? kBitmapClipboardFormat
+                                    : kind == kPastePng         ? kPngClipboardFormat
+                                    : kind == kPasteJpeg        ? kJpegClipboardFormat
                                                                 : plat::StringView();
     if (format.empty()) return false;
     std::optional<Bytes> data;
@@ -265,6 +306,10 @@ bool CQlDoc::PasteFormat(int kind)
         return PasteCellBlock(*data);
     case kPasteBitmap:
         return PasteBitmap(*data);
+    case kPastePng:
+        return PastePictureFile(*data, u"png");
+    case kPasteJpeg:
+        return PastePictureFile(*data, u"jpg");
     default: {
         CWaitCursor wait(m_frame);
         return InsertString(plat::UnicodeTextFromBytes(*data));
@@ -321,6 +366,26 @@ bool CQlDoc::PasteBitmap(const std::vector<std::uint8_t>& dib)
     return inserted;
 }
 
+bool CQlDoc::PastePictureFile(const std::vector<std::uint8_t>& bytes, const char16_t* extension)
+{
+    // The picture's store keeps its own copy of the file, which goes again at once; the
+    // image object's reader checks the bytes as it checks any file's.
+    static std::atomic<int> serial{0};
+    const plat::String path = plat::TempDir() + plat::Format(u"pictureCopy-%d.", serial++) + extension;
+    bool inserted = false;
+    try {
+        plat::File file(path, plat::File::kWrite | plat::File::kCreate);
+        file.Write(bytes.data(), bytes.size());
+        file.Close();
+        CWaitCursor wait(m_frame);
+        inserted = InsertImage(path, plat::String(), 0, 0, 0, 0) != 0;
+    } catch (const plat::FileException&) {
+        inserted = false;
+    }
+    plat::File::Remove(path);
+    return inserted;
+}
+
 bool CQlDoc::PasteCellBlock(const std::vector<std::uint8_t>& block)
 {
     std::int32_t reference = 0;
@@ -359,6 +424,8 @@ int CQlDoc::GetClipboardPasteKind() const
         {kTextClipboardFormat, kPasteText},
         {kBlockClipboardFormat, kPasteBlock},
         {kUnitClipboardFormat, kPasteUnit},
+        {kPngClipboardFormat, kPastePng},
+        {kJpegClipboardFormat, kPasteJpeg},
         {kUnicodeTextClipboardFormat, kPasteUnicodeText},
         {kBitmapClipboardFormat, kPasteBitmap},
     };
@@ -420,6 +487,8 @@ bool CQlDoc::CanPasteFormat(int kind) const
         return SelectionAcceptsText();
     case kPasteBlock:
     case kPasteBitmap:
+    case kPastePng:
+    case kPasteJpeg:
         return true;
     case kPasteUnit:
         return m_body && m_body->GetSelectedCount() > 0 &&

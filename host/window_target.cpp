@@ -29,18 +29,28 @@ constexpr int kMaxPumpRounds = 64;
 
 } // namespace
 
-void WindowTarget::ClipboardBridge::PutText(const char16_t* text, std::int32_t length)
+void WindowTarget::ClipboardBridge::Put(const DesktopClipboardItem* items, std::int32_t count)
 {
-    m_display.GetDesktopClipboard().Export(plat::StringView(text, static_cast<std::size_t>(std::max(length, 0))));
+    std::vector<plat::DesktopData> data;
+    for (std::int32_t i = 0; items && i < count; ++i) {
+        const DesktopClipboardItem& item = items[i];
+        if (!item.type || item.size < 0 || (item.size > 0 && !item.bytes)) continue;
+        data.push_back({item.type, std::vector<std::uint8_t>(item.bytes, item.bytes + item.size)});
+    }
+    m_display.GetDesktopClipboard().Export(data);
 }
 
-std::int32_t WindowTarget::ClipboardBridge::GetText(char16_t* buffer, std::int32_t capacity)
+bool WindowTarget::ClipboardBridge::TakeChanged(const char* const* wanted, std::int32_t count,
+                                                IDesktopClipboardSink& sink)
 {
-    const std::optional<plat::String> text = m_display.GetDesktopClipboard().Import();
-    if (!text || text->size() > INT32_MAX) return -1;
-    const auto length = static_cast<std::int32_t>(text->size());
-    if (buffer && capacity > 0) std::copy_n(text->data(), std::min(length, capacity), buffer);
-    return length;
+    std::vector<std::string> types;
+    for (std::int32_t i = 0; wanted && i < count; ++i)
+        if (wanted[i]) types.emplace_back(wanted[i]);
+    const std::optional<std::vector<plat::DesktopData>> taken = m_display.GetDesktopClipboard().TakeChanged(types);
+    if (!taken) return false;
+    for (const plat::DesktopData& d : *taken)
+        if (d.bytes.size() <= INT32_MAX) sink.Add(d.type.c_str(), d.bytes.data(), static_cast<std::int32_t>(d.bytes.size()));
+    return true;
 }
 
 plat::HRESULT WindowTarget::Open(int width, int height)
@@ -144,20 +154,31 @@ bool WindowTarget::IsModified()
            modified.Type() == plat::VarType::kBool && modified.AsBool();
 }
 
+std::optional<std::string> WindowTarget::AskSavePath()
+{
+    const std::u16string title = u"保存文档";
+    const std::u16string prompt = u"文件名（相对于当前文件夹，或完整路径）：";
+    const std::u16string initial;
+    std::u16string path(4096, u'\0');
+    std::int32_t length = 0;
+    const plat::HRESULT hr = m_control.AskLine(title.data(), static_cast<std::int32_t>(title.size()), prompt.data(),
+                                               static_cast<std::int32_t>(prompt.size()), initial.data(),
+                                               static_cast<std::int32_t>(initial.size()), path.data(),
+                                               static_cast<std::int32_t>(path.size()), &length);
+    ShowPicture();
+    if (hr != plat::S_OK || length <= 0 || length > static_cast<std::int32_t>(path.size())) return std::nullopt;
+    path.resize(static_cast<std::size_t>(length));
+    return plat::Utf16ToUtf8(path);
+}
+
 bool WindowTarget::Save()
 {
-    // A window started without a file has nowhere to save yet.
+    const bool asked = m_path.empty();
+    // A window started without a file asks where to save first; cancelled, nothing is saved.
     if (m_path.empty()) {
-        plat::ScreenMessageBox box;
-        box.caption = u"Quiln";
-        box.text = u"该文档还没有文件名，无法保存。";
-        box.icon = plat::ScreenMessageBox::Icon::kWarning;
-        box.buttons = {{plat::kIdOk, plat::MessageBoxButtonText(plat::kIdOk)}};
-        box.defaultButton = box.escapeButton = plat::kIdOk;
-        std::string reason;
-        if (!m_display.ShowMessageBox(box, &reason)) std::fprintf(stderr, "quiln-host: %s\n", reason.c_str());
-        ShowPicture();
-        return false;
+        const std::optional<std::string> chosen = AskSavePath();
+        if (!chosen) return false;
+        m_path = *chosen;
     }
     ScriptArg file;
     file.kind = ScriptArg::Kind::kString;
@@ -175,6 +196,7 @@ bool WindowTarget::Save()
         std::string reason;
         if (!m_display.ShowMessageBox(box, &reason)) std::fprintf(stderr, "quiln-host: %s\n", reason.c_str());
         std::fprintf(stderr, "quiln-host: the document could not be saved to %s\n", m_path.c_str());
+        if (asked) m_path.clear(); // the next save asks again
     }
     ShowPicture();
     UpdateTitle();
@@ -338,8 +360,13 @@ plat::HRESULT WindowTarget::RunDialog(const char16_t* title, std::int32_t titleL
     if (!picture) return plat::E_FAIL;
     std::string reason;
     const std::string caption = plat::Utf16ToUtf8(plat::StringView(title ? title : u"", std::size_t(titleLength)));
+    // Where the control places it over the host window (a pop-up at its button); else in the
+    // middle of the screen.
+    std::optional<plat::Point> at;
+    std::int32_t x = 0, y = 0;
+    if (dialog.GetPlacement(&x, &y) == plat::S_OK) at = m_display.ScreenPosition() + plat::Point(x, y);
     const std::unique_ptr<plat::Display> screen =
-        plat::Display::Open(caption, plat::Size(picture->Width(), picture->Height()), &reason);
+        plat::Display::Open(caption, plat::Size(picture->Width(), picture->Height()), &reason, at);
     if (!screen) {
         std::fprintf(stderr, "quiln-host: the dialog could not be shown: %s\n", reason.c_str());
         return plat::E_FAIL;

@@ -72,8 +72,11 @@ private:
 
     // ---- the document's file ----
     bool IsModified();
-    // Saves to the document's file; says so in a message box when it fails.
+    // Saves to the document's file (asked for first when the window has none); says so in a
+    // message box when it fails.
     bool Save();
+    // The path the user gives in the control's one-line dialog; nothing when cancelled.
+    std::optional<std::string> AskSavePath();
     // Asked when the window closes: true when it may close (nothing unsaved, saved, or the
     // user chose not to save).
     bool MayClose();
@@ -89,8 +92,8 @@ private:
     class ClipboardBridge final : public IDesktopClipboard {
     public:
         explicit ClipboardBridge(plat::Display& display) : m_display(display) {}
-        void PutText(const char16_t* text, std::int32_t length) override;
-        std::int32_t GetText(char16_t* buffer, std::int32_t capacity) override;
+        void Put(const DesktopClipboardItem* items, std::int32_t count) override;
+        bool TakeChanged(const char* const* wanted, std::int32_t count, IDesktopClipboardSink& sink) override;
 
     private:
         plat::Display& m_display;

@@ -1,7 +1,7 @@
 // Build-time writer of the public header quiln.h: the template's text with the ids filled
 // in from the control's own tables, so that what a host compiles against is what the
 // library answers.
-//   quiln-mkheader TEMPLATE OUT
+//   quiln-mkheader TEMPLATE C-INTERFACES OUT
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "control/control_window.h"
+#include "control/dispatch_c.h"
 #include "control/quiln_ctrl.h"
 #include "control/quiln_typelib.h"
 #include "platform/com/dispatch.h"
@@ -49,6 +50,7 @@ std::string Identities()
     out += GuidConstant("QUILN_IID_Unknown", plat::Unknown::Iid());
     out += GuidConstant("QUILN_IID_ClassFactory", plat::ClassFactory::Iid());
     out += GuidConstant("QUILN_IID_Dispatch", plat::Dispatch::Iid());
+    out += GuidConstant("QUILN_IID_DispatchC", IDispatchC::Iid());
     out += GuidConstant("QUILN_IID_ControlWindow", IControlWindow::Iid());
     out += GuidConstant("QUILN_IID_EmbeddedObject", plat::EmbeddedObject::Iid());
     out += GuidConstant("QUILN_IID_PropertyBag", plat::PropertyBag::Iid());
@@ -66,24 +68,34 @@ std::string Identities()
 
 } // namespace
 
+std::string ReadWhole(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Fail(std::string("cannot read ") + path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Fill(std::string& text, const std::string& marker, const std::string& with)
+{
+    const size_t at = text.find(marker);
+    if (at == std::string::npos) Fail("no " + marker + " in the template");
+    text.replace(at, marker.size(), with);
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 3) Fail("usage: quiln-mkheader TEMPLATE OUT");
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) Fail(std::string("cannot read ") + argv[1]);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string marker = "@QUILN_IDENTITIES@";
-    const size_t at = text.find(marker);
-    if (at == std::string::npos) Fail(std::string("no ") + marker + " in " + argv[1]);
-    text.replace(at, marker.size(), Identities());
+    if (argc != 4) Fail("usage: quiln-mkheader TEMPLATE C-INTERFACES OUT");
+    std::string text = ReadWhole(argv[1]);
+    Fill(text, "@QUILN_C_INTERFACES@", ReadWhole(argv[2]));
+    Fill(text, "@QUILN_IDENTITIES@", Identities());
 
     // Written whole or not at all, so a failed run leaves no half header for the build to take.
-    const std::string temp = std::string(argv[2]) + ".tmp";
+    const std::string temp = std::string(argv[3]) + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary);
         out << text;
         if (!out.flush()) Fail("cannot write " + temp);
     }
-    if (std::rename(temp.c_str(), argv[2]) != 0) Fail(std::string("cannot write ") + argv[2]);
+    if (std::rename(temp.c_str(), argv[3]) != 0) Fail(std::string("cannot write ") + argv[3]);
     return 0;
 }

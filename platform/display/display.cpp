@@ -9,11 +9,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 
 #include "platform/display/display_input.h"
 #include "platform/display/screen_capture.h"
+#include "platform/display/x_selection.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/keyboard.h"
@@ -72,25 +75,36 @@ std::vector<std::string> TextChunks(const std::string& utf8)
     return chunks;
 }
 
-// The text SDL gives for a selection (the clipboard, PRIMARY) when it holds any, freed
-// once taken.
-std::optional<String> TakeSdlText(bool held, char* (*get)())
+// The X selections of the process, opened with its first window; null (and said once)
+// when the display server cannot be reached for them: the clipboard then stays ours.
+XSelections* Selections()
 {
-    if (!held) return std::nullopt;
-    char* utf8 = get();
-    if (!utf8) return std::nullopt;
-    String text = Utf8ToUtf16(utf8);
-    SDL_free(utf8);
-    return text;
+    static const std::unique_ptr<XSelections> selections = [] {
+        std::string why;
+        std::unique_ptr<XSelections> opened = XSelections::Open(&why);
+        if (!opened) std::fprintf(stderr, "quiln: the clipboard is not shared with other programs: %s\n", why.c_str());
+        return opened;
+    }();
+    return selections.get();
 }
 
-// The desktop's clipboard through SDL: Unicode text as UTF-8. SDL answers other programs'
-// requests for it while the window's events are pumped.
-class SdlDesktopClipboard final : public DesktopClipboard {
+// The desktop's clipboard: X's CLIPBOARD selection.
+class XDesktopClipboard final : public DesktopClipboard {
 public:
-    void Export(StringView text) override { SDL_SetClipboardText(Utf16ToUtf8(text).c_str()); }
-    std::optional<String> Import() override { return TakeSdlText(SDL_HasClipboardText(), SDL_GetClipboardText); }
+    void Export(const std::vector<DesktopData>& data) override
+    {
+        if (XSelections* s = Selections()) s->Offer(XSelections::Which::kClipboard, data);
+    }
+    std::optional<std::vector<DesktopData>> TakeChanged(const std::vector<std::string>& wanted) override
+    {
+        XSelections* s = Selections();
+        return s ? s->Take(XSelections::Which::kClipboard, wanted, false) : std::nullopt;
+    }
 };
+
+// How long the wait for events goes without answering other programs' requests for the
+// selections we hold.
+constexpr int kSelectionServeMs = 20;
 
 // SDL has one queue for all its windows: the events of a window other than the one whose
 // WaitEvents took them wait here for it, by window id. Events of no open window (SDL_QUIT)
@@ -187,6 +201,12 @@ public:
         SDL_GetWindowSize(m_window, &w, &h);
         return Size(w, h);
     }
+    Point ScreenPosition() const override
+    {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(m_window, &x, &y);
+        return Point(x, y);
+    }
 
     bool Show(const Bitmap& picture) override;
     std::vector<DisplayEvent> WaitEvents(int timeoutMs) override;
@@ -226,10 +246,23 @@ public:
 
     std::unique_ptr<Bitmap> Screenshot(std::string* error) override;
     DesktopClipboard& GetDesktopClipboard() override { return m_desktop; }
-    void SetPrimarySelection(StringView text) override { SDL_SetPrimarySelectionText(Utf16ToUtf8(text).c_str()); }
+    void SetPrimarySelection(StringView text) override
+    {
+        const std::string utf8 = Utf16ToUtf8(text);
+        if (XSelections* s = Selections())
+            s->Offer(XSelections::Which::kPrimary, {{kDesktopTextType, std::vector<std::uint8_t>(utf8.begin(), utf8.end())}});
+    }
     std::optional<String> GetPrimarySelection() override
     {
-        return TakeSdlText(SDL_HasPrimarySelectionText(), SDL_GetPrimarySelectionText);
+        XSelections* s = Selections();
+        if (!s) return std::nullopt;
+        std::optional<std::vector<std::uint8_t>> utf8 = s->Held(XSelections::Which::kPrimary, kDesktopTextType);
+        if (!utf8) {
+            const std::optional<std::vector<DesktopData>> taken = s->Take(XSelections::Which::kPrimary, {kDesktopTextType}, true);
+            if (taken && !taken->empty()) utf8 = taken->front().bytes;
+        }
+        if (!utf8) return std::nullopt;
+        return Utf8ToUtf16(std::string(utf8->begin(), utf8->end()));
     }
     std::optional<int> ShowMessageBox(const ScreenMessageBox& box, std::string* error) override;
 
@@ -249,7 +282,7 @@ private:
     DisplayInput m_input;
     std::map<SDL_SystemCursor, SDL_Cursor*> m_cursors;
     std::string m_title;
-    SdlDesktopClipboard m_desktop;
+    XDesktopClipboard m_desktop;
 };
 
 bool SdlDisplay::Show(const Bitmap& picture)
@@ -275,10 +308,19 @@ std::vector<DisplayEvent> SdlDisplay::WaitEvents(int timeoutMs)
 {
     std::deque<SDL_Event> mine = Router().TakeHeld(m_windowId);
     SDL_Event event;
-    if (mine.empty()) {
-        const int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
+    // The wait goes in short slices, answering other programs' requests for our selections
+    // between them.
+    const Uint32 start = SDL_GetTicks();
+    while (mine.empty()) {
+        if (XSelections* s = Selections()) s->Serve();
+        const int waited = static_cast<int>(SDL_GetTicks() - start);
+        const int slice = timeoutMs < 0 ? kSelectionServeMs : std::min(kSelectionServeMs, timeoutMs - waited);
+        if (slice <= 0) break;
+        const bool got = SDL_WaitEventTimeout(&event, slice);
         if (got && Router().Route(event, m_windowId)) mine.push_back(event);
+        if (got) break;
     }
+    if (XSelections* s = Selections()) s->Serve();
     while (SDL_PollEvent(&event))
         if (Router().Route(event, m_windowId)) mine.push_back(event);
 
@@ -541,7 +583,8 @@ int Display::PixelsPerInch()
     return dpi;
 }
 
-std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize, std::string* error)
+std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize, std::string* error,
+                                       std::optional<Point> at)
 {
     auto refuse = [error](const std::string& why) -> std::unique_ptr<Display> {
         if (error) *error = why;
@@ -553,8 +596,20 @@ std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    // A Wayland compositor is reached through a socket in XDG_RUNTIME_DIR, unless
+    // WAYLAND_DISPLAY names one by its full path. Without either there is none to reach, and
+    // SDL's attempt would only have libwayland complain on standard error: X alone is tried
+    // (unless the user chose SDL's drivers).
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    const bool waylandReachable =
+        (runtimeDir && runtimeDir[0] == '/') || (waylandDisplay && waylandDisplay[0] == '/');
+    if (!waylandReachable && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!waylandReachable && !std::getenv("DISPLAY"))
+            return refuse("no display server to show the window on (DISPLAY is not set; Xvfb will do)");
         return refuse(std::string("no screen to show the window on: ") + SDL_GetError());
+    }
     // Without a display server SDL falls back to drivers that show nothing (offscreen,
     // dummy); a window nobody can see or close would run for ever.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -563,7 +618,8 @@ std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize
         return refuse("no display server to show the window on (DISPLAY is not set; Xvfb will do)");
     }
     if (driver == "x11") PassOverVanishedX11Windows();
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientSize.cx,
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), at ? at->x : SDL_WINDOWPOS_CENTERED,
+                                          at ? at->y : SDL_WINDOWPOS_CENTERED, clientSize.cx,
                                           clientSize.cy, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window) {
         const std::string why = std::string("the window could not be made: ") + SDL_GetError();

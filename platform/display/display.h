@@ -63,7 +63,9 @@ class Display {
 public:
     // Opens the window with the given client size; null, with the reason in *error, when
     // there is no screen (no SDL2 in this build, no display server).
-    static std::unique_ptr<Display> Open(const std::string& title, Size clientSize, std::string* error);
+    // A window at a place of the screen: `at` its top-left corner (else it is centred).
+    static std::unique_ptr<Display> Open(const std::string& title, Size clientSize, std::string* error,
+                                         std::optional<Point> at = std::nullopt);
     // The pixels per inch the desktop asks programs to draw at (96 unless it is scaled up:
     // 144 at 150%, 192 at 200%), from the display server's settings; 96 when there is no
     // display server or it says nothing.
@@ -74,6 +76,8 @@ public:
     virtual ~Display() = default;
 
     virtual Size ClientSize() const = 0;
+    // Where the window's client area is on the screen.
+    virtual Point ScreenPosition() const = 0;
     // The window's title, as the window system shows it (UTF-8).
     virtual void SetTitle(const std::string& title) = 0;
     // Shows the picture at the top left of the window (grey where it does not reach).

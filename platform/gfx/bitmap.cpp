@@ -146,25 +146,36 @@ void Bitmap::Fill(ColorRef color)
 
 bool Bitmap::SavePng(const String& path) const
 {
-    cairo_surface_flush(m_surface);
+    const std::vector<std::uint8_t> png = EncodePng();
+    if (png.empty()) return false;
     // Written as every file that replaces another is: a FIFO or a device is refused (an
     // open for writing would wait on a FIFO for a reader), and a failed write keeps the
     // old picture.
     FileReplacement file;
     if (!file.Open(Utf16ToUtf8(path))) return false;
-    const auto write = [](void* closure, const unsigned char* data, unsigned int length) {
-        const int fd = *static_cast<const int*>(closure);
-        while (length > 0) {
-            const ssize_t n = ::write(fd, data, length);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return CAIRO_STATUS_WRITE_ERROR;
-            data += n;
-            length -= static_cast<unsigned int>(n);
-        }
+    const std::uint8_t* data = png.data();
+    std::size_t left = png.size();
+    while (left > 0) {
+        const ssize_t n = ::write(file.Fd(), data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return file.Commit();
+}
+
+std::vector<std::uint8_t> Bitmap::EncodePng() const
+{
+    cairo_surface_flush(m_surface);
+    std::vector<std::uint8_t> png;
+    const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+        out->insert(out->end(), data, data + length);
         return CAIRO_STATUS_SUCCESS;
     };
-    int fd = file.Fd();
-    return cairo_surface_write_to_png_stream(m_surface, write, &fd) == CAIRO_STATUS_SUCCESS && file.Commit();
+    if (cairo_surface_write_to_png_stream(m_surface, append, &png) != CAIRO_STATUS_SUCCESS) png.clear();
+    return png;
 }
 
 } // namespace plat

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/base/geometry.h"
 #include "platform/base/strings.h"
@@ -55,6 +56,8 @@ public:
     std::uint32_t* MutableRow(int y);
 
     bool SavePng(const String& path) const;
+    // The bytes of a PNG file of the bitmap; empty when it cannot be encoded.
+    std::vector<std::uint8_t> EncodePng() const;
 
 private:
     friend class Dc;

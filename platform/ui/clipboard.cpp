@@ -25,9 +25,6 @@ struct Clipboard {
     ClipboardFailures failures;
     // Data changed since the clipboard was opened: it goes out to the desktop at closing.
     bool changed = false;
-    // The text last sent to or taken from the desktop's clipboard (nothing: it held no text
-    // then): while the desktop still holds the same, our own formats beside it stay ours.
-    std::optional<String> exchanged;
 };
 
 Clipboard& Board()
@@ -48,33 +45,6 @@ auto FindData(unsigned format)
     return std::find_if(data.begin(), data.end(), [format](const auto& d) { return d.first == format; });
 }
 
-// Whatever another program put on the desktop's clipboard since our last exchange replaces
-// everything ours held, even when it holds no text (a picture, rich text only): that program
-// owns the clipboard now, and what we held before must not be pasted in its place.
-void TakeDesktopText()
-{
-    Clipboard& b = Board();
-    if (!Desktop() || b.open) return;
-    std::optional<String> text = Desktop()->Import();
-    if (text == b.exchanged) return;
-    b.exchanged = text;
-    b.data.clear();
-    if (text) b.data.emplace_back(kCfUnicodeText, UnicodeTextToBytes(*text));
-    b.owner = nullptr;
-}
-
-// What a window left on the clipboard goes out as text to the desktop's.
-void GiveDesktopText()
-{
-    Clipboard& b = Board();
-    if (!Desktop() || !b.changed) return;
-    b.changed = false;
-    auto it = FindData(kCfUnicodeText);
-    if (it == b.data.end()) return;
-    b.exchanged = UnicodeTextFromBytes(it->second);
-    Desktop()->Export(*b.exchanged);
-}
-
 std::vector<String>& RegisteredNames() // index i: format kFirstRegisteredFormat + i
 {
     static std::vector<String> names;
@@ -90,6 +60,99 @@ bool SameName(StringView a, StringView b)
 {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return FoldAscii(x) == FoldAscii(y); });
+}
+
+// Registered formats that go under a type of the desktop's rather than under their name.
+struct DesktopType {
+    const char16_t* format;
+    const char* type;
+};
+constexpr DesktopType kDesktopTypes[] = {
+    {u"Rich Text Format", "text/rtf"},
+    {u"PNG", "image/png"},
+    {u"JFIF", "image/jpeg"},
+};
+
+std::optional<std::string> DesktopTypeOf(unsigned format)
+{
+    if (format == kCfUnicodeText) return std::string(kDesktopTextType);
+    const std::optional<String> name = GetClipboardFormatName(format);
+    if (!name || format < kFirstRegisteredFormat) return std::nullopt;
+    for (const DesktopType& t : kDesktopTypes)
+        if (SameName(*name, t.format)) return std::string(t.type);
+    return Utf16ToUtf8(*name);
+}
+
+// The format of a desktop type; 0 for a type we do not read.
+unsigned FormatOfDesktopType(const std::string& type)
+{
+    if (type == kDesktopTextType) return kCfUnicodeText;
+    for (const DesktopType& t : kDesktopTypes)
+        if (type == t.type) return RegisterClipboardFormat(t.format);
+    const std::vector<String>& names = RegisteredNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (Utf16ToUtf8(names[i]) == type) return kFirstRegisteredFormat + static_cast<unsigned>(i);
+    return 0;
+}
+
+// What we read from the desktop, best first: the formats registered by name (the
+// program's own), rich text, pictures, plain text.
+std::vector<std::string> WantedDesktopTypes()
+{
+    std::vector<std::string> wanted;
+    for (std::size_t i = 0; i < RegisteredNames().size(); ++i) {
+        const std::string type = *DesktopTypeOf(kFirstRegisteredFormat + static_cast<unsigned>(i));
+        if (std::find(wanted.begin(), wanted.end(), type) == wanted.end()) wanted.push_back(type);
+    }
+    for (const DesktopType& t : kDesktopTypes)
+        if (std::find(wanted.begin(), wanted.end(), t.type) == wanted.end()) wanted.emplace_back(t.type);
+    std::stable_partition(wanted.begin(), wanted.end(), [](const std::string& type) {
+        return std::none_of(std::begin(kDesktopTypes), std::end(kDesktopTypes),
+                            [&](const DesktopType& t) { return type == t.type; });
+    });
+    wanted.emplace_back(kDesktopTextType);
+    return wanted;
+}
+
+// Whatever another program put on the desktop's clipboard since our last exchange replaces
+// everything ours held, even when it holds nothing we read.
+void TakeDesktopData()
+{
+    Clipboard& b = Board();
+    if (!Desktop() || b.open) return;
+    std::optional<std::vector<DesktopData>> taken = Desktop()->TakeChanged(WantedDesktopTypes());
+    if (!taken) return;
+    b.data.clear();
+    b.owner = nullptr;
+    for (DesktopData& d : *taken) {
+        const unsigned format = FormatOfDesktopType(d.type);
+        if (format == 0 || FindData(format) != b.data.end()) continue;
+        if (format == kCfUnicodeText)
+            b.data.emplace_back(format, UnicodeTextToBytes(Utf8ToUtf16(std::string(d.bytes.begin(), d.bytes.end()))));
+        else
+            b.data.emplace_back(format, std::move(d.bytes));
+    }
+}
+
+// What a window left on the clipboard goes out to the desktop's, each format that has a
+// desktop type under it.
+void GiveDesktopData()
+{
+    Clipboard& b = Board();
+    if (!Desktop() || !b.changed) return;
+    b.changed = false;
+    std::vector<DesktopData> out;
+    for (const auto& [format, bytes] : b.data) {
+        std::optional<std::string> type = DesktopTypeOf(format);
+        if (!type) continue;
+        if (format == kCfUnicodeText) {
+            const std::string utf8 = Utf16ToUtf8(UnicodeTextFromBytes(bytes));
+            out.push_back({std::move(*type), std::vector<std::uint8_t>(utf8.begin(), utf8.end())});
+        } else {
+            out.push_back({std::move(*type), bytes});
+        }
+    }
+    Desktop()->Export(out);
 }
 
 } // namespace
@@ -120,7 +183,7 @@ bool OpenClipboard(Window* window)
 {
     Clipboard& b = Board();
     if (b.open || b.failures.refuseOpen) return false;
-    TakeDesktopText();
+    TakeDesktopData();
     b.open = true;
     b.changed = false;
     b.opener = window;
@@ -133,7 +196,7 @@ bool CloseClipboard()
     if (!b.open) return false;
     b.open = false;
     b.opener = nullptr;
-    GiveDesktopText();
+    GiveDesktopData();
     return true;
 }
 
@@ -170,13 +233,13 @@ std::optional<std::vector<std::uint8_t>> GetClipboardData(unsigned format)
 
 bool IsClipboardFormatAvailable(unsigned format)
 {
-    TakeDesktopText();
+    TakeDesktopData();
     return format != 0 && FindData(format) != Board().data.end();
 }
 
 std::vector<unsigned> GetClipboardFormats()
 {
-    TakeDesktopText();
+    TakeDesktopData();
     std::vector<unsigned> formats;
     for (const auto& d : Board().data) formats.push_back(d.first);
     return formats;

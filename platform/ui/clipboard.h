@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/base/strings.h"
@@ -63,16 +64,29 @@ std::vector<std::uint8_t> UnicodeTextToBytes(StringView text);
 String UnicodeTextFromBytes(const std::vector<std::uint8_t>& bytes);
 
 // The desktop's clipboard, shared with other programs while the process shows its windows
-// on a real screen. Unicode text is the one format exchanged: what a window leaves on our
-// clipboard goes out when it closes the clipboard, and text another program put on the
-// desktop's clipboard since then replaces ours when our clipboard is next looked at.
+// on a real screen. What a window leaves on our clipboard goes out when it closes the
+// clipboard, each format under a type of the desktop's: Unicode text as UTF-8 text
+// (kDesktopTextType), "Rich Text Format" as text/rtf, "PNG" as image/png, "JFIF" as
+// image/jpeg, any other registered format under its own name; the standard formats without
+// a desktop type (CF_TEXT, CF_BITMAP) stay ours. Whatever another program put on the
+// desktop's clipboard since then replaces everything ours held when our clipboard is next
+// looked at, even when none of its types is one we read: that program owns the clipboard
+// now, and what we held before must not be pasted in its place.
+struct DesktopData {
+    std::string type; // a MIME type, or a registered format's name
+    std::vector<std::uint8_t> bytes;
+};
+constexpr char kDesktopTextType[] = "text/plain;charset=utf-8";
+
 class DesktopClipboard {
 public:
     virtual ~DesktopClipboard() = default;
-    // Offers the text to other programs.
-    virtual void Export(StringView text) = 0;
-    // The text the desktop's clipboard holds now; nothing when it holds none.
-    virtual std::optional<String> Import() = 0;
+    // Offers the data to other programs, in this order, in place of what the desktop held.
+    virtual void Export(const std::vector<DesktopData>& data) = 0;
+    // When another program took the desktop's clipboard since the last Export or
+    // TakeChanged: what it holds under the wanted types, in the order wanted (empty when it
+    // holds none of them). Nothing when the desktop's clipboard is still as we left it.
+    virtual std::optional<std::vector<DesktopData>> TakeChanged(const std::vector<std::string>& wanted) = 0;
 };
 // Null: the clipboard is the process's own (headless).
 void SetDesktopClipboard(DesktopClipboard* desktop);

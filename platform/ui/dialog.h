@@ -45,6 +45,8 @@ public:
     int GetResult() const { return m_result; }
 
     const DialogTemplate& GetTemplate() const { return m_template; }
+    // The window the dialog belongs to (given at construction; may be null).
+    Window* GetOwner() const { return m_owner; }
     const Font& GetDialogFont() const { return m_font; }
     Size GetBaseUnits() const { return m_baseUnits; }
     Rect MapDialogRect(const Rect& dialogUnits) const { return plat::MapDialogRect(dialogUnits, m_baseUnits); }

@@ -16,6 +16,7 @@
 #include "document/format_state.h"
 #include "io/rtf_importer.h"
 #include "platform/base/system.h"
+#include "platform/gfx/bitmap.h"
 #include "platform/ui/clipboard.h"
 #include "objects/object_kinds.h"
 #include "tests/document/test_object.h"
@@ -66,7 +67,14 @@ TEST_F(ClipboardRtf, ACopyOffersRtfOfTheBodySelectionAndOfSelectedObjects)
     ASSERT_EQ(d.Body().GetSelectedCount(), 1);
     const plat::Rect box = d.Body().GetSelectedObject(0)->GetBounds();
     ASSERT_TRUE(d.doc.EditCopy());
-    EXPECT_EQ(Formats(d), (std::set<plat::String>{kBlockClipboardFormat, kRtfClipboardFormat}));
+    EXPECT_EQ(Formats(d), (std::set<plat::String>{kBlockClipboardFormat, kRtfClipboardFormat, kPngClipboardFormat}));
+    // For other programs, a PNG of the picture at its size on the screen.
+    const std::string png = pdftest::Dir("clip") + "copied.png";
+    testsupport::WriteFile(png, d.window.m_clipboard.at(kPngClipboardFormat));
+    const std::unique_ptr<plat::Bitmap> copied = plat::Bitmap::LoadPng(pdftest::U(png));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NEAR(copied->Width(), 100, 1);
+    EXPECT_NEAR(copied->Height(), 50, 1);
     const Bytes& shape = d.window.m_clipboard.at(kRtfClipboardFormat);
     EXPECT_TRUE(Contains(std::string(shape.begin(), shape.end()),
                          plat::Utf16ToUtf8(plat::Format(u"\\picwgoal%d\\pichgoal%d", box.Width(), box.Height()))));
@@ -247,6 +255,45 @@ TEST_F(ClipboardRtf, ABitmapPastesAsANewPictureAndLeavesNoFile)
     d.window.m_clipboard[kBitmapClipboardFormat] = {1, 2, 3};
     EXPECT_FALSE(d.doc.PasteFormat(CQlDoc::kPasteBitmap));
     EXPECT_EQ(d.Body().GetObjectCount(), 1);
+}
+
+TEST_F(ClipboardRtf, APngOrJpegFromAnotherProgramPastesAsAPictureOfItsSize)
+{
+    const std::string dir = pdftest::Dir("clip");
+    const std::unique_ptr<plat::Bitmap> bitmap = plat::Bitmap::Create(5, 4);
+    ASSERT_NE(bitmap, nullptr);
+    const Bytes png = bitmap->EncodePng();
+    const Bytes jpeg = testsupport::ReadFile(WritePicture(dir + "from-another.jpg", 7, 3));
+    const struct {
+        const char* what;
+        const char16_t* format;
+        Bytes bytes;
+        int kind;
+        plat::Size size;
+    } cases[] = {
+        {"PNG", kPngClipboardFormat, png, CQlDoc::kPastePng, plat::Size(5, 4)},
+        {"JPEG", kJpegClipboardFormat, jpeg, CQlDoc::kPasteJpeg, plat::Size(7, 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExportDoc d;
+        d.Append(u"text");
+        // Beside plain text the picture is what pastes.
+        d.window.m_clipboard[c.format] = c.bytes;
+        d.window.m_clipboard[kUnicodeTextClipboardFormat] = plat::UnicodeTextToBytes(u"alt");
+        EXPECT_EQ(d.doc.GetClipboardPasteKind(), c.kind);
+        ASSERT_TRUE(d.doc.EditPaste());
+        ASSERT_EQ(d.Body().GetObjectCount(), 1);
+        auto* pasted = dynamic_cast<CImageObject*>(d.Body().GetObject(0));
+        ASSERT_NE(pasted, nullptr);
+        EXPECT_EQ(pasted->GetNaturalSize(), c.size);
+        for (const std::string& name : pdftest::List(plat::TempDirUtf8()))
+            EXPECT_EQ(name.find("pictureCopy"), std::string::npos) << name;
+        // Bytes that are no such picture paste nothing.
+        d.window.m_clipboard[c.format] = {1, 2, 3};
+        EXPECT_FALSE(d.doc.PasteFormat(c.kind));
+        EXPECT_EQ(d.Body().GetObjectCount(), 1);
+    }
 }
 
 } // namespace

@@ -156,8 +156,15 @@ TEST_F(Clipboard, ABlockOfObjectsPastesAsAGroupBelowTheVisibleCorner)
     a->SetSelected(true);
     b->SetSelected(true);
     ASSERT_TRUE(doc.EditCopy());
-    EXPECT_EQ(Formats(), (std::set<plat::String>{kBlockClipboardFormat, kRtfClipboardFormat}));
+    EXPECT_EQ(Formats(), (std::set<plat::String>{kBlockClipboardFormat, kRtfClipboardFormat, kPngClipboardFormat}));
     EXPECT_EQ(doc.GetClipboardPasteKind(), CQlDoc::kPasteBlock);
+    // The PNG for other programs spans the two selected objects' boxes on the screen.
+    const Bytes& png = window.m_clipboard.at(kPngClipboardFormat);
+    ASSERT_GE(png.size(), 24u);
+    auto be32 = [&](size_t at) { return (png[at] << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3]; };
+    EXPECT_EQ(png[1], 'P');
+    EXPECT_NEAR(be32(16), (2700 - 1500) / 15 + 1, 1) << "width";
+    EXPECT_NEAR(be32(20), (2000 - 1200) / 15 + 1, 1) << "height";
     // The RTF holds the two selected objects as shapes, not the third.
     const Bytes& rtf = window.m_clipboard.at(kRtfClipboardFormat);
     const std::string text(rtf.begin(), rtf.end());

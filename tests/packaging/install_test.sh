@@ -90,11 +90,26 @@ env HOME="$home" XDG_DATA_HOME="$home/data" "${run[@]}" \
   "$work/embed_host" "$(pkg-config --variable=library quiln)" "$work/registry" "$work/out/embedded.qln"
 [[ $(ls -A "$moduledir") == "$before" ]] || fail "the control wrote beside itself"
 
+# The C host of examples/ builds with what pkg-config gives and nothing else; it writes a
+# PDF of its page and a document that holds its text.
+# shellcheck disable=SC2046,SC2086
+"$cc" -std=c11 -Wall -Wextra -Werror $extra "$source/examples/quiln_c_host.c" -o "$work/quiln_c_host" \
+  $(pkg-config --cflags --libs quiln)
+env HOME="$home" XDG_DATA_HOME="$home/data" "${run[@]}" \
+  "$work/quiln_c_host" "$(pkg-config --variable=library quiln)" "$work/out" >/dev/null || fail "the C host failed"
+[[ $(pdfinfo "$work/out/c-host.pdf" 2>/dev/null | sed -n 's/^Pages: *//p') == 1 ]] ||
+  fail "the C host's PDF is not a one-page PDF"
+
 # The installed quiln-host registers the installed library and runs a script on it.
 printf 'FileNew\nInsertString "installed"\nFileSave "%s"\n' "$work/host.qln" > "$work/script.txt"
 QUILN_REGISTRY_DIR=$work/host-registry "$prefix/bin/quiln-host" register "$moduledir/libQuiln.so.1" >/dev/null
 ran=$(QUILN_REGISTRY_DIR=$work/host-registry "$prefix/bin/quiln-host" run "$work/script.txt")
 [[ $ran == $'FileNew => TRUE\nInsertString => TRUE\nFileSave => TRUE' ]] || fail "the installed host ran: $ran"
+# The C host's document, read back by the installed host.
+printf 'FileOpen "%s" 0\nExportFileTitle "%s"\n' "$work/out/c-host.qln" "$work/c-host.txt" > "$work/c-read.txt"
+QUILN_REGISTRY_DIR=$work/host-registry "$prefix/bin/quiln-host" run "$work/c-read.txt" >/dev/null ||
+  fail "the C host's document did not open"
+[[ $(iconv -f UTF-16 -t UTF-8 "$work/c-host.txt") == *"Written from C"* ]] || fail "the C host's document lost its text"
 
 # find_package(Quiln) from the prefix gives the imported targets.
 mkdir -p "$work/cmake"

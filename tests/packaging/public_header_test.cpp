@@ -13,6 +13,7 @@
 #include <quiln.h>
 
 #include "control/control_window.h"
+#include "control/dispatch_c.h"
 #include "platform/base/geometry.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/embedded_object.h"
@@ -71,6 +72,7 @@ TEST(PublicHeader, InterfaceIdsAreThePlatforms)
     EXPECT_TRUE(SameGuid(QUILN_IID_Unknown, plat::Unknown::Iid()));
     EXPECT_TRUE(SameGuid(QUILN_IID_ClassFactory, plat::ClassFactory::Iid()));
     EXPECT_TRUE(SameGuid(QUILN_IID_Dispatch, plat::Dispatch::Iid()));
+    EXPECT_TRUE(SameGuid(QUILN_IID_DispatchC, IDispatchC::Iid()));
     EXPECT_TRUE(SameGuid(QUILN_IID_ControlWindow, IControlWindow::Iid()));
     EXPECT_TRUE(SameGuid(QUILN_IID_EmbeddedObject, plat::EmbeddedObject::Iid()));
     EXPECT_TRUE(SameGuid(QUILN_IID_PropertyBag, plat::PropertyBag::Iid()));
@@ -123,6 +125,18 @@ TEST(PublicHeader, AnEmbeddedObjectAndABagAnswerThroughTheHostsDeclarations)
     ASSERT_EQ(embedded->GetExtent(&extent), QUILN_S_OK);
     EXPECT_EQ(extent.cx, 10583);
     EXPECT_EQ(extent.cy, 5292);
+    // The same slots through the C table.
+    auto* c = reinterpret_cast<QuilnEmbeddedObject*>(embedded);
+    EXPECT_EQ(c->lpVtbl->DoVerb(c, QUILN_VERB_PROPERTIES), QUILN_E_NOTIMPL);
+    const QuilnSize other{3, 4};
+    EXPECT_EQ(c->lpVtbl->SetExtent(c, &other), QUILN_S_OK);
+    QuilnSize got{};
+    EXPECT_EQ(c->lpVtbl->GetExtent(c, &got), QUILN_S_OK);
+    EXPECT_EQ(got.cx, 3);
+    EXPECT_EQ(got.cy, 4);
+    std::uint32_t cStatus = 0;
+    EXPECT_EQ(c->lpVtbl->GetMiscStatus(c, &cStatus), QUILN_S_OK);
+    EXPECT_EQ(cStatus, 0x30191u);
     EXPECT_EQ(embedded->SetExtent(quiln::Size{7, 9}), QUILN_S_OK);
     std::uint32_t status = 0;
     EXPECT_EQ(embedded->GetMiscStatus(&status), QUILN_S_OK);
@@ -300,6 +314,11 @@ public:
         return Mark("TakeFailedModalStep");
     }
     plat::HRESULT GetSelectedText(char16_t*, std::int32_t, std::int32_t*) override { return Mark("GetSelectedText"); }
+    plat::HRESULT AskLine(const char16_t*, std::int32_t, const char16_t*, std::int32_t, const char16_t*, std::int32_t,
+                          char16_t*, std::int32_t, std::int32_t*) override
+    {
+        return Mark("AskLine");
+    }
 
 private:
     plat::HRESULT Mark(const char* name)
@@ -343,12 +362,145 @@ TEST(PublicHeader, TheControlWindowsMembersKeepTheirSlots)
         {"AnswerNextModalSteps", [&] { return host->AnswerNextModalSteps(1, &step, 1, 7); }},
         {"TakeFailedModalStep", [&] { return host->TakeFailedModalStep(&n, &n, &n, &n); }},
         {"GetSelectedText", [&] { return host->GetSelectedText(nullptr, 0, &n); }},
+        {"AskLine", [&] { return host->AskLine(u"t", 1, u"p", 1, u"", 0, nullptr, 0, &n); }},
     };
     for (const auto& c : cases) {
         slots.called.clear();
         EXPECT_EQ(c.call(), QUILN_S_OK) << c.member;
         EXPECT_EQ(slots.called, c.member);
     }
+
+    // The same slots through the C table.
+    auto* w = reinterpret_cast<QuilnControlWindow*>(static_cast<plat::Unknown*>(&slots));
+    const QuilnControlWindowVtbl* v = w->lpVtbl;
+    QuilnRect crect;
+    QuilnModalAnswerStep cstep{};
+    const QuilnOleChar one[] = {'a'};
+    void* out = nullptr;
+    const struct {
+        const char* member;
+        std::function<QuilnHResult()> call;
+    } cCases[] = {
+        {"QueryInterface", [&] { return v->QueryInterface(w, &QUILN_IID_Unknown, &out); }},
+        {"CreateInHost", [&] { return v->CreateInHost(w, 1, 1); }},
+        {"ResizeHost", [&] { return v->ResizeHost(w, 1, 1); }},
+        {"DestroyInHost", [&] { return v->DestroyInHost(w); }},
+        {"GetWindowRects", [&] { return v->GetWindowRects(w, &crect, &crect); }},
+        {"KeyInput", [&] { return v->KeyInput(w, 1, true, false); }},
+        {"PressKey", [&] { return v->PressKey(w, 1, 0); }},
+        {"TypeText", [&] { return v->TypeText(w, one, 1); }},
+        {"MouseInput", [&] { return v->MouseInput(w, 0x200, 1, 1, 0, 0); }},
+        {"Pump", [&] { return v->Pump(w, &n); }},
+        {"NextTimerDelay", [&] { return v->NextTimerDelay(w, &ms); }},
+        {"UseManualClock", [&] { return v->UseManualClock(w, 0); }},
+        {"AdvanceClock", [&] { return v->AdvanceClock(w, 0); }},
+        {"AnswerNextModal", [&] { return v->AnswerNextModal(w, 1, nullptr, nullptr, 0); }},
+        {"SetModalSite", [&] { return v->SetModalSite(w, nullptr); }},
+        {"GetUnansweredModalCount", [&] { return v->GetUnansweredModalCount(w, &n); }},
+        {"RenderHost", [&] { return v->RenderHost(w, &n, &n, nullptr, 0); }},
+        {"GetCaretRect", [&] { return v->GetCaretRect(w, &crect); }},
+        {"GetCursorId", [&] { return v->GetCursorId(w, &n); }},
+        {"ConnectDesktopClipboard", [&] { return v->ConnectDesktopClipboard(w, nullptr); }},
+        {"AnswerNextModalSteps", [&] { return v->AnswerNextModalSteps(w, 1, &cstep, 1, 7); }},
+        {"TakeFailedModalStep", [&] { return v->TakeFailedModalStep(w, &n, &n, &n, &n); }},
+        {"GetSelectedText", [&] { return v->GetSelectedText(w, nullptr, 0, &n); }},
+        {"AskLine", [&] { return v->AskLine(w, one, 1, one, 1, nullptr, 0, nullptr, 0, &n); }},
+    };
+    for (const auto& c : cCases) {
+        slots.called.clear();
+        EXPECT_EQ(c.call(), QUILN_S_OK) << c.member;
+        EXPECT_EQ(slots.called, c.member);
+    }
+    EXPECT_EQ(v->AddRef(w), 2u);
+    EXPECT_EQ(v->Release(w), 1u);
+}
+
+// The members for C hosts: a dispatch object of the platform reached through QuilnDispatch,
+// with strings as QuilnBstr and values as QuilnVariant both ways.
+class ProbeC final : public plat::Object<IDispatchC> {
+public:
+    plat::HRESULT NamesToIdsC(const QuilnBstr* names, std::uint32_t count, std::int32_t* ids) override
+    {
+        return NamesToIds(*m_probe.Get(), names, count, ids);
+    }
+    plat::HRESULT InvokeC(std::int32_t id, std::uint32_t flags, const QuilnVariant* args, std::uint32_t count,
+                          QuilnVariant* result) override
+    {
+        return InvokeWithCValues(*m_probe.Get(), id, flags, args, count, result);
+    }
+
+private:
+    plat::Ref<Probe> m_probe = plat::Ref<Probe>::Adopt(new Probe);
+};
+
+QuilnVariant CText(const char* utf8)
+{
+    QuilnVariant v;
+    QuilnVariantInit(&v);
+    v.vt = QUILN_VT_BSTR;
+    v.u.bstrVal = QuilnBstrFromUtf8(utf8);
+    return v;
+}
+
+QuilnVariant CLong(std::int32_t n)
+{
+    QuilnVariant v;
+    QuilnVariantInit(&v);
+    v.vt = QUILN_VT_I4;
+    v.u.lVal = n;
+    return v;
+}
+
+TEST(PublicHeader, CHostsCallMembersWithCValues)
+{
+    plat::Ref<ProbeC> made = plat::Ref<ProbeC>::Adopt(new ProbeC);
+    auto* unknown = reinterpret_cast<QuilnUnknown*>(static_cast<plat::Unknown*>(made.Get()));
+    QuilnDispatch* probe = nullptr;
+    ASSERT_EQ(unknown->lpVtbl->QueryInterface(unknown, &QUILN_IID_DispatchC, reinterpret_cast<void**>(&probe)),
+              QUILN_S_OK);
+
+    QuilnBstr names[] = {QuilnBstrFromUtf8("TWICE"), QuilnBstrFromUtf8("text"), QuilnBstrFromUtf8("nothing")};
+    std::int32_t ids[3] = {};
+    EXPECT_EQ(probe->lpVtbl->GetIDsOfNames(probe, names, 2, ids), QUILN_S_OK);
+    EXPECT_EQ(ids[0], 5);
+    EXPECT_EQ(ids[1], 0);
+    EXPECT_EQ(probe->lpVtbl->GetIDsOfNames(probe, names + 2, 1, ids), QUILN_DISP_E_UNKNOWNNAME);
+    EXPECT_EQ(ids[0], -1);
+    for (QuilnBstr name : names) QuilnBstrFree(name);
+
+    // Text beyond ASCII and beyond the basic plane, both ways.
+    QuilnVariant args[2] = {CText("文档 𝄞 text"), CLong(0)};
+    QuilnVariant result;
+    ASSERT_EQ(probe->lpVtbl->Invoke(probe, 5, QUILN_INVOKE_METHOD, args, 1, &result), QUILN_S_OK);
+    ASSERT_EQ(result.vt, QUILN_VT_BSTR);
+    const std::u16string twice = u"文档 𝄞 text文档 𝄞 text";
+    ASSERT_EQ(QuilnBstrLen(result.u.bstrVal), twice.size());
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(result.u.bstrVal), twice.size()), twice);
+    EXPECT_EQ(result.u.bstrVal[twice.size()], 0);
+    QuilnVariantClear(&result);
+    EXPECT_EQ(result.vt, QUILN_VT_EMPTY);
+    QuilnVariantClear(&args[0]);
+
+    args[0] = CLong(40);
+    args[1] = CLong(2);
+    ASSERT_EQ(probe->lpVtbl->Invoke(probe, 1, QUILN_INVOKE_METHOD, args, 2, &result), QUILN_S_OK);
+    EXPECT_EQ(result.vt, QUILN_VT_I4);
+    EXPECT_EQ(result.u.lVal, 42);
+    args[0] = CText("");
+    ASSERT_EQ(probe->lpVtbl->Invoke(probe, 4, QUILN_INVOKE_METHOD, args, 1, &result), QUILN_S_OK);
+    EXPECT_EQ(result.vt, QUILN_VT_BOOL);
+    EXPECT_EQ(result.u.boolVal, -1);
+    QuilnVariantClear(&args[0]);
+    // A type the interface does not carry, and an exception, are refusals.
+    args[0].vt = 77;
+    EXPECT_EQ(probe->lpVtbl->Invoke(probe, 2, QUILN_INVOKE_METHOD, args, 1, &result), QUILN_DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(probe->lpVtbl->Invoke(probe, 6, QUILN_INVOKE_METHOD, nullptr, 0, nullptr), QUILN_DISP_E_EXCEPTION);
+    // A broken UTF-8 sequence becomes one U+FFFD.
+    QuilnBstr bad = QuilnBstrFromUtf8("a\xE6\x96" "b\xFF");
+    ASSERT_EQ(QuilnBstrLen(bad), 4u);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(bad), 4), u"a\uFFFDb\uFFFD");
+    QuilnBstrFree(bad);
+    probe->lpVtbl->Release(probe);
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 # made with the keys takes effect, Esc dismisses it; the selection is offered as PRIMARY and
 # a middle click pastes PRIMARY; closing with unsaved changes asks
 # first: "don't save" leaves the file as it was, Esc keeps the window open, "save" writes;
-# AltGr on a German layout types its letters.
+# AltGr on a German layout types its letters; a window without a file asks for a path on
+# its first save.
 # The file is read back each time by a headless run.
 #
 #   with_xvfb.sh display_window_desktop_test.sh QUILN_HOST LIBQUILN X_CLOSE_WINDOW
@@ -153,6 +154,29 @@ xdotool windowfocus --sync "$box"
 xdotool key Return
 wait_exit
 [[ $(ascii_in_file) == 10 ]] || fail "\"保存\" did not write the file (it has $(ascii_in_file) ASCII characters)"
+# A window started without a file asks for a path on its first save, in a one-line dialog of
+# the control's: the path typed there is saved to and named in the title.
+timeout 200 "$host" window --size 800x600 >out.txt 2>err.txt &
+pid=$!
+main=$(find_window "Quiln")
+xdotool windowfocus --sync "$main"
+xdotool type --delay 30 new
+wait_title "$main" "*Quiln"
+xdotool key ctrl+s
+ask=$(find_window "保存文档" "$main")
+xdotool windowfocus --sync "$ask"
+# SDL hands a window the keyboard 200 ms after the window system gives it the focus; keys
+# before then go to the window that had it.
+sleep 0.5
+xdotool type --delay 30 "$work/new.qln"
+xdotool key Return
+wait_title "$main" "new.qln — Quiln"
+"$close_window" "$main"
+wait_exit
+printf 'FileOpen "new.qln" 0\nStatisticsAscii\n' >read-new.qhs
+[[ $(timeout 120 "$host" run read-new.qhs | sed -n 's/^StatisticsAscii => //p') == 3 ]] ||
+  fail "the path given on the first save did not get the typed text"
+
 # On a German layout the right Alt key is AltGr: AltGr+Q and AltGr+E type "@€", not Alt
 # shortcuts.
 setxkbmap de

@@ -17,11 +17,12 @@ trap 'rm -rf "$work"' EXIT
 export QUILN_REGISTRY_DIR=$work/registry XDG_CONFIG_HOME=$work/config
 "$host" register "$library" >/dev/null
 
-# Without a display server the window mode refuses and says why, rather than showing a
-# window nobody can see.
+# Without a display server the window mode refuses and says why in one line, rather than
+# showing a window nobody can see; a missing XDG_RUNTIME_DIR adds no warning to it.
 refused=0
-(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$host" window >/dev/null 2>"$work/refusal.txt") || refused=$?
-if [[ $refused -ne 1 ]] || ! grep -q "no display server" "$work/refusal.txt"; then
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR timeout 60 "$host" window >/dev/null \
+   2>"$work/refusal.txt") || refused=$?
+if [[ $refused -ne 1 || $(wc -l <"$work/refusal.txt") -ne 1 ]] || ! grep -q "no display server" "$work/refusal.txt"; then
   echo "without a display server the window mode did not refuse (status $refused):" >&2
   cat "$work/refusal.txt" >&2
   exit 1

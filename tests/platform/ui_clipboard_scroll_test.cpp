@@ -2,6 +2,9 @@
 // bars (clamping, the usual answer to each scroll code, and what the user's actions send).
 #include "tests/platform/ui_test_window.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/ui/clipboard.h"
 #include "platform/ui/drag_drop.h"
 
@@ -110,78 +113,126 @@ TEST_F(Clipboard, AWindowThatGoesClosesItAndStopsOwningIt)
 
 // A desktop clipboard that another program can write to.
 struct FakeDesktop : plat::DesktopClipboard {
-    void Export(plat::StringView text) override
+    void Export(const std::vector<plat::DesktopData>& data) override
     {
-        held = plat::String(text);
+        held = data;
+        theirs = false;
         ++exports;
     }
-    std::optional<plat::String> Import() override
+    std::optional<std::vector<plat::DesktopData>> TakeChanged(const std::vector<std::string>& wanted) override
     {
-        ++imports;
-        return held;
+        ++asked;
+        lastWanted = wanted;
+        if (!theirs) return std::nullopt;
+        theirs = false;
+        std::vector<plat::DesktopData> taken;
+        for (const std::string& type : wanted)
+            for (const plat::DesktopData& d : held)
+                if (d.type == type) taken.push_back(d);
+        return taken;
     }
-    std::optional<plat::String> held;
+    // Another program puts the data on the desktop's clipboard.
+    void PutTheirs(std::vector<plat::DesktopData> data)
+    {
+        held = std::move(data);
+        theirs = true;
+    }
+    std::vector<plat::DesktopData> held;
+    bool theirs = false;
     int exports = 0;
-    int imports = 0;
+    int asked = 0;
+    std::vector<std::string> lastWanted;
 };
 
-TEST_F(Clipboard, UnicodeTextIsExchangedWithTheDesktop)
+Bytes Utf8(const char* text)
+{
+    return Bytes(text, text + std::char_traits<char>::length(text));
+}
+
+TEST_F(Clipboard, FormatsAreExchangedWithTheDesktopUnderItsTypes)
 {
     FakeDesktop desktop;
     plat::SetDesktopClipboard(&desktop);
     const unsigned block = plat::RegisterClipboardFormat(u"QUILN-BLOCK-CLIPBOARD");
+    const unsigned rtf = plat::RegisterClipboardFormat(u"Rich Text Format");
+    const unsigned png = plat::RegisterClipboardFormat(u"PNG");
+    const unsigned jpeg = plat::RegisterClipboardFormat(u"JFIF");
 
-    // Ours goes out when the clipboard closes, and only the text.
+    // Ours goes out when the clipboard closes: text as UTF-8, RTF and PNG under the
+    // desktop's types, a registered format under its name; CF_TEXT has no desktop type.
     ASSERT_TRUE(plat::OpenClipboard(&m_view));
     ASSERT_TRUE(plat::EmptyClipboard());
     ASSERT_TRUE(plat::SetClipboardData(block, Bytes{1, 2}));
+    ASSERT_TRUE(plat::SetClipboardData(plat::kCfText, Bytes{'x', 0}));
     ASSERT_TRUE(plat::SetClipboardData(plat::kCfUnicodeText, plat::UnicodeTextToBytes(u"我们的 text")));
+    ASSERT_TRUE(plat::SetClipboardData(rtf, Utf8("{\\rtf1 x}")));
+    ASSERT_TRUE(plat::SetClipboardData(png, Bytes{0x89, 'P'}));
     EXPECT_EQ(desktop.exports, 0) << "not while open";
     ASSERT_TRUE(plat::CloseClipboard());
-    EXPECT_EQ(desktop.held, std::optional<plat::String>(u"我们的 text"));
-    // While the desktop holds what we gave it, our other formats stay.
-    EXPECT_TRUE(plat::IsClipboardFormatAvailable(block));
+    const std::vector<std::pair<std::string, Bytes>> out{{"QUILN-BLOCK-CLIPBOARD", Bytes{1, 2}},
+                                                         {"text/plain;charset=utf-8", Utf8("我们的 text")},
+                                                         {"text/rtf", Utf8("{\\rtf1 x}")},
+                                                         {"image/png", Bytes{0x89, 'P'}}};
+    ASSERT_EQ(desktop.held.size(), out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        EXPECT_EQ(desktop.held[i].type, out[i].first);
+        EXPECT_EQ(desktop.held[i].bytes, out[i].second) << out[i].first;
+    }
+    // While the desktop holds what we gave it, everything stays ours, CF_TEXT included.
+    EXPECT_TRUE(plat::IsClipboardFormatAvailable(plat::kCfText));
     EXPECT_EQ(plat::GetClipboardOwner(), &m_view);
     // Reading changes nothing and sends nothing.
     ASSERT_TRUE(plat::OpenClipboard(&m_other));
     EXPECT_TRUE(plat::GetClipboardData(block));
     ASSERT_TRUE(plat::CloseClipboard());
     EXPECT_EQ(desktop.exports, 1);
+    // We ask for the program's own formats first, then RTF, the pictures, plain text.
+    const std::vector<std::string> wanted = desktop.lastWanted;
+    auto at = [&](const std::string& type) { return std::find(wanted.begin(), wanted.end(), type) - wanted.begin(); };
+    EXPECT_LT(at("QUILN-BLOCK-CLIPBOARD"), at("text/rtf"));
+    EXPECT_LT(at("text/rtf"), at("image/png"));
+    EXPECT_LT(at("image/png"), at("image/jpeg"));
+    EXPECT_EQ(at("text/plain;charset=utf-8"), std::ptrdiff_t(wanted.size() - 1));
 
-    // Another program's text replaces everything: that program owns the clipboard now.
-    desktop.held = u"theirs\nline";
-    EXPECT_FALSE(plat::IsClipboardFormatAvailable(block));
-    EXPECT_EQ(plat::GetClipboardFormats(), (std::vector<unsigned>{plat::kCfUnicodeText}));
-    EXPECT_EQ(plat::GetClipboardOwner(), nullptr);
+    // What another program puts there replaces everything, whatever it holds: text alone,
+    // RTF alone (the text we had before must not be pasted in its place), a JPEG, nothing
+    // we read.
+    const struct {
+        const char* what;
+        std::vector<plat::DesktopData> theirs;
+        std::vector<unsigned> formats;
+    } cases[] = {
+        {"text", {{"text/plain;charset=utf-8", Utf8("theirs\nline")}}, {plat::kCfUnicodeText}},
+        {"RTF only", {{"text/rtf", Utf8("{\\rtf1 r}")}}, {rtf}},
+        {"a JPEG", {{"image/jpeg", Bytes{0xFF, 0xD8}}}, {jpeg}},
+        {"a PNG and text", {{"image/png", Bytes{1}}, {"text/plain;charset=utf-8", Utf8("t")}}, {png, plat::kCfUnicodeText}},
+        {"our block from another of us", {{"QUILN-BLOCK-CLIPBOARD", Bytes{9}}}, {block}},
+        {"nothing we read", {{"application/x-other", Bytes{1}}}, {}},
+    };
+    for (const auto& c : cases) {
+        desktop.PutTheirs(c.theirs);
+        EXPECT_EQ(plat::GetClipboardFormats(), c.formats) << c.what;
+        EXPECT_EQ(plat::GetClipboardOwner(), nullptr) << c.what;
+    }
+    desktop.PutTheirs({{"text/plain;charset=utf-8", Utf8("theirs\nline")}});
     ASSERT_TRUE(plat::OpenClipboard(&m_view));
     EXPECT_EQ(plat::UnicodeTextFromBytes(*plat::GetClipboardData(plat::kCfUnicodeText)), u"theirs\nline");
     ASSERT_TRUE(plat::CloseClipboard());
 
-    // A copy without text leaves the desktop's text as it is, and our block stays ours.
+    // A copy of ours without text still takes the desktop's clipboard.
     ASSERT_TRUE(plat::OpenClipboard(&m_view));
     ASSERT_TRUE(plat::EmptyClipboard());
     ASSERT_TRUE(plat::SetClipboardData(block, Bytes{3}));
     ASSERT_TRUE(plat::CloseClipboard());
-    EXPECT_EQ(desktop.held, std::optional<plat::String>(u"theirs\nline"));
+    ASSERT_EQ(desktop.held.size(), 1u);
+    EXPECT_EQ(desktop.held[0].type, "QUILN-BLOCK-CLIPBOARD");
     EXPECT_TRUE(plat::IsClipboardFormatAvailable(block));
 
-    // Another program's clipboard without text (a picture, rich text only) replaces ours
-    // too: neither our block nor the text we last saw is pasted in its place.
-    desktop.held.reset();
-    EXPECT_FALSE(plat::IsClipboardFormatAvailable(block));
-    EXPECT_FALSE(plat::IsClipboardFormatAvailable(plat::kCfUnicodeText));
-    EXPECT_EQ(plat::GetClipboardOwner(), nullptr);
-    // Once that is known, a copy of ours without text stays ours while nothing changes.
-    ASSERT_TRUE(plat::OpenClipboard(&m_view));
-    ASSERT_TRUE(plat::EmptyClipboard());
-    ASSERT_TRUE(plat::SetClipboardData(block, Bytes{4}));
-    ASSERT_TRUE(plat::CloseClipboard());
-    EXPECT_TRUE(plat::IsClipboardFormatAvailable(block));
     plat::SetDesktopClipboard(nullptr);
-    const int imports = desktop.imports;
-    desktop.held = u"unseen";
+    const int asked = desktop.asked;
+    desktop.PutTheirs({});
     EXPECT_TRUE(plat::IsClipboardFormatAvailable(block)) << "without a screen the clipboard is ours alone";
-    EXPECT_EQ(desktop.imports, imports);
+    EXPECT_EQ(desktop.asked, asked);
 }
 
 TEST(ClipboardText, UnicodeTextBytesEndAtTheirNul)

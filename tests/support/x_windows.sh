@@ -29,3 +29,20 @@ wait_gone() {
   echo "window $1 stayed open" >&2
   return 1
 }
+
+# The id of a top window of the host's without a title (a popup dialog of the control's),
+# other than the ids given.
+find_untitled_window() {
+  local w
+  for _ in $(seq $tries); do
+    kill -0 "$pid" 2>/dev/null || { echo "the host ended while waiting for a popup" >&2; return 1; }
+    for w in $(xwininfo -root -children 2>/dev/null | grep '(has no name): ("quiln-host"' | grep -o '^ *0x[0-9a-f]*'); do
+      [[ " $* " == *" $w "* ]] && continue
+      echo "$w"
+      return 0
+    done
+    sleep 0.1
+  done
+  echo "no popup window showed" >&2
+  return 1
+}
