@@ -21,9 +21,9 @@ inline constexpr plat::StringView kRtfFormatName = u"rtf";
 // The name the Word reader registers under.
 inline constexpr plat::StringView kWordFormatName = u"doc";
 
-// How the RTF this program writes begins, line end included; the RTF reader tells the
-// files (and clipboard blocks) of this program by it.
-inline constexpr std::string_view kOwnRtfHead = "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052\n";
+// How the RTF this program writes begins: this line, then a line end. The RTF reader
+// tells the files (and clipboard blocks) of this program by it.
+inline constexpr std::string_view kOwnRtfHead = "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052";
 
 // Why a reader is called: to fill a new document, to add at the end of the body, or to
 // insert a clipboard block at the caret.

@@ -268,6 +268,7 @@ void CQlDoc::WriteRtfDocument(plat::Stream& out, const RtfContent& content)
 void CQlDoc::WriteRtfHead(plat::Stream& out)
 {
     WriteAscii(out, kOwnRtfHead);
+    WriteAscii(out, "\n");
 }
 
 std::unique_ptr<plat::Bitmap> CQlDoc::RenderPageBitmap(int page)

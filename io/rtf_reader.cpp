@@ -192,12 +192,19 @@ std::uint16_t CRtfReader::SnapFontSize(std::int64_t size)
 
 // ---- reading ----
 
+bool CRtfReader::IsOwnHead(std::string_view start)
+{
+    // Written as a text file the line ends in CR LF, on the clipboard in LF.
+    return start.size() > kOwnRtfHead.size() && start.substr(0, kOwnRtfHead.size()) == kOwnRtfHead &&
+           (start[kOwnRtfHead.size()] == '\r' || start[kOwnRtfHead.size()] == '\n');
+}
+
 int CRtfReader::ReadFile(const std::string& path)
 {
     m_file = std::fopen(path.c_str(), "r");
     if (!m_file) return 0;
-    char head[kOwnRtfHead.size()];
-    m_ownWriter = std::fread(head, 1, sizeof head, m_file) == sizeof head && std::string_view(head, sizeof head) == kOwnRtfHead;
+    char head[kOwnRtfHead.size() + 1];
+    m_ownWriter = IsOwnHead(std::string_view(head, std::fread(head, 1, sizeof head, m_file)));
     std::rewind(m_file);
     ImportPlaceAtParagraphStart(!m_ownWriter);
     ImportPageSetup(12240, 15840, 1800, 1800, 1440, 1440);
@@ -214,8 +221,7 @@ int CRtfReader::ReadBuffer(const std::uint8_t* data, std::size_t length)
     m_data = data;
     m_length = data ? length : 0;
     m_pos = 0;
-    m_ownWriter = m_length >= kOwnRtfHead.size() &&
-                  std::string_view(reinterpret_cast<const char*>(m_data), kOwnRtfHead.size()) == kOwnRtfHead;
+    m_ownWriter = IsOwnHead(std::string_view(reinterpret_cast<const char*>(m_data), std::min(m_length, kOwnRtfHead.size() + 1)));
     ImportPlaceAtParagraphStart(!m_ownWriter);
     const int result = Parse();
     if (result) ImportFootnotes();

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/import_sink.h"
@@ -151,6 +152,9 @@ public:
     int ReadFile(const std::string& path);
     // The bytes of a clipboard block; no page setup.
     int ReadBuffer(const std::uint8_t* data, std::size_t length);
+
+    // Whether the input starts as the RTF this program writes (kOwnRtfHead and a line end).
+    static bool IsOwnHead(std::string_view start);
 
     // Size in twips (from \fs half-points times ten) snapped to the sizes the editor offers.
     static std::uint16_t SnapFontSize(std::int64_t size);

@@ -561,7 +561,8 @@ TEST_F(RtfReaderTest, LineSpacingBecomesTheNearestCode)
         {"exactly 20 points", "{\\rtf1\\sl-400 a\\par}", {2}},
         {"at least less than a line", "{\\rtf1\\sl240 a\\par}", {0}},
         {"pard goes back to single", "{\\rtf1\\sl480\\slmult1 a\\par\\pard b\\par}", {5, 0}},
-        {"our own file", std::string(kOwnRtfHead) + "\\ql\\fi0\\li0\\ri0\\sl315\n a\n\\par\n\\pard b\\par}", {4, 4}},
+        {"our own file", std::string(kOwnRtfHead) + "\r\n\\ql\\fi0\\li0\\ri0\\sl315\r\n a\r\n\\par\r\n\\pard b\\par}", {4, 4}},
+        {"our own clipboard block", std::string(kOwnRtfHead) + "\n\\sl315\n a\n\\par}", {4}},
         {"a head like ours without its line end",
          "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl{\\f0 Arial;}}\\sl315 a\\par}", {1}},
     };
