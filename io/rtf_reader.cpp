@@ -652,9 +652,10 @@ void CRtfReader::EndParagraph(bool pageBreak)
     const std::int32_t first = ClampNumber(std::int64_t(g.leftIndent) + g.firstIndent);
     ImportSetParaFormat(first, g.leftIndent, g.rightIndent, g.alignment, LineSpacingCode());
     m_formatSent = false;
-    // A paragraph that gave its indents ends in the sink's default format, as our own files
-    // have always read; any other ends in the format of its text.
-    if (!m_paraChanged) HandRunFormat();
+    // In our own files a paragraph that gave its indents ends in the sink's default format,
+    // as they have always read; any other ends in the format of its text (so an empty line
+    // is as high as the text around it).
+    if (!m_paraChanged || !m_ownWriter) HandRunFormat();
     m_paraChanged = false;
     if (pageBreak)
         ImportEndPage();

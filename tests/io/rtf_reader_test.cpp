@@ -237,11 +237,13 @@ TEST_F(RtfReaderTest, TextOfOtherProgramsComesInWhole)
          "{\\listtext\\f1 \\'b7\\tab}Second\\par{\\pntext 2)\\tab}Third\\par{\\*\\pn\\pnlvlbody{\\pntxtb x}}}",
          1, "1.    First\n•    Second\n2)    Third\n", {}},
         {"without sizes and alignments text is 12 points and left-aligned",
-         "{\\rtf1 a\\par\\qc b\\par\\pard c\\par}", 1, "a\nb\nc\n",
+         "{\\rtf1 a\\par\\qc b\\par\\pard c\\par\\li200\\par}", 1, "a\nb\nc\n\n",
          [](CQlDoc& d) {
              EXPECT_EQ(FormatOf(d, "a")->m_size, 240);
              auto ends = ParaEnds(d);
-             ASSERT_EQ(ends.size(), 3u);
+             ASSERT_EQ(ends.size(), 4u);
+             // An empty indented paragraph is as high as the text around it.
+             EXPECT_EQ(ends[3]->GetFormat().m_size, 240);
              EXPECT_EQ(ends[0]->GetParaFormat().m_align, 1);
              EXPECT_EQ(ends[1]->GetParaFormat().m_align, 3);
              EXPECT_EQ(ends[2]->GetParaFormat().m_align, 1);
