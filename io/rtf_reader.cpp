@@ -1498,15 +1498,15 @@ void CRtfReader::SendRowMerges(int row)
     if (row < 0 || row >= CRtfTableState::kMaxRows) return;
     const CRtfTableRow& r = t.row[static_cast<size_t>(row)];
     std::vector<std::uint8_t> flags;
-    int cursor = 0;
     for (size_t j = 0; j + 1 < t.boundaries.size(); ++j) {
-        if (cursor < CRtfTableRow::kMaxCells && t.boundaries[j] == r.cells[static_cast<size_t>(cursor)].left) {
-            // A cell joined to its left neighbour starts no cell of its own.
-            flags.push_back(r.cells[static_cast<size_t>(cursor)].mergeLeft && cursor > 0 ? 1 : 0);
-            ++cursor;
-        } else {
-            flags.push_back(1);
+        // A boundary where no cell starts, or only cells joined to their left neighbour
+        // (some writers give several of those the same boundary), starts no cell.
+        bool starts = false;
+        for (int i = 0; i < CRtfTableRow::kMaxCells && !starts; ++i) {
+            const CRtfTableCell& cell = r.cells[static_cast<size_t>(i)];
+            starts = cell.left == t.boundaries[j] && (!cell.mergeLeft || i == 0);
         }
+        flags.push_back(starts ? 0 : 1);
     }
     ImportMergeRowCells(row, flags);
 }
@@ -1550,17 +1550,14 @@ int CRtfReader::BuildTable()
                 SendRowMerges(row);
             }
             const CRtfTableRow& r = t.row[static_cast<size_t>(row)];
-            int column = 0, cursor = 0;
-            for (size_t j = 0; j + 1 < t.boundaries.size() && cursor < CRtfTableRow::kMaxCells; ++j) {
-                if (t.boundaries[j] == r.cells[static_cast<size_t>(cursor)].left) {
-                    if (cursor == f) {
-                        column = static_cast<int>(j);
-                        break;
-                    }
-                    ++cursor;
-                }
-            }
             const CRtfTableCell& cell = r.cells[static_cast<size_t>(std::min(f, CRtfTableRow::kMaxCells - 1))];
+            // The column whose boundary the cell starts at (the first one when none is).
+            int column = 0;
+            for (size_t j = 0; j + 1 < t.boundaries.size(); ++j)
+                if (t.boundaries[j] == cell.left) {
+                    column = static_cast<int>(j);
+                    break;
+                }
             // The text of a cell joined to its left neighbour (mostly none) goes on in that
             // neighbour, which stays current.
             if (cell.mergeLeft && f > 0) continue;

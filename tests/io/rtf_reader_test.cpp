@@ -527,6 +527,10 @@ TEST_F(RtfReaderTest, TablesOfOtherWritersEndAndRepeatTheirRows)
          "{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\trowd\\cellx2000\\cellx4000\\row"
          "\\pard\\intbl c\\cell d\\cell\\trowd\\cellx2000\\cellx4000\\row\\pard{x}}",
          2, {{{0, 1}, "b"}, {{1, 0}, "c"}, {{1, 1}, "d"}}, "x"},
+        {"cells joined to their left on the boundary before them",
+         "{\\rtf1\\trowd\\clmgf\\cellx1000\\clmrg\\cellx1000\\clmrg\\cellx1000\\clmgf\\cellx2000\\clmrg\\cellx2000"
+         "\\pard\\intbl a\\cell\\cell\\cell b\\cell\\cell\\row\\trowd\\cellx1000\\cellx2000\\pard\\intbl c\\cell d\\cell\\row\\pard{x}}",
+         2, {{{0, 0}, "a"}, {{0, 1}, "b"}, {{1, 1}, "d"}}, "x"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -540,6 +544,9 @@ TEST_F(RtfReaderTest, TablesOfOtherWritersEndAndRepeatTheirRows)
         EXPECT_EQ(BodyText(doc), r.text);
         // Without \qc, \qr or \qj a cell's text is left-aligned.
         EXPECT_EQ(tables[0]->m_cellCalls[0].alignment, 1);
+        // Every column of the first row starts a cell of its own.
+        ASSERT_FALSE(tables[0]->m_merges.empty());
+        EXPECT_EQ(tables[0]->m_merges[0].flags, std::vector<std::uint8_t>(static_cast<size_t>(tables[0]->m_columns), 0));
     }
     doc.Reset();
     ASSERT_EQ(Read("{\\rtf1 a{\\*\\nesttableprops\\trowd\\cellx100 x\\nestcell y\\nestcell\\nestrow}b}"), 1);
