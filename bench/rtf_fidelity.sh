@@ -6,6 +6,9 @@
 # Files where LibreOffice reads fewer than 3 words are passed over. The long files (3000
 # words or more) also compare their page counts (ExportPDF against LibreOffice's PDF).
 # LibreOffice's results are kept in the build folder between runs.
+# The plain-text export holds the body's text only, never a table's cells; a second figure,
+# labelled "with tables", compares the text of the Unicode HTML export instead (ExportEHTML,
+# tags taken out), which writes each table's cells where the table stands.
 # Usage: bench/rtf_fidelity.sh [BUILD-FOLDER] [CORPUS-FOLDER]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -50,16 +53,17 @@ rm -rf "$links"
 # Ours: one host run a file, so that a file the host cannot finish costs only itself.
 for f in "${files[@]}"; do
   k=$(key "$f")
-  rm -f "$out/quiln/$k.txt" "$out/quiln/$k.pdf"
+  rm -rf "$out/quiln/$k".*
   {
     printf 'FileOpenRTF "%s" 0\nExportFile 0 "%s"\n' "$corpus/$f" "$out/quiln/$k.txt"
+    printf 'ExportEHTML "%s" "%s"\n' "$out/quiln/$k.htm" "$out/quiln/$k.lst"
     [[ -f "$out/lo/$k.pdf" ]] && printf 'ExportPDF "%s"\n' "$out/quiln/$k.pdf"
   } >"$out/quiln/$k.qhs"
   timeout 120 "$bin/quiln-host" run "$out/quiln/$k.qhs" >/dev/null 2>&1 || echo "host failed: $f" >&2
 done
 
 python3 - "$out" "${files[@]}" <<'PY'
-import difflib, os, re, statistics, subprocess, sys
+import difflib, html, os, re, statistics, subprocess, sys
 out, files = sys.argv[1], sys.argv[2:]
 def words(path, enc):
     try:
@@ -67,24 +71,39 @@ def words(path, enc):
     except OSError:
         return []
     return re.findall(r'\w+', data.decode(enc, errors='replace').lower())
+def html_words(path):
+    # The page's text with its markup taken out; a block (paragraph, cell) separates words,
+    # a run's markup does not.
+    try:
+        with open(path, 'rb') as f: text = f.read().decode('utf-16', errors='replace')
+    except OSError:
+        return []
+    text = re.sub(r'(?is)^.*?<body>', '', text)
+    text = re.sub(r'(?i)</?(div|td|tr|th|table|p|br|li)\b[^>]*>', ' ', text)
+    text = re.sub(r'<[^>]*>', '', text)
+    return re.findall(r'\w+', html.unescape(text).lower())
+def ratio(lo, ours):
+    return difflib.SequenceMatcher(None, lo, ours, autojunk=False).ratio() if len(lo) < 20000 else \
+        difflib.SequenceMatcher(None, lo, ours).ratio()
 def pages(path):
     try:
         info = subprocess.run(['pdfinfo', path], capture_output=True, text=True).stdout
         return int(re.search(r'^Pages:\s+(\d+)', info, re.M).group(1))
     except Exception:
         return None
-ratios, blank = [], []
+ratios, blank, tabled = [], [], []
 for f in files:
     k = f.replace('/', '_').replace(' ', '_')
     lo = words(os.path.join(out, 'lo', k + '.txt'), 'utf-8-sig')
     if len(lo) < 3:
         continue
     ours = words(os.path.join(out, 'quiln', k + '.txt'), 'utf-16')
-    r = difflib.SequenceMatcher(None, lo, ours, autojunk=False).ratio() if len(lo) < 20000 else \
-        difflib.SequenceMatcher(None, lo, ours).ratio()
+    r = ratio(lo, ours)
+    t = ratio(lo, html_words(os.path.join(out, 'quiln', k + '.htm')))
     ratios.append(r)
+    tabled.append(t)
     if not ours: blank.append(f)
-    line = f'{r:6.3f}  {len(lo):6d} {len(ours):6d}  {f}'
+    line = f'{r:6.3f} {t:6.3f}  {len(lo):6d} {len(ours):6d}  {f}'
     lp, qp = os.path.join(out, 'lo', k + '.pdf'), os.path.join(out, 'quiln', k + '.pdf')
     if os.path.exists(lp):
         line += f'  pages LibreOffice {pages(lp)} ours {pages(qp) if os.path.exists(qp) else "-"}'
@@ -92,5 +111,7 @@ for f in files:
 under = sum(1 for r in ratios if r < 0.9)
 print(f'files compared {len(ratios)}, median ratio {statistics.median(ratios):.3f}, '
       f'under 0.9: {under}, blank: {len(blank)}')
+print(f'with tables (text of the HTML export): median ratio {statistics.median(tabled):.3f}, '
+      f'under 0.9: {sum(1 for r in tabled if r < 0.9)}')
 for b in blank: print('  blank:', b)
 PY

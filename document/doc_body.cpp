@@ -606,9 +606,9 @@ void CDocBody::UpdateAnchors()
     }
 }
 
-void CDocBody::AttachAnchor(CFloatObject& object)
+void CDocBody::AttachAnchor(CFloatObject& object, const CTextItem* stop)
 {
-    AttachAnchor(object, IndexParaEnds());
+    AttachAnchor(object, IndexParaEnds(), stop);
 }
 
 void CDocBody::CheckAnchor(CFloatObject& object)
@@ -616,12 +616,13 @@ void CDocBody::CheckAnchor(CFloatObject& object)
     CheckAnchor(object, IndexParaEnds());
 }
 
-void CDocBody::AttachAnchor(CFloatObject& object, const ParaEndIndex& index)
+void CDocBody::AttachAnchor(CFloatObject& object, const ParaEndIndex& index, const CTextItem* stop)
 {
     // The last laid-out paragraph end at or above the object's top, in flow order.
     const int top = object.m_bounds.top;
     const CParaEndItem* found = nullptr;
     for (const CParaEndItem* end : index.ends) {
+        if (end == stop) break;
         const int y = end->GetTop();
         if (y == 0) continue; // not laid out yet
         if (y > top) break;

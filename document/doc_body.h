@@ -127,7 +127,9 @@ public:
     // After every layout: unanchored objects attach to the paragraph end above them, the
     // others check whether their paragraph moved.
     void UpdateAnchors();
-    void AttachAnchor(CFloatObject& object);
+    // Anchors the object to the last laid-out paragraph end at or above its top; with
+    // `stop`, to one before that paragraph end only.
+    void AttachAnchor(CFloatObject& object, const CTextItem* stop = nullptr);
     void CheckAnchor(CFloatObject& object);
     // Whether a span from a to b starts inside a page's text area and ends on that page.
     bool FitsOnPage(int a, int b) const;
@@ -336,7 +338,7 @@ private:
     // the one that went out of it; false when that cannot be done.
     using ParaEdit = CNodeList::ParaEndEdit;
     bool UpdateParaEnds(ParaEndIndex& index) const;
-    void AttachAnchor(CFloatObject& object, const ParaEndIndex& index);
+    void AttachAnchor(CFloatObject& object, const ParaEndIndex& index, const CTextItem* stop = nullptr);
     void CheckAnchor(CFloatObject& object, const ParaEndIndex& index);
     // Whether a fragment can hold a line; if so its sides that face an object are inset.
     bool FitRegion(plat::Rect& r) const;

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/base/strings.h"
 
@@ -19,6 +20,10 @@ class Stream;
 inline constexpr plat::StringView kRtfFormatName = u"rtf";
 // The name the Word reader registers under.
 inline constexpr plat::StringView kWordFormatName = u"doc";
+
+// How the RTF this program writes begins: this line, then a line end. The RTF reader
+// tells the files (and clipboard blocks) of this program by it.
+inline constexpr std::string_view kOwnRtfHead = "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052";
 
 // Why a reader is called: to fill a new document, to add at the end of the body, or to
 // insert a clipboard block at the caret.

@@ -27,8 +27,6 @@ using NodeVector = std::vector<std::unique_ptr<CDocNode>>;
 
 // Gap between the insertion paragraph and a pasted table or picture.
 constexpr int kBelowInsertionGap = 210;
-// A paragraph format of the sink always has this line-spacing code.
-constexpr std::uint8_t kImportLineSpacing = 4;
 // Text area an imported page setup must leave, in millimetres.
 constexpr std::int32_t kMinTextAreaMm = 10;
 
@@ -70,6 +68,8 @@ public:
     bool InsertPicture(std::string_view path, std::int32_t width, std::int32_t height, std::uint8_t wrapMode,
                        std::int32_t xOffset);
 
+    void PlaceAtParagraphStart(bool lineTop) { m_placeAtLineTop = lineTop; }
+
     bool m_wholeRelayout = false;
     // Kept through Reset, for the document to read once the reader is done.
     bool m_overflowed = false;
@@ -84,6 +84,8 @@ private:
     // and the lines of what was added since the last such relayout (or all of them).
     void RelayoutForPlacement();
     int PlacementTop() const;
+    // Adds a placed table or picture to the body.
+    void AddPlaced(std::unique_ptr<CFloatObject> object);
     void DropTable();
 
     CQlDoc* m_doc = nullptr;
@@ -92,6 +94,7 @@ private:
     CParaFormat m_paraFormat;
     bool m_pageSetupLocked = false;
     bool m_placeBelowInsertion = false;
+    bool m_placeAtLineTop = false;
     std::int32_t m_previousBottom = 0;
 
     // The table in progress and the cell its text goes to.
@@ -143,6 +146,7 @@ void CImportSink::Prepare(CQlDoc& doc, ImportMode mode)
     m_textRoom = GetTextLimit() - doc.CountTextItems();
     m_charFormat = CCharFormat(&doc);
     m_paraFormat = CParaFormat();
+    m_placeAtLineTop = false;
     CDocBody& body = *doc.GetBody();
     switch (mode) {
     case ImportMode::kOpen:
@@ -336,7 +340,17 @@ void CImportSink::RelayoutForPlacement()
 int CImportSink::PlacementTop() const
 {
     CDocBody& body = *m_doc->GetBody();
-    if (!m_placeBelowInsertion) return body.GetContentBottom();
+    if (!m_placeBelowInsertion) {
+        const CTextItem* at = body.GetItem(m_insertPos);
+        const CTextItem* before = m_insertPos > 0 ? body.GetItem(m_insertPos - 1) : nullptr;
+        if (!m_placeAtLineTop || !at || (before && !IsParaEndType(before->GetNodeType())))
+            return body.GetContentBottom();
+        // The line the paragraph begins on, below the objects placed before.
+        std::int64_t top = at->GetLineTop();
+        for (int k = 0; k < body.GetObjectCount(); ++k)
+            top = std::max<std::int64_t>(top, body.GetObject(k)->m_bounds.bottom);
+        return plat::SaturateI32(top);
+    }
     int top = 0;
     if (const CTextItem* item = body.GetItem(m_insertPos))
         top = plat::SaturateI32(std::int64_t(item->GetTop()) + item->GetHeight() + kBelowInsertionGap);
@@ -399,7 +413,17 @@ void CImportSink::EndTable()
     table->PlaceBox(std::int64_t(page.left) + (std::int64_t(page.Width()) - width) / 2, PlacementTop(), width, size.cy);
     if (auto* insertable = dynamic_cast<CInsertableObject*>(table.get())) insertable->OnPlaced();
     m_previousBottom = table->m_bounds.bottom;
-    m_doc->GetBody()->AddObject(std::move(table));
+    AddPlaced(std::move(table));
+}
+
+void CImportSink::AddPlaced(std::unique_ptr<CFloatObject> object)
+{
+    CDocBody& body = *m_doc->GetBody();
+    CFloatObject& placed = *object;
+    body.AddObject(std::move(object));
+    // Anchored at once to a paragraph the read has finished: the paragraph end where the
+    // read goes on moves down with everything it adds, and would carry the object along.
+    if (m_placeAtLineTop && !m_placeBelowInsertion) body.AttachAnchor(placed, body.GetItem(m_insertPos));
 }
 
 // Whether the path names a file directly inside the process's private temporary folder.
@@ -434,7 +458,7 @@ bool CImportSink::InsertPicture(std::string_view path8, std::int32_t width, std:
         picture->PlaceBox(marginLeft + offset, PlacementTop(), w, height);
         dynamic_cast<CInsertableObject&>(*picture).OnPlaced();
         m_previousBottom = picture->m_bounds.bottom;
-        m_doc->GetBody()->AddObject(std::move(picture));
+        AddPlaced(std::move(picture));
     }
     // Only a reader's own picture file is ever deleted.
     if (!InPrivateTempDir(path)) return false;
@@ -529,7 +553,7 @@ void ImportSetCharPosition(std::uint8_t position)
 }
 
 void ImportSetParaFormat(std::int32_t firstIndent, std::int32_t leftIndent, std::int32_t rightIndent,
-                         std::uint8_t alignment)
+                         std::uint8_t alignment, std::uint8_t spacing)
 {
     CImportSink& sink = Sink();
     CParaFormat& p = sink.ParaFormat();
@@ -537,9 +561,14 @@ void ImportSetParaFormat(std::int32_t firstIndent, std::int32_t leftIndent, std:
     p.m_leftIndent = leftIndent;
     p.m_rightIndent = rightIndent;
     p.m_align = alignment;
-    p.m_spacing = kImportLineSpacing;
+    p.m_spacing = std::min(spacing, kSpacingMax);
     CDocContext* doc = sink.CharFormat().GetDoc();
     sink.CharFormat() = CCharFormat(doc);
+}
+
+void ImportPlaceAtParagraphStart(bool lineTop)
+{
+    Sink().PlaceAtParagraphStart(lineTop);
 }
 
 void ImportEndParagraph()

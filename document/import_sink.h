@@ -60,10 +60,12 @@ void ImportSetRevision(std::int16_t insertedBy, std::int16_t deletedBy);
 // Adds a revision author of the file read to the target's author list (after a record for
 // the original author when the list is empty) and returns its index; -1 when it cannot.
 int ImportAddAuthor(std::int32_t id, plat::StringView name);
-// Indents in twips and the alignment code; the line spacing becomes code 4 and the
+// The line-spacing code of an imported paragraph when its reader gives none.
+inline constexpr std::uint8_t kImportLineSpacing = 4;
+// Indents in twips, the alignment code and the line-spacing code (kSpacingMax at most); the
 // character format goes back to its default.
 void ImportSetParaFormat(std::int32_t firstIndent, std::int32_t leftIndent, std::int32_t rightIndent,
-                         std::uint8_t alignment);
+                         std::uint8_t alignment, std::uint8_t spacing = kImportLineSpacing);
 
 // ---- text ----
 void ImportEndParagraph();
@@ -104,6 +106,13 @@ void ImportSetTableCell(int row, int column, std::uint8_t alignment, std::uint8_
                         std::uint8_t mergeUp);
 // Places the finished table centred on the paper below what came before it.
 void ImportEndTable();
+
+// Where a table or picture that comes at the start of a paragraph stands (an open or an
+// append; a paste places below the insertion paragraph): with `lineTop` at the top of the
+// line where the paragraph's text would begin, so that its text goes beside or below it as
+// in the program that wrote the file; without (as the sink has always placed them, and as
+// this program's own files read) below that line. Off after PrepareImportSink.
+void ImportPlaceAtParagraphStart(bool lineTop);
 
 // ---- pictures ----
 // Sentinel x offsets: the picture is centred in the text area, or set against its right edge.

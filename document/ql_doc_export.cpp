@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/doc_body.h"
+#include "document/doc_importer.h"
 #include "document/float_object.h"
 #include "document/html_export.h"
 #include "document/ql_doc.h"
@@ -266,7 +267,8 @@ void CQlDoc::WriteRtfDocument(plat::Stream& out, const RtfContent& content)
 
 void CQlDoc::WriteRtfHead(plat::Stream& out)
 {
-    WriteAscii(out, "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052\n");
+    WriteAscii(out, kOwnRtfHead);
+    WriteAscii(out, "\n");
 }
 
 std::unique_ptr<plat::Bitmap> CQlDoc::RenderPageBitmap(int page)

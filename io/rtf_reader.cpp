@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "document/char_format.h"
+#include "document/doc_importer.h"
 #include "document/import_sink.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/system.h"
@@ -188,10 +192,21 @@ std::uint16_t CRtfReader::SnapFontSize(std::int64_t size)
 
 // ---- reading ----
 
+bool CRtfReader::IsOwnHead(std::string_view start)
+{
+    // Written as a text file the line ends in CR LF, on the clipboard in LF.
+    return start.size() > kOwnRtfHead.size() && start.substr(0, kOwnRtfHead.size()) == kOwnRtfHead &&
+           (start[kOwnRtfHead.size()] == '\r' || start[kOwnRtfHead.size()] == '\n');
+}
+
 int CRtfReader::ReadFile(const std::string& path)
 {
     m_file = std::fopen(path.c_str(), "r");
     if (!m_file) return 0;
+    char head[kOwnRtfHead.size() + 1];
+    m_ownWriter = IsOwnHead(std::string_view(head, std::fread(head, 1, sizeof head, m_file)));
+    std::rewind(m_file);
+    ImportPlaceAtParagraphStart(!m_ownWriter);
     ImportPageSetup(12240, 15840, 1800, 1800, 1440, 1440);
     const int result = Parse();
     if (result) ImportFootnotes();
@@ -206,6 +221,8 @@ int CRtfReader::ReadBuffer(const std::uint8_t* data, std::size_t length)
     m_data = data;
     m_length = data ? length : 0;
     m_pos = 0;
+    m_ownWriter = IsOwnHead(std::string_view(reinterpret_cast<const char*>(m_data), std::min(m_length, kOwnRtfHead.size() + 1)));
+    ImportPlaceAtParagraphStart(!m_ownWriter);
     const int result = Parse();
     if (result) ImportFootnotes();
     ImportFlush();
@@ -633,16 +650,34 @@ void CRtfReader::EndParagraph(bool pageBreak)
 {
     const CRtfGroupState& g = m_group;
     const std::int32_t first = ClampNumber(std::int64_t(g.leftIndent) + g.firstIndent);
-    ImportSetParaFormat(first, g.leftIndent, g.rightIndent, g.alignment);
+    ImportSetParaFormat(first, g.leftIndent, g.rightIndent, g.alignment, LineSpacingCode());
     m_formatSent = false;
-    // A paragraph that gave its indents ends in the sink's default format, as our own files
-    // have always read; any other ends in the format of its text.
-    if (!m_paraChanged) HandRunFormat();
+    // In our own files a paragraph that gave its indents ends in the sink's default format,
+    // as they have always read; any other ends in the format of its text (so an empty line
+    // is as high as the text around it).
+    if (!m_paraChanged || !m_ownWriter) HandRunFormat();
     m_paraChanged = false;
     if (pageBreak)
         ImportEndPage();
     else
         ImportEndParagraph();
+}
+
+std::uint8_t CRtfReader::LineSpacingCode() const
+{
+    if (m_ownWriter) return kImportLineSpacing;
+    const CRtfGroupState& g = m_group;
+    // A line of single spacing is about 1.15 times the font's size.
+    const std::int64_t single = std::int64_t(g.size) * 115 / 100;
+    std::int64_t gap = 0;
+    if (g.lineSpacing > 0 && g.lineMultiple)
+        gap = (std::int64_t(g.lineSpacing) - 240) * single / 240;
+    else if (g.lineSpacing != 0)
+        gap = std::abs(std::int64_t(g.lineSpacing)) - single;
+    std::uint8_t code = 0;
+    for (std::uint8_t k = 1; k <= kSpacingMax; ++k)
+        if (std::abs(kLineSpacingGap[k] - gap) < std::abs(kLineSpacingGap[code] - gap)) code = k;
+    return code;
 }
 
 // ---- the dispatch ----
@@ -675,6 +710,10 @@ int CRtfReader::DispatchControlWord(const Word& w)
                 return 1;
             }
             if (next.Is("revtbl")) return ReadRevisionTable();
+            if (next.Is("nesttableprops")) {
+                m_group.nestedRowProps = true;
+                return 1;
+            }
             return SkipGroup(0);
         }
         return 1;
@@ -782,6 +821,8 @@ int CRtfReader::DispatchControlWord(const Word& w)
         } else if (w.Is("pard")) {
             g.firstIndent = g.leftIndent = g.rightIndent = 0;
             g.alignment = 1;
+            g.lineSpacing = 0;
+            g.lineMultiple = false;
             m_paraChanged = false;
         } else if (w.Is("page")) {
             EndParagraph(true);
@@ -821,6 +862,8 @@ int CRtfReader::DispatchControlWord(const Word& w)
         if (w.Is("super")) g.position = 1;
         else if (w.Is("sub")) g.position = 2;
         else if (w.Is("sect")) EndParagraph();
+        else if (w.Is("sl")) g.lineSpacing = num;
+        else if (w.Is("slmult")) g.lineMultiple = num != 0;
         return 1;
     case 't':
         if (w.Is("tab")) PutChar('\t');
@@ -829,6 +872,7 @@ int CRtfReader::DispatchControlWord(const Word& w)
                 --m_nestedRows;
                 return 1;
             }
+            if (g.nestedRowProps) return 1;
             return ScanTable() ? BuildTable() : 1;
         }
         return 1;
@@ -1323,6 +1367,7 @@ int CRtfReader::ReadShape()
 int CRtfReader::ScanTable()
 {
     const long start = GetInputPos();
+    const int startTop = m_stack.Top();
     // The scan opens and closes groups of its own; the real reading does them again.
     const CRtfGroupStack savedStack = m_stack;
     const CRtfGroupState savedGroup = m_group;
@@ -1336,22 +1381,45 @@ int CRtfReader::ScanTable()
     CRtfTableState& t = *m_table;
     m_nestedRows = 0;
     int k = 0;
-    std::uint8_t alignment = 4;
+    // A cell's paragraphs are left-aligned unless \qc, \qr or \qj says otherwise.
+    std::uint8_t alignment = 1;
     bool pardSeen = false, intblSeen = false;
     auto currentRow = [&]() -> CRtfTableRow* {
         return t.currentRow >= 0 && t.currentRow < CRtfTableState::kMaxRows ? &t.row[static_cast<size_t>(t.currentRow)]
                                                                              : nullptr;
     };
+    // What \cellx and the cell words before it say of a cell (not its text's alignment).
+    auto setDefinition = [](CRtfTableCell& cell, const CRtfTableCell& from) {
+        cell.verticalAlignment = from.verticalAlignment;
+        cell.mergeUp = from.mergeUp;
+        cell.mergeLeft = from.mergeLeft;
+        cell.left = from.left;
+    };
     auto cellAt = [&](int index) -> CRtfTableCell* {
         CRtfTableRow* row = currentRow();
         return row && index >= 0 && index < CRtfTableRow::kMaxCells ? &row->cells[static_cast<size_t>(index)] : nullptr;
     };
+    // The table ends where the text after its last row begins: at the group, paragraph end
+    // or character that follows a \pard without \intbl.
+    auto finish = [&](long endPos) {
+        t.endPos = endPos;
+        refuse();
+        // A table with no row or no cell boundary has no grid to build.
+        const bool accepted = t.rows > 0 && t.rows < kScanMaxRows && t.boundaries.size() < kScanMaxBoundaries &&
+                              t.boundaries.size() > 1;
+        return accepted ? 1 : 0;
+    };
     for (;;) {
+        const long at = GetInputPos();
         const int c = ReadChar();
         if (c == 0) return refuse();
+        const bool outside = pardSeen && !intblSeen;
         if (c == '\\') {
             Word w;
             if (!ReadControlWord(w)) return refuse();
+            if (outside && t.rows > 0 &&
+                (w.Is("par") || w.Is("'") || w.Is("u") || w.Is("tab") || w.Is("line") || w.Is("page") || w.Is("sect")))
+                return finish(at);
             if (w.Is("cellx")) {
                 auto& b = t.boundaries;
                 if (static_cast<int>(b.size()) < CRtfTableState::kMaxBoundaries) {
@@ -1378,10 +1446,18 @@ int CRtfReader::ScanTable()
                 if (t.currentCell < CRtfTableRow::kMaxCells) ++t.currentCell;
             } else if (w.Is("pard")) {
                 pardSeen = true;
+                alignment = 1;
             } else if (w.Is("intbl")) {
                 intblSeen = true;
             } else if (w.Is("trowd")) {
                 if (m_nestedRows < INT32_MAX) ++m_nestedRows;
+                // A row's own properties (written before its cells, or again before its
+                // \row as some writers do) give its cells from the first.
+                if (m_stack.Top() == startTop) {
+                    k = 0;
+                    if (CRtfTableRow* row = currentRow())
+                        for (CRtfTableCell& cell : row->cells) setDefinition(cell, CRtfTableCell());
+                }
             } else if (w.Is("irow")) {
                 k = 0;
                 t.currentRow = w.number;
@@ -1391,6 +1467,11 @@ int CRtfReader::ScanTable()
                 pardSeen = intblSeen = false;
                 if (t.rows < INT32_MAX) ++t.rows;
                 if (t.currentRow < CRtfTableState::kMaxRows) ++t.currentRow;
+                // A row without properties of its own has the cells of the row before it.
+                if (t.currentRow > 0 && t.currentRow < CRtfTableState::kMaxRows)
+                    for (int j = 0; j < CRtfTableRow::kMaxCells; ++j)
+                        setDefinition(t.row[static_cast<size_t>(t.currentRow)].cells[static_cast<size_t>(j)],
+                                      t.row[static_cast<size_t>(t.currentRow - 1)].cells[static_cast<size_t>(j)]);
                 t.currentCell = 0;
                 m_nestedRows = 0;
                 // A table of 60 rows is refused however it ends: the scan stops here, so
@@ -1400,16 +1481,13 @@ int CRtfReader::ScanTable()
         } else if (c == '{') {
             if (pardSeen != intblSeen) {
                 UngetChar(c);
-                t.endPos = GetInputPos();
-                refuse();
-                // A table with no row or no cell boundary has no grid to build.
-                const bool accepted = t.rows > 0 && t.rows < kScanMaxRows && t.boundaries.size() < kScanMaxBoundaries &&
-                                      t.boundaries.size() > 1;
-                return accepted ? 1 : 0;
+                return finish(GetInputPos());
             }
             if (!PushGroup()) return refuse();
         } else if (c == '}') {
             if (!PopGroup()) return refuse();
+        } else if (outside && t.rows > 0 && c != ' ') {
+            return finish(at);
         }
     }
 }
@@ -1420,15 +1498,15 @@ void CRtfReader::SendRowMerges(int row)
     if (row < 0 || row >= CRtfTableState::kMaxRows) return;
     const CRtfTableRow& r = t.row[static_cast<size_t>(row)];
     std::vector<std::uint8_t> flags;
-    int cursor = 0;
     for (size_t j = 0; j + 1 < t.boundaries.size(); ++j) {
-        if (cursor < CRtfTableRow::kMaxCells && t.boundaries[j] == r.cells[static_cast<size_t>(cursor)].left) {
-            // A cell joined to its left neighbour starts no cell of its own.
-            flags.push_back(r.cells[static_cast<size_t>(cursor)].mergeLeft && cursor > 0 ? 1 : 0);
-            ++cursor;
-        } else {
-            flags.push_back(1);
+        // A boundary where no cell starts, or only cells joined to their left neighbour
+        // (some writers give several of those the same boundary), starts no cell.
+        bool starts = false;
+        for (int i = 0; i < CRtfTableRow::kMaxCells && !starts; ++i) {
+            const CRtfTableCell& cell = r.cells[static_cast<size_t>(i)];
+            starts = cell.left == t.boundaries[j] && (!cell.mergeLeft || i == 0);
         }
+        flags.push_back(starts ? 0 : 1);
     }
     ImportMergeRowCells(row, flags);
 }
@@ -1472,17 +1550,14 @@ int CRtfReader::BuildTable()
                 SendRowMerges(row);
             }
             const CRtfTableRow& r = t.row[static_cast<size_t>(row)];
-            int column = 0, cursor = 0;
-            for (size_t j = 0; j + 1 < t.boundaries.size() && cursor < CRtfTableRow::kMaxCells; ++j) {
-                if (t.boundaries[j] == r.cells[static_cast<size_t>(cursor)].left) {
-                    if (cursor == f) {
-                        column = static_cast<int>(j);
-                        break;
-                    }
-                    ++cursor;
-                }
-            }
             const CRtfTableCell& cell = r.cells[static_cast<size_t>(std::min(f, CRtfTableRow::kMaxCells - 1))];
+            // The column whose boundary the cell starts at (the first one when none is).
+            int column = 0;
+            for (size_t j = 0; j + 1 < t.boundaries.size(); ++j)
+                if (t.boundaries[j] == cell.left) {
+                    column = static_cast<int>(j);
+                    break;
+                }
             // The text of a cell joined to its left neighbour (mostly none) goes on in that
             // neighbour, which stays current.
             if (cell.mergeLeft && f > 0) continue;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/import_sink.h"
@@ -45,6 +46,9 @@ struct CRtfGroupState {
     bool deleted = false;
     std::int32_t revisionAuthor = 0;
     std::int32_t deletionAuthor = -1;  // -1: the \revauth author
+    // Inside the properties of a nested row (\*\nesttableprops): its \trowd starts no table.
+    // Some writers put the nested row's text in that group too, so it is read, not skipped.
+    bool nestedRowProps = false;
     // The font chosen by \f; none: the default font (\deff).
     const CRtfReaderFont* font = nullptr;
 
@@ -53,6 +57,10 @@ struct CRtfGroupState {
     std::int32_t leftIndent = 0;
     std::int32_t rightIndent = 0;
     std::uint8_t alignment = 1;
+    // Line spacing (\sl, twips): 0 single, above 0 at least that much, below 0 exactly that
+    // much; with \slmult1 a multiple of single spacing, in 240ths.
+    std::int32_t lineSpacing = 0;
+    bool lineMultiple = false;
 };
 
 // The open groups, at most kCapacity, so deep nesting can never grow memory without bound.
@@ -145,6 +153,9 @@ public:
     // The bytes of a clipboard block; no page setup.
     int ReadBuffer(const std::uint8_t* data, std::size_t length);
 
+    // Whether the input starts as the RTF this program writes (kOwnRtfHead and a line end).
+    static bool IsOwnHead(std::string_view start);
+
     // Size in twips (from \fs half-points times ten) snapped to the sizes the editor offers.
     static std::uint16_t SnapFontSize(std::int64_t size);
 
@@ -181,6 +192,9 @@ private:
     char16_t DecodeByte(int codePage, int byte);
     // Whether a byte starts a two-byte character in the code page.
     static bool IsLeadByte(int codePage, int byte);
+    // The line-spacing code of the paragraph that ends: the code nearest its line spacing
+    // (the gap the model adds to each line beside the text's own height).
+    std::uint8_t LineSpacingCode() const;
     // Whether the word names a group that holds no body text.
     static bool IsSkippedDestination(const std::string& name);
 
@@ -249,6 +263,9 @@ private:
     CRtfReaderFontList m_fonts;
     std::vector<std::uint32_t> m_colors;
 
+    // The input was written by this program (it starts with kOwnRtfHead): its paragraphs
+    // keep the line-spacing code they have always read with.
+    bool m_ownWriter = false;
     // The document's code page and default font.
     int m_codePage = 936;
     std::int32_t m_defaultFont = -1;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <span>
 
+#include "document/doc_importer.h"
 #include "io/rtf_importer.h"
 #include "io/rtf_reader.h"
 #include "media/image_cache.h"
@@ -237,11 +238,13 @@ TEST_F(RtfReaderTest, TextOfOtherProgramsComesInWhole)
          "{\\listtext\\f1 \\'b7\\tab}Second\\par{\\pntext 2)\\tab}Third\\par{\\*\\pn\\pnlvlbody{\\pntxtb x}}}",
          1, "1.    First\n•    Second\n2)    Third\n", {}},
         {"without sizes and alignments text is 12 points and left-aligned",
-         "{\\rtf1 a\\par\\qc b\\par\\pard c\\par}", 1, "a\nb\nc\n",
+         "{\\rtf1 a\\par\\qc b\\par\\pard c\\par\\li200\\par}", 1, "a\nb\nc\n\n",
          [](CQlDoc& d) {
              EXPECT_EQ(FormatOf(d, "a")->m_size, 240);
              auto ends = ParaEnds(d);
-             ASSERT_EQ(ends.size(), 3u);
+             ASSERT_EQ(ends.size(), 4u);
+             // An empty indented paragraph is as high as the text around it.
+             EXPECT_EQ(ends[3]->GetFormat().m_size, 240);
              EXPECT_EQ(ends[0]->GetParaFormat().m_align, 1);
              EXPECT_EQ(ends[1]->GetParaFormat().m_align, 3);
              EXPECT_EQ(ends[2]->GetParaFormat().m_align, 1);
@@ -527,6 +530,122 @@ TEST_F(RtfReaderTest, TablesAreScannedThenBuiltCellByCell)
     EXPECT_EQ(plat::Utf16ToUtf8(joined.CellText(0, 0)), "widemore");
     EXPECT_EQ(plat::Utf16ToUtf8(joined.CellText(0, 2)), "c");
     EXPECT_EQ(plat::Utf16ToUtf8(joined.CellText(1, 1)), "b");
+}
+
+// How other writers end and repeat their rows: the table ends where the text after it
+// begins (with or without a group), a row without properties of its own has the cells of
+// the row before it, properties written again before \row give the same cells, and the
+// text some writers put inside a nested row's properties comes in.
+TEST_F(RtfReaderTest, TablesOfOtherWritersEndAndRepeatTheirRows)
+{
+    struct Row {
+        const char* name;
+        std::string rtf;
+        int rows;
+        std::vector<std::pair<std::pair<int, int>, const char*>> cells;
+        std::string text;
+    } const rows[] = {
+        {"the paragraph after the last row ends the table",
+         "{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row\\pard after\\par more{x}}", 1,
+         {{{0, 0}, "a"}, {{0, 1}, "b"}}, "after\nmorex"},
+        {"a row without properties has the cells of the row before",
+         "{\\rtf1\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl a\\cell b\\cell c\\cell\\row"
+         "\\pard\\intbl d\\cell e\\cell f\\cell\\row\\pard{x}}",
+         2, {{{1, 0}, "d"}, {{1, 1}, "e"}, {{1, 2}, "f"}}, "x"},
+        {"properties again before the row's end",
+         "{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\trowd\\cellx2000\\cellx4000\\row"
+         "\\pard\\intbl c\\cell d\\cell\\trowd\\cellx2000\\cellx4000\\row\\pard{x}}",
+         2, {{{0, 1}, "b"}, {{1, 0}, "c"}, {{1, 1}, "d"}}, "x"},
+        {"cells joined to their left on the boundary before them",
+         "{\\rtf1\\trowd\\clmgf\\cellx1000\\clmrg\\cellx1000\\clmrg\\cellx1000\\clmgf\\cellx2000\\clmrg\\cellx2000"
+         "\\pard\\intbl a\\cell\\cell\\cell b\\cell\\cell\\row\\trowd\\cellx1000\\cellx2000\\pard\\intbl c\\cell d\\cell\\row\\pard{x}}",
+         2, {{{0, 0}, "a"}, {{0, 1}, "b"}, {{1, 1}, "d"}}, "x"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        doc.Reset();
+        ASSERT_EQ(Read(r.rtf), 1);
+        auto tables = ObjectsOf<CFakeTable>(doc);
+        ASSERT_EQ(tables.size(), 1u);
+        EXPECT_EQ(tables[0]->m_rows, r.rows);
+        for (const auto& [at, text] : r.cells)
+            EXPECT_EQ(plat::Utf16ToUtf8(tables[0]->CellText(at.first, at.second)), text) << at.first << "," << at.second;
+        EXPECT_EQ(BodyText(doc), r.text);
+        // Without \qc, \qr or \qj a cell's text is left-aligned.
+        EXPECT_EQ(tables[0]->m_cellCalls[0].alignment, 1);
+        // Every column of the first row starts a cell of its own.
+        ASSERT_FALSE(tables[0]->m_merges.empty());
+        EXPECT_EQ(tables[0]->m_merges[0].flags, std::vector<std::uint8_t>(static_cast<size_t>(tables[0]->m_columns), 0));
+    }
+    doc.Reset();
+    ASSERT_EQ(Read("{\\rtf1 a{\\*\\nesttableprops\\trowd\\cellx100 x\\nestcell y\\nestcell\\nestrow}b}"), 1);
+    EXPECT_TRUE(ObjectsOf<CFakeTable>(doc).empty());
+    EXPECT_EQ(BodyText(doc), "ax    y    \nb");
+}
+
+// Line spacing: none is single (no gap), \sl with \slmult1 a multiple of the line, \sl
+// alone at least and a negative \sl exactly that much, each to the nearest code (12-point
+// text: a line of 276 twips). The files this program writes keep code 4 as they always have.
+TEST_F(RtfReaderTest, LineSpacingBecomesTheNearestCode)
+{
+    struct Row {
+        const char* name;
+        std::string rtf;
+        std::vector<int> codes;
+    } const rows[] = {
+        {"single", "{\\rtf1 a\\par}", {0}},
+        {"double", "{\\rtf1\\sl480\\slmult1 a\\par}", {5}},
+        {"one and a half", "{\\rtf1\\sl360\\slmult1 a\\par}", {3}},
+        {"exactly 20 points", "{\\rtf1\\sl-400 a\\par}", {2}},
+        {"at least less than a line", "{\\rtf1\\sl240 a\\par}", {0}},
+        {"pard goes back to single", "{\\rtf1\\sl480\\slmult1 a\\par\\pard b\\par}", {5, 0}},
+        {"our own file", std::string(kOwnRtfHead) + "\r\n\\ql\\fi0\\li0\\ri0\\sl315\r\n a\r\n\\par\r\n\\pard b\\par}", {4, 4}},
+        {"our own clipboard block", std::string(kOwnRtfHead) + "\n\\sl315\n a\n\\par}", {4}},
+        {"a head like ours without its line end",
+         "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl{\\f0 Arial;}}\\sl315 a\\par}", {1}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        doc.Reset();
+        ASSERT_EQ(Read(r.rtf), 1);
+        std::vector<int> codes;
+        for (const CParaEndItem* end : ParaEnds(doc)) codes.push_back(end->GetParaFormat().m_spacing);
+        EXPECT_EQ(codes, r.codes);
+    }
+}
+
+// A table or picture at the start of a paragraph stands where the paragraph begins, below
+// the text before it, and the text after it never stands above it; it stays there while
+// the rest of the file comes in (it is not carried down with the paragraph the read goes
+// on in).
+TEST_F(RtfReaderTest, ObjectsAtAParagraphStartStandWhereItBegins)
+{
+    ASSERT_EQ(Read("{\\rtf1 before\\par\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row\\pard{after}\\par "
+                   "more\\par{\\pict\\pngblip\\picw96\\pich48 89504e47}\\par last\\par x\\par y\\par z\\par}"),
+              1);
+    doc.GetBody()->RelayoutWhole();
+    auto tables = ObjectsOf<CFakeTable>(doc);
+    auto pictures = ObjectsOf<CFakePicture>(doc);
+    ASSERT_EQ(tables.size(), 1u);
+    ASSERT_EQ(pictures.size(), 1u);
+    CDocBody& body = *doc.GetBody();
+    const plat::String all = body.GetText(0, body.GetCount());
+    auto item = [&](const char* word) { return body.GetItem(static_cast<int>(all.find(plat::Utf8ToUtf16(word)))); };
+    auto lineBottom = [](const CTextItem* i) { return i->GetLineTop() + i->GetLineHeight(); };
+    struct Stand {
+        const char* name;
+        const CFloatObject* object;
+        const char* before;
+        const char* after;
+    } const stands[] = {{"table", tables[0], "before", "after"}, {"picture", pictures[0], "more", "last"}};
+    for (const Stand& s : stands) {
+        SCOPED_TRACE(s.name);
+        const plat::Rect& b = s.object->m_bounds;
+        EXPECT_GE(b.top, lineBottom(item(s.before)));
+        // No more than a line below the text before it.
+        EXPECT_LT(b.top, lineBottom(item(s.before)) + item(s.before)->GetLineHeight());
+        EXPECT_GE(item(s.after)->GetLineTop(), b.top);
+    }
 }
 
 TEST_F(RtfReaderTest, RefusedTablesAreReadAsText)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/doc_commands.h"
+#include "document/import_sink.h"
 #include "io/rtf_importer.h"
 #include "media/image_cache.h"
 #include "objects/object_kinds.h"
@@ -81,6 +82,10 @@ TEST(RtfRoundTrip, TextTableAndObjectsComeBackWithTheirFormats)
     ASSERT_EQ(back.doc.OpenRtf(pdftest::U(path), false), 1);
 
     EXPECT_EQ(Paragraphs(back.Body()), Paragraphs(d.Body()));
+    // Our own files keep the line spacing they have always read with, whatever \sl says.
+    for (int i = 0; i < back.Body().GetCount(); ++i)
+        if (auto* end = dynamic_cast<const CParaEndItem*>(back.Body().GetItem(i)); end && IsParaBreakType(end->GetNodeType()))
+            EXPECT_EQ(end->GetParaFormat().m_spacing, kImportLineSpacing) << i;
 
     const std::vector<CTableObject*> tables = Objects<CTableObject>(back.Body());
     ASSERT_EQ(tables.size(), 1u);
