@@ -168,7 +168,11 @@ void CPaneSplitter::AfterRowChange()
     SetActivePane(0, 0);
     auto* view = dynamic_cast<CQlView*>(GetPane(0, 0));
     if (!view) return;
-    plat::SetFocus(view->GetControlWindow());
+    // The focus comes back to the control from a pane that went, never from another window:
+    // the frame's first tick hides the reference pane, and a dialog opened before it would
+    // lose its keys.
+    plat::Window* focus = plat::GetFocus();
+    if (!focus || focus->GetTopLevel() == GetTopLevel()) plat::SetFocus(view->GetControlWindow());
     if (CQlCanvas* canvas = view->GetCanvas()) canvas->RequestRepaint();
 }
 

@@ -79,6 +79,18 @@ TEST_F(MainFrameTest, FirstIdleTickHidesTheReferencePaneOnce)
     EXPECT_EQ(frame().ShowReferencePane(true), 0);
 }
 
+// A dialog opened before the first tick keeps the keyboard when the tick hides the pane.
+TEST_F(MainFrameTest, FirstIdleTickLeavesTheFocusInAnotherWindow)
+{
+    uitest::TestWindow dialog{"dialog"};
+    ASSERT_TRUE(dialog.Create(nullptr, plat::Rect(50, 50, 250, 150), plat::kWsVisible));
+    plat::SetFocus(&dialog);
+    Run(200);
+    ASSERT_FALSE(frame().IsReferencePaneShown());
+    EXPECT_EQ(plat::GetFocus(), &dialog);
+    dialog.Destroy();
+}
+
 TEST_F(MainFrameTest, ShowingTheReferencePaneGivesItsRowBackWithItsLastHeight)
 {
     CPaneSplitter& splitter = frame().GetSplitter();
