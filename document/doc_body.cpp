@@ -669,6 +669,7 @@ void CDocBody::AttachAnchor(CFloatObject& object, const ParaEndIndex& index, con
     if (const auto named = index.byName.find(object.m_anchorName); named != index.byName.end()) {
         object.m_anchorEnd = named->second;
         object.m_anchorEndStamp = index.stamp;
+        object.m_anchorEndName = object.m_anchorName;
     }
     object.m_targetTop = top;
     object.m_anchorOffset = plat::SaturateI32(std::int64_t(top) - found->GetTop());
@@ -680,7 +681,7 @@ void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index)
     // has given no name another end since (a long import checks its objects thousands of
     // times).
     const CParaEndItem* end = object.m_anchorEnd;
-    if (object.m_anchorEndStamp != index.stamp || !end || end->GetName() != object.m_anchorName) {
+    if (object.m_anchorEndStamp != index.stamp || !end || object.m_anchorEndName != object.m_anchorName) {
         const auto found = index.byName.find(object.m_anchorName);
         if (found == index.byName.end()) {
             // The paragraph is gone: attach afresh where the object stands.
@@ -691,6 +692,7 @@ void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index)
         end = found->second;
         object.m_anchorEnd = end;
         object.m_anchorEndStamp = index.stamp;
+        object.m_anchorEndName = object.m_anchorName;
     }
     const int y = end->GetTop();
     const int top = object.m_bounds.top;
