@@ -1,6 +1,7 @@
 #include "document/doc_body.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,16 @@ struct CDocBody::ParaEndIndex {
     std::uint64_t edits = 0; // the body's paragraph-end edits when it was gathered
     std::vector<const CParaEndItem*> ends;
     std::unordered_map<String, const CParaEndItem*> byName;
+    // Changes whenever byName drops an end or gives a name another one, and differs
+    // between indexes: an end looked up under an unchanged stamp is still the one.
+    std::uint64_t stamp = NewStamp();
+
+    void Restamp() { stamp = NewStamp(); }
+    static std::uint64_t NewStamp()
+    {
+        static std::atomic<std::uint64_t> next{0};
+        return ++next;
+    }
 };
 
 CDocBody::CDocBody(CDocContext* doc)
@@ -288,24 +299,40 @@ bool CDocBody::RebuildChangedRegions(int& first, int& last, std::vector<plat::Re
     return true;
 }
 
-CDocBody::RegionList CDocBody::TakeFrameRegions(int frame, RegionList::iterator& at)
+CDocBody::RegionList::iterator CDocBody::FirstRegionOf(int frame)
 {
     // The list runs by frame: a frame in its later half (where an import or a paste at
     // the end places its objects) is looked for from the end.
-    auto begin = m_regions.begin();
     if (!m_regions.empty() && frame > m_regions.back()->m_page / 2) {
-        at = m_regions.end();
-        while (at != m_regions.begin() && (*std::prev(at))->m_page > frame) --at;
-        begin = at;
-        while (begin != m_regions.begin() && (*std::prev(begin))->m_page == frame) --begin;
-    } else {
-        while (begin != m_regions.end() && (*begin)->m_page < frame) ++begin;
-        at = begin;
-        while (at != m_regions.end() && (*at)->m_page == frame) ++at;
+        auto at = m_regions.end();
+        while (at != m_regions.begin() && (*std::prev(at))->m_page >= frame) --at;
+        return at;
     }
+    auto at = m_regions.begin();
+    while (at != m_regions.end() && (*at)->m_page < frame) ++at;
+    return at;
+}
+
+CDocBody::RegionList CDocBody::TakeFrameRegions(int frame, RegionList::iterator& at)
+{
+    const auto begin = FirstRegionOf(frame);
+    at = begin;
+    while (at != m_regions.end() && (*at)->m_page == frame) ++at;
     RegionList taken;
     taken.splice(taken.end(), m_regions, begin, at);
     return taken;
+}
+
+CDocBody::RegionList::iterator CDocBody::FirstRegionFrom(std::int64_t y)
+{
+    // The first frame whose bottom reaches y.
+    int frame = 0;
+    for (int hi = kOverflowFrame + 1; frame < hi;) {
+        const int mid = frame + (hi - frame) / 2;
+        if (m_frames[static_cast<size_t>(mid)].m_rect.bottom < y) frame = mid + 1;
+        else hi = mid;
+    }
+    return FirstRegionOf(frame);
 }
 
 void CDocBody::CutRegionsByAdded(int from)
@@ -522,6 +549,7 @@ bool CDocBody::UpdateParaEnds(ParaEndIndex& index) const
         index.ends.erase(index.ends.begin() + at);
         for (auto it = index.byName.begin(); it != index.byName.end(); ++it) {
             if (it->second != edit.node) continue;
+            index.Restamp();
             // The next paragraph end of that name, if any, is now the first.
             const String name = it->first;
             index.byName.erase(it);
@@ -554,7 +582,10 @@ bool CDocBody::UpdateParaEnds(ParaEndIndex& index) const
     }
     index.ends.insert(index.ends.begin() + at, added);
     const auto [named, fresh] = index.byName.emplace(added->GetName(), added);
-    if (!fresh && position(named->second) > at) named->second = added; // the first of a name
+    if (!fresh && position(named->second) > at) { // the first of a name
+        named->second = added;
+        index.Restamp();
+    }
     return true;
 }
 
@@ -589,7 +620,10 @@ void CDocBody::IndexInsertedParaEnds(int from, int to) const
         // The first of a name is the one the index holds by it.
         const std::ptrdiff_t held =
             std::find(index.ends.begin(), index.ends.end(), named->second) - index.ends.begin();
-        if (held > first + static_cast<std::ptrdiff_t>(k)) named->second = added[k];
+        if (held > first + static_cast<std::ptrdiff_t>(k)) {
+            named->second = added[k];
+            index.Restamp();
+        }
     }
     index.edits = GetParaEndEdits();
 }
@@ -631,20 +665,36 @@ void CDocBody::AttachAnchor(CFloatObject& object, const ParaEndIndex& index, con
     if (!found) return;
     object.m_anchorState = kAnchorAttached;
     object.m_anchorName = found->GetName();
+    // The index holds the first end of a name by it, which need not be this one.
+    if (const auto named = index.byName.find(object.m_anchorName); named != index.byName.end()) {
+        object.m_anchorEnd = named->second;
+        object.m_anchorEndStamp = index.stamp;
+        object.m_anchorEndName = object.m_anchorName;
+    }
     object.m_targetTop = top;
     object.m_anchorOffset = plat::SaturateI32(std::int64_t(top) - found->GetTop());
 }
 
 void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index)
 {
-    const auto found = index.byName.find(object.m_anchorName);
-    if (found == index.byName.end()) {
-        // The paragraph is gone: attach afresh where the object stands.
-        object.DropAnchor();
-        AttachAnchor(object, index);
-        return;
+    // Every layout checks every object: the end found last time is taken while the index
+    // has given no name another end since (a long import checks its objects thousands of
+    // times).
+    const CParaEndItem* end = object.m_anchorEnd;
+    if (object.m_anchorEndStamp != index.stamp || !end || object.m_anchorEndName != object.m_anchorName) {
+        const auto found = index.byName.find(object.m_anchorName);
+        if (found == index.byName.end()) {
+            // The paragraph is gone: attach afresh where the object stands.
+            object.DropAnchor();
+            AttachAnchor(object, index);
+            return;
+        }
+        end = found->second;
+        object.m_anchorEnd = end;
+        object.m_anchorEndStamp = index.stamp;
+        object.m_anchorEndName = object.m_anchorName;
     }
-    const int y = found->second->GetTop();
+    const int y = end->GetTop();
     const int top = object.m_bounds.top;
     if (std::int64_t(object.m_anchorOffset) == std::int64_t(top) - y) return;
     const int t = plat::SaturateI32(std::int64_t(y) + object.m_anchorOffset);

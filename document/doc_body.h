@@ -369,6 +369,11 @@ private:
     void CutRegionsByAdded(int from);
     // Takes the frame's regions out of the list; `at` is where they stood.
     RegionList TakeFrameRegions(int frame, RegionList::iterator& at);
+    // The first region of the frame or of a frame after it.
+    RegionList::iterator FirstRegionOf(int frame);
+    // The first region of the first frame whose bottom reaches y or of a frame after it;
+    // only for regions as built, over frames in order.
+    RegionList::iterator FirstRegionFrom(std::int64_t y);
     // The frame's regions in list order.
     std::vector<plat::Rect> RegionsOfFrame(int frame) const;
     // The lines of the frame that a layout over its new regions leaves where the last

@@ -650,10 +650,13 @@ bool CDocBody::FindStartRegion(int start, CPageRegion& working)
     auto holdsPoint = [&](const plat::Rect& r) {
         return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
     };
+    // Built regions lie inside their frames, and frames in order hold a point in one frame
+    // at most: the regions of the frames above it hold none, and the scan starts below them.
+    const RegionList::iterator from = m_regionsBuilt && FramesInOrder() ? FirstRegionFrom(y) : m_regions.begin();
     // Leaves the region cursor on the region found, where the layout goes on.
     auto scan = [&](auto accept) -> CPageRegion* {
-        for (CPageRegion* r = GetFirstRegion(); r; r = GetNextRegion())
-            if (accept(r->m_rect)) return r;
+        for (m_regionCursor = from; m_regionCursor != m_regions.end(); ++m_regionCursor)
+            if (accept((*m_regionCursor)->m_rect)) return m_regionCursor->get();
         return nullptr;
     };
     // The region that holds the item's whole line (a region above it may share the edge

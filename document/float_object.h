@@ -28,6 +28,7 @@ class CSentenceChecker;
 class CSpellCheckUi;
 class CSpellEngine;
 class CTextItem;
+class CParaEndItem;
 class CDocBody;
 class CRtfFontTable;
 class CRtfColorTable;
@@ -282,6 +283,12 @@ public:
     plat::String m_anchorName;                // GUID name of the paragraph end
     std::int32_t m_anchorOffset = 0;          // object top minus that paragraph end's top
     std::int32_t m_targetTop = 0;
+    // The body's last look-up of an anchor name: the paragraph end it found for that name,
+    // good while the body's paragraph-end index keeps this stamp and m_anchorName is the
+    // name (kept here, so that the check reads no item).
+    const CParaEndItem* m_anchorEnd = nullptr;
+    std::uint64_t m_anchorEndStamp = 0;
+    plat::String m_anchorEndName;
     std::uint8_t m_selected = 0;
     plat::String m_exportName;                // remembered by the HTML writers
     plat::String m_exportPath;

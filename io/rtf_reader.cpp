@@ -436,17 +436,17 @@ char16_t CRtfReader::DecodeByte(int codePage, int byte)
 
 bool CRtfReader::IsSkippedDestination(const std::string& n)
 {
-    static const char* const kSkipped[] = {
-        "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf", "info",
-        "stylesheet", "listtable", "listoverridetable", "fldinst", "ftnsep", "ftnsepc", "aftnsep",
-        "aftnsepc", "fchars", "lchars", "pntxta", "pntxtb", "pn", "xmlnstbl", "rsidtbl", "filetbl", "pgdsctbl",
-        "themedata", "colorschememapping", "latentstyles", "datastore", "userprops", "docvar", "template",
-        "comment", "annotation", "atnid", "atnauthor", "private", "xe", "tc", "txe",
+    // Asked for every control word of the file: the names are kept sorted and halved.
+    static constexpr std::string_view kSkipped[] = {
+        "aftnsep", "aftnsepc", "annotation", "atnauthor", "atnid", "colorschememapping", "comment", "datastore",
+        "docvar", "fchars", "filetbl", "fldinst", "footer", "footerf", "footerl", "footerr", "ftnsep", "ftnsepc",
+        "header", "headerf", "headerl", "headerr", "info", "latentstyles", "lchars", "listoverridetable",
+        "listtable",
         // The text for readers that cannot flatten nested tables, which this one does.
-        "nonesttables"};
-    for (const char* k : kSkipped)
-        if (n == k) return true;
-    return false;
+        "nonesttables", "pgdsctbl", "pn", "pntxta", "pntxtb", "private", "rsidtbl", "stylesheet", "tc", "template",
+        "themedata", "txe", "userprops", "xe", "xmlnstbl"};
+    static_assert(std::ranges::is_sorted(kSkipped));
+    return std::ranges::binary_search(kSkipped, std::string_view(n));
 }
 
 int CRtfReader::Parse()

@@ -202,7 +202,10 @@ bool FileReplacement::Open(const std::string& target)
     if (m_target.empty()) return false;
     struct stat st{};
     const int mode = ::stat(m_target.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : 0644;
-    RemoveStaleTemps(m_target);
+    // Only this process writes in its private folder, and its writers remove their own new
+    // files: none is stale there (an import copies hundreds of pictures into it, and
+    // reading the folder before each would cost the square of their number).
+    if (!IsPrivateTempDir(FolderOf(m_target))) RemoveStaleTemps(m_target);
     return OpenUnnamed(FolderOf(m_target), mode) || OpenNamed(mode);
 }
 

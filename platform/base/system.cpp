@@ -214,6 +214,12 @@ std::string TempDirUtf8()
     return g_tempDir;
 }
 
+bool IsPrivateTempDir(const std::string& folder)
+{
+    std::lock_guard<std::mutex> l(g_lock);
+    return !g_tempDir.empty() && g_tempDir.size() == folder.size() + 1 && g_tempDir.compare(0, folder.size(), folder) == 0;
+}
+
 String TempDir()
 {
     return Utf8ToUtf16(TempDirUtf8());

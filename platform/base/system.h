@@ -44,6 +44,8 @@ void SetRandomSource(RandomSource source);
 // with mode 0700, ending in '/', removed with everything in it when the process exits.
 String TempDir();
 std::string TempDirUtf8();
+// Whether `folder` (no trailing '/') is that private folder, once made; never makes it.
+bool IsPrivateTempDir(const std::string& folder);
 // Makes a private temporary folder "quiln-PID-XXXXXX" (mode 0700) under `base` and returns
 // it with a trailing '/'; throws std::runtime_error when it cannot. The process holds a
 // lock on the folder for the rest of its life. Folders that processes now gone left there

@@ -318,6 +318,27 @@ TEST_F(AnchorMoves, AnchorsFollowTheFirstParagraphEndOfTheirNameAsEndsComeAndGo)
     }
 }
 
+// An object whose anchor name is given another paragraph's (as an undo record puts its
+// anchor back) follows that paragraph from the next layout on, not the end it was last
+// found at.
+TEST_F(AnchorMoves, AnObjectGivenAnotherParagraphsNameFollowsThatParagraph)
+{
+    objtest::CTestObject* o = FourParagraphsAndAnObject();
+    const int second = AnchorEnd(*o);
+    const int third = IndexOf(u'。', 2) + 1;
+    ASSERT_TRUE(IsParaEndType(Item(third).GetNodeType()));
+    const int secondTop = Item(second).GetTop();
+    o->m_anchorName = ParaEnd(third).GetName();
+
+    // A paragraph begins before the third paragraph's end: it moves down, the second's not.
+    Caret(second + 1);
+    body().InsertItemsAtCaret(u"\r");
+    ASSERT_EQ(Item(second).GetTop(), secondTop);
+    const int end = AnchorEnd(*o);
+    ASSERT_EQ(end, third + 1);
+    EXPECT_EQ(o->m_bounds.top, Item(end).GetTop() + o->m_anchorOffset);
+}
+
 // A paragraph end deleted and brought back by undo is found by its name again.
 TEST_F(AnchorMoves, AnchorFollowsAParagraphEndBroughtBackByUndo)
 {

@@ -65,6 +65,15 @@ TEST(System, TempDirIsPrivateAndModuleDirIsAbsolute)
     ASSERT_EQ(stat(dir.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // The folder is told apart by its name without the slash; not a folder in it, above
+    // it or beside it with a longer name.
+    const std::string bare = dir.substr(0, dir.size() - 1);
+    EXPECT_TRUE(plat::IsPrivateTempDir(bare));
+    EXPECT_FALSE(plat::IsPrivateTempDir(dir));
+    EXPECT_FALSE(plat::IsPrivateTempDir(dir + "inner"));
+    EXPECT_FALSE(plat::IsPrivateTempDir(bare.substr(0, bare.rfind('/'))));
+    EXPECT_FALSE(plat::IsPrivateTempDir(bare + "x"));
+    EXPECT_FALSE(plat::IsPrivateTempDir(""));
 
     std::string module = plat::Utf16ToUtf8(plat::ModuleDir());
     ASSERT_FALSE(module.empty());
