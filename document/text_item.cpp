@@ -83,28 +83,42 @@ void CTextItem::operator delete(void* p, std::size_t n)
 
 CTextItem::CTextItem(CDocNode* parent, std::uint16_t type) : CDocNode(parent, type)
 {
-    CFormatPool::Instance().AddRef(CFormatPool::kDefault);
+    CItemStampPool::Instance().AddRef(CItemStampPool::kBlank);
 }
 
 CTextItem::~CTextItem()
 {
-    CFormatPool::Instance().Release(FormatHandle());
+    CItemStampPool::Instance().Release(m_bits & kHandleMask);
+}
+
+void CTextItem::Restamp(const CItemStampPool::Stamp& s)
+{
+    CItemStampPool& pool = CItemStampPool::Instance();
+    CItemStampPool::Handle h = pool.Intern(s);
+    pool.Release(m_bits & kHandleMask);
+    m_bits = (m_bits & ~kHandleMask) | h;
 }
 
 void CTextItem::SetFormat(const CCharFormat& f)
 {
-    CFormatPool& pool = CFormatPool::Instance();
-    CFormatPool::Handle h = pool.Intern(f);
-    pool.Release(FormatHandle());
-    m_bits = (m_bits & ~kHandleMask) | h;
+    CFormatRef format(f);
+    SetFormatHandle(format.Handle());
 }
 
 void CTextItem::SetFormatHandle(CFormatPool::Handle h)
 {
-    CFormatPool& pool = CFormatPool::Instance();
-    pool.AddRef(h);
-    pool.Release(FormatHandle());
-    m_bits = (m_bits & ~kHandleMask) | h;
+    if (Stamp().format == h) return;
+    CItemStampPool::Stamp s = Stamp();
+    s.format = h;
+    Restamp(s);
+}
+
+void CTextItem::SetTime(std::int32_t t)
+{
+    if (Stamp().time == t) return;
+    CItemStampPool::Stamp s = Stamp();
+    s.time = t;
+    Restamp(s);
 }
 
 void CTextItem::SetInsertedBy(std::int16_t author)
@@ -163,13 +177,18 @@ void CTextItem::SetLineBox(int lineTop, int lineHeight)
 void CTextItem::SetMetrics(int width, int height, int ascent)
 {
     m_width = Clamp16(width);
-    m_height = Clamp16(height);
-    m_ascent = Clamp16(ascent);
+    const std::uint16_t h = Clamp16(height);
+    const std::uint16_t a = Clamp16(ascent);
+    if (Stamp().height == h && Stamp().ascent == a) return;
+    CItemStampPool::Stamp s = Stamp();
+    s.height = h;
+    s.ascent = a;
+    Restamp(s);
 }
 
 plat::Rect CTextItem::GetRect() const
 {
-    return plat::Rect(m_left, m_top, m_left + m_width, m_top + m_height);
+    return plat::Rect(m_left, m_top, m_left + m_width, m_top + GetHeight());
 }
 
 plat::Point CTextItem::GetCentre() const
@@ -244,21 +263,22 @@ void CTextItem::LoadRecord(plat::Archive& ar, RecordWalk& walk)
 {
     std::uint8_t own = ar.ReadU8();
     if (own > 1) throw ArchiveException(ArchiveException::kBadSchema, "item format flag");
-    if (own) {
-        // Read over the item's own format: mode 3 keeps its deleted-by and annotation.
-        CCharFormat f(GetFormat());
-        f.Load(ar, walk.mode, walk.rules);
-        try {
-            SetFormat(f);
-        } catch (const std::length_error&) {
-            // Only a file of many millions of distinct formats gets here.
-            throw ArchiveException(ArchiveException::kBadIndex, "too many distinct character formats");
+    CItemStampPool::Stamp s = Stamp();
+    try {
+        if (own) {
+            // Read over the item's own format: mode 3 keeps its deleted-by and annotation.
+            CCharFormat f(GetFormat());
+            f.Load(ar, walk.mode, walk.rules);
+            walk.running.Set(f);
         }
-    } else {
-        SetFormatHandle(walk.running.Handle());
+        // Format and time are stamped together, in one look-up.
+        s.format = walk.running.Handle();
+        s.time = walk.mode == kArchiveClipboard ? walk.now : ar.ReadI32();
+        if (!(s == Stamp())) Restamp(s);
+    } catch (const std::length_error&) {
+        // Only a file of many millions of distinct formats or time stamps gets here.
+        throw ArchiveException(ArchiveException::kBadIndex, "too many distinct character formats");
     }
-    walk.running.Set(FormatHandle());
-    m_time = walk.mode == kArchiveClipboard ? walk.now : ar.ReadI32();
     LoadTail(ar, walk.mode);
 }
 
@@ -271,7 +291,7 @@ void CTextItem::SaveRecord(plat::Archive& ar, RecordWalk& walk) const
         GetFormat().Save(ar, walk.mode);
         walk.running.Set(FormatHandle());
     }
-    if (walk.mode != kArchiveClipboard) ar.WriteI32(m_time);
+    if (walk.mode != kArchiveClipboard) ar.WriteI32(GetTime());
     SaveTail(ar, walk.mode);
 }
 

@@ -1,6 +1,8 @@
 // Text items: one per character, paragraph end or annotation anchor. An item's node type
 // is its item type; it carries its own character format (a shared, immutable pooled
-// value), a time stamp, its measured size and its placed position.
+// value), a time stamp, its measured size and its placed position. The format, the time
+// stamp and the measured height and ascent are kept together as one pooled stamp
+// (CItemStampPool), which the items of a paragraph nearly always share.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -88,23 +90,23 @@ public:
     // reference lives until this item's format changes.
     const CCharFormat& GetFormat() const { return CFormatPool::Instance().Get(FormatHandle()); }
     void SetFormat(const CCharFormat& f);
-    CFormatPool::Handle FormatHandle() const { return m_bits & kHandleMask; }
+    CFormatPool::Handle FormatHandle() const { return Stamp().format; }
     void SetFormatHandle(CFormatPool::Handle h);
     bool IsDeleted() const { return GetFormat().m_deletedBy != 0; }
     void SetInsertedBy(std::int16_t author);
     void SetDeletedBy(std::int16_t author);
     void SetAnnotation(std::int16_t number);
 
-    std::int32_t GetTime() const { return m_time; }
-    void SetTime(std::int32_t t) { m_time = t; }
+    std::int32_t GetTime() const { return Stamp().time; }
+    void SetTime(std::int32_t t);
     // The character of a character item; 0 for the other items.
     char16_t GetCode() const { return m_code; }
 
     int GetLeft() const { return m_left; }
     int GetTop() const { return m_top; }
     int GetWidth() const { return m_width; }
-    int GetHeight() const { return m_height; }
-    int GetAscent() const { return m_ascent; }
+    int GetHeight() const { return Stamp().height; }
+    int GetAscent() const { return Stamp().ascent; }
     int GetLineTop() const { return m_top - m_lineRise; }
     int GetLineHeight() const { return m_lineHeight; }
     int GetDrawnWidth() const { return m_drawnWidth; }
@@ -148,6 +150,9 @@ protected:
     virtual void LoadTail(plat::Archive&, int) {}
     virtual void SaveTail(plat::Archive&, int) const {}
     static std::uint16_t Clamp16(int v) { return static_cast<std::uint16_t>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v); }
+    const CItemStampPool::Stamp& Stamp() const { return CItemStampPool::Instance().Get(m_bits & kHandleMask); }
+    // Makes s the item's stamp.
+    void Restamp(const CItemStampPool::Stamp& s);
 
     static constexpr std::uint32_t kHandleMask = 0x00FFFFFF;
     static constexpr std::uint32_t kBreakBefore = 1u << 24;
@@ -156,17 +161,14 @@ protected:
     static constexpr std::uint32_t kMisspelt = 1u << 25;
     static constexpr std::uint32_t kJoinedLine = 1u << 26;
 
-    // Packed behind CDocNode's fields: 48 bytes for a character item.
+    // Packed behind CDocNode's fields: 40 bytes for a character item.
     std::uint16_t m_code = 0;
     std::uint16_t m_lineHeight = 0;
     std::uint16_t m_drawnWidth = 0;
     std::int32_t m_left = 0;
     std::int32_t m_top = 0;
-    std::uint32_t m_bits = CFormatPool::kDefault; // format handle and flags
-    std::int32_t m_time = 0;
+    std::uint32_t m_bits = CItemStampPool::kBlank; // stamp handle and flags
     std::uint16_t m_width = 0;
-    std::uint16_t m_height = 0;
-    std::uint16_t m_ascent = 0;
     std::uint16_t m_lineRise = 0; // top - line top
 };
 
