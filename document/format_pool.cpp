@@ -87,6 +87,7 @@ CItemStampPool::CItemStampPool()
     CFormatPool::Instance().AddRef(blank.stamp.format);
     m_index.emplace(blank.stamp, kBlank);
     m_slots.push_back(blank);
+    s_slots = m_slots.data();
 }
 
 std::size_t CItemStampPool::Hash::operator()(const Stamp& s) const
@@ -117,6 +118,7 @@ CItemStampPool::Handle CItemStampPool::Intern(const Stamp& s)
         if (m_slots.size() > kMaxHandle) throw std::length_error("too many distinct item stamps");
         h = static_cast<Handle>(m_slots.size());
         m_slots.emplace_back();
+        s_slots = m_slots.data();
     }
     CFormatPool::Instance().AddRef(s.format);
     m_slots[h] = Slot{s, 1};

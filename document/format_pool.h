@@ -83,7 +83,9 @@ public:
     Handle Intern(const Stamp& s);
     void AddRef(Handle h) { ++m_slots[h].refs; }
     void Release(Handle h);
-    const Stamp& Get(Handle h) const { return m_slots[h].stamp; }
+    // The stamp of a live handle. Static, and one load away, because layout asks it for
+    // the height and ascent of every item it places.
+    static const Stamp& Get(Handle h) { return s_slots[h].stamp; }
     // How many distinct stamps are alive.
     std::size_t LiveCount() const { return m_slots.size() - m_free.size(); }
 
@@ -103,6 +105,8 @@ private:
     std::vector<Handle> m_free;
     std::unordered_map<Stamp, Handle, Hash> m_index;
     Handle m_recent[kRecent] = {};
+    // m_slots' storage of the process's pool, renewed whenever it moves.
+    static inline const Slot* s_slots = nullptr;
 };
 
 // A counted reference to a pooled format, for holders other than items (the running

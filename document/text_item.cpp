@@ -113,6 +113,14 @@ void CTextItem::SetFormatHandle(CFormatPool::Handle h)
     Restamp(s);
 }
 
+void CTextItem::SetFormatAndTime(CFormatPool::Handle h, std::int32_t t)
+{
+    CItemStampPool::Stamp s = Stamp();
+    s.format = h;
+    s.time = t;
+    if (!(s == Stamp())) Restamp(s);
+}
+
 void CTextItem::SetTime(std::int32_t t)
 {
     if (Stamp().time == t) return;
@@ -174,15 +182,10 @@ void CTextItem::SetLineBox(int lineTop, int lineHeight)
     m_lineHeight = Clamp16(lineHeight);
 }
 
-void CTextItem::SetMetrics(int width, int height, int ascent)
+void CTextItem::Restamp(CItemStampPool::Stamp s, std::uint16_t height, std::uint16_t ascent)
 {
-    m_width = Clamp16(width);
-    const std::uint16_t h = Clamp16(height);
-    const std::uint16_t a = Clamp16(ascent);
-    if (Stamp().height == h && Stamp().ascent == a) return;
-    CItemStampPool::Stamp s = Stamp();
-    s.height = h;
-    s.ascent = a;
+    s.height = height;
+    s.ascent = ascent;
     Restamp(s);
 }
 
@@ -263,7 +266,6 @@ void CTextItem::LoadRecord(plat::Archive& ar, RecordWalk& walk)
 {
     std::uint8_t own = ar.ReadU8();
     if (own > 1) throw ArchiveException(ArchiveException::kBadSchema, "item format flag");
-    CItemStampPool::Stamp s = Stamp();
     try {
         if (own) {
             // Read over the item's own format: mode 3 keeps its deleted-by and annotation.
@@ -272,9 +274,7 @@ void CTextItem::LoadRecord(plat::Archive& ar, RecordWalk& walk)
             walk.running.Set(f);
         }
         // Format and time are stamped together, in one look-up.
-        s.format = walk.running.Handle();
-        s.time = walk.mode == kArchiveClipboard ? walk.now : ar.ReadI32();
-        if (!(s == Stamp())) Restamp(s);
+        SetFormatAndTime(walk.running.Handle(), walk.mode == kArchiveClipboard ? walk.now : ar.ReadI32());
     } catch (const std::length_error&) {
         // Only a file of many millions of distinct formats or time stamps gets here.
         throw ArchiveException(ArchiveException::kBadIndex, "too many distinct character formats");
@@ -284,14 +284,16 @@ void CTextItem::LoadRecord(plat::Archive& ar, RecordWalk& walk)
 
 void CTextItem::SaveRecord(plat::Archive& ar, RecordWalk& walk) const
 {
+    const CFormatPool::Handle format = Stamp().format;
+    const std::int32_t time = Stamp().time;
     // Equal formats share one pooled handle, so comparing handles is Differs.
-    bool own = FormatHandle() != walk.running.Handle();
+    bool own = format != walk.running.Handle();
     ar.WriteU8(own ? 1 : 0);
     if (own) {
-        GetFormat().Save(ar, walk.mode);
-        walk.running.Set(FormatHandle());
+        CFormatPool::Instance().Get(format).Save(ar, walk.mode);
+        walk.running.Set(format);
     }
-    if (walk.mode != kArchiveClipboard) ar.WriteI32(GetTime());
+    if (walk.mode != kArchiveClipboard) ar.WriteI32(time);
     SaveTail(ar, walk.mode);
 }
 
@@ -374,8 +376,9 @@ std::unique_ptr<CTextItem> CreateTextItem(CDocContext* doc, std::uint16_t type, 
 {
     std::unique_ptr<CTextItem> item = MakeItem(type, parent, false);
     if (item && mode != kArchiveUndo) {
-        item->SetInsertedBy(doc ? doc->GetCurAuthorIndex() : 0);
-        item->SetTime(static_cast<std::int32_t>(plat::Now()));
+        CCharFormat f(item->GetFormat());
+        f.m_insertedBy = doc ? doc->GetCurAuthorIndex() : 0;
+        item->SetFormatAndTime(CFormatRef(f).Handle(), static_cast<std::int32_t>(plat::Now()));
     }
     return item;
 }

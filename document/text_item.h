@@ -99,6 +99,8 @@ public:
 
     std::int32_t GetTime() const { return Stamp().time; }
     void SetTime(std::int32_t t);
+    // Both at once, for a new item: one stamp look-up instead of two.
+    void SetFormatAndTime(CFormatPool::Handle h, std::int32_t t);
     // The character of a character item; 0 for the other items.
     char16_t GetCode() const { return m_code; }
 
@@ -112,7 +114,13 @@ public:
     int GetDrawnWidth() const { return m_drawnWidth; }
     bool GetBreakBefore() const { return (m_bits & kBreakBefore) != 0; }
     void SetWidth(int w) { m_width = Clamp16(w); }
-    void SetMetrics(int width, int height, int ascent);
+    void SetMetrics(int width, int height, int ascent)
+    {
+        m_width = Clamp16(width);
+        // Measured again, an item nearly always keeps its stamp.
+        const CItemStampPool::Stamp& s = Stamp();
+        if (s.height != Clamp16(height) || s.ascent != Clamp16(ascent)) Restamp(s, Clamp16(height), Clamp16(ascent));
+    }
     void SetDrawnWidth(int w) { m_drawnWidth = Clamp16(w); }
     void SetBreakBefore(bool on) { m_bits = on ? m_bits | kBreakBefore : m_bits & ~kBreakBefore; }
     // Places the item's box and its line box together.
@@ -150,9 +158,10 @@ protected:
     virtual void LoadTail(plat::Archive&, int) {}
     virtual void SaveTail(plat::Archive&, int) const {}
     static std::uint16_t Clamp16(int v) { return static_cast<std::uint16_t>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v); }
-    const CItemStampPool::Stamp& Stamp() const { return CItemStampPool::Instance().Get(m_bits & kHandleMask); }
-    // Makes s the item's stamp.
+    const CItemStampPool::Stamp& Stamp() const { return CItemStampPool::Get(m_bits & kHandleMask); }
+    // Makes s the item's stamp; the second form with the height and ascent given.
     void Restamp(const CItemStampPool::Stamp& s);
+    void Restamp(CItemStampPool::Stamp s, std::uint16_t height, std::uint16_t ascent);
 
     static constexpr std::uint32_t kHandleMask = 0x00FFFFFF;
     static constexpr std::uint32_t kBreakBefore = 1u << 24;
