@@ -53,6 +53,62 @@ private:
 #endif
 };
 
+// What a text item keeps beside its character, its place and its widths: its format handle,
+// its time stamp and its measured height and ascent. The items of a document share a few
+// of these (one format, one time and one font's metrics for whole paragraphs), so each
+// distinct combination is kept once and items hold a counted 24-bit handle to it, which
+// costs them 4 bytes where the fields themselves would take 12. A stamp holds a reference
+// to its format. Used from the UI thread only, like the format pool.
+class CItemStampPool {
+public:
+    using Handle = std::uint32_t;
+    struct Stamp {
+        CFormatPool::Handle format = CFormatPool::kDefault;
+        std::int32_t time = 0;
+        std::uint16_t height = 0;
+        std::uint16_t ascent = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static constexpr Handle kBlank = 0; // the default format, time 0, not measured; never released
+    static constexpr Handle kMaxHandle = CFormatPool::kMaxHandle; // items keep handles in 24 bits
+
+    // The process's pool; it lives until the process ends.
+    static CItemStampPool& Instance();
+
+    CItemStampPool();
+    CItemStampPool(const CItemStampPool&) = delete;
+    CItemStampPool& operator=(const CItemStampPool&) = delete;
+
+    // The handle of a stamp equal to s (a reference is added for the caller).
+    Handle Intern(const Stamp& s);
+    void AddRef(Handle h) { ++m_slots[h].refs; }
+    void Release(Handle h);
+    // The stamp of a live handle. Static, and one load away, because layout asks it for
+    // the height and ascent of every item it places.
+    static const Stamp& Get(Handle h) { return s_slots[h].stamp; }
+    // How many distinct stamps are alive.
+    std::size_t LiveCount() const { return m_slots.size() - m_free.size(); }
+
+private:
+    struct Slot {
+        Stamp stamp;
+        std::uint32_t refs = 0;
+    };
+    struct Hash {
+        std::size_t operator()(const Stamp& s) const;
+    };
+    // The handles found last, by hash: items made or read one after another mostly ask for
+    // the same few stamps, and this answers them without the index.
+    static constexpr std::size_t kRecent = 256;
+
+    std::vector<Slot> m_slots;
+    std::vector<Handle> m_free;
+    std::unordered_map<Stamp, Handle, Hash> m_index;
+    Handle m_recent[kRecent] = {};
+    // m_slots' storage of the process's pool, renewed whenever it moves.
+    static inline const Slot* s_slots = nullptr;
+};
+
 // A counted reference to a pooled format, for holders other than items (the running
 // format of a record walk, the results of a format change).
 class CFormatRef {

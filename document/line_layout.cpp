@@ -113,8 +113,8 @@ CLineLayout::CLineLayout(CNamedContainer& box, CCharWidthCache& cache)
 inline bool CLineLayout::Hidden(const CTextItem* item) const
 {
     if (m_showDeleted) return false;
-    if (item->FormatHandle() != m_hiddenFormat.Handle()) {
-        m_hiddenFormat.Set(item->FormatHandle());
+    if (const CFormatPool::Handle format = item->FormatHandle(); format != m_hiddenFormat.Handle()) {
+        m_hiddenFormat.Set(format);
         m_hiddenDeleted = item->IsDeleted();
     }
     return m_hiddenDeleted;
@@ -148,8 +148,8 @@ void CLineLayout::MeasureItems(int from, int to)
         }
         if (IsParaEndType(t)) {
             TakeFormat(item, current);
-        } else if ((item->IsChar() || t == kItemAnchor) && item->FormatHandle() != current.Handle()) {
-            current.Set(item->FormatHandle());
+        } else if (item->IsChar() || t == kItemAnchor) {
+            if (const CFormatPool::Handle format = item->FormatHandle(); format != current.Handle()) current.Set(format);
         }
         item->Measure(m_cache);
         if (t == kItemSpace) {

@@ -286,8 +286,7 @@ struct TypedRun {
 std::unique_ptr<CCharItem> MakeCharItem(char16_t code, const TypedRun& run, CDocNode* parent)
 {
     auto item = std::make_unique<CCharItem>(parent, ClassifyChar(code), code);
-    item->SetFormatHandle(run.chars.Handle());
-    item->SetTime(run.now);
+    item->SetFormatAndTime(run.chars.Handle(), run.now);
     return item;
 }
 

@@ -25,10 +25,11 @@
 //   answers (external_player.h,             CExternalEditor::ResetRegistryAnswers(),
 //   external_editor.h, image_object.h)      CImageObject::SetShiftQuery(nullptr)
 // document:
-//   format pool, item arena                 shared storage of equal formats and of items; a
-//                                           document holds handles into them, so they are never
-//                                           reset (the pool is used from one thread: checked in
-//                                           debug builds)
+//   format pool, item stamp pool            shared storage of equal formats, of the items'
+//   (format_pool.h), item arena             format-time-metrics stamps and of items; a
+//   (item_arena.h)                          document holds handles into them, so they are never
+//                                           reset (the pools are used from one thread: the
+//                                           format pool checks it in debug builds)
 //   the process's width cache               measurements only; nothing to reset
 //   object kinds (float_object.h)           RegisterDocObject(type, nullptr) per kind
 //   readers of other formats                UnregisterDocImporter(name) per reader

@@ -83,28 +83,50 @@ void CTextItem::operator delete(void* p, std::size_t n)
 
 CTextItem::CTextItem(CDocNode* parent, std::uint16_t type) : CDocNode(parent, type)
 {
-    CFormatPool::Instance().AddRef(CFormatPool::kDefault);
+    CItemStampPool::Instance().AddRef(CItemStampPool::kBlank);
 }
 
 CTextItem::~CTextItem()
 {
-    CFormatPool::Instance().Release(FormatHandle());
+    CItemStampPool::Instance().Release(m_bits & kHandleMask);
+}
+
+void CTextItem::Restamp(const CItemStampPool::Stamp& s)
+{
+    CItemStampPool& pool = CItemStampPool::Instance();
+    CItemStampPool::Handle h = pool.Intern(s);
+    pool.Release(m_bits & kHandleMask);
+    m_bits = (m_bits & ~kHandleMask) | h;
 }
 
 void CTextItem::SetFormat(const CCharFormat& f)
 {
-    CFormatPool& pool = CFormatPool::Instance();
-    CFormatPool::Handle h = pool.Intern(f);
-    pool.Release(FormatHandle());
-    m_bits = (m_bits & ~kHandleMask) | h;
+    CFormatRef format(f);
+    SetFormatHandle(format.Handle());
 }
 
 void CTextItem::SetFormatHandle(CFormatPool::Handle h)
 {
-    CFormatPool& pool = CFormatPool::Instance();
-    pool.AddRef(h);
-    pool.Release(FormatHandle());
-    m_bits = (m_bits & ~kHandleMask) | h;
+    if (Stamp().format == h) return;
+    CItemStampPool::Stamp s = Stamp();
+    s.format = h;
+    Restamp(s);
+}
+
+void CTextItem::SetFormatAndTime(CFormatPool::Handle h, std::int32_t t)
+{
+    CItemStampPool::Stamp s = Stamp();
+    s.format = h;
+    s.time = t;
+    if (!(s == Stamp())) Restamp(s);
+}
+
+void CTextItem::SetTime(std::int32_t t)
+{
+    if (Stamp().time == t) return;
+    CItemStampPool::Stamp s = Stamp();
+    s.time = t;
+    Restamp(s);
 }
 
 void CTextItem::SetInsertedBy(std::int16_t author)
@@ -160,16 +182,16 @@ void CTextItem::SetLineBox(int lineTop, int lineHeight)
     m_lineHeight = Clamp16(lineHeight);
 }
 
-void CTextItem::SetMetrics(int width, int height, int ascent)
+void CTextItem::Restamp(CItemStampPool::Stamp s, std::uint16_t height, std::uint16_t ascent)
 {
-    m_width = Clamp16(width);
-    m_height = Clamp16(height);
-    m_ascent = Clamp16(ascent);
+    s.height = height;
+    s.ascent = ascent;
+    Restamp(s);
 }
 
 plat::Rect CTextItem::GetRect() const
 {
-    return plat::Rect(m_left, m_top, m_left + m_width, m_top + m_height);
+    return plat::Rect(m_left, m_top, m_left + m_width, m_top + GetHeight());
 }
 
 plat::Point CTextItem::GetCentre() const
@@ -244,34 +266,34 @@ void CTextItem::LoadRecord(plat::Archive& ar, RecordWalk& walk)
 {
     std::uint8_t own = ar.ReadU8();
     if (own > 1) throw ArchiveException(ArchiveException::kBadSchema, "item format flag");
-    if (own) {
-        // Read over the item's own format: mode 3 keeps its deleted-by and annotation.
-        CCharFormat f(GetFormat());
-        f.Load(ar, walk.mode, walk.rules);
-        try {
-            SetFormat(f);
-        } catch (const std::length_error&) {
-            // Only a file of many millions of distinct formats gets here.
-            throw ArchiveException(ArchiveException::kBadIndex, "too many distinct character formats");
+    try {
+        if (own) {
+            // Read over the item's own format: mode 3 keeps its deleted-by and annotation.
+            CCharFormat f(GetFormat());
+            f.Load(ar, walk.mode, walk.rules);
+            walk.running.Set(f);
         }
-    } else {
-        SetFormatHandle(walk.running.Handle());
+        // Format and time are stamped together, in one look-up.
+        SetFormatAndTime(walk.running.Handle(), walk.mode == kArchiveClipboard ? walk.now : ar.ReadI32());
+    } catch (const std::length_error&) {
+        // Only a file of many millions of distinct formats or time stamps gets here.
+        throw ArchiveException(ArchiveException::kBadIndex, "too many distinct character formats");
     }
-    walk.running.Set(FormatHandle());
-    m_time = walk.mode == kArchiveClipboard ? walk.now : ar.ReadI32();
     LoadTail(ar, walk.mode);
 }
 
 void CTextItem::SaveRecord(plat::Archive& ar, RecordWalk& walk) const
 {
+    const CFormatPool::Handle format = Stamp().format;
+    const std::int32_t time = Stamp().time;
     // Equal formats share one pooled handle, so comparing handles is Differs.
-    bool own = FormatHandle() != walk.running.Handle();
+    bool own = format != walk.running.Handle();
     ar.WriteU8(own ? 1 : 0);
     if (own) {
-        GetFormat().Save(ar, walk.mode);
-        walk.running.Set(FormatHandle());
+        CFormatPool::Instance().Get(format).Save(ar, walk.mode);
+        walk.running.Set(format);
     }
-    if (walk.mode != kArchiveClipboard) ar.WriteI32(m_time);
+    if (walk.mode != kArchiveClipboard) ar.WriteI32(time);
     SaveTail(ar, walk.mode);
 }
 
@@ -354,8 +376,9 @@ std::unique_ptr<CTextItem> CreateTextItem(CDocContext* doc, std::uint16_t type, 
 {
     std::unique_ptr<CTextItem> item = MakeItem(type, parent, false);
     if (item && mode != kArchiveUndo) {
-        item->SetInsertedBy(doc ? doc->GetCurAuthorIndex() : 0);
-        item->SetTime(static_cast<std::int32_t>(plat::Now()));
+        CCharFormat f(item->GetFormat());
+        f.m_insertedBy = doc ? doc->GetCurAuthorIndex() : 0;
+        item->SetFormatAndTime(CFormatRef(f).Handle(), static_cast<std::int32_t>(plat::Now()));
     }
     return item;
 }

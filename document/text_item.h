@@ -1,6 +1,8 @@
 // Text items: one per character, paragraph end or annotation anchor. An item's node type
 // is its item type; it carries its own character format (a shared, immutable pooled
-// value), a time stamp, its measured size and its placed position.
+// value), a time stamp, its measured size and its placed position. The format, the time
+// stamp and the measured height and ascent are kept together as one pooled stamp
+// (CItemStampPool), which the items of a paragraph nearly always share.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -88,29 +90,37 @@ public:
     // reference lives until this item's format changes.
     const CCharFormat& GetFormat() const { return CFormatPool::Instance().Get(FormatHandle()); }
     void SetFormat(const CCharFormat& f);
-    CFormatPool::Handle FormatHandle() const { return m_bits & kHandleMask; }
+    CFormatPool::Handle FormatHandle() const { return Stamp().format; }
     void SetFormatHandle(CFormatPool::Handle h);
     bool IsDeleted() const { return GetFormat().m_deletedBy != 0; }
     void SetInsertedBy(std::int16_t author);
     void SetDeletedBy(std::int16_t author);
     void SetAnnotation(std::int16_t number);
 
-    std::int32_t GetTime() const { return m_time; }
-    void SetTime(std::int32_t t) { m_time = t; }
+    std::int32_t GetTime() const { return Stamp().time; }
+    void SetTime(std::int32_t t);
+    // Both at once, for a new item: one stamp look-up instead of two.
+    void SetFormatAndTime(CFormatPool::Handle h, std::int32_t t);
     // The character of a character item; 0 for the other items.
     char16_t GetCode() const { return m_code; }
 
     int GetLeft() const { return m_left; }
     int GetTop() const { return m_top; }
     int GetWidth() const { return m_width; }
-    int GetHeight() const { return m_height; }
-    int GetAscent() const { return m_ascent; }
+    int GetHeight() const { return Stamp().height; }
+    int GetAscent() const { return Stamp().ascent; }
     int GetLineTop() const { return m_top - m_lineRise; }
     int GetLineHeight() const { return m_lineHeight; }
     int GetDrawnWidth() const { return m_drawnWidth; }
     bool GetBreakBefore() const { return (m_bits & kBreakBefore) != 0; }
     void SetWidth(int w) { m_width = Clamp16(w); }
-    void SetMetrics(int width, int height, int ascent);
+    void SetMetrics(int width, int height, int ascent)
+    {
+        m_width = Clamp16(width);
+        // Measured again, an item nearly always keeps its stamp.
+        const CItemStampPool::Stamp& s = Stamp();
+        if (s.height != Clamp16(height) || s.ascent != Clamp16(ascent)) Restamp(s, Clamp16(height), Clamp16(ascent));
+    }
     void SetDrawnWidth(int w) { m_drawnWidth = Clamp16(w); }
     void SetBreakBefore(bool on) { m_bits = on ? m_bits | kBreakBefore : m_bits & ~kBreakBefore; }
     // Places the item's box and its line box together.
@@ -148,6 +158,10 @@ protected:
     virtual void LoadTail(plat::Archive&, int) {}
     virtual void SaveTail(plat::Archive&, int) const {}
     static std::uint16_t Clamp16(int v) { return static_cast<std::uint16_t>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v); }
+    const CItemStampPool::Stamp& Stamp() const { return CItemStampPool::Get(m_bits & kHandleMask); }
+    // Makes s the item's stamp; the second form with the height and ascent given.
+    void Restamp(const CItemStampPool::Stamp& s);
+    void Restamp(CItemStampPool::Stamp s, std::uint16_t height, std::uint16_t ascent);
 
     static constexpr std::uint32_t kHandleMask = 0x00FFFFFF;
     static constexpr std::uint32_t kBreakBefore = 1u << 24;
@@ -156,17 +170,14 @@ protected:
     static constexpr std::uint32_t kMisspelt = 1u << 25;
     static constexpr std::uint32_t kJoinedLine = 1u << 26;
 
-    // Packed behind CDocNode's fields: 48 bytes for a character item.
+    // Packed behind CDocNode's fields: 40 bytes for a character item.
     std::uint16_t m_code = 0;
     std::uint16_t m_lineHeight = 0;
     std::uint16_t m_drawnWidth = 0;
     std::int32_t m_left = 0;
     std::int32_t m_top = 0;
-    std::uint32_t m_bits = CFormatPool::kDefault; // format handle and flags
-    std::int32_t m_time = 0;
+    std::uint32_t m_bits = CItemStampPool::kBlank; // stamp handle and flags
     std::uint16_t m_width = 0;
-    std::uint16_t m_height = 0;
-    std::uint16_t m_ascent = 0;
     std::uint16_t m_lineRise = 0; // top - line top
 };
 

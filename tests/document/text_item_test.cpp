@@ -76,8 +76,8 @@ TEST(TextItem, FactoryMakesTheClassOfEachTypeAndStampsUnlessUndo)
 
 TEST(TextItem, ItemsShareFormatsYetOwnThem)
 {
-    // A million of these make a document: keep them at 48 bytes.
-    EXPECT_LE(sizeof(CCharItem), 48u);
+    // A million of these make a document: keep them at 40 bytes.
+    EXPECT_LE(sizeof(CCharItem), 40u);
     EXPECT_LE(sizeof(CAnchorItem), 48u);
 
     CFormatPool& pool = CFormatPool::Instance();
@@ -118,6 +118,89 @@ TEST(TextItem, ItemsShareFormatsYetOwnThem)
         EXPECT_EQ(pool.LiveCount(), before + 3);
     }
     EXPECT_EQ(pool.LiveCount(), before) << "formats die with the last item that uses them";
+}
+
+TEST(TextItem, StampsKeepFormatTimeAndMetricsPerItem)
+{
+    // Format, time and measured height and ascent live in one shared stamp: changing one
+    // of them on one item leaves the others, and every other item, as they were.
+    CItemStampPool& stamps = CItemStampPool::Instance();
+    const size_t stampsBefore = stamps.LiveCount();
+    const size_t formatsBefore = CFormatPool::Instance().LiveCount();
+    {
+        CNamedContainer c(nullptr, nullptr);
+        CCharFormat blue;
+        blue.m_color = 0xFF0000;
+        std::vector<CTextItem*> items;
+        for (int i = 0; i < 50; ++i) {
+            items.push_back(c.NewCharItem(u'字', blue).release());
+            c.AddItem(std::unique_ptr<CTextItem>(items.back()));
+        }
+        const std::int32_t typed = items[0]->GetTime();
+        EXPECT_EQ(stamps.LiveCount(), stampsBefore + 1) << "fifty items, one stamp";
+
+        items[0]->SetTime(typed + 7);
+        items[1]->SetMetrics(210, 240, 180);
+        items[2]->SetMetrics(70000, -5, 180); // saturated as before: 16 bits, never negative
+        CCharFormat values;
+        values.m_size = 420;
+        items[3]->SetFormatField(kFieldSize, values);
+        items[3]->SetTime(typed - 60);
+
+        struct Expect {
+            int item;
+            std::int32_t time;
+            int width, height, ascent, size;
+        };
+        for (const Expect& e : std::initializer_list<Expect>{{0, typed + 7, 0, 0, 0, 210},
+                                                             {1, typed, 210, 240, 180, 210},
+                                                             {2, typed, 0xFFFF, 0, 180, 210},
+                                                             {3, typed - 60, 0, 0, 0, 420},
+                                                             {4, typed, 0, 0, 0, 210},
+                                                             {49, typed, 0, 0, 0, 210}}) {
+            const CTextItem& item = *items[e.item];
+            EXPECT_EQ(item.GetTime(), e.time) << e.item;
+            EXPECT_EQ(item.GetWidth(), e.width) << e.item;
+            EXPECT_EQ(item.GetHeight(), e.height) << e.item;
+            EXPECT_EQ(item.GetAscent(), e.ascent) << e.item;
+            EXPECT_EQ(item.GetFormat().m_size, e.size) << e.item;
+            EXPECT_EQ(item.GetFormat().m_color, 0xFF0000) << e.item;
+        }
+        EXPECT_EQ(stamps.LiveCount(), stampsBefore + 5);
+
+        // Back to what the others have: the items share their stamp again.
+        items[0]->SetTime(typed);
+        items[1]->SetMetrics(0, 0, 0);
+        items[2]->SetMetrics(0, 0, 0);
+        values.m_size = 210;
+        items[3]->SetFormatField(kFieldSize, values);
+        items[3]->SetTime(typed);
+        EXPECT_EQ(stamps.LiveCount(), stampsBefore + 1);
+        EXPECT_EQ(items[3]->FormatHandle(), items[49]->FormatHandle());
+
+        // A record read back takes the saved format and time into one stamp.
+        plat::MemFile mem;
+        {
+            plat::Archive ar(mem, plat::Archive::kStore);
+            CCharFormat running;
+            items[0]->SetTime(1234567);
+            items[0]->Save(ar, running, kArchiveFile);
+            ar.Close();
+        }
+        std::vector<std::uint8_t> bytes = mem.Detach();
+        plat::MemFile in(bytes);
+        plat::Archive ar(in, plat::Archive::kLoad);
+        CCharItem read(&c, kItemCjk);
+        read.SetMetrics(210, 240, 180);
+        CCharFormat running;
+        read.Load(ar, running, kArchiveFile);
+        EXPECT_EQ(read.GetTime(), 1234567);
+        EXPECT_EQ(read.FormatHandle(), items[0]->FormatHandle());
+        EXPECT_EQ(read.GetHeight(), 240) << "reading a record keeps what was measured";
+        EXPECT_EQ(read.GetCode(), u'字');
+    }
+    EXPECT_EQ(stamps.LiveCount(), stampsBefore) << "stamps die with the last item that uses them";
+    EXPECT_EQ(CFormatPool::Instance().LiveCount(), formatsBefore) << "and so do their formats";
 }
 
 TEST(TextItem, LayoutFieldsAndGeometry)
