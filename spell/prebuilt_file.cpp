@@ -39,6 +39,8 @@ PrebuiltFile::Opened PrebuiltFile::Open(const plat::String& path, const char (&m
     m_sections.clear();
     auto mapped = std::make_shared<plat::MappedFile>();
     if (!mapped->Open(plat::Utf16ToUtf8(path))) return errno == ENOENT ? Opened::kMissing : Opened::kRefused;
+    // Lookups and suggestions read a few places far apart.
+    mapped->ExpectScatteredReads();
     const Opened opened = Check(mapped->Data(), mapped->Size(), magic, version, sections);
     if (opened == Opened::kOpened) m_holder = std::move(mapped);
     return opened;

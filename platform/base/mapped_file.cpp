@@ -22,6 +22,11 @@ void MappedFile::Close()
     m_size = 0;
 }
 
+void MappedFile::ExpectScatteredReads() const
+{
+    if (m_data) ::madvise(const_cast<std::uint8_t*>(m_data), m_size, MADV_RANDOM);
+}
+
 bool MappedFile::Open(const std::string& path)
 {
     Close();

@@ -19,6 +19,9 @@ public:
     // False with errno set, ENOENT when there is no such file; a file mapped before is
     // unmapped either way.
     bool Open(const std::string& path);
+    // Tells the system the file is read here and there, so that a touch reads only its own
+    // page and not the pages after it: what the process holds stays near what it reads.
+    void ExpectScatteredReads() const;
     const std::uint8_t* Data() const { return m_data; }
     std::size_t Size() const { return m_size; }
 
