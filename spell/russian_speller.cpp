@@ -27,6 +27,15 @@ int CRussianSpeller::Check(plat::StringView word)
 std::unique_ptr<CRussianWordList> CRussianSpeller::ReadStandard(const plat::String& path)
 {
     auto list = std::make_unique<CRussianWordList>();
+    // The list made ahead beside the word list is used where it lies, suggestion index and
+    // all; a damaged one leaves the list absent, as a damaged word list does. Without
+    // one, the word list is read and indexed here.
+    const plat::String prebuilt = path.substr(0, path.rfind(u'.')) + u".idx";
+    switch (list->LoadPrebuilt(prebuilt)) {
+    case CRussianWordList::Prebuilt::kRead: return list;
+    case CRussianWordList::Prebuilt::kRefused: return nullptr;
+    case CRussianWordList::Prebuilt::kMissing: break;
+    }
     if (!list->Load(path)) return nullptr;
     // The suggestion index is made on a thread of its own: suggestions asked for before
     // it is ready visit every word, as they would without it.

@@ -8,11 +8,18 @@
 
 #include "platform/base/byte_order.h"
 #include "spell/dictionary_io.h"
+#include "spell/prebuilt_file.h"
 #include "spell/spell_distance.h"
 #include "spell/speller.h"
 #include "spell/suggest_index.h"
 
 namespace {
+
+// The prebuilt list: its kind, version and sections (the letter index's after these).
+constexpr char kPrebuiltMagic[9] = "OrthRuIx";
+constexpr std::uint32_t kPrebuiltVersion = 1;
+enum PrebuiltSection : std::size_t { kUnits, kStarts, kMasks, kHash, kLetterIndex };
+constexpr std::size_t kPrebuiltSections = kLetterIndex + orthon::LetterNeighbourIndex::kSections;
 
 std::uint64_t FoldedHash(plat::StringView w)
 {
@@ -30,6 +37,10 @@ unsigned RussianLetterBit(char16_t c)
 }
 
 } // namespace
+
+struct CRussianWordList::SuggestIndex {
+    orthon::LetterNeighbourIndex letters; // the first letters.Size() entries
+};
 
 CRussianWordList::CRussianWordList()
 {
@@ -70,17 +81,33 @@ bool CRussianWordList::IsCloseSpelling(plat::StringView word, std::int64_t wordL
 void CRussianWordList::Clear()
 {
     m_builder.reset();
+    m_suggestIndex.reset();
+    m_prebuilt.reset();
     decltype(m_units)().swap(m_units);
     m_starts.assign(1, 0);
     std::vector<std::uint32_t>().swap(m_masks);
-    m_suggestIndex.reset();
+    ViewOwnStorage();
     Rehash(16);
+}
+
+void CRussianWordList::ViewOwnStorage()
+{
+    m_unitsAt = m_units.data();
+    m_unitCount = m_units.size();
+    m_startsAt = m_starts.data();
+    m_count = m_starts.size() - 1;
+    m_masksAt = m_masks.data();
+    m_slotsAt = m_slots.get();
 }
 
 plat::StringView CRussianWordList::Word(std::size_t index) const
 {
-    const std::uint32_t start = m_starts[index];
-    return plat::StringView(m_units.data() + start, m_starts[index + 1] - start - 1);
+    // A prebuilt list's starts are only checked here: a damaged one gives empty words.
+    if (index >= m_count) return {};
+    const std::uint32_t start = m_startsAt[index];
+    const std::uint32_t end = m_startsAt[index + 1];
+    if (end <= start || end > m_unitCount) return {};
+    return plat::StringView(m_unitsAt + start, end - start - 1);
 }
 
 int CRussianWordList::Load(const plat::String& path)
@@ -98,6 +125,95 @@ int CRussianWordList::Load(const plat::String& path)
     m_units.swap(units);
     AdoptFileUnits();
     return 1;
+}
+
+CRussianWordList::Prebuilt CRussianWordList::LoadPrebuilt(const plat::String& path)
+{
+    m_path = path;
+    Clear();
+    auto file = std::make_shared<orthon::PrebuiltFile>();
+    switch (file->Open(path, kPrebuiltMagic, kPrebuiltVersion, kPrebuiltSections)) {
+    case orthon::PrebuiltFile::Opened::kOpened: break;
+    case orthon::PrebuiltFile::Opened::kMissing: return Prebuilt::kMissing;
+    case orthon::PrebuiltFile::Opened::kRefused: return Prebuilt::kRefused;
+    }
+    return AdoptPrebuilt(std::move(file)) ? Prebuilt::kRead : Prebuilt::kRefused;
+}
+
+CRussianWordList::Prebuilt CRussianWordList::ReadPrebuilt(const std::uint8_t* data, std::size_t size)
+{
+    Clear();
+    auto file = std::make_shared<orthon::PrebuiltFile>();
+    if (file->Read(data, size, kPrebuiltMagic, kPrebuiltVersion, kPrebuiltSections)
+        != orthon::PrebuiltFile::Opened::kOpened)
+        return Prebuilt::kRefused;
+    return AdoptPrebuilt(std::move(file)) ? Prebuilt::kRead : Prebuilt::kRefused;
+}
+
+bool CRussianWordList::AdoptPrebuilt(std::shared_ptr<orthon::PrebuiltFile> file)
+{
+    const auto units = file->Section<char16_t>(kUnits);
+    const auto starts = file->Section<std::uint32_t>(kStarts);
+    const auto masks = file->Section<std::uint32_t>(kMasks);
+    const auto slots = file->Section<std::uint32_t>(kHash);
+    // The hash needs a free slot to end a search in, and the words must fill the text.
+    if (starts.empty() || masks.size() != starts.size() - 1 || starts.front() != 0 || starts.back() != units.size()
+        || slots.size() < 16 || !std::has_single_bit(slots.size()) || slots.size() <= masks.size())
+        return false;
+    auto index = std::make_shared<SuggestIndex>();
+    if (!index->letters.Map(file->Section<std::uint32_t>(kLetterIndex), file->Section<std::uint32_t>(kLetterIndex + 1),
+                            file->Section<std::uint64_t>(kLetterIndex + 2),
+                            file->Section<std::uint8_t>(kLetterIndex + 3))
+        || index->letters.Size() != masks.size())
+        return false;
+    m_unitsAt = units.data();
+    m_unitCount = units.size();
+    m_startsAt = starts.data();
+    m_count = masks.size();
+    m_masksAt = masks.data();
+    m_slotsAt = slots.data();
+    m_slotCount = slots.size();
+    m_hashed = m_count;
+    m_suggestIndex = std::move(index);
+    m_prebuilt = std::move(file);
+    return true;
+}
+
+bool CRussianWordList::SavePrebuilt(const plat::String& path) const
+{
+    PrepareSuggestions();
+    std::vector<std::span<const std::uint8_t>> sections = {
+        orthon::SectionOf(m_unitsAt, m_unitCount), orthon::SectionOf(m_startsAt, m_count + 1),
+        orthon::SectionOf(m_masksAt, m_count), orthon::SectionOf(m_slotsAt, m_slotCount)};
+    std::vector<std::uint32_t> parameters;
+    for (const auto& section : m_suggestIndex->letters.Sections(parameters)) sections.push_back(section);
+    return orthon::PrebuiltFile::Write(path, kPrebuiltMagic, kPrebuiltVersion, sections);
+}
+
+void CRussianWordList::OwnWords()
+{
+    if (!m_prebuilt) return;
+    decltype(m_units) units;
+    std::vector<std::uint32_t> starts(1, 0);
+    std::vector<std::uint32_t> masks;
+    starts.reserve(m_count + 1);
+    masks.reserve(m_count);
+    for (std::size_t k = 0; k < m_count; ++k) {
+        const plat::StringView w = Word(k);
+        units.insert(units.end(), w.begin(), w.end());
+        units.push_back(0);
+        starts.push_back(static_cast<std::uint32_t>(units.size()));
+        masks.push_back(m_masksAt[k]);
+    }
+    std::size_t slots = 16;
+    while (slots < 2 * m_count) slots *= 2;
+    m_suggestIndex.reset();
+    m_prebuilt.reset();
+    m_units.swap(units);
+    m_starts.swap(starts);
+    m_masks.swap(masks);
+    ViewOwnStorage();
+    Rehash(slots);
 }
 
 void CRussianWordList::Read(const std::uint8_t* data, std::size_t size)
@@ -140,6 +256,7 @@ void CRussianWordList::AdoptFileUnits()
             m_masks.push_back(mask);
             mask = 0;
         }
+        ViewOwnStorage();
         std::size_t slots = 16;
         while (slots < 2 * Count()) slots *= 2;
         Rehash(slots);
@@ -157,6 +274,7 @@ void CRussianWordList::Rehash(std::size_t slots)
     orthon::PreferLargePages(fresh.get(), slots * sizeof(std::uint32_t));
     m_slots = std::move(fresh);
     m_slotCount = slots;
+    m_slotsAt = m_slots.get();
     m_hashed = 0;
     const std::size_t mask = slots - 1;
     const std::size_t n = Count();
@@ -200,11 +318,13 @@ void CRussianWordList::IndexWord(std::uint32_t index, std::size_t home)
 bool CRussianWordList::Contains(plat::StringView word) const
 {
     const std::size_t mask = m_slotCount - 1;
-    for (std::size_t s = FoldedHash(word) & mask;; s = (s + 1) & mask) {
-        const std::uint32_t held = m_slots[s];
+    // A damaged prebuilt table may have no free slot: every slot is tried at most once.
+    for (std::size_t s = FoldedHash(word) & mask, tried = 0; tried < m_slotCount; s = (s + 1) & mask, ++tried) {
+        const std::uint32_t held = m_slotsAt[s];
         if (held == 0) return false;
         if (EqualFolded(Word(held - 1), word)) return true;
     }
+    return false;
 }
 
 void CRussianWordList::Append(plat::StringView word)
@@ -218,8 +338,11 @@ void CRussianWordList::Append(plat::StringView word)
         m_starts.push_back(static_cast<std::uint32_t>(m_units.size()));
     } catch (const std::bad_alloc&) {
         m_masks.pop_back();
+        m_units.resize(m_starts.back());
+        ViewOwnStorage();
         throw;
     }
+    ViewOwnStorage();
 }
 
 void CRussianWordList::Add(plat::StringView word)
@@ -229,6 +352,7 @@ void CRussianWordList::Add(plat::StringView word)
     // A 0 inside the word would split it in two on the next read.
     const plat::StringView w = word.substr(0, word.find(char16_t(0)));
     try {
+        OwnWords();
         Append(w);
         if (2 * (m_hashed + 1) > m_slotCount) Rehash(2 * m_slotCount);
         else IndexWord(static_cast<std::uint32_t>(Count() - 1));
@@ -236,20 +360,16 @@ void CRussianWordList::Add(plat::StringView word)
     }
 }
 
-struct CRussianWordList::SuggestIndex {
-    orthon::LetterNeighbourIndex letters; // the first letters.Size() entries
-};
-
 bool CRussianWordList::Offers(plat::StringView word, std::uint32_t wordMask, std::size_t entry,
                               bool lettersChecked) const
 {
     const auto len = static_cast<std::int64_t>(word.size());
-    const auto entryLength = static_cast<std::int64_t>(m_starts[entry + 1] - m_starts[entry] - 1);
+    const plat::StringView w = Word(entry);
+    const auto entryLength = static_cast<std::int64_t>(w.size());
     // Cheap checks first: each only skips entries the distance would refuse, and no entry
     // longer than the caller's buffer is offered.
     if (!orthon::LengthsAllowClose(len, entryLength) || entryLength > kMaxSuggestionUnits) return false;
-    const plat::StringView w = Word(entry);
-    return (lettersChecked || orthon::MasksAllowClose(wordMask, m_masks[entry], len))
+    return (lettersChecked || orthon::MasksAllowClose(wordMask, m_masksAt[entry], len))
         && IsCloseSpelling(word, len, w, entryLength);
 }
 
@@ -289,8 +409,8 @@ void CRussianWordList::PrepareSuggestionsInBackground() const
     if (m_builder || m_suggestIndex) return;
     std::unique_ptr<IndexBuilder, StopBuilder> builder(new IndexBuilder);
     IndexBuilder* b = builder.get();
-    const char16_t* units = m_units.data();
-    const std::uint32_t* starts = m_starts.data();
+    const char16_t* units = m_unitsAt;
+    const std::uint32_t* starts = m_startsAt;
     const std::size_t n = Count();
     try {
         b->thread = std::thread([b, units, starts, n] {
@@ -320,7 +440,7 @@ void CRussianWordList::PrepareSuggestions() const
     const std::size_t n = Count();
     // Words added since the index was made are visited one by one; many of them make a new one.
     if (m_suggestIndex && n - m_suggestIndex->letters.Size() <= std::max<std::size_t>(4096, n / 4)) return;
-    m_suggestIndex = BuildSuggestIndex(m_units.data(), m_starts.data(), n, nullptr);
+    m_suggestIndex = BuildSuggestIndex(m_unitsAt, m_startsAt, n, nullptr);
 }
 
 std::size_t CRussianWordList::SuggestionIndexBytes() const
@@ -344,7 +464,9 @@ void CRussianWordList::Suggest(plat::StringView word, std::vector<plat::String>&
     std::vector<std::uint32_t> candidates;
     m_suggestIndex->letters.ForEachNear(orthon::SignatureOf(word, RussianLetterBit), 2 * orthon::AllowedEdits(len),
                                         len - 3, std::min<std::int64_t>(len + 3, kMaxSuggestionUnits),
-                                        [&](std::uint32_t k) { candidates.push_back(k); });
+                                        [&](std::uint32_t k) {
+                                            if (k < m_count) candidates.push_back(k); // a damaged prebuilt index
+                                        });
     std::sort(candidates.begin(), candidates.end());
     // The candidates lie far apart in the list: ask for their places and then their
     // letters a few ahead.
@@ -352,8 +474,8 @@ void CRussianWordList::Suggest(plat::StringView word, std::vector<plat::String>&
     constexpr std::size_t kUnitsAhead = 8;
     const std::size_t n = candidates.size();
     for (std::size_t c = 0; c < n; ++c) {
-        if (c + kStartsAhead < n) orthon::Prefetch(&m_starts[candidates[c + kStartsAhead]]);
-        if (c + kUnitsAhead < n) orthon::Prefetch(m_units.data() + m_starts[candidates[c + kUnitsAhead]]);
+        if (c + kStartsAhead < n) orthon::Prefetch(&m_startsAt[candidates[c + kStartsAhead]]);
+        if (c + kUnitsAhead < n) orthon::Prefetch(m_unitsAt + m_startsAt[candidates[c + kUnitsAhead]]);
         const std::uint32_t k = candidates[c];
         if (Offers(word, mask, k, true)) out.emplace_back(Word(k));
     }
@@ -395,13 +517,13 @@ bool CRussianWordList::SaveTo(const plat::String& path) const
 bool CRussianWordList::Encode(std::vector<std::uint8_t>& bytes) const
 {
     try {
-        bytes.resize(m_units.size() * 2);
+        bytes.resize(m_unitCount * 2);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    for (std::size_t k = 0; k < m_units.size(); ++k) {
-        bytes[2 * k] = static_cast<std::uint8_t>(m_units[k]);
-        bytes[2 * k + 1] = static_cast<std::uint8_t>(m_units[k] >> 8);
+    for (std::size_t k = 0; k < m_unitCount; ++k) {
+        bytes[2 * k] = static_cast<std::uint8_t>(m_unitsAt[k]);
+        bytes[2 * k + 1] = static_cast<std::uint8_t>(m_unitsAt[k] >> 8);
     }
     return true;
 }

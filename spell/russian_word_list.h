@@ -2,6 +2,11 @@
 // "QlRussiaUser.dic" or the ignore list. The file is a run of UTF-16LE words, each ended
 // by a 0 unit, in no particular order. Words compare by a fixed folding of Russian
 // capitals; a hash of the folded words answers lookups, and suggestions keep list order.
+//
+// The standard list is also made at build time into "QlRussia.idx": the words, where each
+// starts, their letter masks, the hash and the suggestion index, laid out as the list
+// holds them, which a list uses where they lie in the mapped file. Such a list takes words
+// like any other: the first added copies the words into memory.
 #pragma once
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +18,10 @@
 
 // Larger files are not read (the generated list is under 40 MiB).
 constexpr std::uint64_t kRussianMaxFileBytes = std::uint64_t(128) << 20;
+
+namespace orthon {
+class PrebuiltFile;
+}
 
 class CRussianWordList {
 public:
@@ -28,6 +37,16 @@ public:
     // The same for a file already in memory; a final word without its 0 and a final odd
     // byte are dropped.
     void Read(const std::uint8_t* data, std::size_t size);
+    // What reading a prebuilt list made of it.
+    enum class Prebuilt { kRead, kMissing, kRefused };
+    // Maps the prebuilt list at the path. When there is no such file or it is refused
+    // (damaged, made for another version or machine), the list is left empty. The path
+    // is kept whatever the outcome.
+    Prebuilt LoadPrebuilt(const plat::String& path);
+    // The same over a copy of a file's bytes.
+    Prebuilt ReadPrebuilt(const std::uint8_t* data, std::size_t size);
+    // Writes the list, with its suggestion index, as a prebuilt list. False on failure.
+    bool SavePrebuilt(const plat::String& path) const;
     // Writes the user list at the path it was loaded from, which other processes may write
     // too: under the folder's lock, the words of the file as it is now that the list lacks
     // are added after its own, and every word is written in list order. False when the
@@ -51,7 +70,7 @@ public:
     void PrepareSuggestionsInBackground() const;
     std::size_t SuggestionIndexBytes() const;
 
-    std::size_t Count() const { return m_starts.size() - 1; }
+    std::size_t Count() const { return m_count; }
     plat::StringView Word(std::size_t index) const;
     const plat::String& Path() const { return m_path; }
 
@@ -66,6 +85,12 @@ private:
     // The file's bytes: every word with its 0, as UTF-16LE. False out of memory.
     bool Encode(std::vector<std::uint8_t>& bytes) const;
     void Clear();
+    // Points the views that lookups read at the list's own storage.
+    void ViewOwnStorage();
+    // Takes a prebuilt file's sections as the list; false when they do not fit together.
+    bool AdoptPrebuilt(std::shared_ptr<orthon::PrebuiltFile> file);
+    // Copies a prebuilt list's words into the list's own storage, before it changes.
+    void OwnWords();
     // Takes the index a background build made, once it is done (or waiting for it).
     void AdoptBuiltIndex(bool wait) const;
     // Takes the units in m_units, as the file holds them, for the list.
@@ -106,6 +131,14 @@ private:
     struct StopBuilder {
         void operator()(IndexBuilder* builder) const;
     };
+    // What lookups read: the storage above, or the sections of a prebuilt file.
+    std::shared_ptr<orthon::PrebuiltFile> m_prebuilt;
+    const char16_t* m_unitsAt = nullptr;
+    std::size_t m_unitCount = 0;
+    const std::uint32_t* m_startsAt = nullptr;
+    std::size_t m_count = 0;
+    const std::uint32_t* m_masksAt = nullptr;
+    const std::uint32_t* m_slotsAt = nullptr;
     // Last, so that it stops before the words go.
     mutable std::unique_ptr<IndexBuilder, StopBuilder> m_builder;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "spell/prebuilt_file.h"
+
 namespace orthon {
 
 std::uint32_t BucketCountFor(std::size_t n)
@@ -37,7 +39,48 @@ bool LetterNeighbourIndex::Abandon()
     std::vector<std::uint32_t>().swap(m_groups);
     std::vector<std::uint64_t>().swap(m_occupied);
     m_patternBits = 0;
+    ViewOwnStorage();
     return false;
+}
+
+void LetterNeighbourIndex::ViewOwnStorage()
+{
+    m_groupsAt = m_groups.data();
+    m_occupiedAt = m_occupied.data();
+    m_slotsAt = m_slots.data();
+    m_slotCount = m_slots.size();
+}
+
+std::vector<std::span<const std::uint8_t>> LetterNeighbourIndex::Sections(std::vector<std::uint32_t>& parameters) const
+{
+    parameters.assign(1, static_cast<std::uint32_t>(m_patternBits));
+    for (const auto& table : m_byteToPattern) parameters.insert(parameters.end(), table, table + 256);
+    const std::size_t patterns = m_slotCount == 0 ? 0 : std::size_t(1) << m_patternBits;
+    return {SectionOf(parameters.data(), parameters.size()), SectionOf(m_groupsAt, patterns == 0 ? 0 : patterns + 1),
+            SectionOf(m_occupiedAt, (patterns + 63) / 64), SectionOf(m_slotsAt, m_slotCount)};
+}
+
+bool LetterNeighbourIndex::Map(std::span<const std::uint32_t> parameters, std::span<const std::uint32_t> groups,
+                               std::span<const std::uint64_t> occupied, std::span<const std::uint8_t> slots)
+{
+    Abandon();
+    if (parameters.size() != 1 + 4 * 256 || slots.size() % sizeof(Slot) != 0) return false;
+    const std::size_t count = slots.size() / sizeof(Slot);
+    if (count == 0) return groups.empty() && occupied.empty();
+    const std::uint32_t bits = parameters[0];
+    if (bits < 8 || bits > 20) return false;
+    const std::size_t patterns = std::size_t(1) << bits;
+    if (groups.size() != patterns + 1 || occupied.size() != (patterns + 63) / 64) return false;
+    for (std::size_t k = 1; k < parameters.size(); ++k)
+        if (parameters[k] >= patterns) return false;
+    m_patternBits = static_cast<int>(bits);
+    for (int byte = 0; byte < 4; ++byte)
+        for (int v = 0; v < 256; ++v) m_byteToPattern[byte][v] = parameters[1 + byte * 256 + v];
+    m_groupsAt = groups.data();
+    m_occupiedAt = occupied.data();
+    m_slotsAt = reinterpret_cast<const Slot*>(slots.data());
+    m_slotCount = count;
+    return true;
 }
 
 bool LetterNeighbourIndex::GroupSlots(const std::array<std::size_t, 32>& counts, const std::atomic<bool>* stop)
@@ -95,6 +138,7 @@ bool LetterNeighbourIndex::GroupSlots(const std::array<std::size_t, 32>& counts,
         if (m_groups[p + 1] != 0) m_occupied[p >> 6] |= std::uint64_t(1) << (p & 63);
         m_groups[p + 1] += m_groups[p];
     }
+    ViewOwnStorage();
     return true;
 }
 

@@ -3,6 +3,7 @@
 // that a lookup finds every record whose letters are near enough to a word's for a close
 // spelling. Callers apply their own tests to what is found, in record order.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
@@ -130,6 +131,22 @@ std::uint32_t HashUnits(plat::StringView s);
 // whose length and whole signature allow it.
 class LetterNeighbourIndex {
 public:
+    LetterNeighbourIndex() = default;
+    // The views would lead into the other index's storage.
+    LetterNeighbourIndex(const LetterNeighbourIndex&) = delete;
+    LetterNeighbourIndex& operator=(const LetterNeighbourIndex&) = delete;
+
+    // The index as sections of a prebuilt file: its parameters (the pattern width and the
+    // byte-to-pattern table, put in `parameters`), the groups' starts, the occupied
+    // patterns and the slots. They lead into the index and `parameters`.
+    static constexpr std::size_t kSections = 4;
+    std::vector<std::span<const std::uint8_t>> Sections(std::vector<std::uint32_t>& parameters) const;
+    // Uses those sections where they lie (they must outlive the index). False, leaving the
+    // index empty, when their sizes do not fit together or the table leads outside the
+    // groups. Slots that are out of order or name records beyond the caller's are not
+    // found here: lookups stay within the groups, and callers skip records they lack.
+    bool Map(std::span<const std::uint32_t> parameters, std::span<const std::uint32_t> groups,
+             std::span<const std::uint64_t> occupied, std::span<const std::uint8_t> slots);
     // lengths are the records' lengths as their tests use them.
     void Build(const std::vector<LetterSignature>& signatures, const std::vector<std::int32_t>& lengths);
     // The same with recordOf(k, signature, length) giving record k's, once each, in record
@@ -149,7 +166,7 @@ public:
         }
         return GroupSlots(counts, stop);
     }
-    std::size_t Size() const { return m_slots.size(); }
+    std::size_t Size() const { return m_slotCount; }
     std::size_t MemoryBytes() const;
 
     // Calls visit(record) for every record of length minLength..maxLength with
@@ -159,13 +176,14 @@ public:
     void ForEachNear(const LetterSignature& word, int radius, std::int64_t minLength, std::int64_t maxLength,
                      Visit visit) const
     {
-        if (m_slots.empty() || radius < 0 || minLength > maxLength) return;
+        if (m_slotCount == 0 || radius < 0 || minLength > maxLength) return;
         const std::int32_t lo = ClampLength(minLength);
         const std::int32_t hi = ClampLength(maxLength);
         const std::uint32_t pattern = PatternOf(word.once);
         auto visitGroup = [&](std::uint32_t p) {
-            for (std::uint32_t slot = m_groups[p], end = m_groups[p + 1]; slot < end; ++slot) {
-                const Slot& s = m_slots[slot];
+            const std::uint32_t end = std::min<std::uint32_t>(m_groupsAt[p + 1], static_cast<std::uint32_t>(m_slotCount));
+            for (std::uint32_t slot = m_groupsAt[p]; slot < end; ++slot) {
+                const Slot& s = m_slotsAt[slot];
                 if (s.length > hi) break; // a group is ordered by length
                 if (s.length < lo) continue;
                 if (UnmatchedLetters(LetterSignature {s.once, s.twice}, word) > radius) continue;
@@ -181,7 +199,7 @@ public:
         }
         patterns.reserve(within);
         auto walk = [&](auto&& self, std::uint32_t p, int fromBit, int budget) -> void {
-            if ((m_occupied[p >> 6] >> (p & 63)) & 1) patterns.push_back(p);
+            if ((m_occupiedAt[p >> 6] >> (p & 63)) & 1) patterns.push_back(p);
             if (budget == 0) return;
             for (int b = fromBit; b < m_patternBits; ++b) self(self, p ^ (std::uint32_t(1) << b), b + 1, budget - 1);
         };
@@ -191,10 +209,10 @@ public:
         constexpr std::size_t kStartsAhead = 48;
         constexpr std::size_t kSlotsAhead = 24;
         const std::size_t n = patterns.size();
-        for (std::size_t k = 0; k < n && k < kStartsAhead; ++k) Prefetch(&m_groups[patterns[k]]);
+        for (std::size_t k = 0; k < n && k < kStartsAhead; ++k) Prefetch(&m_groupsAt[patterns[k]]);
         for (std::size_t k = 0; k < n; ++k) {
-            if (k + kStartsAhead < n) Prefetch(&m_groups[patterns[k + kStartsAhead]]);
-            if (k + kSlotsAhead < n) Prefetch(m_slots.data() + m_groups[patterns[k + kSlotsAhead]]);
+            if (k + kStartsAhead < n) Prefetch(&m_groupsAt[patterns[k + kStartsAhead]]);
+            if (k + kSlotsAhead < n) Prefetch(m_slotsAt + m_groupsAt[patterns[k + kSlotsAhead]]);
             visitGroup(patterns[k]);
         }
     }
@@ -204,6 +222,8 @@ private:
     // -127..127 and only widens outside it.
     static bool Stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
     bool Abandon();
+    // Points the views lookups read at the index's own storage.
+    void ViewOwnStorage();
     // Orders the slots, held in record order, by the pattern of their most common classes
     // and, within a pattern, by length.
     bool GroupSlots(const std::array<std::size_t, 32>& counts, const std::atomic<bool>* stop);
@@ -232,6 +252,11 @@ private:
     std::vector<std::uint64_t> m_occupied;
     using Slots = std::vector<Slot, UninitialisedAllocator<Slot>>;
     Slots m_slots;                       // by pattern, by length within a group, then in record order
+    // What lookups read: the storage above, or a prebuilt file's sections.
+    const std::uint32_t* m_groupsAt = nullptr;
+    const std::uint64_t* m_occupiedAt = nullptr;
+    const Slot* m_slotsAt = nullptr;
+    std::size_t m_slotCount = 0;
 };
 
 } // namespace orthon

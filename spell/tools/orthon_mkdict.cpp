@@ -4,6 +4,8 @@
 //   orthon-mkdict russian DIC AFF UNMUNCH OUT
 //                                           hunspell stems and affixes, expanded by
 //                                           unmunch -> "QlRussia.dic"
+//   orthon-mkdict russian-prebuilt DIC OUT  the word list with its hash and suggestion
+//                                           index, to be mapped -> "QlRussia.idx"
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -210,6 +212,15 @@ int MakeRussian(const std::string& dicPath, const std::string& affPath, const st
     return 0;
 }
 
+int MakeRussianPrebuilt(const std::string& dic, const std::string& out)
+{
+    CRussianWordList list;
+    if (!list.Load(plat::Utf8ToUtf16(dic)) || list.Count() == 0) Fail("cannot read " + dic);
+    if (!list.SavePrebuilt(plat::Utf8ToUtf16(out))) Fail("cannot write " + out);
+    std::cout << "orthon-mkdict: " << list.Count() << " Russian words, indexed -> " << out << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -217,7 +228,9 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "english") return MakeEnglish(args[1], args[2]);
     if (args.size() == 5 && args[0] == "russian") return MakeRussian(args[1], args[2], args[3], args[4]);
+    if (args.size() == 3 && args[0] == "russian-prebuilt") return MakeRussianPrebuilt(args[1], args[2]);
     std::cerr << "usage: orthon-mkdict english WORDLIST OUT\n"
-                 "       orthon-mkdict russian DIC AFF UNMUNCH OUT\n";
+                 "       orthon-mkdict russian DIC AFF UNMUNCH OUT\n"
+                 "       orthon-mkdict russian-prebuilt DIC OUT\n";
     return 2;
 }

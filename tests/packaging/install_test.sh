@@ -45,6 +45,11 @@ for lib in Quiln Orthon; do
     fail "lib$lib.so.1.0.0 has no SONAME lib$lib.so.1"
 done
 
+# The standard dictionaries beside Orthon, the Russian one also as the list it maps.
+for dictionary in ViZavizivu.riv QlRussia.dic QlRussia.idx; do
+  [[ -s $moduledir/$dictionary ]] || fail "no $dictionary beside libOrthon.so"
+done
+
 cc=${CC:-cc}
 cxx=${CXX:-c++}
 # orthon_words loads the library itself (to unload it again): it is not linked with it.

@@ -36,13 +36,17 @@ protected:
         ASSERT_EQ(english->Open(DictionaryFile("ViZavizivu.riv")), kDictOk);
         russian = new CRussianWordList;
         ASSERT_EQ(russian->Load(DictionaryFile("QlRussia.dic")), 1);
+        mappedRussian = new CRussianWordList;
+        ASSERT_EQ(mappedRussian->LoadPrebuilt(DictionaryFile("QlRussia.idx")), CRussianWordList::Prebuilt::kRead);
     }
     static void TearDownTestSuite()
     {
         delete english;
         delete russian;
+        delete mappedRussian;
         english = nullptr;
         russian = nullptr;
+        mappedRussian = nullptr;
     }
 
     static void ExpectSameEnglish(const CEnglishDictionary& d, const String& word)
@@ -63,12 +67,26 @@ protected:
         EXPECT_EQ(indexed, scanned) << plat::Utf16ToUtf8(word);
     }
 
+    // The mapped list made at build time from the word list answers as the word list read
+    // and indexed in memory does.
+    static void ExpectSameMapped(const String& word)
+    {
+        std::vector<String> inMemory{u"before"};
+        std::vector<String> mapped{u"before"};
+        russian->Suggest(word, inMemory);
+        mappedRussian->Suggest(word, mapped);
+        EXPECT_EQ(mapped, inMemory) << plat::Utf16ToUtf8(word);
+        EXPECT_EQ(mappedRussian->Contains(word), russian->Contains(word)) << plat::Utf16ToUtf8(word);
+    }
+
     static CEnglishDictionary* english;
     static CRussianWordList* russian;
+    static CRussianWordList* mappedRussian;
 };
 
 CEnglishDictionary* GeneratedDictionaries::english = nullptr;
 CRussianWordList* GeneratedDictionaries::russian = nullptr;
+CRussianWordList* GeneratedDictionaries::mappedRussian = nullptr;
 
 const char* const kEnglishWords[] = {
     // One deletion, insertion, substitution or transposition of an ordinary word.
@@ -170,6 +188,29 @@ String Slip(String w, plat::StringView letters, std::mt19937& rng)
         return Misspell(std::move(w), letters, rng);
     }
     return w;
+}
+
+TEST_F(GeneratedDictionaries, MappedRussianListAnswersAsTheWordListInMemory)
+{
+    ASSERT_EQ(mappedRussian->Count(), russian->Count());
+    for (const char* w : kRussianWords) ExpectSameMapped(U(w));
+    // Words of the list, in capitals now and then, and one or two slips away from them.
+    std::mt19937 rng(19480916);
+    const String letters = u"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАЕЁОЯ";
+    for (int k = 0; k < 300; ++k) {
+        const std::size_t at = std::uniform_int_distribution<std::size_t>(0, russian->Count() - 1)(rng);
+        String w(russian->Word(at));
+        EXPECT_EQ(mappedRussian->Word(at), russian->Word(at));
+        if (k % 3 == 0) {
+            for (char16_t& c : w) c = static_cast<char16_t>(c >= u'а' && c <= u'я' ? c - 32 : c);
+            EXPECT_TRUE(mappedRussian->Contains(w)) << plat::Utf16ToUtf8(w);
+        }
+        w = Misspell(std::move(w), letters, rng);
+        if (k % 2 == 0) w = Slip(std::move(w), letters, rng);
+        ExpectSameMapped(w);
+    }
+    // The mapped list's own scan agrees with its index.
+    for (const char* w : kRussianWords) ExpectSameRussian(*mappedRussian, U(w));
 }
 
 TEST_F(GeneratedDictionaries, RussianWordsTwoSlipsAwayMatchTheScan)
