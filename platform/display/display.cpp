@@ -108,11 +108,7 @@ constexpr int kSelectionServeMs = 20;
 
 // SDL has one queue for all its windows: the events of a window other than the one whose
 // WaitEvents took them wait here for it, by window id. Events of no open window (SDL_QUIT)
-// go to the first window opened. While the newest window waits (a dialog over the windows
-// below it), the keyboard is its own: SDL gives a new window the keyboard some time after
-// the window system did, and keys in between come marked for the window below. Held for
-// that window, a key's release would be lost meanwhile: a Ctrl+S that opened a dialog left
-// Ctrl down for the dialog, where Enter then did nothing.
+// go to the first window opened.
 class EventRouter {
 public:
     void Opened(std::uint32_t id) { m_open.push_back(id); }
@@ -129,7 +125,6 @@ public:
         std::uint32_t target = WindowOf(event);
         if (std::find(m_open.begin(), m_open.end(), target) == m_open.end())
             target = m_open.empty() ? waiting : m_open.front();
-        if (IsKeyboard(event) && !m_open.empty() && m_open.back() == waiting) target = waiting;
         if (target == waiting) return true;
         m_held[target].push_back(event);
         return false;
@@ -142,11 +137,6 @@ public:
     }
 
 private:
-    static bool IsKeyboard(const SDL_Event& event)
-    {
-        return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT ||
-               event.type == SDL_TEXTEDITING;
-    }
     static std::uint32_t WindowOf(const SDL_Event& event)
     {
         switch (event.type) {
