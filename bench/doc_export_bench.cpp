@@ -139,18 +139,15 @@ void BM_ExportPdf(benchmark::State& state)
 }
 BENCHMARK(BM_ExportPdf)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// The same text document's PDF with a given number of workers painting pages at once
-// (second argument; 1 paints a page at a time), threads of this process or (third
-// argument 1) forked children, to weigh what the workers gain.
-void BM_ExportPdfWorkers(benchmark::State& state)
+// Exports the document's pages with the options once an iteration, into a file of the
+// temporary folder, and reports pages per second and the processor time a page took (this
+// process's threads and the children it reaped, so that a machine busy with other work
+// still shows what a page costs).
+void ExportTimed(benchmark::State& state, CQlDoc& doc, const PdfExportOptions& options, const char* fileName)
 {
-    CQlDoc& doc = Doc(static_cast<int>(state.range(0))).doc;
-    const PdfExportOptions options{true, static_cast<int>(state.range(1)), state.range(2) != 0};
-    const plat::String path = plat::Utf8ToUtf16(plat::TempDirUtf8() + "export_bench_workers.pdf");
+    const plat::String path = plat::Utf8ToUtf16(plat::TempDirUtf8() + fileName);
     const plat::Size paper = doc.GetPaperSize();
     const int pages = doc.GetPageCount();
-    // The processor time of this process's threads and of the children it reaped, so that
-    // a machine busy with other work still shows what a page costs.
     const double cpuBefore = ProcessorSeconds();
     for (auto _ : state) {
         if (!ExportPagesToPdf(path, paper.cx, paper.cy, pages, [&](int i) { return doc.RenderPageBitmap(i); },
@@ -162,6 +159,15 @@ void BM_ExportPdfWorkers(benchmark::State& state)
     plat::File::Remove(path);
     state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["cpu_ms/page"] = (ProcessorSeconds() - cpuBefore) * 1e3 / (double(pages) * double(state.iterations()));
+}
+
+// The same text document's PDF with a given number of workers painting pages at once
+// (second argument; 1 paints a page at a time), threads of this process or (third
+// argument 1) forked children, to weigh what the workers gain.
+void BM_ExportPdfWorkers(benchmark::State& state)
+{
+    CQlDoc& doc = Doc(static_cast<int>(state.range(0))).doc;
+    ExportTimed(state, doc, {true, static_cast<int>(state.range(1)), state.range(2) != 0}, "export_bench_workers.pdf");
 }
 BENCHMARK(BM_ExportPdfWorkers)
     ->Args({50, kMaxPdfExportThreads, 0})
@@ -184,21 +190,7 @@ BENCHMARK(BM_ExportPdfWorkers)
 void BM_ExportPdfWithShapes(benchmark::State& state)
 {
     CQlDoc& doc = DocWithShapes(static_cast<int>(state.range(0)), 100);
-    const PdfExportOptions options{false, 0, state.range(1) != 0};
-    const plat::String path = plat::Utf8ToUtf16(plat::TempDirUtf8() + "export_bench_shapes.pdf");
-    const plat::Size paper = doc.GetPaperSize();
-    const int pages = doc.GetPageCount();
-    const double cpuBefore = ProcessorSeconds();
-    for (auto _ : state) {
-        if (!ExportPagesToPdf(path, paper.cx, paper.cy, pages, [&](int i) { return doc.RenderPageBitmap(i); },
-                              options)) {
-            state.SkipWithError("export failed");
-            break;
-        }
-    }
-    plat::File::Remove(path);
-    state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["cpu_ms/page"] = (ProcessorSeconds() - cpuBefore) * 1e3 / (double(pages) * double(state.iterations()));
+    ExportTimed(state, doc, {false, 0, state.range(1) != 0}, "export_bench_shapes.pdf");
 }
 BENCHMARK(BM_ExportPdfWithShapes)->Args({500, 0})->Args({500, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
