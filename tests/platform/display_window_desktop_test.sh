@@ -15,21 +15,8 @@ set -euo pipefail
 support=$(cd "$(dirname "$0")/../support" && pwd)
 host=$1 library=$2 close_window=$3
 
-for tool in xdotool xwininfo xclip import compare convert setxkbmap iconv; do
-  command -v $tool >/dev/null || { echo "$tool is missing (scripts/setup --tests installs it)" >&2; exit 1; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/quiln-desktop.XXXXXX")
-pid=
-cleanup() {
-  [[ -n $pid ]] && kill "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
-export QUILN_REGISTRY_DIR=$work/registry XDG_CONFIG_HOME=$work/config
-"$host" register "$library" >/dev/null
-fail() { echo "$*" >&2; [[ -s err.txt ]] && { echo "the host said:" >&2; cat err.txt >&2; }; exit 1; }
+source "$support/x_windows.sh"
+start_window_test desktop xdotool xwininfo xclip import compare convert setxkbmap iconv
 
 printf 'InsertString "原文"\nFileSave "doc.qln"\n' >make.qhs
 timeout 120 "$host" run make.qhs | grep -q '^FileSave => TRUE$' || fail "the document was not made"
@@ -39,7 +26,6 @@ ascii_in_file() {
   timeout 120 "$host" run read.qhs | sed -n 's/^StatisticsAscii => //p'
 }
 
-source "$support/x_windows.sh"
 wait_title() {
   for _ in $(seq $tries); do
     [[ $(xdotool getwindowname "$1" 2>/dev/null) == "$2" ]] && return 0

@@ -10,20 +10,8 @@ set -euo pipefail
 support=$(cd "$(dirname "$0")/../support" && pwd)
 host=$1 library=$2
 
-for tool in xdotool xwininfo; do
-  command -v $tool >/dev/null || { echo "$tool is missing (scripts/setup installs it)" >&2; exit 1; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/quiln-dialogs.XXXXXX")
-pid=
-cleanup() {
-  [[ -n $pid ]] && kill "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
-export QUILN_REGISTRY_DIR=$work/registry XDG_CONFIG_HOME=$work/config
-"$host" register "$library" >/dev/null
+source "$support/x_windows.sh"
+start_window_test dialogs xdotool xwininfo
 
 # The protected file, made headless with the answers queued.
 cat >make.qhs <<'SCRIPT'
@@ -44,7 +32,6 @@ StatisticsAscii
 !close
 SCRIPT
 
-source "$support/x_windows.sh"
 # Focus on the window, then the keys as the keyboard gives them (XTEST).
 type_into() {
   xdotool windowfocus --sync "$1"

@@ -46,3 +46,22 @@ find_untitled_window() {
   echo "no popup window showed" >&2
   return 1
 }
+
+# A window test's start: fails when one of the tools is missing; makes the test's own
+# folder (NAME in its name), which becomes the current folder and goes at exit with the host
+# still running; registers the control in a registry of that folder; `fail` says why the
+# test failed with what the host printed on err.txt. Needs `host` and `library` set.
+start_window_test() {
+  local name=$1 tool
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup --tests installs it)" >&2; exit 1; }
+  done
+  work=$(mktemp -d "${TMPDIR:-/tmp}/quiln-$name.XXXXXX")
+  pid=
+  trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+  cd "$work"
+  export QUILN_REGISTRY_DIR=$work/registry XDG_CONFIG_HOME=$work/config
+  "$host" register "$library" >/dev/null
+}
+fail() { echo "$*" >&2; [[ -s err.txt ]] && { echo "the host said:" >&2; cat err.txt >&2; }; exit 1; }
