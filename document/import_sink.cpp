@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -564,6 +565,26 @@ void ImportSetParaFormat(std::int32_t firstIndent, std::int32_t leftIndent, std:
     p.m_spacing = std::min(spacing, kSpacingMax);
     CDocContext* doc = sink.CharFormat().GetDoc();
     sink.CharFormat() = CCharFormat(doc);
+}
+
+std::uint8_t ImportLineSpacingCode(std::uint16_t size, std::int32_t lineSpacing, bool multiple)
+{
+    // A line of single spacing is about 1.15 times the font's size.
+    const std::int64_t single = std::int64_t(size) * 115 / 100;
+    std::int64_t gap = 0;
+    if (lineSpacing > 0 && multiple)
+        gap = (std::int64_t(lineSpacing) - 240) * single / 240;
+    else if (lineSpacing != 0)
+        gap = std::abs(std::int64_t(lineSpacing)) - single;
+    std::uint8_t code = 0;
+    for (std::uint8_t k = 1; k <= kSpacingMax; ++k)
+        if (std::abs(kLineSpacingGap[k] - gap) < std::abs(kLineSpacingGap[code] - gap)) code = k;
+    return code;
+}
+
+void ImportSetLineSpacing(std::uint8_t spacing)
+{
+    Sink().ParaFormat().m_spacing = std::min(spacing, kSpacingMax);
 }
 
 void ImportPlaceAtParagraphStart(bool lineTop)

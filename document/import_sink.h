@@ -66,6 +66,14 @@ inline constexpr std::uint8_t kImportLineSpacing = 4;
 // character format goes back to its default.
 void ImportSetParaFormat(std::int32_t firstIndent, std::int32_t leftIndent, std::int32_t rightIndent,
                          std::uint8_t alignment, std::uint8_t spacing = kImportLineSpacing);
+// The line-spacing code nearest to a paragraph's spacing as other writers give it: lineSpacing
+// in twips, a multiple of 240 for one line when `multiple`, else at least (positive) or exactly
+// (negative) that much; 0 is single. `size` is the text's size in twips. The RTF and Word
+// readers share it, so the same paragraph reads alike from either file.
+std::uint8_t ImportLineSpacingCode(std::uint16_t size, std::int32_t lineSpacing, bool multiple);
+// Only the line-spacing code of the paragraph being read (its indents and the character
+// format stay).
+void ImportSetLineSpacing(std::uint8_t spacing);
 
 // ---- text ----
 void ImportEndParagraph();

@@ -666,18 +666,7 @@ void CRtfReader::EndParagraph(bool pageBreak)
 std::uint8_t CRtfReader::LineSpacingCode() const
 {
     if (m_ownWriter) return kImportLineSpacing;
-    const CRtfGroupState& g = m_group;
-    // A line of single spacing is about 1.15 times the font's size.
-    const std::int64_t single = std::int64_t(g.size) * 115 / 100;
-    std::int64_t gap = 0;
-    if (g.lineSpacing > 0 && g.lineMultiple)
-        gap = (std::int64_t(g.lineSpacing) - 240) * single / 240;
-    else if (g.lineSpacing != 0)
-        gap = std::abs(std::int64_t(g.lineSpacing)) - single;
-    std::uint8_t code = 0;
-    for (std::uint8_t k = 1; k <= kSpacingMax; ++k)
-        if (std::abs(kLineSpacingGap[k] - gap) < std::abs(kLineSpacingGap[code] - gap)) code = k;
-    return code;
+    return ImportLineSpacingCode(m_group.size, m_group.lineSpacing, m_group.lineMultiple);
 }
 
 // ---- the dispatch ----

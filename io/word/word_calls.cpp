@@ -59,13 +59,15 @@ void CWordCallWriter::PageSetup(std::int32_t paperWidth, std::int32_t paperHeigh
 }
 
 void CWordCallWriter::SetParaFormat(std::int32_t firstIndent, std::int32_t leftIndent, std::int32_t rightIndent,
-                                    std::uint8_t alignment)
+                                    std::uint8_t alignment, std::int32_t lineSpacing, std::uint8_t multiple)
 {
     Begin(WordOp::kSetParaFormat);
     I32(firstIndent);
     I32(leftIndent);
     I32(rightIndent);
     U8(alignment);
+    I32(lineSpacing);
+    U8(multiple);
     Finish();
 }
 
@@ -329,9 +331,10 @@ bool CWordCallParser::CheckCall(WordCall& call)
             if (!InRange(v, 0, kWordMaxTwips)) return Fail("a page size out of range");
         return true;
     case WordOp::kSetParaFormat:
-        if (!Numbers(call, {'i', 'i', 'i', 'b'})) return Fail("a short paragraph format");
+        if (!Numbers(call, {'i', 'i', 'i', 'b', 'i', 'b'})) return Fail("a short paragraph format");
         for (int i = 0; i < 3; ++i)
             if (!InRange(n[i], -kWordMaxTwips, kWordMaxTwips)) return Fail("an indent out of range");
+        if (!InRange(n[4], -kWordMaxTwips, kWordMaxTwips) || n[5] > 1) return Fail("a line spacing out of range");
         return InRange(n[3], 1, 4) || Fail("an unknown alignment");
     case WordOp::kEndParagraph:
     case WordOp::kInsertDate:

@@ -47,8 +47,9 @@ class CWordCallWriter {
 public:
     void PageSetup(std::int32_t paperWidth, std::int32_t paperHeight, std::int32_t left, std::int32_t right,
                    std::int32_t top, std::int32_t bottom);
+    // lineSpacing and multiple as the file gives them (see ImportLineSpacingCode).
     void SetParaFormat(std::int32_t firstIndent, std::int32_t leftIndent, std::int32_t rightIndent,
-                       std::uint8_t alignment);
+                       std::uint8_t alignment, std::int32_t lineSpacing, std::uint8_t multiple);
     void EndParagraph();
     void SetFonts(const plat::String& chineseFace, const plat::String& westernFace, std::uint16_t size,
                   std::uint8_t bold, std::uint8_t italic, std::uint8_t underline, std::int32_t color,

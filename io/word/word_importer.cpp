@@ -121,6 +121,11 @@ void ReplayWordCalls(const std::vector<WordCall>& calls)
 {
     // Inside a table the sink refused, table calls are dropped until its end.
     bool refusedTable = false;
+    // A paragraph's line spacing is set against the size of its text at its end, as the RTF
+    // reader does; the last run's size stands for it.
+    std::uint16_t runSize = 210;
+    std::int32_t lineSpacing = 0;
+    bool lineMultiple = true;
     for (const WordCall& c : calls) {
         const auto& n = c.numbers;
         const auto u8 = [&](std::size_t i) { return static_cast<std::uint8_t>(n[i]); };
@@ -129,16 +134,21 @@ void ReplayWordCalls(const std::vector<WordCall>& calls)
             ImportPageSetup(n[0], n[1], n[2], n[3], n[4], n[5]);
             break;
         case WordOp::kSetParaFormat:
-            ImportSetParaFormat(n[0], n[1], n[2], u8(3));
+            lineSpacing = n[4];
+            lineMultiple = n[5] != 0;
+            ImportSetParaFormat(n[0], n[1], n[2], u8(3), ImportLineSpacingCode(runSize, lineSpacing, lineMultiple));
             break;
         case WordOp::kEndParagraph:
+            ImportSetLineSpacing(ImportLineSpacingCode(runSize, lineSpacing, lineMultiple));
             ImportEndParagraph();
             break;
         case WordOp::kSetFonts:
-            ImportSetFonts(c.text, c.text2, static_cast<std::uint16_t>(n[0]), u8(1), u8(2), u8(3), n[4], u8(5));
+            runSize = static_cast<std::uint16_t>(n[0]);
+            ImportSetFonts(c.text, c.text2, runSize, u8(1), u8(2), u8(3), n[4], u8(5));
             break;
         case WordOp::kSetFontSize:
-            ImportSetFontSize(static_cast<std::uint16_t>(n[0]));
+            runSize = static_cast<std::uint16_t>(n[0]);
+            ImportSetFontSize(runSize);
             break;
         case WordOp::kSetCharPosition:
             ImportSetCharPosition(u8(0));

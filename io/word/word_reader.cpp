@@ -436,7 +436,8 @@ void WordParagraphBegin(wvParseStruct* ps, PAP* pap)
     TableProgress& t = g_table;
     if (!pap->fInTable || t.building) {
         if (!t.tableMode) {
-            g_out.SetParaFormat(pap->dxaLeft + pap->dxaLeft1, pap->dxaLeft, pap->dxaRight, alignment);
+            g_out.SetParaFormat(pap->dxaLeft + pap->dxaLeft1, pap->dxaLeft, pap->dxaRight, alignment,
+                                pap->lspd.dyaLine, pap->lspd.fMultLinespace ? 1 : 0);
             WordListNumber(ps, pap);
             return;
         }

@@ -74,6 +74,26 @@ inline std::string FeaturesDocument()
     return d + madedocs::FodtTail();
 }
 
+// Six paragraphs of 10.5-point text (their marks in the default 12 points), one for each way a writer gives line spacing: none
+// (single), 1.5 and double lines, 130 %, at least 0.5 cm and exactly 0.6 cm.
+inline std::string SpacingDocument()
+{
+    std::string d = madedocs::FodtHead();
+    const std::size_t stylesEnd = d.find("</office:automatic-styles>");
+    const auto style = [](const char* name, const char* spacing) {
+        return std::string(" <style:style style:name=\"") + name + "\" style:family=\"paragraph\"><style:paragraph-properties " +
+               spacing + "/></style:style>\n";
+    };
+    d.insert(stylesEnd, style("Single", "") + style("Half", "fo:line-height=\"150%\"") + style("Twice", "fo:line-height=\"200%\"") +
+                            style("Some", "fo:line-height=\"130%\"") + style("AtLeast", "style:line-height-at-least=\"0.5cm\"") +
+                            style("Exactly", "fo:line-height=\"0.6cm\""));
+    for (const char* name : {"Single", "Half", "Twice", "Some", "AtLeast", "Exactly"})
+        d += std::string("<text:p text:style-name=\"") + name + "\"><text:span text:style-name=\"Song\">" + name +
+             " spacing: a paragraph long enough to wrap onto a second line of the page, so that the gap between "
+             "its lines shows in the layout of the page as well as in the code of its end.</text:span></text:p>\n";
+    return d + madedocs::FodtTail();
+}
+
 // Sets the encrypted flag (0x0100 of the flags word at 0x0A of the file information block,
 // which starts the WordDocument stream with the identifier A5EC) in a copy.
 inline bool MarkEncrypted(std::vector<std::uint8_t>& bytes)

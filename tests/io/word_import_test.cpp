@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "document/doc_body.h"
 #include "document/layout_dump.h"
@@ -245,6 +246,63 @@ TEST_F(WordImport, AppendsRtfSniffingAndFileOpen)
     EXPECT_EQ(m_doc.OpenMsWord(u"/no/such/file.doc", false), 0);
 }
 
+// The same paragraphs saved as RTF and as Word read alike: each spacing to the same code
+// (single stays single, double is not doubled again), and the pages laid out the same.
+TEST_F(WordImport, LineSpacingReadsAsFromRtf)
+{
+    const fs::path dir = MadeRoot() / "spacing";
+    std::string error;
+    const std::vector<std::pair<std::string, std::string>> documents = {{"spacing", worddocs::SpacingDocument()}};
+    // A folder for each format: a conversion is made again only when its source changed.
+    ASSERT_TRUE(madedocs::MakeConvertedFiles(dir / "rtf", documents, "rtf", error)) << error;
+    ASSERT_TRUE(madedocs::MakeConvertedFiles(dir / "doc", documents, "doc", error)) << error;
+
+    const auto read = [this](const fs::path& file, std::string& dump) {
+        std::vector<int> codes;
+        m_doc.Reset();
+        EXPECT_EQ(Open(file), 1) << file;
+        for (const CParaEndItem* end : rtftest::ParaEnds(m_doc)) codes.push_back(end->GetParaFormat().m_spacing);
+        m_doc.GetBody()->RelayoutWhole();
+        dump = DumpLayout(*m_doc.GetBody());
+        if (const char* out = std::getenv("QUILN_LAYOUT_DUMP_OUT")) std::ofstream(std::string(out) + "/" + file.filename().string() + ".txt") << dump;
+        return codes;
+    };
+    std::string fromRtf, fromWord;
+    const std::vector<int> rtfCodes = read(dir / "rtf" / "spacing.rtf", fromRtf);
+    const std::vector<int> wordCodes = read(dir / "doc" / "spacing.doc", fromWord);
+
+    // Spacing is read against the size of a paragraph's mark, 12 points here: a single line
+    // of 276 twips; the codes' gaps are 0, 52, 105, 157, 210 and 315 twips.
+    struct Row {
+        const char* name;
+        int code;
+    } const rows[] = {
+        {"single", 0}, {"1.5 lines", 3}, {"double", 5}, {"130 %", 2}, {"at least 0.5 cm", 0}, {"exactly 0.6 cm", 1},
+    };
+    ASSERT_GE(wordCodes.size(), std::size(rows));
+    ASSERT_GE(rtfCodes.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(wordCodes[i], rows[i].code);
+        EXPECT_EQ(rtfCodes[i], rows[i].code);
+    }
+    EXPECT_EQ(wordCodes, rtfCodes);
+    // The first line where the pages differ, rather than the whole dumps.
+    std::istringstream word(fromWord), rtf(fromRtf);
+    std::string w, r;
+    for (int line = 1;; ++line) {
+        const bool moreWord = static_cast<bool>(std::getline(word, w));
+        const bool moreRtf = static_cast<bool>(std::getline(rtf, r));
+        if (!moreWord && !moreRtf) break;
+        if (w != r) {
+            ADD_FAILURE() << "line " << line << " of the layout differs:\n  Word: " << w << "\n  RTF:  " << r;
+            break;
+        }
+        w.clear();
+        r.clear();
+    }
+}
+
 TEST(WordListNumbers, FormatsAndLevels)
 {
     struct Row {
@@ -360,7 +418,7 @@ TEST(WordCalls, TheStreamIsCheckedWhole)
         {"a picture that is a link", ended([](CWordCallWriter& w) { w.InsertPictureFile("link.png", 0, 0); }), false},
         {"a picture that is missing", ended([](CWordCallWriter& w) { w.InsertPictureFile("p2.png", 0, 0); }), false},
         {"a size out of range", ended([](CWordCallWriter& w) { w.SetFontSize(5000); }), false},
-        {"an unknown alignment", ended([](CWordCallWriter& w) { w.SetParaFormat(0, 0, 0, 9); }), false},
+        {"an unknown alignment", ended([](CWordCallWriter& w) { w.SetParaFormat(0, 0, 0, 9, 0, 1); }), false},
         {"an unknown vertical alignment", ended([](CWordCallWriter& w) {
              w.BeginTable(2, {1000, 2000});
              w.SetTableCell(0, 0, 1, 17, 0);
