@@ -85,17 +85,6 @@ std::string FormatListNumber(int format, int counter)
     return std::to_string(m);
 }
 
-void WordLevelAffixes(const std::u16string& numberText, std::u16string& prefix, std::u16string& suffix)
-{
-    const std::size_t at = numberText.find(u'\0');
-    prefix = numberText.substr(0, at);
-    suffix.clear();
-    if (at == std::u16string::npos) return;
-    const std::size_t after = numberText.size() - at - 1;
-    if (after == 1) suffix = numberText.substr(at + 1, 1);
-    else if (after > 1) suffix = u".";
-}
-
 CWordListCounters::List* CWordListCounters::Find(std::uint32_t listId)
 {
     for (List& l : m_lists)
@@ -105,39 +94,54 @@ CWordListCounters::List* CWordListCounters::Find(std::uint32_t listId)
     return &m_lists.back();
 }
 
-std::string CWordListCounters::Next(std::uint32_t listId, int level, int format, const std::u16string& numberText)
+std::string CWordListCounters::Next(std::uint32_t listId, int level, const std::vector<WordLevelFormat>& levels,
+                                    const std::u16string& numberText)
 {
     static const std::string kBlanks = "  ";
-    if (format == kWordFormatBullet) return "\xA1\xF1" + kBlanks;
-    std::u16string prefix16, suffix16;
-    WordLevelAffixes(numberText, prefix16, suffix16);
-    const std::string prefix = WordToCp936(prefix16), suffix = WordToCp936(suffix16);
+    const auto levelFormat = [&](int k) {
+        return k >= 0 && static_cast<std::size_t>(k) < levels.size() ? levels[static_cast<std::size_t>(k)] : WordLevelFormat{};
+    };
+    if (levelFormat(level).format == kWordFormatBullet) return "\xA1\xF1" + kBlanks;
     List* list = Find(listId);
     // Beyond the records and levels the numbers go on in decimal, counted apart.
     const bool recorded = list && level >= 0 && level < kMaxLevels;
     if (!list) list = &m_overflow;
     level = std::clamp(level, 0, kMaxLevels - 1);
-    if (!recorded) format = 0;
-    const int levels = level + 1;
-    if (levels > m_lastLevels) {
+    const int levelCount = level + 1;
+    if (levelCount > m_lastLevels) {
         // A deeper level continues from the numbers of the paragraph before it.
         List* last = nullptr;
         for (List& l : m_lists)
             if (l.id == m_lastId) last = &l;
         if (last && last != list)
             for (int i = 0; i < m_lastLevels && i < kMaxLevels; ++i) list->counters[i] = last->counters[i];
-        for (int i = m_lastLevels; i < levels; ++i) list->counters[i] = 0;
+        for (int i = m_lastLevels; i < levelCount; ++i) list->counters[i] = 0;
     }
-    std::string text = prefix;
-    const std::string own = FormatListNumber(format, list->counters[level]);
-    if (level == 0) text += own + suffix;
-    else if (own.size() + suffix.size() >= numberText.size()) text += own + suffix;
-    else {
-        for (int i = 0; i < level; ++i) text += FormatListNumber(format, list->counters[i] - 1) + suffix;
-        text += own;
+    const auto startOf = [&](int k) { return recorded ? std::max(levelFormat(k).start, 0) : 1; };
+    int& own = list->counters[level];
+    own = own > 0 ? own + 1 : startOf(level);
+    // The levels below this one start again.
+    for (int i = level + 1; i < kMaxLevels; ++i) list->counters[i] = 0;
+
+    std::u16string text;
+    std::string out;
+    const auto flush = [&] {
+        out += WordToCp936(text);
+        text.clear();
+    };
+    for (char16_t c : numberText) {
+        if (c >= 9) {
+            text.push_back(c);
+            continue;
+        }
+        const int k = c;
+        if (k > level) continue; // a deeper level has no number here
+        flush();
+        const int shown = list->counters[k] > 0 ? list->counters[k] : startOf(k);
+        out += FormatListNumber(recorded ? levelFormat(k).format : 0, shown - 1);
     }
-    ++list->counters[level];
+    flush();
     m_lastId = listId;
-    m_lastLevels = levels;
-    return text + kBlanks;
+    m_lastLevels = levelCount;
+    return out + kBlanks;
 }

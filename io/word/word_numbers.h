@@ -16,10 +16,11 @@ inline constexpr int kWordFormatBullet = 23;
 
 // The number shown for counter n (n + 1) in the format, as code page 936 text.
 std::string FormatListNumber(int format, int counter);
-// The prefix (the number text up to the level-1 placeholder, character 0) and the suffix
-// (the one character after it when at most one follows, "." when more do, nothing when
-// the placeholder ends the text).
-void WordLevelAffixes(const std::u16string& numberText, std::u16string& prefix, std::u16string& suffix);
+// How a list level counts: its number format and the number it starts at.
+struct WordLevelFormat {
+    int format = 0;
+    int start = 1;
+};
 
 // The counters of the lists of one import (at most 128 lists of 32 levels; numbers past
 // them go on in decimal without a record) and the text of each numbered paragraph.
@@ -28,12 +29,16 @@ public:
     static constexpr std::size_t kMaxLists = 128;
     static constexpr int kMaxLevels = 32;
     // The number text of a paragraph of the list at the 0-based level, with two blanks
-    // after it, as code page 936; a bullet gives "●" and two blanks.
-    std::string Next(std::uint32_t listId, int level, int format, const std::u16string& numberText);
+    // after it, as code page 936; a bullet gives "●" and two blanks. `numberText` is the
+    // level's template: a character below 9 stands for the number of that level (in that
+    // level's format from `levels`, decimal where `levels` has none), any other is itself.
+    std::string Next(std::uint32_t listId, int level, const std::vector<WordLevelFormat>& levels,
+                     const std::u16string& numberText);
 
 private:
     struct List {
         std::uint32_t id = 0;
+        // The number each level showed last; 0 before it showed one.
         int counters[kMaxLevels] = {};
     };
     List* Find(std::uint32_t listId);

@@ -102,29 +102,33 @@ void WordListNumber(wvParseStruct* ps, const PAP* pap)
 {
     if (!WordIsNumbered(pap, g_version)) return;
     std::uint32_t listId = 0;
-    int format = 0;
-    std::u16string numberText(1, u'\0');
     const int level = pap->ilvl;
+    // Without a template of its own a level shows its own number.
+    std::u16string numberText(1, static_cast<char16_t>(std::clamp(level, 0, 8)));
+    std::vector<WordLevelFormat> levels;
     if (g_version == WORD8) {
         const int index = pap->ilfo - 1;
         if (index < 0 || static_cast<U32>(index) >= ps->nolfo || !ps->lfo) return;
         listId = ps->lfo[index].lsid;
         LST* lst = wvSearchLST(listId, ps->lst, ps->noofLST);
-        const int levels = lst ? (lst->lstf.fSimpleList ? 1 : 9) : 0;
-        if (lst && lst->lvl && level < levels) {
-            const LVL& lvl = lst->lvl[level];
-            format = lvl.lvlf.nfc;
+        const int count = lst ? (lst->lstf.fSimpleList ? 1 : 9) : 0;
+        if (lst && lst->lvl) {
+            for (int k = 0; k < count; ++k) {
+                const LVLF& f = lst->lvl[k].lvlf;
+                levels.push_back({f.fLegal ? 0 : static_cast<int>(f.nfc), static_cast<int>(std::min<U32>(f.iStartAt, 32767))});
+            }
             // The number text: a count, then that many characters.
-            if (lvl.numbertext) {
-                const int count = std::min<int>(lvl.numbertext[0], 255);
-                numberText.assign(lvl.numbertext + 1, lvl.numbertext + 1 + count);
+            if (level < count && lst->lvl[level].numbertext) {
+                const XCHAR* t = lst->lvl[level].numbertext;
+                numberText.assign(t + 1, t + 1 + std::min<int>(t[0], 255));
             }
         }
     } else {
         listId = pap->nLvlAnm;
-        format = pap->anld.nfc;
+        levels.assign(static_cast<std::size_t>(std::clamp(level, 0, 8)) + 1, WordLevelFormat{});
+        levels.back().format = pap->anld.nfc;
     }
-    g_out.InsertTextA(g_lists.Next(listId, level, format, numberText));
+    g_out.InsertTextA(g_lists.Next(listId, level, levels, numberText));
 }
 
 // ---- pictures ----
@@ -571,7 +575,8 @@ int WordCharHandler(wvParseStruct* ps, U16 eachchar, U8 chartype, U16 lid)
         g_table.endOfCell = true;
         return 0;
     }
-    if (c < 32) return 0;
+    // A tab goes to the import as it does from RTF; other control codes are marks of the file.
+    if (c < 32 && c != u'\t') return 0;
     if (g_fieldDepth > 0) {
         WordFieldChar(c);
         return 0;

@@ -164,8 +164,8 @@ TEST_F(WordImport, ListsFieldsFootnotesAndMergedTableComeIn)
         std::string expected;
     } const rows[] = {
         {"level 1", "1.  top one"},
-        {"level 2 shows both numbers", "1.1  nested one"},
-        {"level 2 goes on", "1.2  nested two"},
+        {"level 2 shows both numbers, with its own suffix", "1.1.  nested one"},
+        {"level 2 goes on", "1.2.  nested two"},
         {"level 1 goes on after level 2", "2.  top two"},
         {"bullet", "●  bullet 1"},
         {"Chinese counting", "二十一.  汉字 21"},
@@ -174,12 +174,12 @@ TEST_F(WordImport, ListsFieldsFootnotesAndMergedTableComeIn)
         {"HYPERLINK inserts the address", "link http://example.com/page end"},
         {"HYPERLINK \\l inserts its text; PAGEREF nothing", "mark inner text page  end"},
         {"no-break space as a blank, the footnote mark", "space here(1)"},
-        {"footnote text after the body", "(1)脚注 note"},
+        {"footnote text after the body, the tab after its mark kept", "(1)    脚注 note"},
     };
     for (const Row& r : rows) EXPECT_NE(text.find(r.expected), std::string::npos) << r.what << " in:\n" << text;
     EXPECT_EQ(text.find("12:00"), std::string::npos);
     // The footnote's own mark at size 158, not raised.
-    const std::size_t noteAt = plat::Utf8ToUtf16(text).find(u"(1)脚注");
+    const std::size_t noteAt = plat::Utf8ToUtf16(text).find(u"(1)    脚注");
     ASSERT_NE(noteAt, plat::String::npos);
     const CCharFormat& mark = m_doc.GetBody()->GetItem(static_cast<int>(noteAt))->GetFormat();
     EXPECT_EQ(mark.m_size, 158);
@@ -213,7 +213,7 @@ TEST_F(WordImport, SampleOpensAsItsCommittedLayout)
     EXPECT_EQ(pictures, 3);
     EXPECT_EQ(rtftest::ObjectsOf<CTableObject>(m_doc).size(), 1u);
     const std::string text = Text();
-    for (const char* part : {"标题 Title", "bold", "right aligned", "(2)second note 第二"})
+    for (const char* part : {"标题 Title", "bold", "right aligned", "(2)    second note 第二"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     const std::string dump = DumpLayout(body);
     if (const char* out = std::getenv("QUILN_LAYOUT_DUMP_OUT")) std::ofstream(std::string(out) + "/word_sample.txt") << dump;
@@ -320,36 +320,34 @@ TEST(WordListNumbers, FormatsAndLevels)
         EXPECT_EQ(plat::Cp936ToUtf16(FormatListNumber(r.format, r.counter)), plat::Utf8ToUtf16(r.utf8))
             << r.format << " " << r.counter;
 
-    struct Affix {
-        std::u16string text;
-        const char16_t* prefix;
-        const char16_t* suffix;
-    } const affixes[] = {
-        {std::u16string(u"\0.", 2), u"", u"."},
-        {std::u16string(u"(\0)", 3), u"(", u")"},
-        {std::u16string(u"\0.\1.", 4), u"", u"."},
-        {std::u16string(u"No.\0", 4), u"No.", u""}, // the placeholder ends the text
-        {u"none", u"none", u""},
-    };
-    for (const Affix& a : affixes) {
-        std::u16string prefix, suffix;
-        WordLevelAffixes(a.text, prefix, suffix);
-        EXPECT_EQ(prefix, a.prefix);
-        EXPECT_EQ(suffix, a.suffix);
-    }
-
     // Two lists counted apart; a third level; lists past the last record go on in decimal.
     CWordListCounters lists;
+    const std::vector<WordLevelFormat> decimal(3);
     const std::u16string one(u"\0.", 2), two(u"\0.\1", 3), three(u"\0.\1.\2", 5);
-    EXPECT_EQ(lists.Next(1, 0, 0, one), "1.  ");
-    EXPECT_EQ(lists.Next(1, 1, 0, two), "1.1  ");
-    EXPECT_EQ(lists.Next(1, 2, 0, three), "1.1.1  ");
-    EXPECT_EQ(lists.Next(1, 0, 0, one), "2.  ");
-    EXPECT_EQ(lists.Next(2, 0, kWordFormatBullet, one), "\xA1\xF1  ");
+    EXPECT_EQ(lists.Next(1, 0, decimal, one), "1.  ");
+    EXPECT_EQ(lists.Next(1, 1, decimal, two), "1.1  ");
+    EXPECT_EQ(lists.Next(1, 2, decimal, three), "1.1.1  ");
+    EXPECT_EQ(lists.Next(1, 0, decimal, one), "2.  ");
+    EXPECT_EQ(lists.Next(1, 1, decimal, two), "2.1  ");
+    EXPECT_EQ(lists.Next(2, 0, {{kWordFormatBullet, 1}}, one), "\xA1\xF1  ");
+    // A template that names only its own level shows only its number ("a." under "1.");
+    // every number is in its own level's format; a level starts where its record says.
+    CWordListCounters own;
+    const std::vector<WordLevelFormat> outline = {{0, 1}, {kWordFormatLowerLetter, 1}, {kWordFormatLowerRoman, 1}};
+    const std::u16string alone(u"\1.", 2), nested(u"\0.\1)", 4), deepest(u"(\2)", 3);
+    EXPECT_EQ(own.Next(7, 0, outline, one), "1.  ");
+    EXPECT_EQ(own.Next(7, 1, outline, alone), "a.  ");
+    EXPECT_EQ(own.Next(7, 1, outline, nested), "1.b)  ");
+    EXPECT_EQ(plat::Cp936ToUtf16(own.Next(7, 2, outline, deepest)), u"(ⅰ)  ");
+    EXPECT_EQ(own.Next(7, 0, outline, one), "2.  ");
+    EXPECT_EQ(own.Next(7, 1, outline, alone), "a.  ");
+    CWordListCounters started;
+    EXPECT_EQ(started.Next(9, 0, {{0, 7}}, one), "7.  ");
+    EXPECT_EQ(started.Next(9, 0, {{0, 7}}, one), "8.  ");
     // A bullet takes no record: lists 1 and 3-129 fill the 128; 130-199 and 500 share the
     // decimal numbers past them.
-    for (std::uint32_t id = 3; id < 200; ++id) lists.Next(id, 0, kWordFormatUpperRoman, one);
-    EXPECT_EQ(lists.Next(500, 0, kWordFormatUpperRoman, one), "71.  ");
+    for (std::uint32_t id = 3; id < 200; ++id) lists.Next(id, 0, {{kWordFormatUpperRoman, 1}}, one);
+    EXPECT_EQ(lists.Next(500, 0, {{kWordFormatUpperRoman, 1}}, one), "71.  ");
 }
 
 // The editor takes the reader's stream whole or not at all.
