@@ -514,8 +514,9 @@ CQuilnMembers::Bool CQuilnMembers::InsertNewPage() { return Gate(CanInsertNewPag
 CQuilnMembers::Bool CQuilnMembers::InsertString(const Str& lpString)
 {
     if (!CanInsertNewPage().value) return Refused();
-    Editable()->InsertString(lpString);
-    return 1;
+    // A string with nothing to type in it is no refusal; text the document's limit
+    // refuses is.
+    return Editable()->InsertString(lpString) || CQlDoc::TypedText(lpString).empty();
 }
 
 // An empty date asks with the date dialog; character 0 opens the symbols palette.

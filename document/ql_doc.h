@@ -376,6 +376,8 @@ public:
     // when it held no text to insert, or when the document's text limit refuses it (the
     // limit's message is shown), nothing changed.
     bool InsertString(plat::StringView text);
+    // What InsertString types of the string: its text codes up to the first NUL.
+    static plat::String TypedText(plat::StringView text);
     // The text items of the body and of every object, counted against the text limit.
     std::int64_t CountTextItems() const;
     // For commands whose growth is known only once they ran (replacing, table rows and
@@ -567,6 +569,10 @@ public:
     void ReplaceAll(CFindState& state);
 
     // ---- new page objects (ql_doc_objects.cpp) ----
+    // Whether a media file at the path may be taken in: false, with the message that names
+    // the limit, for one larger than a document holds (kMaxMediaFileBytes). The inserts
+    // and appends ask it before they probe or decode the file.
+    bool MediaFileFits(const plat::String& path) const;
     // Each makes the object through the object factory, places it below the caret's line
     // (or the one selected object) and adds it selected. 1, or 0 when the kind has no
     // class yet, the source cannot be read or the document is read-only.

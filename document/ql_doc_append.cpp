@@ -171,7 +171,8 @@ int CQlDoc::AppendImage(const plat::String& path)
     PauseAppendTimers();
     CNewObjectSource source;
     source.path = path;
-    std::unique_ptr<CFloatObject> object = FileOpens(path) ? MakeObject(kNodeImage, source) : nullptr;
+    std::unique_ptr<CFloatObject> object =
+        MediaFileFits(path) && FileOpens(path) ? MakeObject(kNodeImage, source) : nullptr;
     return AppendObject(std::move(object), AppendSize::kFitHalfPaper);
 }
 
@@ -186,7 +187,7 @@ int CQlDoc::AppendVideo(const plat::String& path)
     source.path = path;
     source.insertFlag = 0;
     std::unique_ptr<CFloatObject> object;
-    if (address || FileOpens(path)) {
+    if (address || (MediaFileFits(path) && FileOpens(path))) {
         if (extension == u".avi" || extension == u".mov" || extension == u".mpg" || extension == u".dat") {
             // Only a local clip is measured: nothing fetches an address.
             const plat::ClipInfo clip = address ? plat::ClipInfo() : plat::ProbeClip(path);
@@ -213,7 +214,7 @@ int CQlDoc::AppendAudio(const plat::String& path)
     if (!IsEditable()) return 0;
     PauseAppendTimers();
     std::unique_ptr<CFloatObject> object;
-    if (!IsHttpAddress(path) && FileOpens(path)) {
+    if (!IsHttpAddress(path) && MediaFileFits(path) && FileOpens(path)) {
         const plat::ClipInfo clip = plat::ProbeClip(path);
         if (clip.kind == plat::ClipKind::kSound || clip.kind == plat::ClipKind::kMidi || clip.hasSound) {
             CNewObjectSource source;

@@ -54,16 +54,22 @@ void CQlDoc::InsertChar(char16_t code)
     InsertString(plat::StringView(&code, 1));
 }
 
-bool CQlDoc::InsertString(plat::StringView text)
+plat::String CQlDoc::TypedText(plat::StringView text)
 {
-    COperationScope operation(*this);
-    if (!IsEditable()) return false;
     // The string ends at a NUL, as the model reads it.
     plat::String typed;
     for (char16_t c : text) {
         if (c == 0) break;
         if (IsTextCode(c)) typed.push_back(c);
     }
+    return typed;
+}
+
+bool CQlDoc::InsertString(plat::StringView text)
+{
+    COperationScope operation(*this);
+    if (!IsEditable()) return false;
+    const plat::String typed = TypedText(text);
     // Nothing to insert: the selection stays, and so do the history and the flag.
     if (typed.empty()) return false;
     if (!RoomForText(CNamedContainer::CountStringItems(typed))) return false;

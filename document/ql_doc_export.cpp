@@ -61,8 +61,10 @@ struct HtmlPagePath {
     plat::String folder;
 };
 
-bool SplitHtmlPath(const plat::String& path, HtmlPagePath& parts)
+bool SplitHtmlPath(const plat::String& given, HtmlPagePath& parts)
 {
+    // A bare file name is a file of the current folder, as "./name" is.
+    const plat::String path = given.find(u'/') == plat::String::npos ? u"./" + given : given;
     const size_t slash = path.find_last_of(u'/');
     const size_t dot = path.find_last_of(u'.');
     if (dot == plat::String::npos || slash == plat::String::npos || dot < slash) return false;
@@ -76,17 +78,23 @@ bool SplitHtmlPath(const plat::String& path, HtmlPagePath& parts)
 // the target's place only when all of them were written. False when the file could not be
 // made or written completely (a full disk), or when the writer reports a failure.
 template <class Writer>
-bool WriteReplacing(const plat::String& path, Writer write)
+bool WriteUncommitted(plat::ReplacingFile& file, const plat::String& path, Writer write)
 {
-    plat::ReplacingFile file;
-    if (!file.Open(path)) return false;
+    if (!file.IsOpen() && !file.Open(path)) return false;
     try {
         plat::StdioStream stream(file.Stdio());
         if (!write(stream)) return false;
     } catch (const plat::FileException&) {
         return false;
     }
-    return file.Commit();
+    return true;
+}
+
+template <class Writer>
+bool WriteReplacing(const plat::String& path, Writer write)
+{
+    plat::ReplacingFile file;
+    return WriteUncommitted(file, path, write) && file.Commit();
 }
 
 // Exports draw each object's content, not a stand-in for what is still being made in
@@ -195,7 +203,11 @@ int CQlDoc::ExportHtml(const plat::String& path)
 int CQlDoc::ExportEHtml(const plat::String& path, const plat::String& listPath)
 {
     HtmlPagePath parts;
-    if (!m_body || !SplitHtmlPath(path, parts)) return 0;
+    if (!m_body || !SplitHtmlPath(path, parts) || !FitsPathBuffer(listPath)) return 0;
+    // The list file is opened first: one that cannot be written (a missing folder, a pipe,
+    // a device) refuses the export before the page or its pictures change.
+    plat::ReplacingFile list;
+    if (!list.Open(listPath)) return 0;
     for (int k = 0; k < m_body->GetObjectCount(); ++k) m_body->GetObject(k)->m_exportName.clear();
     // The pictures stand beside the page; they are written into a new folder first and
     // moved beside it only once the page is written, so that a failed export leaves the
@@ -204,7 +216,8 @@ int CQlDoc::ExportEHtml(const plat::String& path, const plat::String& listPath)
     if (!pictures.Open(parts.folder.empty() ? plat::String(u"/") : parts.folder, plat::ReplacingFolder::Mode::kMerge))
         return 0;
     AwaitObjectContent(m_body.get());
-    const bool written = WriteReplacing(path, [&](plat::Stream& out) {
+    plat::ReplacingFile page;
+    const bool written = WriteUncommitted(page, path, [&](plat::Stream& out) {
         const auto put = [&out](const char16_t* line) { WriteStringW(out, line); };
         WriteStringW(out, u"\uFEFF");
         WriteHtmlHead(put, kCharsetUtf16);
@@ -212,27 +225,26 @@ int CQlDoc::ExportEHtml(const plat::String& path, const plat::String& listPath)
         for (const char16_t* line : kHtmlTail) put(line);
         return true;
     });
+    if (!written) return 0;
     // The writers remember each picture where it was written; the list names it where it
     // stays.
     const plat::String staged = pictures.Path();
-    if (!written || !pictures.Commit()) return 0;
     for (int k = 0; k < m_body->GetObjectCount(); ++k) {
         plat::String& name = m_body->GetObject(k)->m_exportName;
         if (name.starts_with(staged + u"/")) name = parts.folder + name.substr(staged.size());
     }
     // The list of what the page refers to for each object and the object's own last
-    // export; a list that cannot be written leaves the page as it is.
-    if (FitsPathBuffer(listPath)) {
-        WriteReplacing(listPath, [&](plat::Stream& file) {
-            plat::TextModeStream out(file);
-            for (int k = 0; k < m_body->GetObjectCount(); ++k) {
-                const CFloatObject* object = m_body->GetObject(k);
-                WriteCp936(out, plat::Format(u"%s$$$%s\n", object->m_exportName, object->m_exportPath));
-            }
-            return true;
-        });
-    }
-    return 1;
+    // export; the page, its pictures and the list take their places only when all three
+    // were written.
+    const bool listed = WriteUncommitted(list, listPath, [&](plat::Stream& file) {
+        plat::TextModeStream out(file);
+        for (int k = 0; k < m_body->GetObjectCount(); ++k) {
+            const CFloatObject* object = m_body->GetObject(k);
+            WriteCp936(out, plat::Format(u"%s$$$%s\n", object->m_exportName, object->m_exportPath));
+        }
+        return true;
+    });
+    return listed && page.Commit() && pictures.Commit() && list.Commit() ? 1 : 0;
 }
 
 int CQlDoc::ExportRtf(const plat::String& path)

@@ -11,8 +11,10 @@
 #include "document/page_object_list.h"
 #include "document/ql_doc.h"
 #include "document/text_limit.h"
+#include "media/media_file_info.h"
 #include "platform/file/file.h"
 #include "platform/file/replacing_file.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
 #include "platform/base/saturate.h"
 
@@ -192,6 +194,7 @@ int CQlDoc::FileSave(const plat::String& path)
         return 0;
     }
     bool written = false;
+    bool oversized = false;
     try {
         plat::StdioStream stream(file.Stdio());
         plat::Archive ar(stream, plat::Archive::kStore);
@@ -215,6 +218,8 @@ int CQlDoc::FileSave(const plat::String& path)
         m_body->Save(ar, kArchiveFile);
         ar.Close();
         written = file.Commit();
+    } catch (const CMediaSizeException&) {
+        oversized = true;
     } catch (const plat::ArchiveException&) {
     } catch (const plat::FileException&) {
     } catch (const std::bad_alloc&) {
@@ -222,6 +227,7 @@ int CQlDoc::FileSave(const plat::String& path)
     if (!written) {
         file.Discard();
         restartTimers();
+        if (oversized) plat::MessageBox(MediaSizeLimitMessage());
         return 0;
     }
     m_modified = 0;

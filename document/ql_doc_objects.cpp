@@ -14,7 +14,9 @@
 #include "document/ql_doc.h"
 #include "document/text_item.h"
 #include "document/units.h"
+#include "media/media_file_info.h"
 #include "platform/base/saturate.h"
+#include "platform/ui/message_box.h"
 
 namespace {
 
@@ -150,6 +152,13 @@ CFloatObject* CQlDoc::AddNewObject(std::unique_ptr<CFloatObject> object)
     return added;
 }
 
+bool CQlDoc::MediaFileFits(const plat::String& path) const
+{
+    if (!IsOversizedMediaFile(path)) return true;
+    plat::MessageBox(MediaSizeLimitMessage());
+    return false;
+}
+
 int CQlDoc::InsertMadeObject(std::uint16_t type, const CNewObjectSource& source, const plat::String& caption,
                              bool clip, plat::Size natural, int x, int y, int width, int height)
 {
@@ -160,13 +169,15 @@ int CQlDoc::InsertMadeObject(std::uint16_t type, const CNewObjectSource& source,
         !(CFloatObject::IsRecordCoord(x) && CFloatObject::IsRecordCoord(y) && CFloatObject::IsRecordExtent(width) &&
           CFloatObject::IsRecordExtent(height)))
         return 0;
+    if (!source.path.empty() && !MediaFileFits(source.path)) return 0;
     std::unique_ptr<CFloatObject> object = MakeObject(type, source);
     if (!object) return 0;
     object->SetCaption(caption);
-    if (clip) object->OnLoaded();
     if (natural.cx <= 0 || natural.cy <= 0) natural = object->GetNaturalSize();
     PlaceNewObject(natural, *object, x, y, width, height);
     dynamic_cast<CInsertableObject&>(*object).OnPlaced();
+    // A clip's poster is made once it has its box, which bounds the poster's size.
+    if (clip) object->OnLoaded();
     return AddNewObject(std::move(object)) ? 1 : 0;
 }
 

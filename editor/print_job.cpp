@@ -122,6 +122,9 @@ void CPrintDlg::OnOK()
 bool DoPreparePrinting(plat::PrintInfo& info, plat::Window* parent)
 {
     std::vector<plat::PrintDestination> destinations = plat::GetPrintDestinations();
+    // A print server that did not answer in time is said once, not at every command.
+    if (plat::TakePrintServerSilence())
+        plat::MessageBox(kPrintServerSilentText, {}, plat::kMbOk | plat::kMbIconExclamation);
     const auto def = std::find_if(destinations.begin(), destinations.end(),
                                   [](const plat::PrintDestination& d) { return d.isDefault; });
     if (def == destinations.end()) {

@@ -31,6 +31,7 @@ public:
 inline constexpr char16_t kPrintRefusedText[] = u"打印机拒绝了打印作业，文档没有打印。";
 inline constexpr char16_t kPrintFailedText[] = u"打印失败，文档没有打印。";
 inline constexpr char16_t kNoPrinterText[] = u"没有可用的打印机。";
+inline constexpr char16_t kPrintServerSilentText[] = u"打印服务器没有应答，只能打印到“PDF 文件”。";
 
 // The print dialog (7180): the destination ("PDF 文件" with the file it writes), all pages or
 // a range within the limits, copies. OK is disabled while a choice is out of bounds.

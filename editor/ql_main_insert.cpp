@@ -65,7 +65,7 @@ int CQlMain::InsertPicture(plat::String fileName, const plat::String& mark, int 
         if (open.DoModal() == plat::kIdOk) fileName = open.GetPathName();
     }
     int result = 0;
-    if (!fileName.empty()) {
+    if (!fileName.empty() && doc->MediaFileFits(fileName)) {
         // Only a picture that loads goes in: a damaged file leaves the document as it was.
         CImageCache probe;
         if (probe.Load(fileName) != 0) {
@@ -121,6 +121,7 @@ int CQlMain::InsertProbedVideo(CQlDoc& doc, const plat::String& videoName, const
 {
     // Our video player tells the clip's own size and length; a clip it cannot open is
     // refused.
+    if (!doc.MediaFileFits(videoName)) return 0;
     CVideoPlayerWnd probe;
     if (!probe.Open(videoName, this, 0, 0, 1, 1, 0, 0)) return 0;
     const plat::Size size = probe.GetVideoSize();
@@ -134,7 +135,7 @@ int CQlMain::InsertAudio(const plat::String& fileName, const plat::String& mark,
     CQlDoc* doc = GetMainDoc();
     if (!doc) return 0;
     int result = 0;
-    if (!fileName.empty()) {
+    if (!fileName.empty() && doc->MediaFileFits(fileName)) {
         CAudioPlayerWnd probe;
         if (probe.Open(fileName, this, plat::Rect(0, 0, 10, 10), 0, 0)) {
             const int length = probe.GetLastPosition();

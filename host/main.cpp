@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gnu/libc-version.h>
+#include <sys/stat.h>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -220,8 +221,15 @@ int Run(const char* scriptPath, Screen screen, WindowFile given = WindowFile::kS
         // A script file is a regular file: a FIFO or a device is refused, never waited on
         // (standard input, "-", is the way to pipe a script in).
         std::string text;
-        if (!plat::ReadRegularFile(scriptPath, text))
-            return Fail(std::string("cannot read the script ") + scriptPath + ": " + std::strerror(errno));
+        if (!plat::ReadRegularFile(scriptPath, text)) {
+            const int error = errno;
+            // A pipe, device or socket is refused for what it is, not with the errno the
+            // refusal carries.
+            struct stat status{};
+            const bool irregular = ::stat(scriptPath, &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+            return Fail(std::string("cannot read the script ") + scriptPath + ": " +
+                        (irregular ? "it is not a regular file" : std::strerror(error)));
+        }
         file.str(std::move(text));
         script = &file;
     }

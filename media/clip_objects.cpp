@@ -88,14 +88,36 @@ plat::String TakePosterFile(CDocContext& doc, const plat::String& jpeg)
     return key;
 }
 
-// Frame `frame` of the local clip at width x height by our player, into the image store;
-// empty when the player could not give the frame.
-plat::String GrabPosterFrame(CDocContext& doc, const plat::String& clip, int width, int height, int frame)
+// The longest side of a poster, in pixels: a frame is scaled to the poster in the child
+// that decodes it, so a clip of any size crosses to the host as a picture of at most
+// 16 MB, well within the picture budget, and is drawn stretched to its box.
+constexpr int kMaxPosterSide = 2048;
+
+// The poster's own size: the clip's, scaled down (its aspect kept) to fit within the box
+// (in pixels; no bound when empty) and within kMaxPosterSide a side.
+plat::Size PosterSize(plat::Size clip, plat::Size box)
 {
+    double scale = 1.0;
+    const auto fit = [&scale, &clip](int width, int height) {
+        if (width <= 0 || height <= 0) return;
+        scale = std::min({scale, double(width) / std::max(clip.cx, 1), double(height) / std::max(clip.cy, 1)});
+    };
+    fit(box.cx, box.cy);
+    fit(kMaxPosterSide, kMaxPosterSide);
+    return plat::Size(std::max(1, static_cast<int>(clip.cx * scale)), std::max(1, static_cast<int>(clip.cy * scale)));
+}
+
+// Frame `frame` of the local clip by our player, at the poster's size for a clip of
+// width x height shown in the box (pixels), into the image store; empty when the player
+// could not give the frame.
+plat::String GrabPosterFrame(CDocContext& doc, const plat::String& clip, int width, int height, int frame,
+                             plat::Size box = plat::Size())
+{
+    const plat::Size poster = PosterSize(plat::Size(width, height), box);
     std::unique_ptr<plat::Bitmap> picture;
     {
         CVideoPlayerWnd player;
-        picture = player.GrabFrame(clip, width, height, frame);
+        picture = player.GrabFrame(clip, poster.cx, poster.cy, frame);
         player.Close();
     }
     if (!picture) return plat::String();
@@ -369,7 +391,10 @@ bool CVideoObject::GrabPoster()
     const CMediaStoreEntry* entry = Entry();
     // Our player never fetches an address: a linked clip has no poster.
     if (!m_doc || !entry || !entry->IsLocal()) return false;
-    m_posterKey = GrabPosterFrame(*m_doc, entry->GetFilePath(), m_naturalWidth, m_naturalHeight, m_startFrame);
+    // A placed clip's poster is at most its box at zoom 1 on the 96-dpi desktop.
+    constexpr int kTwipsPerPixel = kTwipsPerInch / 96;
+    const plat::Size box(m_width / kTwipsPerPixel, m_height / kTwipsPerPixel);
+    m_posterKey = GrabPosterFrame(*m_doc, entry->GetFilePath(), m_naturalWidth, m_naturalHeight, m_startFrame, box);
     return !m_posterKey.empty();
 }
 

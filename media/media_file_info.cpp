@@ -42,6 +42,17 @@ bool IsAllowedMediaLink(plat::StringView link)
     return rest.size() > 2 && rest.substr(0, 2) == u"//" && rest[2] != u'/' && rest[2] != u'\\';
 }
 
+bool IsOversizedMediaFile(const plat::String& path)
+{
+    plat::FileStatus status;
+    return plat::GetFileStatus(path, status) && status.size > kMaxMediaFileBytes;
+}
+
+plat::String MediaSizeLimitMessage()
+{
+    return plat::Format(u"媒体文件不能超过2GB（%ld字节）。", static_cast<long>(kMaxMediaFileBytes));
+}
+
 bool IsSafeFileNamePart(plat::StringView part)
 {
     if (part.find_first_of(plat::StringView(u"/\\\0", 3)) != plat::StringView::npos) return false;

@@ -3,6 +3,7 @@
 // entry, compare them to avoid embedding a file twice and write them into the document.
 #pragma once
 #include <cstdint>
+#include <stdexcept>
 
 #include "platform/base/strings.h"
 #include "platform/file/archive.h"
@@ -13,6 +14,24 @@ constexpr std::int32_t MEDIA_KIND_IMAGE = 18;
 constexpr std::int32_t MEDIA_KIND_VIDEO = 19;
 constexpr std::int32_t MEDIA_KIND_RTSP = 24; // a link beginning "rtsp:"
 constexpr std::int32_t MEDIA_KIND_HTTP = 30; // a link beginning "http:"
+
+// The largest media file a document holds: the record keeps a file's size as a signed
+// 32-bit number, and a larger file could not be written back whole.
+inline constexpr std::uint64_t kMaxMediaFileBytes = 0x7FFFFFFF;
+
+// Whether the local file at the path is larger than a document holds (false when it is no
+// file that can be read: those are refused elsewhere).
+bool IsOversizedMediaFile(const plat::String& path);
+
+// What a refusal for the size says; it names the limit.
+plat::String MediaSizeLimitMessage();
+
+// Raised by a save that finds a media file longer than its record can say (a working copy
+// grown since it was taken in): the document is not written rather than written short.
+class CMediaSizeException : public std::runtime_error {
+public:
+    CMediaSizeException() : std::runtime_error("a media file is past the size a document holds") {}
+};
 
 // True when the text can stand inside a single file name of the temporary folder: no
 // path separator (either kind), no "..", no NUL, and short enough for a file name.

@@ -119,7 +119,10 @@ void CMediaStoreEntry::Save(plat::Archive& ar) const
 
     plat::File copy(GetFilePath(), plat::File::kRead);
     const std::uint64_t recorded = static_cast<std::uint64_t>(std::max<std::int32_t>(m_info.GetSize(), 0));
-    const std::uint64_t length = std::min(copy.GetLength(), recorded);
+    // An entry never stands for less than its file: a copy grown past its record (or past
+    // what any record can say) fails the save, and the old document stays whole.
+    if (copy.GetLength() > recorded) throw CMediaSizeException();
+    const std::uint64_t length = copy.GetLength();
     ar.WriteI32(static_cast<std::int32_t>(length));
     std::vector<std::uint8_t> buffer(std::min<size_t>(kCopyChunk, static_cast<size_t>(length)));
     for (std::uint64_t left = length; left > 0;) {

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +79,23 @@ ChildResult WaitChild(pid_t pid, std::chrono::steady_clock::time_point until)
         ::usleep(pause);
         pause = std::min<useconds_t>(pause * 2, 5000);
     }
+}
+
+// Whether a child forked now should get a parent-death signal: the signal comes when the
+// thread that forked ends, not the process, so only children of the main thread (the
+// UI's, where the readers, probes and poster grabs run) are tied to it. A child forked on
+// a passing thread (a page painted for an export) ends by its own time limit instead.
+bool TieToParent()
+{
+    return ::gettid() == ::getpid();
+}
+
+// In a child just forked: it is to end with the process that forked it. A parent that
+// died before the signal was set is seen as a new parent: the child ends at once. Only
+// system calls, as after any fork.
+void EndWithParent(pid_t parent)
+{
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
 }
 
 void KillAndReap(pid_t pid)
@@ -170,8 +188,11 @@ CapturedRun RunProgramCaptured(const std::vector<std::string>& argv, const Progr
     cpu.rlim_max = cpu.rlim_cur + 1; // the soft limit sends SIGXCPU, the hard one SIGKILL
     struct rlimit memory{};
     memory.rlim_cur = memory.rlim_max = static_cast<rlim_t>(limits.addressSpace);
+    const pid_t parent = ::getpid();
+    const bool tied = TieToParent();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (tied) EndWithParent(parent);
         if (devNull >= 0) ::dup2(devNull, 0);
         ::dup2(pipeFds[1], 1);
         if (limits.cpuTime.count() > 0 && ::setrlimit(RLIMIT_CPU, &cpu) != 0) ::_exit(127);
@@ -297,8 +318,11 @@ std::unique_ptr<ForkedRun> ForkedRun::Start(const std::function<bool(void* share
     struct rlimit cap{};
     // A limit asked for that cannot be worked out is not dropped silently: no child.
     if (capped && !AddressSpaceCap(addressSpaceLimit, cap)) return nullptr;
+    const pid_t parent = ::getpid();
+    const bool tied = TieToParent();
     const pid_t child = ::fork();
     if (child == 0) {
+        if (tied) EndWithParent(parent);
         if (capped && ::setrlimit(RLIMIT_AS, &cap) != 0) ::_exit(1);
         // The alarm must end the child whatever the host did with the signal.
         ::signal(SIGALRM, SIG_DFL);

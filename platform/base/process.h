@@ -64,7 +64,8 @@ struct CapturedRun {
     bool Succeeded() const { return end == End::kExited && exitCode == 0; }
 };
 // Runs argv[0] (a path; PATH is not searched) with the arguments; standard input is
-// /dev/null and standard error is kept.
+// /dev/null and standard error is kept. Forked on the main thread, the child ends with
+// this process (a parent-death signal), as ForkedRun's children do.
 CapturedRun RunProgramCaptured(const std::vector<std::string>& argv, const ProgramLimits& limits);
 
 // Memory shared with the children forked after it was made: what one of them writes, the
@@ -86,7 +87,9 @@ private:
 };
 
 // A function of ours run in a forked child, its result handed back through a shared block
-// of memory. The child gets `limit` to finish; one that outlives it is killed.
+// of memory. The child gets `limit` to finish; one that outlives it is killed. A child
+// forked on the main thread is killed too when this process dies; one forked on another
+// thread ends by its limit (the signal would come when that thread ends).
 class ForkedRun {
 public:
     enum class State { kRunning, kDone, kFailed };

@@ -7,6 +7,7 @@
 // side (or not inside the paper), or a resolution outside 72-2400 dpi, is taken as A4 at
 // 300 dpi.
 #pragma once
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -39,22 +40,36 @@ constexpr int kFallbackDpi = 300;
 // break the limits above.
 PrintDestination CheckedDestination(PrintDestination dest);
 
-// The server's destinations (an unreachable server has none), then "PDF 文件"; exactly one is
-// the default: the server's, else "PDF 文件". Each call asks the server again.
+// How long a conversation with the print server may take (listing the destinations, or
+// sending a job): each runs on a connection of its own whose waits all end at this
+// deadline, so a server that accepts and never answers costs this much and no more.
+inline constexpr std::chrono::seconds kPrintServerWait{3};
+// A server that did not answer in time is not asked again for this long: the commands that
+// ask several times wait once.
+inline constexpr std::chrono::seconds kSilentServerPause{60};
+
+// The server's destinations (an unreachable or silent server has none), then "PDF 文件";
+// exactly one is the default: the server's, else "PDF 文件". Each call asks the server
+// again, but for one that fell silent lately.
 std::vector<PrintDestination> GetPrintDestinations();
 // The default destination; none only when the list is empty.
 std::optional<PrintDestination> GetDefaultPrintDestination();
 
 // Tests: the list GetPrintDestinations answers instead of asking (each entry checked as the
 // server's are); an empty list stands for a platform with no printer at all. Nothing: ask
-// the server again.
+// the server again. Either way a server's silence is forgotten.
 void SetPrintDestinationsForTest(std::optional<std::vector<PrintDestination>> list);
+
+// True once after the print server did not answer in time (and again only after it
+// answered and fell silent anew), so that the user is told once.
+bool TakePrintServerSilence();
 
 // Why a job did not go.
 enum class PrintJobResult { kDone, kNoSuchDestination, kRefused, kFailed };
 
 // Sends the PDF file as one job of `copies` copies (application/pdf) to the destination;
-// for "PDF 文件" it replaces `fileName` with the PDF in one step instead.
+// for "PDF 文件" it replaces `fileName` with the PDF in one step instead. A job the server
+// does not take within kPrintServerWait (or sent while it is known silent) is refused.
 PrintJobResult SendPdfToDestination(const PrintDestination& dest, const String& pdfPath, const String& title,
                                     int copies, const String& fileName = {});
 

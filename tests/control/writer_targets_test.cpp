@@ -71,9 +71,6 @@ struct Writer {
     const char* file; // the target's name
     // Writes to the target in a folder of its own; what the member returned.
     std::function<bool(const std::filesystem::path& folder, const plat::String& target)> write;
-    // What the member returns when only this target is refused: a list file that cannot
-    // be written leaves the page it lists written, and the export says so.
-    bool refusedResult = false;
     // A file written beside the target, as the writer does whatever the target is.
     const char* besideTarget = nullptr;
 };
@@ -106,8 +103,7 @@ TEST_F(WriterTargets, EveryWriterRefusesTargetsThatAreNotRegularFiles)
         {"ExportEHTML list", "list.txt",
          [&](const std::filesystem::path& folder, const plat::String& p) {
              return CallBool(u"ExportEHTML", {str(in(folder, "page.htm")), str(p)});
-         },
-         true},
+         }},
         {"ExportFile text", "out.txt",
          [&](const std::filesystem::path&, const plat::String& p) {
              return CallBool(u"ExportFile", {Variant::Long(0), str(p)});
@@ -126,7 +122,7 @@ TEST_F(WriterTargets, EveryWriterRefusesTargetsThatAreNotRegularFiles)
          [&](const std::filesystem::path& folder, const plat::String&) {
              return CallBool(u"ExportFile", {Variant::Long(PicturePart()), str(in(folder, "picture.png"))});
          },
-         false, "picture.png"},
+         "picture.png"},
     };
     int made = 0;
     for (const Writer& w : writers) {
@@ -150,12 +146,11 @@ TEST_F(WriterTargets, EveryWriterRefusesTargetsThatAreNotRegularFiles)
             ASSERT_TRUE(testsupport::MakeOddTarget(kind.kind, target)) << target;
             const auto before = testsupport::OddTargetState(kind.kind, target);
             const auto entries = EntriesBeside(folder, w.besideTarget);
-            EXPECT_EQ(w.write(folder, plat::Utf8ToUtf16(target)), w.refusedResult);
+            // Every writer refuses, the list file's export too: no page is left
+            // without its list.
+            EXPECT_FALSE(w.write(folder, plat::Utf8ToUtf16(target)));
             EXPECT_EQ(testsupport::OddTargetState(kind.kind, target), before) << "the node was replaced";
-            if (!w.refusedResult) {
-                EXPECT_EQ(EntriesBeside(folder, w.besideTarget), entries)
-                    << "something was left beside the target";
-            }
+            EXPECT_EQ(EntriesBeside(folder, w.besideTarget), entries) << "something was left beside the target";
         }
     }
 }

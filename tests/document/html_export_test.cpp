@@ -205,7 +205,7 @@ protected:
     std::string m_dir;
 };
 
-TEST_F(ExportDriverTest, HtmlPathsWithoutExtensionOrFolderAreRefused)
+TEST_F(ExportDriverTest, HtmlPathsWithoutExtensionAreRefused)
 {
     ExportDoc d;
     d.Append(u"文字");
@@ -214,7 +214,6 @@ TEST_F(ExportDriverTest, HtmlPathsWithoutExtensionOrFolderAreRefused)
         int result;
     } rows[] = {
         {m_dir + "noext", 0},
-        {"nofolder.htm", 0},
         {m_dir + "dotted.folder/noext", 0},
         {m_dir + std::string(260, 'x') + ".htm", 0}, // beyond the 8-bit path buffer
         {m_dir + "page.htm", 1},
@@ -224,7 +223,45 @@ TEST_F(ExportDriverTest, HtmlPathsWithoutExtensionOrFolderAreRefused)
         EXPECT_EQ(d.doc.ExportHtml(pdftest::U(row.path)), row.result);
     }
     EXPECT_EQ(d.doc.ExportEHtml(pdftest::U(m_dir + "noext"), pdftest::U(m_dir + "list.txt")), 0);
-    EXPECT_EQ(d.doc.ExportEHtml(pdftest::U("nofolder.htm"), pdftest::U(m_dir + "list.txt")), 0);
+}
+
+// A bare file name is a file of the current folder, for the page, its pictures and the
+// list alike, as "./name" is.
+TEST_F(ExportDriverTest, ABareFileNameIsAFileOfTheCurrentFolder)
+{
+    objtest::ScopedTestKind kind;
+    ExportDoc d;
+    d.Append(u"文字");
+    d.Body().AddObject(objtest::NewObject(&d.doc, 2000, 9000, 1500, 750));
+    char here[4096];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(::chdir(m_dir.c_str()), 0);
+    const int page = d.doc.ExportHtml(u"m.htm");
+    const int wide = d.doc.ExportEHtml(u"w.htm", u"l.txt");
+    ASSERT_EQ(::chdir(here), 0);
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(wide, 1);
+    EXPECT_EQ(pdftest::List(m_dir + "m.files"), std::vector<std::string>{"m-0000.jpg"});
+    std::vector<std::string> names = pdftest::List(m_dir.substr(0, m_dir.size() - 1));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"l.txt", "m.files", "m.htm", "w-0000.jpg", "w.htm"}));
+    EXPECT_EQ(pdftest::Text(testsupport::ReadFile(m_dir + "l.txt")), "./w-0000.jpg$$$\r\n");
+}
+
+// A list file that cannot be written refuses the UTF-16 export before anything is
+// written: no page, no picture, no staging folder is left.
+TEST_F(ExportDriverTest, AListFileThatCannotBeWrittenLeavesNoPage)
+{
+    objtest::ScopedTestKind kind;
+    ExportDoc d;
+    d.Append(u"文字");
+    d.Body().AddObject(objtest::NewObject(&d.doc, 2000, 9000, 1500, 750));
+    ASSERT_EQ(::mkfifo((m_dir + "pipe.txt").c_str(), 0600), 0);
+    for (const std::string list : {m_dir + "missing/list.txt", m_dir + "pipe.txt", std::string("/dev/null")}) {
+        SCOPED_TRACE(list);
+        EXPECT_EQ(d.doc.ExportEHtml(pdftest::U(m_dir + "wide.htm"), pdftest::U(list)), 0);
+        EXPECT_EQ(pdftest::List(m_dir.substr(0, m_dir.size() - 1)), std::vector<std::string>{"pipe.txt"});
+    }
 }
 
 TEST_F(ExportDriverTest, EightBitPageSkeletonWithCrLf)

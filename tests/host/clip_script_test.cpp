@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "document/statistics.h"
 #include "media/clip_objects.h"
 #include "media/media_kinds.h"
+#include "media/image_cache.h"
+#include "media/media_store.h"
 #include "tests/document/doc_object_support.h"
 #include "tests/host/host_run.h"
 #include "tests/support/media_clips.h"
@@ -179,6 +182,65 @@ TEST_F(ClipScript, OpenedLookedAtPlayedCountedExportedAndKept)
     ASSERT_EQ(saved.size(), 3u);
     EXPECT_EQ(saved[0].type, kNodeVideo);
     EXPECT_EQ(saved[2].type, kNodeFlash);
+}
+
+// The host's own peak resident memory so far (VmHWM), in MB; its children are not in it.
+double PeakMb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+
+// A video of 8192 x 8192 pixels (two frames, made here) goes in with the host's peak
+// memory under 300 MB: its poster is grabbed in the child at the poster's own size, is
+// shown scaled on the page and in the PDF, and the saved file holds it once.
+TEST_F(ClipScript, AHugeVideosPosterStaysWithinBudgetAndIsStoredOnce)
+{
+    const fs::path avi = m_dir / "huge.avi";
+    ASSERT_TRUE(testsupport::RunFfmpeg({"-f", "lavfi", "-i", "color=c=0x3060C0:s=8192x8192:r=2", "-frames:v", "2",
+                                        "-c:v", "mjpeg", "-q:v", "31", avi.string()}));
+    const auto isPoster = [](plat::ColorRef c) { return testsupport::NearColor(c, plat::Rgb(0x30, 0x60, 0xC0)); };
+
+    // The host reads its script from a pipe, so that its peak can be read once the video
+    // is in, before it goes on.
+    hosttest::PipedHost host(m_dir);
+    ASSERT_TRUE(host.Say("InsertVideo \"huge.avi\" \"\" \"\" 0 0 0 0\nStatisticsVideo\n"));
+    ASSERT_TRUE(host.Await("StatisticsVideo => ")) << host.Text();
+    const double peak = PeakMb(host.Pid());
+    ASSERT_TRUE(host.Say("!png \"page.png\"\nExportPDF \"page.pdf\"\nFileSave \"huge.qln\"\n"));
+    host.Finish();
+    EXPECT_EQ(host.Text(), "InsertVideo => TRUE\nStatisticsVideo => 1\n!png => OK\nExportPDF => TRUE\nFileSave => TRUE\n");
+    std::printf("[ huge video ] the host's peak with the video in: %.0f MB\n", peak);
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 300);
+
+    // The poster on the page, scaled into the object's box (a box less than the window).
+    const auto page = Picture("page.png");
+    ASSERT_TRUE(page);
+    const plat::Rect window(0, 0, page->Width(), page->Height());
+    const testsupport::Ink shown = testsupport::InkWhere(*page, window, isPoster);
+    EXPECT_GT(shown.count, 20000) << "the poster is not drawn";
+    // In the PDF, drawn the same.
+    ASSERT_EQ(std::system(("/usr/bin/pdftoppm -r 48 -png -f 1 -l 1 '" + (m_dir / "page.pdf").string() + "' '" +
+                           (m_dir / "pdf").string() + "'")
+                              .c_str()),
+              0);
+    const auto pdf = Picture("pdf-1.png");
+    ASSERT_TRUE(pdf);
+    EXPECT_GT(testsupport::InkWhere(*pdf, plat::Rect(0, 0, pdf->Width(), pdf->Height()), isPoster).count, 5000)
+        << "the poster is not in the PDF";
+
+    // The file holds the clip and one picture, the poster.
+    doctest::ShownDoc saved;
+    ASSERT_TRUE(saved.doc.FileOpen(plat::Utf8ToUtf16((m_dir / "huge.qln").string()), false));
+    EXPECT_EQ(saved.doc.GetVideoStore().GetCount(), 1);
+    ASSERT_EQ(saved.doc.GetImageStore().GetCount(), 1);
+    CImageCache poster;
+    ASSERT_NE(poster.Load(saved.doc.GetImageStore().GetAt(0)->GetFilePath()), 0);
+    EXPECT_GT(poster.GetSize().cx, 0);
+    EXPECT_LE(std::max(poster.GetSize().cx, poster.GetSize().cy), 2048);
 }
 
 } // namespace

@@ -426,8 +426,9 @@ TEST_F(HostProgram, AnswersByControlIdAndReportsStepsThatCannotRun)
     EXPECT_EQ(outcome.out.find("ERROR"), std::string::npos) << outcome.out;
 }
 
-// The HTML and RTF exports as a page calls them: paths that cannot be split are refused,
-// a second export starts with an empty picture folder, and the RTF head carries the page.
+// The HTML and RTF exports as a page calls them: a path without an extension is refused, a
+// bare file name is a file of the current folder, a second export starts with an empty
+// picture folder, and the RTF head carries the page.
 TEST_F(HostProgram, ExportsHtmlAndRtf)
 {
     Register();
@@ -440,10 +441,12 @@ TEST_F(HostProgram, ExportsHtmlAndRtf)
                               "ExportRTF \"./doc.rtf\"\n"
                               "ExportDoc \"./doc2.rtf\"\n"
                               "ExportRTF \"./no/such/folder/doc.rtf\"\n");
-    EXPECT_EQ(first.out, "FileNew => TRUE\nInsertString => TRUE\nExportHTML => FALSE\nExportHTML => FALSE\n"
+    EXPECT_EQ(first.out, "FileNew => TRUE\nInsertString => TRUE\nExportHTML => FALSE\nExportHTML => TRUE\n"
                          "ExportHTML => TRUE\nExportEHTML => TRUE\nExportRTF => TRUE\nExportDoc => TRUE\n"
                          "ExportRTF => FALSE\n");
     EXPECT_EQ(first.status, 0);
+    EXPECT_NE(ReadText(m_dir / "nofolder.htm").find(">first</span>"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(m_dir / "nofolder.files"));
     const std::string page = ReadText(m_dir / "page.htm");
     EXPECT_NE(page.find("charset=gb2312"), std::string::npos);
     EXPECT_NE(page.find(">first</span>"), std::string::npos) << page;
@@ -703,8 +706,8 @@ TEST_F(HostProgram, FifosAreRefusedWithoutWaiting)
         bool hiveIsFifo;
         const char* said;
     } cases[] = {
-        {"run FIFO", {"run", "pipe"}, false, "cannot read the script pipe"},
-        {"window FIFO", {"window", "pipe"}, false, "cannot read the script pipe"},
+        {"run FIFO", {"run", "pipe"}, false, "cannot read the script pipe: it is not a regular file"},
+        {"window FIFO", {"window", "pipe"}, false, "cannot read the script pipe: it is not a regular file"},
         {"hive FIFO", {"run", "script.txt"}, true, ""},
     };
     for (const Case& c : cases) {

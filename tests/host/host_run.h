@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -78,6 +79,105 @@ inline Outcome RunHost(const std::filesystem::path& dir, const std::vector<std::
     outcome.err = ReadText(err);
     return outcome;
 }
+
+// quiln-host running a script read from its standard input in dir, fed and read as it
+// goes: a test can wait for a line, look at the host between lines, and time each line.
+class PipedHost {
+public:
+    explicit PipedHost(const std::filesystem::path& dir)
+    {
+        int in[2], out[2];
+        if (::pipe(in) != 0) return;
+        if (::pipe(out) != 0) {
+            ::close(in[0]);
+            ::close(in[1]);
+            return;
+        }
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::close(in[1]);
+            ::close(out[0]);
+            if (::chdir(dir.c_str()) != 0) ::_exit(127);
+            ::execl(QUILN_HOST_PATH, QUILN_HOST_PATH, "run", "-", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        m_in = in[1];
+        m_out = out[0];
+        m_last = std::chrono::steady_clock::now();
+    }
+    ~PipedHost() { Finish(); }
+    PipedHost(const PipedHost&) = delete;
+    PipedHost& operator=(const PipedHost&) = delete;
+
+    pid_t Pid() const { return m_pid; }
+    bool Say(const std::string& lines)
+    {
+        return m_in >= 0 && ::write(m_in, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
+    }
+    // Reads the host's lines until one starts with `start` (true) or the host ends (false).
+    bool Await(const std::string& start)
+    {
+        for (;;) {
+            for (const auto& [line, seconds] : m_lines)
+                if (line.rfind(start, 0) == 0) return true;
+            if (!ReadMore()) return false;
+        }
+    }
+    // Ends the script and waits for the host; every line it printed, each with the seconds
+    // since the line before (the first since the host started).
+    const std::vector<std::pair<std::string, double>>& Finish()
+    {
+        if (m_in >= 0) {
+            ::close(m_in);
+            m_in = -1;
+        }
+        while (ReadMore()) {
+        }
+        if (m_pid > 0) {
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+        return m_lines;
+    }
+    // The lines so far, one a line.
+    std::string Text() const
+    {
+        std::string text;
+        for (const auto& [line, seconds] : m_lines) text += line + "\n";
+        return text;
+    }
+
+private:
+    bool ReadMore()
+    {
+        if (m_out < 0) return false;
+        char buffer[4096];
+        const ssize_t n = ::read(m_out, buffer, sizeof buffer);
+        if (n <= 0) {
+            ::close(m_out);
+            m_out = -1;
+            return false;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        m_pending.append(buffer, static_cast<size_t>(n));
+        for (size_t end; (end = m_pending.find('\n')) != std::string::npos; m_pending.erase(0, end + 1)) {
+            m_lines.emplace_back(m_pending.substr(0, end), std::chrono::duration<double>(now - m_last).count());
+            m_last = now;
+        }
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    int m_in = -1, m_out = -1;
+    std::string m_pending;
+    std::vector<std::pair<std::string, double>> m_lines;
+    std::chrono::steady_clock::time_point m_last;
+};
 
 // A test that runs scripts through quiln-host in a private folder, the control registered
 // in a registry of its own there.

@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/print/printers.h"
+
 #include "tests/host/host_run.h"
 #include "tests/support/pixel_probe.h"
 #include "tests/support/print_server.h"
@@ -136,6 +138,47 @@ TEST_F(PrintScript, WithNoQueueThePdfFileTakesThePages)
     EXPECT_NE(Output(std::string(QUILN_QPDF) + " --check '" + file + "'").find("No syntax or stream encoding errors"),
               std::string::npos);
     EXPECT_EQ(PdfInfo(file, "Pages:"), "3");
+}
+
+// A print server that accepts and never answers (a stalled link) holds neither command
+// past its wait: FilePrint and print preview each return within kPrintServerWait and a
+// second of being called, the silence is told once, and "PDF 文件" takes the pages of a
+// print that follows at once, the server not asked again.
+TEST_F(PrintScript, ASilentServerHoldsNeitherPrintNorPreviewPastItsWait)
+{
+    testsupport::SilentPrintServer silent(m_dir.string());
+    ASSERT_TRUE(silent.Listening());
+    ::setenv("CUPS_SERVER", silent.Path().c_str(), 1);
+    const double limit = double(plat::kPrintServerWait.count()) + 1.0;
+    const struct {
+        const char* what;
+        std::string script;
+        std::string expected;
+    } runs[] = {
+        {"FilePrint first",
+         "InsertString \"文字\"\n!answer ok\n!answer cancel\nFilePrint\n"
+         "!answer ok set 1155 \"printed.pdf\"\nFilePrint\nIsFilePrinting\n",
+         "InsertString => TRUE\n!answer => OK\n!answer => OK\nFilePrint => -\n!answer => OK\nFilePrint => -\n"
+         "IsFilePrinting => FALSE\n"},
+        {"FilePrintPreview first", "InsertString \"文字\"\n!answer ok\nFilePrintPreview\nIsFilePrinting\n",
+         "InsertString => TRUE\n!answer => OK\nFilePrintPreview => -\nIsFilePrinting => TRUE\n"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        hosttest::PipedHost host(m_dir);
+        ASSERT_TRUE(host.Say(run.script));
+        const auto& lines = host.Finish();
+        EXPECT_EQ(host.Text(), run.expected);
+        for (const auto& [line, seconds] : lines) {
+            if (line != "FilePrint => -" && line != "FilePrintPreview => -") continue;
+            EXPECT_LT(seconds, limit) << line;
+            std::printf("[ silent server ] %s: %s returned in %.2f s\n", run.what, line.substr(0, line.find(' ')).c_str(),
+                        seconds);
+        }
+    }
+    const std::string file = (m_dir / "printed.pdf").string();
+    EXPECT_NE(Output(std::string(QUILN_QPDF) + " --check '" + file + "'").find("No syntax or stream encoding errors"),
+              std::string::npos);
 }
 
 } // namespace

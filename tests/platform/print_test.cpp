@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -148,6 +149,54 @@ TEST_F(PrintServerTest, AJobLandsByteForByteAndARejectingQueueRefusesIt)
               plat::PrintJobResult::kDone);
     EXPECT_TRUE(ReadAll(target) == bytes);
     EXPECT_EQ(plat::SendPdfToDestination(file, plat::Utf8ToUtf16(pdf), u"作业", 1), plat::PrintJobResult::kFailed);
+}
+
+// A server that accepts and never answers (a stalled link) costs one wait of
+// kPrintServerWait: "PDF 文件" is the only destination, the silence is told once, the
+// server is not asked again for a while, and a job sent to it is refused in the same time.
+TEST_F(PrintServerTest, ASilentServerLeavesThePdfFileAndRefusesItsJobsInTime)
+{
+    ASSERT_TRUE(m_server.AddQueue("colour", true, true));
+    const std::vector<plat::PrintDestination> answered = plat::GetPrintDestinations();
+    ASSERT_EQ(answered.size(), 2u);
+    const std::string pdf = WritePdf("job.pdf", "%PDF-1.4\n%%EOF\n");
+    testsupport::SilentPrintServer silent(m_server.Dir());
+    ASSERT_TRUE(silent.Listening());
+    ::setenv("CUPS_SERVER", silent.Path().c_str(), 1);
+    const auto limit = plat::kPrintServerWait + std::chrono::seconds(1);
+    using Clock = std::chrono::steady_clock;
+
+    EXPECT_FALSE(plat::TakePrintServerSilence());
+    auto start = Clock::now();
+    std::vector<plat::PrintDestination> list = plat::GetPrintDestinations();
+    const auto listed = Clock::now() - start;
+    EXPECT_LT(listed, limit);
+    EXPECT_GE(listed, plat::kPrintServerWait - std::chrono::milliseconds(100)) << "the server was not waited for";
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_TRUE(list[0].isFile && list[0].isDefault);
+    EXPECT_TRUE(plat::TakePrintServerSilence());
+    EXPECT_FALSE(plat::TakePrintServerSilence()) << "told twice";
+    // Not asked again a moment later.
+    start = Clock::now();
+    EXPECT_EQ(plat::GetPrintDestinations().size(), 1u);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(plat::SendPdfToDestination(*Find(answered, u"colour"), plat::Utf8ToUtf16(pdf), u"作业", 1),
+              plat::PrintJobResult::kRefused);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    std::printf("[ silent server ] destinations listed in %.2f s\n", std::chrono::duration<double>(listed).count());
+
+    // A job sent while the server is not yet known silent waits for it once, then is refused.
+    plat::SetPrintDestinationsForTest(std::nullopt); // forgets the silence
+    start = Clock::now();
+    EXPECT_EQ(plat::SendPdfToDestination(*Find(answered, u"colour"), plat::Utf8ToUtf16(pdf), u"作业", 1),
+              plat::PrintJobResult::kRefused);
+    const auto sent = Clock::now() - start;
+    EXPECT_LT(sent, limit);
+    std::printf("[ silent server ] job refused in %.2f s\n", std::chrono::duration<double>(sent).count());
+
+    // The answering server again: asked at once, its queues listed.
+    ::setenv("CUPS_SERVER", (m_server.Dir() + "sock").c_str(), 1);
+    EXPECT_EQ(plat::GetPrintDestinations().size(), 2u);
 }
 
 TEST(PrinterAnswers, BadAnswersAreA4At300DpiAndPagesStayWithinThePixelBound)

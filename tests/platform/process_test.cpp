@@ -4,11 +4,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/base/system.h"
@@ -215,4 +218,89 @@ TEST(ProcessService, ACapturedRunTakesItsOutputOrIsEndedByItsLimits)
     EXPECT_EQ(std::string(big.output.begin(), big.output.end()).find("whole"), std::string::npos);
     EXPECT_EQ(plat::RunProgramCaptured({"no-folder-in-name"}, roomy).end, plat::CapturedRun::End::kNotStarted);
     EXPECT_TRUE(plat::ListChildProcesses().empty());
+}
+
+namespace {
+
+// Whether the process is gone, or dead and waiting to be reaped by whoever took it over.
+bool Ended(pid_t pid)
+{
+    std::FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!stat) return true;
+    char state = 0;
+    const int read = std::fscanf(stat, "%*d (%*[^)]) %c", &state);
+    std::fclose(stat);
+    return read == 1 && (state == 'Z' || state == 'X');
+}
+
+// The number written into the file once it is there; 0 when none comes within a while.
+pid_t AwaitPid(const std::string& path)
+{
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (std::FILE* file = std::fopen(path.c_str(), "r")) {
+            long pid = 0;
+            const int read = std::fscanf(file, "%ld\n", &pid);
+            std::fclose(file);
+            if (read == 1 && pid > 0) return static_cast<pid_t>(pid);
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return 0;
+}
+
+} // namespace
+
+// A host killed while a reader or a forked child of it works (a Word import, a media
+// probe) leaves neither behind: each gets the parent-death signal and ends with it.
+TEST(ProcessService, ChildrenEndWithTheHostThatStartedThem)
+{
+    const fs::path dir = fs::path(plat::Utf16ToUtf8(plat::TempDir())) / "pdeathsig";
+    fs::create_directories(dir);
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& pidFile)> hostWork;
+    } cases[] = {
+        {"a program run with its output captured",
+         [](const std::string& pidFile) {
+             plat::ProgramLimits limits;
+             limits.wait = 60s;
+             plat::RunProgramCaptured({"/bin/sh", "-c", "echo $$ > '" + pidFile + "'; exec sleep 30"}, limits);
+         }},
+        {"a forked run",
+         [](const std::string& pidFile) {
+             auto run = plat::ForkedRun::Start(
+                 [&](void*) {
+                     if (std::FILE* file = std::fopen(pidFile.c_str(), "w")) {
+                         std::fprintf(file, "%ld\n", static_cast<long>(::getpid()));
+                         std::fclose(file);
+                     }
+                     ::sleep(30);
+                     return true;
+                 },
+                 0, 60s);
+             if (run) run->Wait(60s);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pidFile = (dir / "child.pid").string();
+        fs::remove(pidFile);
+        const pid_t host = ::fork();
+        ASSERT_GE(host, 0);
+        if (host == 0) {
+            c.hostWork(pidFile);
+            ::_exit(0);
+        }
+        const pid_t child = AwaitPid(pidFile);
+        ::kill(host, SIGKILL);
+        int status = 0;
+        ::waitpid(host, &status, 0);
+        ASSERT_GT(child, 0) << "the host's child never started";
+        const auto killed = std::chrono::steady_clock::now();
+        while (!Ended(child) && std::chrono::steady_clock::now() - killed < 1s) std::this_thread::sleep_for(10ms);
+        EXPECT_TRUE(Ended(child)) << "the child outlived its host by a second";
+        if (!Ended(child)) ::kill(child, SIGKILL);
+    }
+    fs::remove_all(dir);
 }

@@ -1,6 +1,7 @@
 #include "tests/support/print_server.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -215,5 +217,42 @@ std::string PrivatePrintServer::AwaitJob(const std::string& name) const
 }
 
 bool PrivatePrintServer::RejectJobs(const std::string& name) { return Admin("/usr/sbin/cupsreject", {name}); }
+
+SilentPrintServer::SilentPrintServer(const std::string& folder) : m_path(folder + "/silent-print-server")
+{
+    ::unlink(m_path.c_str());
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (m_path.size() >= sizeof addr.sun_path) return;
+    std::memcpy(addr.sun_path, m_path.c_str(), m_path.size() + 1);
+    m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_socket < 0) return;
+    if (::bind(m_socket, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_socket, 64) != 0) {
+        ::close(m_socket);
+        m_socket = -1;
+        return;
+    }
+    // Every connection is taken and held open, never read nor answered, until the object
+    // goes.
+    m_taker = std::thread([this] {
+        std::vector<int> held;
+        while (!m_stop) {
+            pollfd ready{m_socket, POLLIN, 0};
+            if (::poll(&ready, 1, 50) <= 0) continue;
+            const int client = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) held.push_back(client);
+        }
+        for (int client : held) ::close(client);
+    });
+}
+
+SilentPrintServer::~SilentPrintServer()
+{
+    if (m_socket < 0) return;
+    m_stop = true;
+    if (m_taker.joinable()) m_taker.join();
+    ::close(m_socket);
+    ::unlink(m_path.c_str());
+}
 
 } // namespace testsupport

@@ -7,7 +7,9 @@
 #pragma once
 #include <sys/types.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 namespace testsupport {
 
@@ -40,6 +42,26 @@ private:
     std::string m_dir;   // with a trailing '/'
     std::string m_error;
     pid_t m_pid = -1;
+};
+
+// A print server that accepts every connection and never answers, as one behind a stalled
+// link does: a socket of its own in the folder, whose connections are taken and held
+// until the object goes. Point CUPS_SERVER at Path() to ask it.
+class SilentPrintServer {
+public:
+    explicit SilentPrintServer(const std::string& folder);
+    ~SilentPrintServer();
+    SilentPrintServer(const SilentPrintServer&) = delete;
+    SilentPrintServer& operator=(const SilentPrintServer&) = delete;
+
+    bool Listening() const { return m_socket >= 0; }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+    int m_socket = -1;
+    std::atomic<bool> m_stop{false};
+    std::thread m_taker;
 };
 
 } // namespace testsupport
