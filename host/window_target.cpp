@@ -327,7 +327,7 @@ std::int32_t WindowTarget::ShowMessageBox(const char16_t* caption, std::int32_t 
     switch (style & 0xF0) {
     case plat::kMbIconStop: box.icon = plat::ScreenMessageBox::Icon::kError; break;
     case plat::kMbIconExclamation: box.icon = plat::ScreenMessageBox::Icon::kWarning; break;
-    case plat::kMbIconQuestion:
+    case plat::kMbIconQuestion: box.icon = plat::ScreenMessageBox::Icon::kQuestion; break;
     case plat::kMbIconInformation: box.icon = plat::ScreenMessageBox::Icon::kInformation; break;
     default: break;
     }
@@ -340,7 +340,8 @@ std::int32_t WindowTarget::ShowMessageBox(const char16_t* caption, std::int32_t 
     box.defaultButton = defaultButton;
     box.escapeButton = plat::EscapeMessageBoxAnswer(ids);
     std::string reason;
-    const std::optional<int> pressed = m_display.ShowMessageBox(box, &reason);
+    // Over the dialog that asks, else over the main window.
+    const std::optional<int> pressed = (m_dialogScreen ? *m_dialogScreen : m_display).ShowMessageBox(box, &reason);
     if (!pressed) {
         std::fprintf(stderr, "quiln-host: %s\n", reason.c_str());
         return 0;
@@ -365,12 +366,21 @@ plat::HRESULT WindowTarget::RunDialog(const char16_t* title, std::int32_t titleL
     std::optional<plat::Point> at;
     std::int32_t x = 0, y = 0;
     if (dialog.GetPlacement(&x, &y) == plat::S_OK) at = m_display.ScreenPosition() + plat::Point(x, y);
+    // The dialog is the modal window of the window under it: the main window, or the dialog
+    // that opened it.
+    plat::Display& owner = m_dialogScreen ? *m_dialogScreen : m_display;
     const std::unique_ptr<plat::Display> screen =
-        plat::Display::Open(caption, plat::Size(picture->Width(), picture->Height()), &reason, at);
+        plat::Display::Open(caption, plat::Size(picture->Width(), picture->Height()), &reason, at, &owner);
     if (!screen) {
         std::fprintf(stderr, "quiln-host: the dialog could not be shown: %s\n", reason.c_str());
         return plat::E_FAIL;
     }
+    plat::Display* const under = std::exchange(m_dialogScreen, screen.get());
+    struct Restore {
+        plat::Display*& screen;
+        plat::Display* under;
+        ~Restore() { screen = under; }
+    } restore{m_dialogScreen, under};
     screen->Show(*picture);
     plat::Rect textInputRect;
     bool closed = false;

@@ -3,8 +3,9 @@
 // queue, so they reach the control by the same path as the user's. The clock is the real
 // one; !clock lets that much time pass with the loop running. Pictures are screenshots of
 // the window as the display server has it. Dialogs and message boxes the control opens with
-// no answer queued are shown to the user: a box as the window system's message box, a
-// dialog in a window of its own, fed the user's input until it ends. The window keeps the
+// no answer queued are shown to the user: a box as a dialog of our own over the window that
+// asks, a dialog in a window of its own over the one that opened it, fed the user's input
+// until it ends. The window keeps the
 // document's file: its title names it and marks unsaved changes, Ctrl+S saves to it, and a
 // close with unsaved changes asks first.
 #pragma once
@@ -124,6 +125,8 @@ private:
     bool m_inputIgnored = false;
     int m_cursor = 0;
     plat::Rect m_textInputRect;
+    // The window of the dialog running now (the innermost), over which its boxes show.
+    plat::Display* m_dialogScreen = nullptr;
 };
 
 } // namespace host

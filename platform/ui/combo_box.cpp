@@ -29,6 +29,27 @@ Rect ComboBox::ArrowRect() const
     return Rect(c.right - std::min(17, c.Width()), c.top, c.right, c.bottom);
 }
 
+int ComboBox::GetRowHeight() const
+{
+    if (m_itemHeight > 0) return m_itemHeight;
+    std::unique_ptr<Dc> dc = GetDc();
+    dc->Select(GetFont());
+    return dc->GetTextMetrics().height + 2;
+}
+
+void ComboBox::SetItemHeight(int height)
+{
+    m_itemHeight = height;
+    if (IsCreated() && m_droppedHeight > 0) FitField();
+}
+
+void ComboBox::FitField()
+{
+    const Rect r = GetRect();
+    MoveWindow(Rect(r.left, r.top, r.right, r.top + GetFieldHeight()));
+    if (m_edit) m_edit->MoveWindow(Rect(0, 0, std::max(0, GetClientRect().Width() - 17), GetClientRect().Height()));
+}
+
 void ComboBox::OnRowsChanged()
 {
     // An emptied list leaves no text in a list-only field.
@@ -71,10 +92,11 @@ void ComboBox::ShowDropDown(bool show)
     Window* top = GetTopLevel();
     auto list = std::make_unique<ListBox>();
     list->SetFont(GetFont());
-    const int rows = std::clamp(GetCount(), 1, kComboDropRows);
-    std::unique_ptr<Dc> dc = GetDc();
-    dc->Select(GetFont());
-    const int rowHeight = m_itemHeight > 0 ? m_itemHeight : dc->GetTextMetrics().height + 2;
+    const int rowHeight = GetRowHeight();
+    // A combo made taller than its field drops a list as tall as that at most, else one of
+    // kComboDropRows rows; never taller than its rows need.
+    const int fits = m_droppedHeight > 0 ? std::max(1, (m_droppedHeight - 2) / rowHeight) : kComboDropRows;
+    const int rows = std::clamp(GetCount(), 1, fits);
     const int height = rows * rowHeight + 2;
     const Rect field = GetWindowRect();
     const Point at = top->ScreenToClient(Point(field.left, field.bottom));
@@ -108,6 +130,13 @@ LResult ComboBox::WindowProc(unsigned message, WParam wParam, LParam lParam)
 {
     switch (message) {
     case kWmCreate:
+        // A drop-down made taller than its field and a row was given the height of its
+        // dropped list (as templates give it); one made about a row high (on a toolbar) keeps
+        // its height.
+        if ((GetStyle() & kCbsTypeMask) != kCbsSimple && GetRect().Height() >= GetFieldHeight() + GetRowHeight()) {
+            m_droppedHeight = GetRect().Height() - GetFieldHeight();
+            FitField();
+        }
         if (IsEditable()) {
             m_edit = std::make_unique<Edit>();
             const Rect c = GetClientRect();
