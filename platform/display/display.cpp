@@ -195,8 +195,8 @@ EventRouter& Router()
     return router;
 }
 
-// Marks the window as a dialog of the owner's for the window manager (WM_TRANSIENT_FOR and
-// the dialog window type); nothing on a display server other than X.
+// Marks the window as a modal dialog of the owner's for the window manager (WM_TRANSIENT_FOR,
+// the dialog window type, the modal state); nothing on a display server other than X.
 void MakeTransient(SDL_Window* window, SDL_Window* owner)
 {
     SDL_SysWMinfo mine, theirs;
@@ -210,6 +210,11 @@ void MakeTransient(SDL_Window* window, SDL_Window* owner)
     const Atom dialog = XInternAtom(x, "_NET_WM_WINDOW_TYPE_DIALOG", False);
     XChangeProperty(x, mine.info.x11.window, type, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&dialog), 1);
+    // Modal: a window manager that knows the state gives the owner's focus to the dialog.
+    const Atom state = XInternAtom(x, "_NET_WM_STATE", False);
+    const Atom modal = XInternAtom(x, "_NET_WM_STATE_MODAL", False);
+    XChangeProperty(x, mine.info.x11.window, state, XA_ATOM, 32, PropModeAppend,
+                    reinterpret_cast<const unsigned char*>(&modal), 1);
     XFlush(x);
 }
 

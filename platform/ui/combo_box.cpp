@@ -130,6 +130,9 @@ LResult ComboBox::WindowProc(unsigned message, WParam wParam, LParam lParam)
 {
     switch (message) {
     case kWmCreate:
+        // A scroll bar a template asks of a drop-down is its list's (which scrolls with the
+        // keys and the selection), never the field's.
+        if ((GetStyle() & kCbsTypeMask) != kCbsSimple && (GetStyle() & kWsVScroll)) ModifyStyle(kWsVScroll, 0);
         // A drop-down made taller than its field and a row was given the height of its
         // dropped list (as templates give it); one made about a row high (on a toolbar) keeps
         // its height.
