@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -65,6 +66,15 @@ private:
     // Lets the control run what waits and shows the window again when anything ran.
     void PumpAndShow(bool mustShow);
     void ShowPicture();
+    // A dialog's open drop-down list, in a pop-up window of its own, and where the control
+    // has it in the dialog's picture.
+    struct DialogPopup {
+        std::unique_ptr<plat::Display> screen;
+        plat::Rect rect;
+    };
+    // Shows the dialog's open drop-down list over the dialog's window (`over`), drawn again
+    // when asked; closes it when the dialog has none.
+    void ShowPopup(IModalDialog& dialog, plat::Display& over, DialogPopup& popup, bool redraw);
     // While a dialog runs: the main window is shown again when it must be, its input goes
     // nowhere (the dialog's owner is disabled), closing it closes the dialog too.
     void KeepMainWindowShown();

@@ -247,6 +247,13 @@ public:
         SDL_GetWindowPosition(m_window, &x, &y);
         return Point(x, y);
     }
+    Rect WorkArea() const override
+    {
+        SDL_Rect r{};
+        const int index = SDL_GetWindowDisplayIndex(m_window);
+        if (index < 0 || SDL_GetDisplayUsableBounds(index, &r) != 0) return Rect();
+        return Rect(r.x, r.y, r.x + r.w, r.y + r.h);
+    }
 
     bool Show(const Bitmap& picture) override;
     std::vector<DisplayEvent> WaitEvents(int timeoutMs) override;
@@ -590,7 +597,7 @@ int Display::PixelsPerInch()
 }
 
 std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize, std::string* error,
-                                       std::optional<Point> at, Display* owner)
+                                       std::optional<Point> at, Display* owner, ScreenWindow kind)
 {
     auto refuse = [error](const std::string& why) -> std::unique_ptr<Display> {
         if (error) *error = why;
@@ -624,9 +631,12 @@ std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize
         return refuse("no display server to show the window on (DISPLAY is not set; Xvfb will do)");
     }
     if (driver == "x11") PassOverVanishedX11Windows();
+    // A pop-up menu's window on X is override-redirect: no frame, placed as asked, above all.
+    const Uint32 flags = kind == ScreenWindow::kPopup
+                             ? SDL_WINDOW_HIDDEN | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR
+                             : SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
     SDL_Window* window = SDL_CreateWindow(title.c_str(), at ? at->x : SDL_WINDOWPOS_CENTERED,
-                                          at ? at->y : SDL_WINDOWPOS_CENTERED, clientSize.cx,
-                                          clientSize.cy, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                                          at ? at->y : SDL_WINDOWPOS_CENTERED, clientSize.cx, clientSize.cy, flags);
     if (!window) {
         const std::string why = std::string("the window could not be made: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -634,7 +644,8 @@ std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize
     }
     // A dialog is transient for its owner before it maps, so that the window manager places
     // it as one and keeps it above the owner.
-    SDL_Window* ownerWindow = owner ? static_cast<SdlDisplay*>(owner)->SdlWindow() : nullptr;
+    SDL_Window* ownerWindow =
+        owner && kind == ScreenWindow::kFramed ? static_cast<SdlDisplay*>(owner)->SdlWindow() : nullptr;
     if (ownerWindow) MakeTransient(window, ownerWindow);
     SDL_ShowWindow(window);
     SDL_StartTextInput();

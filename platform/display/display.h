@@ -49,6 +49,11 @@ struct DisplayEvent {
     Size size;
 };
 
+// What kind of window a display is: one the window manager frames (a main window, a
+// dialog), or a pop-up (a drop-down's list) that stands where it is put, over every window,
+// without a frame, and never takes the keyboard.
+enum class ScreenWindow { kFramed, kPopup };
+
 class Display {
 public:
     // Opens the window with the given client size; null, with the reason in *error, when
@@ -57,7 +62,8 @@ public:
     // With an owner it is the owner's modal window (a dialog): transient for it, kept above
     // it, raised and focused by a click on it, until it closes.
     static std::unique_ptr<Display> Open(const std::string& title, Size clientSize, std::string* error,
-                                         std::optional<Point> at = std::nullopt, Display* owner = nullptr);
+                                         std::optional<Point> at = std::nullopt, Display* owner = nullptr,
+                                         ScreenWindow kind = ScreenWindow::kFramed);
     // The pixels per inch the desktop asks programs to draw at (96 unless it is scaled up:
     // 144 at 150%, 192 at 200%), from the display server's settings; 96 when there is no
     // display server or it says nothing.
@@ -70,6 +76,8 @@ public:
     virtual Size ClientSize() const = 0;
     // Where the window's client area is on the screen.
     virtual Point ScreenPosition() const = 0;
+    // The part of the screen the window is on that windows may cover (without the panels).
+    virtual Rect WorkArea() const = 0;
     // The window's title, as the window system shows it (UTF-8).
     virtual void SetTitle(const std::string& title) = 0;
     // Shows the picture at the top left of the window (grey where it does not reach).

@@ -84,12 +84,12 @@ void ComboBox::ShowDropDown(bool show)
 {
     if (show == GetDroppedState() || !IsCreated()) return;
     if (!show) {
+        if (GetPopup() == m_list.get()) SetPopup(nullptr, nullptr, {});
         m_list.reset();
         NotifyParent(kCbnCloseUp);
         return;
     }
     NotifyParent(kCbnDropDown);
-    Window* top = GetTopLevel();
     auto list = std::make_unique<ListBox>();
     list->SetFont(GetFont());
     const int rowHeight = GetRowHeight();
@@ -98,13 +98,14 @@ void ComboBox::ShowDropDown(bool show)
     const int fits = m_droppedHeight > 0 ? std::max(1, (m_droppedHeight - 2) / rowHeight) : kComboDropRows;
     const int rows = std::clamp(GetCount(), 1, fits);
     const int height = rows * rowHeight + 2;
+    // A pop-up of its own below the field, over the other controls and past the edge of the
+    // window the combo stands in.
     const Rect field = GetWindowRect();
-    const Point at = top->ScreenToClient(Point(field.left, field.bottom));
     const int width = std::max(field.Width(), m_droppedWidth);
-    unsigned style = kWsChild | kWsVisible;
+    unsigned style = kWsPopup | kWsVisible;
     if (GetStyle() & kCbsOwnerDrawFixed) style |= kLbsOwnerDrawFixed;
     list->SetItemHeight(m_itemHeight);
-    if (!list->Create(top, Rect(at.x, at.y, at.x + width, at.y + height), style, 0)) return;
+    if (!list->Create(nullptr, Rect(field.left, field.bottom, field.left + width, field.bottom + height), style, 0)) return;
     list->SetOwnerDraw(GetDrawOwner(), GetId());
     for (int i = 0; i < GetCount(); ++i) {
         list->AddString(GetLBText(i));
@@ -117,6 +118,7 @@ void ComboBox::ShowDropDown(bool show)
         PostMessage(this, kClosePicked);
     };
     m_list = std::move(list);
+    SetPopup(m_list.get(), this, [this] { ShowDropDown(false); });
 }
 
 unsigned ComboBox::DlgCode(int virtualKey) const
@@ -184,6 +186,11 @@ LResult ComboBox::WindowProc(unsigned message, WParam wParam, LParam lParam)
     case kWmSysKeyDown:
         if (wParam == static_cast<WParam>(kVkDown) || wParam == static_cast<WParam>(kVkUp)) ShowDropDown(!GetDroppedState());
         return 0;
+    case kWmDestroy:
+        // The list is a window of its own: it goes with the field.
+        if (GetPopup() == m_list.get()) SetPopup(nullptr, nullptr, {});
+        m_list.reset();
+        return Control::WindowProc(message, wParam, lParam);
     case kClosePicked:
         ShowDropDown(false);
         SetFocus(m_edit ? static_cast<Window*>(m_edit.get()) : this);

@@ -3,8 +3,9 @@
 // kCbsOwnerDrawFixed. As a dialog template gives them, the height a combo is created with
 // is the height of its dropped list: the window itself is the closed field, one item high
 // (the item height and the field's border). The list drops below the field (a click on the
-// field, F4, Alt+Down) as a list box on the top-level window; picking a row there selects
-// it and closes the list. A selection the user makes notifies CBN_SELCHANGE; SetCurSel notifies nobody.
+// field, F4, Alt+Down) as a pop-up list box of its own (focus.h), over the other controls
+// and past the edge of the combo's window; picking a row there selects it and closes the
+// list, and so do Enter and Esc, and a press anywhere else closes it. A selection the user makes notifies CBN_SELCHANGE; SetCurSel notifies nobody.
 // The combo's window text is the field's text.
 #pragma once
 #include <memory>

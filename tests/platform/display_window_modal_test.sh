@@ -4,7 +4,8 @@
 # with real X input (xdotool) and screenshots (import):
 # - the font, document settings and print dialogs open as the main window's dialogs
 #   (transient for it) and show the value each drop-down holds in its closed field, one row
-#   high;
+#   high; a drop-down near the settings dialog's bottom drops its list past the dialog's
+#   edge, and a row clicked there is the value shown;
 # - a click on the main window while the font dialog is open leaves the dialog in front
 #   with the keyboard: the keys typed next reach it (Esc closes it);
 # - the question on closing with unsaved changes is a box of ours, transient for the main
@@ -17,9 +18,15 @@ support=$(cd "$(dirname "$0")/../support" && pwd)
 host=$1 library=$2
 
 source "$support/x_windows.sh"
-start_window_test modal xdotool xwininfo xprop import convert
+start_window_test modal xdotool xwininfo xprop import convert compare
 
 keep() { [[ -z ${QUILN_TEST_SHOTS:-} ]] || cp "$1" "$QUILN_TEST_SHOTS/"; }
+# Where a window's client area is on the screen, as X, Y, WIDTH and HEIGHT (xwininfo's; a
+# window manager's frame is not counted).
+geometry() {
+  eval "$(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left X: *\(-*[0-9]*\)/X=\1/p; s/^ *Absolute upper-left Y: *\(-*[0-9]*\)/Y=\1/p;
+    s/^ *Width: *\([0-9]*\)/WIDTH=\1/p; s/^ *Height: *\([0-9]*\)/HEIGHT=\1/p')"
+}
 # The window the window manager keeps the dialog above.
 owner_of() { xprop -id "$1" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*$'; }
 # Dark pixels (text) in a box "X Y W H" of a screenshot.
@@ -39,7 +46,7 @@ dialog_of_main() {
 # wide: its screenshot holds the value's text, and its frame is one row high.
 check_field() {
   local dialog=$1 shot=$2 w=$3 h=$4 x=$5 y=$6 cw=$7 what=$8
-  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  geometry "$dialog"
   import -window "$dialog" "$shot"
   keep "$shot"
   local px=$((x * WIDTH / w + 3)) py=$((y * HEIGHT / h)) pw=$((cw * WIDTH / w - 24)) row=$((HEIGHT * 14 / h))
@@ -88,6 +95,24 @@ wait_gone "$font"
 settings=$(dialog_of_main "文件设置")
 check_field "$settings" settings.png 330 248 13 19 141 "paper list"
 check_field "$settings" settings.png 330 248 52 156 102 "page number's face"
+# The page number's size drops its list in a pop-up of its own, past the dialog's bottom;
+# its second row, clicked, is the size shown.
+geometry "$settings"
+dx=$X dy=$Y dw=$WIDTH dh=$HEIGHT
+xdotool mousemove --window "$settings" $((100 * dw / 330)) $((180 * dh / 248)) click 1
+list=$(find_untitled_window)
+geometry "$list"
+((Y + HEIGHT > dy + dh)) || fail "the dropped list (${WIDTH}x$HEIGHT+$X+$Y) stays inside the dialog (${dw}x$dh+$dx+$dy)"
+((Y >= dy + 174 * dh / 248 && X <= dx + 60 * dw / 330)) || fail "the dropped list stands at $X,$Y, not under its field"
+import -window root dropped.png
+keep dropped.png
+import -window "$settings" before.png
+xdotool mousemove --window "$list" 20 $((HEIGHT * 3 / 14)) click 1
+wait_gone "$list"
+sleep 0.5
+import -window "$settings" after.png
+changed=$(compare -metric AE -extract "$((100 * dw / 330))x$((12 * dh / 248))+$((52 * dw / 330))+$((174 * dh / 248))" before.png after.png null: 2>&1 || true)
+((changed > 20)) || fail "the size chosen in the list did not show in the field ($changed pixels changed)"
 xdotool windowfocus --sync "$settings"
 xdotool key Escape
 wait_gone "$settings"
