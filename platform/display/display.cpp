@@ -648,6 +648,11 @@ std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize
         owner && kind == ScreenWindow::kFramed ? static_cast<SdlDisplay*>(owner)->SdlWindow() : nullptr;
     if (ownerWindow) MakeTransient(window, ownerWindow);
     SDL_ShowWindow(window);
+    // A dialog takes the keyboard as it shows, with a window manager or without.
+    if (ownerWindow) {
+        SDL_RaiseWindow(window);
+        SDL_SetWindowInputFocus(window);
+    }
     SDL_StartTextInput();
     // Text dragged from other programs may be dropped on the window.
     for (const Uint32 type : {SDL_DROPBEGIN, SDL_DROPTEXT, SDL_DROPCOMPLETE}) SDL_EventState(type, SDL_ENABLE);

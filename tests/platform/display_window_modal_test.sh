@@ -9,7 +9,8 @@
 # - a click on the main window while the font dialog is open leaves the dialog in front
 #   with the keyboard: the keys typed next reach it (Esc closes it);
 # - the question on closing with unsaved changes is a box of ours, transient for the main
-#   window, whose buttons answer with the keys: Esc cancels, Tab then Enter is 不保存.
+#   window, with the keyboard as it shows, whose buttons answer with the keys: Esc cancels,
+#   Tab then Enter is 不保存.
 # With QUILN_TEST_SHOTS set to a folder, the screenshots are kept there.
 #
 #   with_xvfb.sh --wm display_window_modal_test.sh QUILN_HOST LIBQUILN
@@ -130,7 +131,9 @@ import -window "$box" box.png
 keep box.png
 (($(ink_in box.png 0 0 "$(identify -format %w box.png)" "$(identify -format %h box.png)") > 200)) ||
   fail "the close question shows no text"
-xdotool windowfocus --sync "$box"
+# It has the keyboard as it shows.
+for _ in $(seq $tries); do focused "$box" && break; sleep 0.1; done
+focused "$box" || fail "the close question does not have the keyboard (focus: $(xdotool getwindowfocus -f))"
 xdotool key Escape
 wait_gone "$box"
 box=$(dialog_of_main "Quiln")
