@@ -114,6 +114,26 @@ sleep 0.5
 import -window "$settings" after.png
 changed=$(compare -metric AE -extract "$((100 * dw / 330))x$((12 * dh / 248))+$((52 * dw / 330))+$((174 * dh / 248))" before.png after.png null: 2>&1 || true)
 ((changed > 20)) || fail "the size chosen in the list did not show in the field ($changed pixels changed)"
+# Near the screen's bottom the list drops above its field; Esc closes it, and the dialog
+# stays.
+screen_height=$(xwininfo -root | sed -n 's/^ *Height: *//p')
+xdotool windowmove "$settings" "$dx" $((screen_height - 186 * dh / 248 - 8))
+for _ in $(seq $tries); do geometry "$settings"; ((Y > dy + 100)) && break; sleep 0.1; done
+dy=$Y
+field_top=$((dy + 174 * dh / 248))
+((field_top + 160 > screen_height)) || fail "the settings dialog could not be moved near the screen's bottom (at $dy)"
+xdotool mousemove --window "$settings" $((100 * dw / 330)) $((180 * dh / 248)) click 1
+list=$(find_untitled_window)
+geometry "$list"
+((Y + HEIGHT <= field_top + 2 && Y + HEIGHT >= field_top - 4)) ||
+  fail "the list near the screen's bottom stands at $X,$Y (${WIDTH}x$HEIGHT), not above its field at $field_top"
+import -window root above.png
+keep above.png
+xdotool windowfocus --sync "$settings"
+xdotool key Escape
+wait_gone "$list"
+sleep 0.5
+xwininfo -id "$settings" >/dev/null 2>&1 || fail "Esc in the dropped list closed the dialog too"
 xdotool windowfocus --sync "$settings"
 xdotool key Escape
 wait_gone "$settings"
