@@ -390,10 +390,12 @@ plat::HRESULT WindowTarget::RunDialog(const char16_t* title, std::int32_t titleL
         // The mouse over the dialog's open drop-down list goes to the dialog at the list's
         // place in its picture.
         if (popup.screen)
-            for (const plat::DisplayEvent& e : popup.screen->WaitEvents(0))
+            for (const plat::DisplayEvent& e : popup.screen->WaitEvents(0)) {
                 if (e.kind == plat::DisplayEventKind::kMouse)
                     dialog.MouseInput(e.message, popup.rect.left + e.point.x, popup.rect.top + e.point.y, e.keyFlags,
                                       e.wheelDelta);
+                if (e.kind == plat::DisplayEventKind::kExposed) mustShow = true;
+            }
         for (const plat::DisplayEvent& e : screen->WaitEvents(WaitTimeout())) {
             switch (e.kind) {
             case plat::DisplayEventKind::kKey: dialog.KeyInput(e.virtualKey, e.down, e.textElsewhere); break;

@@ -197,7 +197,7 @@ EventRouter& Router()
 
 // Marks the window as a modal dialog of the owner's for the window manager (WM_TRANSIENT_FOR,
 // the dialog window type, the modal state); nothing on a display server other than X.
-void MakeTransient(SDL_Window* window, SDL_Window* owner)
+void MarkModalDialog(SDL_Window* window, SDL_Window* owner)
 {
     SDL_SysWMinfo mine, theirs;
     SDL_VERSION(&mine.version);
@@ -646,7 +646,7 @@ std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize
     // it as one and keeps it above the owner.
     SDL_Window* ownerWindow =
         owner && kind == ScreenWindow::kFramed ? static_cast<SdlDisplay*>(owner)->SdlWindow() : nullptr;
-    if (ownerWindow) MakeTransient(window, ownerWindow);
+    if (ownerWindow) MarkModalDialog(window, ownerWindow);
     SDL_ShowWindow(window);
     // A dialog takes the keyboard as it shows, with a window manager or without.
     if (ownerWindow) {
