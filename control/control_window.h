@@ -66,6 +66,14 @@ public:
     // host window's client area (a pop-up at its button, a dialog centred over the window);
     // S_FALSE when it stands over no host window.
     virtual plat::HRESULT GetPlacement(std::int32_t* x, std::int32_t* y) = 0;
+    // The dialog's open pop-up (a drop-down's list), which the host shows in a window of its
+    // own over everything: its rectangle and the rectangle it hangs from (the field), in the
+    // coordinates of the dialog's picture, which the pop-up may reach past; S_FALSE when none
+    // is open. The mouse over it goes to MouseInput in the same coordinates.
+    virtual plat::HRESULT GetPopup(plat::Rect* popup, plat::Rect* anchor) = 0;
+    // The pop-up's picture, as Render gives the dialog's.
+    virtual plat::HRESULT RenderPopup(std::int32_t* width, std::int32_t* height, std::uint32_t* pixels,
+                                      std::int32_t stride) = 0;
 
 protected:
     ~IModalDialog() = default;

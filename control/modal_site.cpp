@@ -29,7 +29,7 @@ public:
     plat::HRESULT Render(std::int32_t* width, std::int32_t* height, std::uint32_t* pixels,
                          std::int32_t stride) override
     {
-        return RenderWindowPixels(m_dialog, width, height, pixels, stride);
+        return RenderWindowPixels(m_dialog, width, height, pixels, stride, PopupShown::kApart);
     }
     plat::HRESULT KeyInput(std::int32_t virtualKey, bool down, bool textElsewhere) override
     {
@@ -86,7 +86,36 @@ public:
         return plat::S_OK;
     }
 
+    plat::HRESULT GetPopup(plat::Rect* popup, plat::Rect* anchor) override
+    {
+        if (!popup || !anchor) return plat::E_POINTER;
+        *popup = *anchor = plat::Rect{};
+        plat::Window* open = OpenPopup();
+        if (!open) return plat::S_FALSE;
+        const plat::Rect window = m_dialog.GetWindowRect();
+        *popup = open->GetWindowRect();
+        popup->Offset(-window.left, -window.top);
+        *anchor = plat::GetPopupOwner()->GetWindowRect();
+        anchor->Offset(-window.left, -window.top);
+        return plat::S_OK;
+    }
+    plat::HRESULT RenderPopup(std::int32_t* width, std::int32_t* height, std::uint32_t* pixels,
+                              std::int32_t stride) override
+    {
+        plat::Window* open = OpenPopup();
+        if (!open) return plat::E_UNEXPECTED;
+        return RenderWindowPixels(*open, width, height, pixels, stride, PopupShown::kApart);
+    }
+
 private:
+    // The pop-up open over this dialog (one of its combos' lists); null when none.
+    plat::Window* OpenPopup() const
+    {
+        plat::Window* popup = plat::GetPopup();
+        plat::Window* owner = plat::GetPopupOwner();
+        return popup && owner && owner->GetTopLevel() == &m_dialog ? popup : nullptr;
+    }
+
     // Where the client area starts in the dialog's picture, which holds its frame too.
     plat::Point ClientOffset() const
     {

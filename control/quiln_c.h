@@ -216,6 +216,9 @@ struct QuilnModalDialogVtbl {
     QuilnHResult (*GetCaretRect)(QuilnModalDialog* self, QuilnRect* rect);
     QuilnHResult (*DropText)(QuilnModalDialog* self, const QuilnOleChar* text, int32_t length, int32_t x, int32_t y);
     QuilnHResult (*GetPlacement)(QuilnModalDialog* self, int32_t* x, int32_t* y);
+    QuilnHResult (*GetPopup)(QuilnModalDialog* self, QuilnRect* popup, QuilnRect* anchor);
+    QuilnHResult (*RenderPopup)(QuilnModalDialog* self, int32_t* width, int32_t* height, uint32_t* pixels,
+                                int32_t stride);
 };
 
 typedef struct QuilnModalMenu {

@@ -11,11 +11,15 @@
 namespace quiln {
 
 plat::HRESULT RenderWindowPixels(plat::Window& top, std::int32_t* width, std::int32_t* height,
-                                 std::uint32_t* pixels, std::int32_t stride)
+                                 std::uint32_t* pixels, std::int32_t stride, PopupShown popup)
 {
     if (!width || !height) return plat::E_POINTER;
     const std::unique_ptr<plat::Bitmap> picture = plat::RenderWindowTree(top);
     if (!picture) return plat::E_FAIL;
+    if (popup == PopupShown::kOver) {
+        const plat::Rect at = top.GetWindowRect();
+        plat::PaintPopupOver(*picture, top, plat::Point(at.left, at.top));
+    }
     return PicturePixels(*picture, width, height, pixels, stride);
 }
 

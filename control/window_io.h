@@ -14,10 +14,13 @@ class Window;
 
 namespace quiln {
 
+// Where an open pop-up of the window (a combo box's dropped list) shows: drawn over its
+// picture, or apart (the host shows it in a window of its own).
+enum class PopupShown { kOver, kApart };
 // The window tree's picture: width and height, and when pixels is given its rows,
 // `stride` pixels apart, 0x00RRGGBB. E_INVALIDARG when stride is less than the width.
 plat::HRESULT RenderWindowPixels(plat::Window& top, std::int32_t* width, std::int32_t* height,
-                                 std::uint32_t* pixels, std::int32_t stride);
+                                 std::uint32_t* pixels, std::int32_t stride, PopupShown popup = PopupShown::kOver);
 // The same for a picture drawn otherwise.
 plat::HRESULT PicturePixels(const plat::Bitmap& picture, std::int32_t* width, std::int32_t* height,
                             std::uint32_t* pixels, std::int32_t stride);

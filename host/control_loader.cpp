@@ -1,6 +1,8 @@
 #include "host/control_loader.h"
 
+#include <cstdlib>
 #include <deque>
+#include <string>
 
 #include "control/quiln_entry.h"
 #include "control/quiln_typelib.h"
@@ -10,6 +12,16 @@
 namespace host {
 
 namespace {
+
+// What the host draws itself (its message boxes) takes the control's fonts: the fonts.conf
+// beside the control's library, which the installed layout keeps apart from the host.
+void UseControlFonts(const std::string& libraryPath)
+{
+    const char* chosen = std::getenv("QUILN_FONTS_CONF");
+    const std::size_t slash = libraryPath.rfind('/');
+    if ((chosen && *chosen) || slash == std::string::npos) return;
+    setenv("QUILN_FONTS_CONF", (libraryPath.substr(0, slash) + "/fonts.conf").c_str(), 0);
+}
 
 // The registry's text at a key's default value, or false with the reason.
 bool ReadDefault(plat::StringView key, plat::String* text, std::string* reason)
@@ -73,6 +85,7 @@ bool LoadRegisteredControl(LoadedControl* control, std::string* reason)
     if (!ReadDefault(u"CLSID\\" + clsid.ToString() + u"\\InprocServer32", &path, reason)) return false;
     plat::Library* library = LoadForGood(path, reason);
     if (!library) return false;
+    UseControlFonts(plat::Utf16ToUtf8(path));
     const auto getClassObject = library->Function<quiln::DllGetClassObjectFn>("DllGetClassObject");
     if (!getClassObject) {
         *reason = plat::Utf16ToUtf8(path) + " has no entry point DllGetClassObject";

@@ -327,7 +327,7 @@ std::int32_t WindowTarget::ShowMessageBox(const char16_t* caption, std::int32_t 
     switch (style & 0xF0) {
     case plat::kMbIconStop: box.icon = plat::ScreenMessageBox::Icon::kError; break;
     case plat::kMbIconExclamation: box.icon = plat::ScreenMessageBox::Icon::kWarning; break;
-    case plat::kMbIconQuestion:
+    case plat::kMbIconQuestion: box.icon = plat::ScreenMessageBox::Icon::kQuestion; break;
     case plat::kMbIconInformation: box.icon = plat::ScreenMessageBox::Icon::kInformation; break;
     default: break;
     }
@@ -340,7 +340,8 @@ std::int32_t WindowTarget::ShowMessageBox(const char16_t* caption, std::int32_t 
     box.defaultButton = defaultButton;
     box.escapeButton = plat::EscapeMessageBoxAnswer(ids);
     std::string reason;
-    const std::optional<int> pressed = m_display.ShowMessageBox(box, &reason);
+    // Over the dialog that asks, else over the main window.
+    const std::optional<int> pressed = (m_dialogScreen ? *m_dialogScreen : m_display).ShowMessageBox(box, &reason);
     if (!pressed) {
         std::fprintf(stderr, "quiln-host: %s\n", reason.c_str());
         return 0;
@@ -365,17 +366,36 @@ plat::HRESULT WindowTarget::RunDialog(const char16_t* title, std::int32_t titleL
     std::optional<plat::Point> at;
     std::int32_t x = 0, y = 0;
     if (dialog.GetPlacement(&x, &y) == plat::S_OK) at = m_display.ScreenPosition() + plat::Point(x, y);
+    // The dialog is the modal window of the window under it: the main window, or the dialog
+    // that opened it.
+    plat::Display& owner = m_dialogScreen ? *m_dialogScreen : m_display;
     const std::unique_ptr<plat::Display> screen =
-        plat::Display::Open(caption, plat::Size(picture->Width(), picture->Height()), &reason, at);
+        plat::Display::Open(caption, plat::Size(picture->Width(), picture->Height()), &reason, at, &owner);
     if (!screen) {
         std::fprintf(stderr, "quiln-host: the dialog could not be shown: %s\n", reason.c_str());
         return plat::E_FAIL;
     }
+    plat::Display* const under = std::exchange(m_dialogScreen, screen.get());
+    struct Restore {
+        plat::Display*& screen;
+        plat::Display* under;
+        ~Restore() { screen = under; }
+    } restore{m_dialogScreen, under};
     screen->Show(*picture);
     plat::Rect textInputRect;
     bool closed = false;
+    DialogPopup popup;
     while (!dialog.IsEnded() && !closed && !m_closed && !m_closeAsked) {
         bool mustShow = false;
+        // The mouse over the dialog's open drop-down list goes to the dialog at the list's
+        // place in its picture.
+        if (popup.screen)
+            for (const plat::DisplayEvent& e : popup.screen->WaitEvents(0)) {
+                if (e.kind == plat::DisplayEventKind::kMouse)
+                    dialog.MouseInput(e.message, popup.rect.left + e.point.x, popup.rect.top + e.point.y, e.keyFlags,
+                                      e.wheelDelta);
+                if (e.kind == plat::DisplayEventKind::kExposed) mustShow = true;
+            }
         for (const plat::DisplayEvent& e : screen->WaitEvents(WaitTimeout())) {
             switch (e.kind) {
             case plat::DisplayEventKind::kKey: dialog.KeyInput(e.virtualKey, e.down, e.textElsewhere); break;
@@ -404,6 +424,7 @@ plat::HRESULT WindowTarget::RunDialog(const char16_t* title, std::int32_t titleL
         }
         if (dialog.IsEnded()) break;
         if (mustShow && (picture = PictureFrom(render))) screen->Show(*picture);
+        ShowPopup(dialog, *screen, popup, mustShow);
         plat::Rect caret;
         if (dialog.GetCaretRect(&caret) == plat::S_OK && caret != textInputRect) {
             screen->SetTextInputRect(caret);
@@ -411,6 +432,36 @@ plat::HRESULT WindowTarget::RunDialog(const char16_t* title, std::int32_t titleL
         }
     }
     return dialog.IsEnded() ? plat::S_OK : plat::S_FALSE;
+}
+
+void WindowTarget::ShowPopup(IModalDialog& dialog, plat::Display& over, DialogPopup& popup, bool redraw)
+{
+    plat::Rect rect, anchor;
+    if (dialog.GetPopup(&rect, &anchor) != plat::S_OK || rect.IsEmpty()) {
+        popup.screen.reset();
+        return;
+    }
+    if (popup.screen && rect == popup.rect && !redraw) return;
+    const PixelSource render = [&dialog](std::int32_t* w, std::int32_t* h, std::uint32_t* pixels, std::int32_t stride) {
+        return dialog.RenderPopup(w, h, pixels, stride);
+    };
+    const std::unique_ptr<plat::Bitmap> picture = PictureFrom(render);
+    if (!picture) return;
+    if (!popup.screen || rect != popup.rect) {
+        // Below the field where the control put it, or above the field when the screen has
+        // no room below; either way it may reach past the dialog's window.
+        const plat::Point origin = over.ScreenPosition();
+        plat::Point at = origin + plat::Point(rect.left, rect.top);
+        const plat::Rect area = over.WorkArea();
+        if (!area.IsEmpty() && at.y + rect.Height() > area.bottom && origin.y + anchor.top - rect.Height() >= area.top)
+            at.y = origin.y + anchor.top - rect.Height();
+        std::string reason;
+        popup.screen = plat::Display::Open("", plat::Size(picture->Width(), picture->Height()), &reason, at, nullptr,
+                                           plat::ScreenWindow::kPopup);
+        if (!popup.screen) std::fprintf(stderr, "quiln-host: the drop-down list could not be shown: %s\n", reason.c_str());
+        popup.rect = rect;
+    }
+    if (popup.screen) popup.screen->Show(*picture);
 }
 
 plat::HRESULT WindowTarget::RunMenu(IModalMenu& menu)

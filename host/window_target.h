@@ -3,13 +3,15 @@
 // queue, so they reach the control by the same path as the user's. The clock is the real
 // one; !clock lets that much time pass with the loop running. Pictures are screenshots of
 // the window as the display server has it. Dialogs and message boxes the control opens with
-// no answer queued are shown to the user: a box as the window system's message box, a
-// dialog in a window of its own, fed the user's input until it ends. The window keeps the
+// no answer queued are shown to the user: a box as a dialog of our own over the window that
+// asks, a dialog in a window of its own over the one that opened it, fed the user's input
+// until it ends. The window keeps the
 // document's file: its title names it and marks unsaved changes, Ctrl+S saves to it, and a
 // close with unsaved changes asks first.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -64,6 +66,15 @@ private:
     // Lets the control run what waits and shows the window again when anything ran.
     void PumpAndShow(bool mustShow);
     void ShowPicture();
+    // A dialog's open drop-down list, in a pop-up window of its own, and where the control
+    // has it in the dialog's picture.
+    struct DialogPopup {
+        std::unique_ptr<plat::Display> screen;
+        plat::Rect rect;
+    };
+    // Shows the dialog's open drop-down list over the dialog's window (`over`), drawn again
+    // when asked; closes it when the dialog has none.
+    void ShowPopup(IModalDialog& dialog, plat::Display& over, DialogPopup& popup, bool redraw);
     // While a dialog runs: the main window is shown again when it must be, its input goes
     // nowhere (the dialog's owner is disabled), closing it closes the dialog too.
     void KeepMainWindowShown();
@@ -124,6 +135,8 @@ private:
     bool m_inputIgnored = false;
     int m_cursor = 0;
     plat::Rect m_textInputRect;
+    // The window of the dialog running now (the innermost), over which its boxes show.
+    plat::Display* m_dialogScreen = nullptr;
 };
 
 } // namespace host

@@ -221,11 +221,24 @@ std::map<int, DialogTemplate> MakeTemplates()
     return t;
 }
 
+const std::map<int, DialogTemplate>& Templates()
+{
+    static const std::map<int, DialogTemplate> templates = MakeTemplates();
+    return templates;
+}
+
 } // namespace
+
+std::vector<int> DialogTemplateIds()
+{
+    std::vector<int> ids;
+    for (const auto& [id, tpl] : Templates()) ids.push_back(id);
+    return ids;
+}
 
 const plat::DialogTemplate* FindDialogTemplate(int id)
 {
-    static const std::map<int, DialogTemplate> templates = MakeTemplates();
+    const std::map<int, DialogTemplate>& templates = Templates();
     auto it = templates.find(id);
     return it == templates.end() ? nullptr : &it->second;
 }

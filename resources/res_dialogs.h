@@ -1,5 +1,7 @@
 // The module's dialog templates, by id: the control carries them in its code.
 #pragma once
+#include <vector>
+
 #include "platform/ui/dialog_template.h"
 
 // Template ids.
@@ -77,5 +79,7 @@ enum ResControlId : int {
 
 // The template of an id; null for an id the module does not hold.
 const plat::DialogTemplate* FindDialogTemplate(int id);
+// The ids of every template the module holds, in increasing order.
+std::vector<int> DialogTemplateIds();
 // The same, or an empty template for an id the module does not hold.
 const plat::DialogTemplate& DialogTemplateOf(int id);

@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -111,18 +113,26 @@ constexpr int kSelectionServeMs = 20;
 // go to the first window opened.
 class EventRouter {
 public:
-    void Opened(std::uint32_t id) { m_open.push_back(id); }
+    void Opened(std::uint32_t id, std::uint32_t owner)
+    {
+        m_open.push_back(id);
+        if (owner) m_modal[owner] = id;
+    }
     void Closed(std::uint32_t id)
     {
         m_open.erase(std::remove(m_open.begin(), m_open.end(), id), m_open.end());
         m_held.erase(id);
+        std::erase_if(m_modal, [id](const auto& pair) { return pair.first == id || pair.second == id; });
     }
     bool AnyOpen() const { return !m_open.empty(); }
 
-    // The event goes to its window's queue; true when that is the window `waiting`.
+    // The event goes to its window's queue; true when that is the window `waiting`. A
+    // press on a window under a modal window of its own brings that window to the front
+    // with the keyboard, as the window under it takes no input.
     bool Route(const SDL_Event& event, std::uint32_t waiting)
     {
         std::uint32_t target = WindowOf(event);
+        if (event.type == SDL_MOUSEBUTTONDOWN) RaiseModalOver(target);
         if (std::find(m_open.begin(), m_open.end(), target) == m_open.end())
             target = m_open.empty() ? waiting : m_open.front();
         if (target == waiting) return true;
@@ -137,6 +147,23 @@ public:
     }
 
 private:
+    // The innermost modal window over the window (a message box over a dialog over it).
+    std::uint32_t ModalOver(std::uint32_t id) const
+    {
+        std::uint32_t top = 0;
+        for (auto it = m_modal.find(id); it != m_modal.end() && top != it->second; it = m_modal.find(top))
+            top = it->second;
+        return top;
+    }
+    void RaiseModalOver(std::uint32_t id) const
+    {
+        const std::uint32_t modal = ModalOver(id);
+        SDL_Window* window = modal ? SDL_GetWindowFromID(modal) : nullptr;
+        if (!window) return;
+        SDL_RaiseWindow(window);
+        SDL_SetWindowInputFocus(window);
+    }
+
     static std::uint32_t WindowOf(const SDL_Event& event)
     {
         switch (event.type) {
@@ -159,6 +186,7 @@ private:
 
     std::vector<std::uint32_t> m_open; // oldest first
     std::map<std::uint32_t, std::deque<SDL_Event>> m_held;
+    std::map<std::uint32_t, std::uint32_t> m_modal; // owner: its modal window
 };
 
 EventRouter& Router()
@@ -167,22 +195,34 @@ EventRouter& Router()
     return router;
 }
 
-SDL_MessageBoxFlags SdlIconFor(ScreenMessageBox::Icon icon)
+// Marks the window as a modal dialog of the owner's for the window manager (WM_TRANSIENT_FOR,
+// the dialog window type, the modal state); nothing on a display server other than X.
+void MarkModalDialog(SDL_Window* window, SDL_Window* owner)
 {
-    switch (icon) {
-    case ScreenMessageBox::Icon::kError: return SDL_MESSAGEBOX_ERROR;
-    case ScreenMessageBox::Icon::kWarning: return SDL_MESSAGEBOX_WARNING;
-    case ScreenMessageBox::Icon::kInformation: return SDL_MESSAGEBOX_INFORMATION;
-    case ScreenMessageBox::Icon::kNone: break;
-    }
-    return SDL_MessageBoxFlags(0);
+    SDL_SysWMinfo mine, theirs;
+    SDL_VERSION(&mine.version);
+    SDL_VERSION(&theirs.version);
+    if (!SDL_GetWindowWMInfo(window, &mine) || mine.subsystem != SDL_SYSWM_X11) return;
+    if (!SDL_GetWindowWMInfo(owner, &theirs) || theirs.subsystem != SDL_SYSWM_X11) return;
+    ::Display* x = mine.info.x11.display;
+    XSetTransientForHint(x, mine.info.x11.window, theirs.info.x11.window);
+    const Atom type = XInternAtom(x, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dialog = XInternAtom(x, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(x, mine.info.x11.window, type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dialog), 1);
+    // Modal: a window manager that knows the state gives the owner's focus to the dialog.
+    const Atom state = XInternAtom(x, "_NET_WM_STATE", False);
+    const Atom modal = XInternAtom(x, "_NET_WM_STATE_MODAL", False);
+    XChangeProperty(x, mine.info.x11.window, state, XA_ATOM, 32, PropModeAppend,
+                    reinterpret_cast<const unsigned char*>(&modal), 1);
+    XFlush(x);
 }
 
 class SdlDisplay final : public Display {
 public:
-    SdlDisplay(SDL_Window* window) : m_window(window), m_windowId(SDL_GetWindowID(window))
+    SdlDisplay(SDL_Window* window, std::uint32_t ownerId) : m_window(window), m_windowId(SDL_GetWindowID(window))
     {
-        Router().Opened(m_windowId);
+        Router().Opened(m_windowId, ownerId);
         m_input.SetRightAltIsAltGr(RightAltIsAltGr());
     }
     ~SdlDisplay() override
@@ -206,6 +246,13 @@ public:
         int x = 0, y = 0;
         SDL_GetWindowPosition(m_window, &x, &y);
         return Point(x, y);
+    }
+    Rect WorkArea() const override
+    {
+        SDL_Rect r{};
+        const int index = SDL_GetWindowDisplayIndex(m_window);
+        if (index < 0 || SDL_GetDisplayUsableBounds(index, &r) != 0) return Rect();
+        return Rect(r.x, r.y, r.x + r.w, r.y + r.h);
     }
 
     bool Show(const Bitmap& picture) override;
@@ -245,6 +292,7 @@ public:
     bool InjectDropText(StringView text, Point at) override;
 
     std::unique_ptr<Bitmap> Screenshot(std::string* error) override;
+    SDL_Window* SdlWindow() const { return m_window; }
     DesktopClipboard& GetDesktopClipboard() override { return m_desktop; }
     void SetPrimarySelection(StringView text) override
     {
@@ -264,7 +312,6 @@ public:
         if (!utf8) return std::nullopt;
         return Utf8ToUtf16(std::string(utf8->begin(), utf8->end()));
     }
-    std::optional<int> ShowMessageBox(const ScreenMessageBox& box, std::string* error) override;
 
 private:
     // Whether the keyboard's layout makes the right Alt key a shift to the third level.
@@ -337,40 +384,6 @@ std::vector<DisplayEvent> SdlDisplay::WaitEvents(int timeoutMs)
         events.push_back(std::move(*ours));
     }
     return events;
-}
-
-std::optional<int> SdlDisplay::ShowMessageBox(const ScreenMessageBox& box, std::string* error)
-{
-    if (box.buttons.empty()) {
-        if (error) *error = "a message box needs a button";
-        return std::nullopt;
-    }
-    std::vector<std::string> labels;
-    for (const ScreenMessageBox::Button& b : box.buttons) labels.push_back(Utf16ToUtf8(b.label));
-    std::vector<SDL_MessageBoxButtonData> buttons;
-    for (std::size_t i = 0; i < box.buttons.size(); ++i) {
-        Uint32 flags = 0;
-        if (box.buttons[i].id == box.defaultButton) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-        if (box.buttons[i].id == box.escapeButton) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-        buttons.push_back(SDL_MessageBoxButtonData{flags, box.buttons[i].id, labels[i].c_str()});
-    }
-    const std::string caption = Utf16ToUtf8(box.caption);
-    const std::string text = Utf16ToUtf8(box.text);
-    SDL_MessageBoxData data{};
-    data.flags = SdlIconFor(box.icon) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    data.window = m_window;
-    data.title = caption.c_str();
-    data.message = text.c_str();
-    data.numbuttons = static_cast<int>(buttons.size());
-    data.buttons = buttons.data();
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-        if (error) *error = std::string("the message box could not be shown: ") + SDL_GetError();
-        return std::nullopt;
-    }
-    // Closed without a button: as Esc, else as Enter.
-    if (pressed < 0) return box.escapeButton ? box.escapeButton : box.defaultButton;
-    return pressed;
 }
 
 // The input method's own window shows the composition where it can (SDL_HINT_IME_SHOW_UI);
@@ -584,7 +597,7 @@ int Display::PixelsPerInch()
 }
 
 std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize, std::string* error,
-                                       std::optional<Point> at)
+                                       std::optional<Point> at, Display* owner, ScreenWindow kind)
 {
     auto refuse = [error](const std::string& why) -> std::unique_ptr<Display> {
         if (error) *error = why;
@@ -618,18 +631,32 @@ std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize
         return refuse("no display server to show the window on (DISPLAY is not set; Xvfb will do)");
     }
     if (driver == "x11") PassOverVanishedX11Windows();
+    // A pop-up menu's window on X is override-redirect: no frame, placed as asked, above all.
+    const Uint32 flags = kind == ScreenWindow::kPopup
+                             ? SDL_WINDOW_HIDDEN | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR
+                             : SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
     SDL_Window* window = SDL_CreateWindow(title.c_str(), at ? at->x : SDL_WINDOWPOS_CENTERED,
-                                          at ? at->y : SDL_WINDOWPOS_CENTERED, clientSize.cx,
-                                          clientSize.cy, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+                                          at ? at->y : SDL_WINDOWPOS_CENTERED, clientSize.cx, clientSize.cy, flags);
     if (!window) {
         const std::string why = std::string("the window could not be made: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return refuse(why);
     }
+    // A dialog is transient for its owner before it maps, so that the window manager places
+    // it as one and keeps it above the owner.
+    SDL_Window* ownerWindow =
+        owner && kind == ScreenWindow::kFramed ? static_cast<SdlDisplay*>(owner)->SdlWindow() : nullptr;
+    if (ownerWindow) MarkModalDialog(window, ownerWindow);
+    SDL_ShowWindow(window);
+    // A dialog takes the keyboard as it shows, with a window manager or without.
+    if (ownerWindow) {
+        SDL_RaiseWindow(window);
+        SDL_SetWindowInputFocus(window);
+    }
     SDL_StartTextInput();
     // Text dragged from other programs may be dropped on the window.
     for (const Uint32 type : {SDL_DROPBEGIN, SDL_DROPTEXT, SDL_DROPCOMPLETE}) SDL_EventState(type, SDL_ENABLE);
-    return std::make_unique<SdlDisplay>(window);
+    return std::make_unique<SdlDisplay>(window, ownerWindow ? SDL_GetWindowID(ownerWindow) : 0);
 }
 
 } // namespace plat

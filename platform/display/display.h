@@ -2,7 +2,9 @@
 // RenderWindowTree or a host paints it) and reports keyboard, text input, mouse, wheel,
 // resizing and closing as plain events of our own. It knows nothing of what it shows.
 // Several may be open at once (a dialog over the main window): each reports only its own
-// window's events. A message box of the window system's can be shown over one.
+// window's events. A window opened over an owner is its modal window: the window manager
+// keeps it above the owner, and a click on the owner raises it and gives it the keyboard.
+// A message box, drawn as a dialog of our own, can be shown over one.
 // Built on SDL2 when the build found it; without it Open refuses and says why.
 #pragma once
 #include <memory>
@@ -12,27 +14,15 @@
 
 #include "platform/base/geometry.h"
 #include "platform/base/strings.h"
+#include "platform/ui/message_box_dialog.h"
 
 namespace plat {
 
 class Bitmap;
 class DesktopClipboard;
 
-// A message box of the window system's: its buttons, left to right, each with the id it
-// answers with.
-struct ScreenMessageBox {
-    enum class Icon { kNone, kError, kWarning, kInformation };
-    String caption;
-    String text;
-    Icon icon = Icon::kNone;
-    struct Button {
-        int id = 0;
-        String label;
-    };
-    std::vector<Button> buttons;
-    int defaultButton = 0; // Enter presses it
-    int escapeButton = 0;  // Esc presses it (0: none)
-};
+// A message box: its text, icon and buttons, left to right, each with the id it answers with.
+using ScreenMessageBox = MessageBoxContent;
 
 enum class DisplayEventKind {
     kKey,         // virtualKey, down, textElsewhere
@@ -59,13 +49,21 @@ struct DisplayEvent {
     Size size;
 };
 
+// What kind of window a display is: one the window manager frames (a main window, a
+// dialog), or a pop-up (a drop-down's list) that stands where it is put, over every window,
+// without a frame, and never takes the keyboard.
+enum class ScreenWindow { kFramed, kPopup };
+
 class Display {
 public:
     // Opens the window with the given client size; null, with the reason in *error, when
     // there is no screen (no SDL2 in this build, no display server).
     // A window at a place of the screen: `at` its top-left corner (else it is centred).
+    // With an owner it is the owner's modal window (a dialog): transient for it, kept above
+    // it, raised and focused by a click on it, until it closes.
     static std::unique_ptr<Display> Open(const std::string& title, Size clientSize, std::string* error,
-                                         std::optional<Point> at = std::nullopt);
+                                         std::optional<Point> at = std::nullopt, Display* owner = nullptr,
+                                         ScreenWindow kind = ScreenWindow::kFramed);
     // The pixels per inch the desktop asks programs to draw at (96 unless it is scaled up:
     // 144 at 150%, 192 at 200%), from the display server's settings; 96 when there is no
     // display server or it says nothing.
@@ -78,6 +76,8 @@ public:
     virtual Size ClientSize() const = 0;
     // Where the window's client area is on the screen.
     virtual Point ScreenPosition() const = 0;
+    // The part of the screen the window is on that windows may cover (without the panels).
+    virtual Rect WorkArea() const = 0;
     // The window's title, as the window system shows it (UTF-8).
     virtual void SetTitle(const std::string& title) = 0;
     // Shows the picture at the top left of the window (grey where it does not reach).
@@ -107,10 +107,11 @@ public:
     // pointer moves there and the drop's events follow.
     virtual bool InjectDropText(StringView text, Point at) = 0;
 
-    // Shows the box over this window and waits for the user; the id of the button pressed
-    // (closing the box presses the escape button, else the default one); nullopt, with the
-    // reason in *error, when it cannot be shown.
-    virtual std::optional<int> ShowMessageBox(const ScreenMessageBox& box, std::string* error) = 0;
+    // Shows the box in a window of its own centred over this one (its modal window), drawn as
+    // a dialog of ours, and runs it until the user presses a button; the id of the button
+    // pressed (closing the box presses the escape button, else the default one); nullopt,
+    // with the reason in *error, when it cannot be shown.
+    std::optional<int> ShowMessageBox(const ScreenMessageBox& box, std::string* error);
 
     // The window's content as the display server has it now (not the picture last shown):
     // null, with the reason in *error, when it cannot be read.

@@ -3,7 +3,7 @@
 
 namespace plat {
 
-std::unique_ptr<Display> Display::Open(const std::string&, Size, std::string* error, std::optional<Point>)
+std::unique_ptr<Display> Display::Open(const std::string&, Size, std::string* error, std::optional<Point>, Display*, ScreenWindow)
 {
     if (error) *error = "this build has no screen: SDL2 was not found when it was built (scripts/setup installs it)";
     return nullptr;

@@ -29,6 +29,27 @@ Rect ComboBox::ArrowRect() const
     return Rect(c.right - std::min(17, c.Width()), c.top, c.right, c.bottom);
 }
 
+int ComboBox::GetRowHeight() const
+{
+    if (m_itemHeight > 0) return m_itemHeight;
+    std::unique_ptr<Dc> dc = GetDc();
+    dc->Select(GetFont());
+    return dc->GetTextMetrics().height + 2;
+}
+
+void ComboBox::SetItemHeight(int height)
+{
+    m_itemHeight = height;
+    if (IsCreated() && m_droppedHeight > 0) FitField();
+}
+
+void ComboBox::FitField()
+{
+    const Rect r = GetRect();
+    MoveWindow(Rect(r.left, r.top, r.right, r.top + GetFieldHeight()));
+    if (m_edit) m_edit->MoveWindow(Rect(0, 0, std::max(0, GetClientRect().Width() - 17), GetClientRect().Height()));
+}
+
 void ComboBox::OnRowsChanged()
 {
     // An emptied list leaves no text in a list-only field.
@@ -63,26 +84,28 @@ void ComboBox::ShowDropDown(bool show)
 {
     if (show == GetDroppedState() || !IsCreated()) return;
     if (!show) {
+        if (GetPopup() == m_list.get()) SetPopup(nullptr, nullptr, {});
         m_list.reset();
         NotifyParent(kCbnCloseUp);
         return;
     }
     NotifyParent(kCbnDropDown);
-    Window* top = GetTopLevel();
     auto list = std::make_unique<ListBox>();
     list->SetFont(GetFont());
-    const int rows = std::clamp(GetCount(), 1, kComboDropRows);
-    std::unique_ptr<Dc> dc = GetDc();
-    dc->Select(GetFont());
-    const int rowHeight = m_itemHeight > 0 ? m_itemHeight : dc->GetTextMetrics().height + 2;
+    const int rowHeight = GetRowHeight();
+    // A combo made taller than its field drops a list as tall as that at most, else one of
+    // kComboDropRows rows; never taller than its rows need.
+    const int fits = m_droppedHeight > 0 ? std::max(1, (m_droppedHeight - 2) / rowHeight) : kComboDropRows;
+    const int rows = std::clamp(GetCount(), 1, fits);
     const int height = rows * rowHeight + 2;
+    // A pop-up of its own below the field, over the other controls and past the edge of the
+    // window the combo stands in.
     const Rect field = GetWindowRect();
-    const Point at = top->ScreenToClient(Point(field.left, field.bottom));
     const int width = std::max(field.Width(), m_droppedWidth);
-    unsigned style = kWsChild | kWsVisible;
+    unsigned style = kWsPopup | kWsVisible;
     if (GetStyle() & kCbsOwnerDrawFixed) style |= kLbsOwnerDrawFixed;
     list->SetItemHeight(m_itemHeight);
-    if (!list->Create(top, Rect(at.x, at.y, at.x + width, at.y + height), style, 0)) return;
+    if (!list->Create(nullptr, Rect(field.left, field.bottom, field.left + width, field.bottom + height), style, 0)) return;
     list->SetOwnerDraw(GetDrawOwner(), GetId());
     for (int i = 0; i < GetCount(); ++i) {
         list->AddString(GetLBText(i));
@@ -95,6 +118,7 @@ void ComboBox::ShowDropDown(bool show)
         PostMessage(this, kClosePicked);
     };
     m_list = std::move(list);
+    SetPopup(m_list.get(), this, [this] { ShowDropDown(false); });
 }
 
 unsigned ComboBox::DlgCode(int virtualKey) const
@@ -108,6 +132,16 @@ LResult ComboBox::WindowProc(unsigned message, WParam wParam, LParam lParam)
 {
     switch (message) {
     case kWmCreate:
+        // A scroll bar a template asks of a drop-down is its list's (which scrolls with the
+        // keys and the selection), never the field's.
+        if ((GetStyle() & kCbsTypeMask) != kCbsSimple && (GetStyle() & kWsVScroll)) ModifyStyle(kWsVScroll, 0);
+        // A drop-down made taller than its field and a row was given the height of its
+        // dropped list (as templates give it); one made about a row high (on a toolbar) keeps
+        // its height.
+        if ((GetStyle() & kCbsTypeMask) != kCbsSimple && GetRect().Height() >= GetFieldHeight() + GetRowHeight()) {
+            m_droppedHeight = GetRect().Height() - GetFieldHeight();
+            FitField();
+        }
         if (IsEditable()) {
             m_edit = std::make_unique<Edit>();
             const Rect c = GetClientRect();
@@ -152,6 +186,11 @@ LResult ComboBox::WindowProc(unsigned message, WParam wParam, LParam lParam)
     case kWmSysKeyDown:
         if (wParam == static_cast<WParam>(kVkDown) || wParam == static_cast<WParam>(kVkUp)) ShowDropDown(!GetDroppedState());
         return 0;
+    case kWmDestroy:
+        // The list is a window of its own: it goes with the field.
+        if (GetPopup() == m_list.get()) SetPopup(nullptr, nullptr, {});
+        m_list.reset();
+        return Control::WindowProc(message, wParam, lParam);
     case kClosePicked:
         ShowDropDown(false);
         SetFocus(m_edit ? static_cast<Window*>(m_edit.get()) : this);

@@ -1,8 +1,11 @@
 // Combo boxes: a drop-down list (kCbsDropDownList: the field shows the selected row) or a
 // drop-down combo (kCbsDropDown: an edit field over the rows), owner-drawn with
-// kCbsOwnerDrawFixed. The list drops below the field (a click on the field, F4, Alt+Down)
-// as a list box on the top-level window; picking a row there selects it and closes the
-// list. A selection the user makes notifies CBN_SELCHANGE; SetCurSel notifies nobody.
+// kCbsOwnerDrawFixed. As a dialog template gives them, the height a combo is created with
+// is the height of its dropped list: the window itself is the closed field, one item high
+// (the item height and the field's border). The list drops below the field (a click on the
+// field, F4, Alt+Down) as a pop-up list box of its own (focus.h), over the other controls
+// and past the edge of the combo's window; picking a row there selects it and closes the
+// list, and so do Enter and Esc, and a press anywhere else closes it. A selection the user makes notifies CBN_SELCHANGE; SetCurSel notifies nobody.
 // The combo's window text is the field's text.
 #pragma once
 #include <memory>
@@ -31,8 +34,10 @@ enum ComboBoxNotify : unsigned {
 constexpr int kCbErr = -1;
 // The id of a drop-down combo's edit field.
 constexpr int kComboEditId = 1001;
-// Rows the dropped list shows at most.
+// Rows the dropped list shows at most when the combo was not made taller than its field.
 constexpr int kComboDropRows = 8;
+// The closed field's border, above and below its row.
+constexpr int kComboFieldBorder = 2;
 
 class ComboBox : public RowsControl {
 public:
@@ -48,9 +53,17 @@ public:
     ListBox* GetDroppedList() const { return m_list.get(); }
     Edit* GetEdit() const { return m_edit.get(); }
     bool IsEditable() const { return (GetStyle() & kCbsTypeMask) != kCbsDropDownList; }
-    // The dropped list's rows (0: by the font) and its least width (0: the field's).
-    void SetItemHeight(int height) { m_itemHeight = height; }
+    // The dropped list's rows (0: by the font) and its least width (0: the field's). A field
+    // made one item high follows a new item height.
+    void SetItemHeight(int height);
     int GetItemHeight() const { return m_itemHeight; }
+    // The height of a row as drawn, in the field and the list.
+    int GetRowHeight() const;
+    // The closed field's height: one row and the border around it.
+    int GetFieldHeight() const { return GetRowHeight() + 2 * kComboFieldBorder; }
+    // The height the dropped list may take (the height the combo was created with, less
+    // its field); 0: kComboDropRows rows.
+    int GetDroppedHeight() const { return m_droppedHeight; }
     void SetDroppedWidth(int width) { m_droppedWidth = width; }
     int GetDroppedWidth() const { return m_droppedWidth; }
 
@@ -68,11 +81,14 @@ protected:
 private:
     void UserSelect(int index);
     Rect ArrowRect() const;
+    // Makes the window one row high (and its field's edit with it).
+    void FitField();
 
     std::unique_ptr<Edit> m_edit;
     std::unique_ptr<ListBox> m_list;
     int m_itemHeight = 0;
     int m_droppedWidth = 0;
+    int m_droppedHeight = 0;
 };
 
 } // namespace plat

@@ -20,6 +20,9 @@ struct InputState {
     Caret caret;
     int cursor = kIdcArrow;
     Point cursorPos;
+    Window* popup = nullptr;
+    Window* popupOwner = nullptr;
+    std::function<void()> dismissPopup;
 };
 
 InputState& State()
@@ -170,16 +173,47 @@ bool IsButtonPress(unsigned message)
 
 } // namespace
 
+void SetPopup(Window* popup, Window* owner, std::function<void()> dismiss)
+{
+    InputState& s = State();
+    s.popup = popup;
+    s.popupOwner = popup ? owner : nullptr;
+    s.dismissPopup = popup ? std::move(dismiss) : nullptr;
+}
+
+Window* GetPopup() { return State().popup; }
+Window* GetPopupOwner() { return State().popupOwner; }
+
+namespace {
+
+// The pop-up under a press elsewhere goes (its owner closes it): a press on the owner is the
+// owner's to handle.
+void DismissPopupOutside(Point screen)
+{
+    InputState& s = State();
+    if (!s.popup || s.popup->GetWindowRect().Contains(screen)) return;
+    if (s.popupOwner && s.popupOwner->GetWindowRect().Contains(screen)) return;
+    const std::function<void()> dismiss = s.dismissPopup;
+    if (dismiss) dismiss();
+}
+
+} // namespace
+
 bool PostMouseInput(Window& top, unsigned message, Point screen, unsigned keyFlags, int wheelDelta)
 {
     InputState& s = State();
     s.cursorPos = screen;
+    if (IsButtonPress(message) && !s.capture) DismissPopupOutside(screen);
     if (message == kWmMouseWheel) {
         if (!s.focus) return false;
         return PostInputMessage(s.focus, message, MakeWParam(keyFlags, static_cast<unsigned>(wheelDelta)),
                                 MakeLParam(screen.x, screen.y));
     }
-    Window* target = s.capture ? s.capture : WindowFromPoint(top, screen);
+    // The pop-up stands over every tree.
+    auto under = [&s, &top, screen] {
+        return WindowFromPoint(s.popup && s.popup->GetWindowRect().Contains(screen) ? *s.popup : top, screen);
+    };
+    Window* target = s.capture ? s.capture : under();
     if (!target) return false;
     if (!s.capture) {
         SendMessage(target, kWmSetCursor, reinterpret_cast<WParam>(target), MakeLParam(kHtClient, static_cast<int>(message)));
@@ -191,7 +225,7 @@ bool PostMouseInput(Window& top, unsigned message, Point screen, unsigned keyFla
             if (answer == kMaActivateAndEat || answer == kMaNoActivateAndEat) return true;
             // Activation may have moved, shown or closed windows: the press goes to the
             // window under the point now.
-            target = s.capture ? s.capture : WindowFromPoint(top, screen);
+            target = s.capture ? s.capture : under();
             if (!target) return false;
         }
     }
@@ -205,6 +239,7 @@ void ForgetInputWindow(const Window* window)
     if (s.focus == window) s.focus = nullptr;
     if (s.capture == window) s.capture = nullptr;
     if (s.caret.owner == window) s.caret = Caret();
+    if (s.popup == window || s.popupOwner == window) SetPopup(nullptr, nullptr, {});
 }
 
 void ResetInputState()

@@ -1,11 +1,15 @@
 // Keyboard focus, mouse capture, the caret, the cursor and mouse input, one of each for the
 // UI thread.
 #pragma once
+#include <functional>
+
 #include "platform/base/geometry.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 
 namespace plat {
+
+class Bitmap;
 
 // Gives the keyboard focus to the window (null: to none) and returns the window that had it.
 // The old window gets WM_KILLFOCUS naming the new one, then the new one WM_SETFOCUS naming
@@ -56,9 +60,20 @@ private:
 Point GetCursorPos();
 void SetCursorPos(Point screen);
 
+// The pop-up that stands over the windows (a combo box's dropped list): a top-level window
+// that takes the mouse input over it before any tree under it; a press anywhere but on it
+// or its owner dismisses it (the owner closes it). One at a time; null: none.
+void SetPopup(Window* popup, Window* owner, std::function<void()> dismiss);
+// The pop-up and the window it hangs from, while it is open.
+Window* GetPopup();
+Window* GetPopupOwner();
+// Draws the pop-up over the picture of the top window that owns it, whose top-left corner
+// is at `origin` on the screen; nothing when the pop-up belongs to another top window.
+void PaintPopupOver(Bitmap& picture, Window& top, Point origin);
+
 // Mouse input over a tree, as the screen delivers it: the message goes to the window that
-// holds the capture, else to the deepest visible window under the screen point, with the
-// point in its client coordinates; a window that is not captured first gets WM_SETCURSOR,
+// holds the capture, else to the open pop-up when the point is over it, else to the deepest
+// visible window under the screen point, with the point in its client coordinates; a window that is not captured first gets WM_SETCURSOR,
 // and for a button press WM_MOUSEACTIVATE (which its parents answer first, DefWindowProc),
 // whose answer may eat the press.
 // The wheel goes to the focus window with the screen point and the delta. Posted; false

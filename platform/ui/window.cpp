@@ -556,6 +556,17 @@ std::vector<Window*> GetTopLevelWindows()
     return TopLevels();
 }
 
+void PaintPopupOver(Bitmap& picture, Window& top, Point origin)
+{
+    Window* popup = GetPopup();
+    Window* owner = GetPopupOwner();
+    if (!popup || !owner || owner->GetTopLevel() != &top || !popup->IsWindowVisible()) return;
+    const std::unique_ptr<Bitmap> shown = RenderWindowTree(*popup);
+    if (!shown) return;
+    const Rect at = popup->GetWindowRect();
+    CopyPixels(*shown, Rect(0, 0, shown->Width(), shown->Height()), picture, Point(at.left - origin.x, at.top - origin.y));
+}
+
 Window* WindowFromPoint(Window& top, Point screen)
 {
     if (!top.IsWindowVisible() || !top.GetWindowRect().Contains(screen)) return nullptr;

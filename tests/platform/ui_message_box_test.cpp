@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "platform/gfx/bitmap.h"
+#include "platform/ui/button.h"
+#include "platform/ui/focus.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/message_box_dialog.h"
+#include "platform/ui/message_queue.h"
 
 namespace {
 
@@ -109,6 +115,120 @@ TEST_F(MessageBoxTest, LogKeepsTheMostRecentBoxes)
     EXPECT_EQ(log.back().text, plat::Format(u"%d", static_cast<int>(plat::kMessageBoxLogSize + 9)));
     plat::ClearMessageBoxLog();
     EXPECT_TRUE(plat::GetMessageBoxLog().empty());
+}
+
+// ---- the box drawn as a dialog of ours (as the screen shows it) ----
+
+plat::MessageBoxContent CloseQuestion()
+{
+    plat::MessageBoxContent box;
+    box.caption = u"Quiln";
+    box.text = u"是否保存对“报告.qln”的修改？";
+    box.icon = plat::MessageBoxContent::Icon::kWarning;
+    box.buttons = {{plat::kIdYes, u"保存"}, {plat::kIdNo, u"不保存"}, {plat::kIdCancel, u"取消"}};
+    box.defaultButton = plat::kIdYes;
+    box.escapeButton = plat::kIdCancel;
+    return box;
+}
+
+class MessageBoxDialogTest : public MessageBoxTest {
+protected:
+    void SetUp() override
+    {
+        MessageBoxTest::SetUp();
+        plat::ResetInputState();
+    }
+    // Runs the key through the kernel as the screen feeds it; the answer the box ended with.
+    static int Press(plat::MessageBoxDialog& box, int key)
+    {
+        plat::KeyInput(key, true);
+        plat::KeyInput(key, false);
+        plat::PumpMessages();
+        return box.GetAnswer();
+    }
+};
+
+TEST_F(MessageBoxDialogTest, ButtonsInTheirOrderWithTheDefaultFocused)
+{
+    plat::MessageBoxDialog box(CloseQuestion());
+    ASSERT_TRUE(box.CreateDialog());
+    ASSERT_EQ(box.GetControls().size(), 3u);
+    const char16_t* labels[] = {u"保存", u"不保存", u"取消"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(box.GetControls()[i]->GetWindowText(), labels[i]);
+        if (i > 0) EXPECT_GT(box.GetControls()[i]->GetRect().left, box.GetControls()[i - 1]->GetRect().right);
+        EXPECT_GE(box.GetControls()[i]->GetRect().top, box.GetTextRect().bottom) << "the buttons stand under the text";
+    }
+    EXPECT_EQ(plat::GetFocus(), box.GetDlgItem(plat::kIdYes));
+    EXPECT_EQ(box.GetDefID(), plat::kIdYes);
+    EXPECT_FALSE(box.GetIconRect().IsEmpty());
+    EXPECT_LE(box.GetIconRect().right, box.GetTextRect().left);
+
+    // Its picture: the text in ink on the face, the warning sign in yellow.
+    const std::unique_ptr<plat::Bitmap> picture = plat::RenderWindowTree(box);
+    ASSERT_TRUE(picture);
+    int ink = 0;
+    const plat::Rect t = box.GetTextRect();
+    for (int y = t.top; y < t.bottom; ++y)
+        for (int x = t.left; x < t.right; ++x) {
+            const plat::ColorRef c = picture->GetPixel(x, y);
+            ink += plat::RValue(c) < 0x60 && plat::GValue(c) < 0x60 && plat::BValue(c) < 0x60 ? 1 : 0;
+        }
+    EXPECT_GT(ink, 50) << "the text is drawn";
+    const plat::Rect i = box.GetIconRect();
+    EXPECT_EQ(picture->GetPixel((i.left + i.right) / 2 + 6, i.bottom - 5), plat::Rgb(250, 200, 30));
+}
+
+TEST_F(MessageBoxDialogTest, EnterEscAndTheButtonsAnswerAsTheBoxSays)
+{
+    struct Case {
+        const char* what;
+        std::vector<plat::MessageBoxContent::Button> buttons;
+        int byDefault;
+        int byEscape;
+        int key;      // pressed after Tab was pressed `tabs` times
+        int tabs;
+        int expected; // 0: the box still runs
+    };
+    const Case cases[] = {
+        {"Enter presses the default", {{plat::kIdYes, u"保存"}, {plat::kIdNo, u"不保存"}, {plat::kIdCancel, u"取消"}},
+         plat::kIdYes, plat::kIdCancel, plat::kVkReturn, 0, plat::kIdYes},
+        {"Esc presses Cancel", {{plat::kIdYes, u"保存"}, {plat::kIdNo, u"不保存"}, {plat::kIdCancel, u"取消"}},
+         plat::kIdYes, plat::kIdCancel, plat::kVkEscape, 0, plat::kIdCancel},
+        {"Enter presses the button with the focus", {{plat::kIdYes, u"保存"}, {plat::kIdNo, u"不保存"}, {plat::kIdCancel, u"取消"}},
+         plat::kIdYes, plat::kIdCancel, plat::kVkReturn, 1, plat::kIdNo},
+        {"Esc presses a lone OK", {{plat::kIdOk, u"确定"}}, plat::kIdOk, plat::kIdOk, plat::kVkEscape, 0, plat::kIdOk},
+        {"Esc does nothing without Cancel", {{plat::kIdYes, u"是"}, {plat::kIdNo, u"否"}}, plat::kIdNo, 0,
+         plat::kVkEscape, 0, 0},
+        {"the default may be the second", {{plat::kIdYes, u"是"}, {plat::kIdNo, u"否"}}, plat::kIdNo, 0,
+         plat::kVkReturn, 0, plat::kIdNo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::ResetInputState();
+        plat::MessageBoxContent content = CloseQuestion();
+        content.buttons = c.buttons;
+        content.defaultButton = c.byDefault;
+        content.escapeButton = c.byEscape;
+        plat::MessageBoxDialog box(content);
+        ASSERT_TRUE(box.CreateDialog());
+        for (int t = 0; t < c.tabs; ++t) Press(box, plat::kVkTab);
+        EXPECT_EQ(Press(box, c.key), c.expected);
+    }
+}
+
+TEST_F(MessageBoxDialogTest, LongTextBreaksIntoLinesOfAReadableWidth)
+{
+    plat::MessageBoxContent content = CloseQuestion();
+    content.text.clear();
+    for (int i = 0; i < 12; ++i) content.text += u"找不到文件，请检查文件名是否正确。";
+    plat::MessageBoxDialog box(content);
+    ASSERT_TRUE(box.CreateDialog());
+    const plat::Rect t = box.GetTextRect();
+    EXPECT_LE(t.Width(), plat::kMessageBoxTextWidth);
+    EXPECT_GT(t.Height(), 4 * box.GetBaseUnits().cy) << "the text takes several lines";
+    EXPECT_GE(box.GetClientRect().right, t.right);
+    EXPECT_LT(box.GetClientRect().Width(), plat::kMessageBoxTextWidth + 120);
 }
 
 } // namespace

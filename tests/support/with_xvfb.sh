@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Runs a command with DISPLAY set to an Xvfb of its own, on a display number Xvfb picks
-# itself, and stops the server afterwards. Fails (never skips) when Xvfb is missing:
-# scripts/setup installs it.
+# itself, and stops the server afterwards. With --wm a window manager (openbox) runs on it
+# too, as on a desktop: it places, stacks and focuses the windows. Fails (never skips) when
+# Xvfb or openbox is missing: scripts/setup installs them.
 #
-#   with_xvfb.sh COMMAND [ARG ...]
+#   with_xvfb.sh [--wm] COMMAND [ARG ...]
 set -euo pipefail
+
+wm=
+if [[ ${1:-} == --wm ]]; then
+  wm=1
+  shift
+  command -v openbox >/dev/null || { echo "openbox is missing (scripts/setup --tests installs it)" >&2; exit 1; }
+fi
 
 if ! command -v Xvfb >/dev/null; then
   echo "Xvfb is missing (scripts/setup installs the xvfb package)" >&2
@@ -12,8 +20,9 @@ if ! command -v Xvfb >/dev/null; then
 fi
 
 state=$(mktemp -d "${TMPDIR:-/tmp}/quiln-xvfb.XXXXXX")
-xvfb=
+xvfb= manager=
 cleanup() {
+  [[ -n $manager ]] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
   [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
   rm -rf "$state"
 }
@@ -28,4 +37,18 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [[ -s $state/display ]] || { echo "Xvfb gave no display number in 30 s" >&2; exit 1; }
-DISPLAY=":$(head -n1 "$state/display")" "$@"
+export DISPLAY=":$(head -n1 "$state/display")"
+if [[ -n $wm ]]; then
+  # Its own empty configuration folder, so that no user's settings take part; it is up
+  # once it names itself on the root window (_NET_SUPPORTING_WM_CHECK).
+  XDG_CONFIG_HOME=$state/config openbox --sm-disable >"$state/openbox.log" 2>&1 &
+  manager=$!
+  for _ in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    kill -0 "$manager" 2>/dev/null || { echo "openbox did not start:" >&2; cat "$state/openbox.log" >&2; exit 1; }
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+    { echo "openbox did not take the display in 30 s" >&2; exit 1; }
+fi
+"$@"
