@@ -182,13 +182,10 @@ int CQlMain::OnCreate()
 {
     if (!OnCreateClient()) return -1;
     if (!CreateFormatBar() || !CreateExtensionBars()) return -1;
-    const auto formatState = [this]() -> CFormatState* {
-        CQlDoc* doc = GetMainDoc();
-        return doc ? doc->GetFormatState() : nullptr;
-    };
+    const auto mainDoc = [this]() -> const CQlDoc* { return GetMainDoc(); };
     const auto pictures = [this](unsigned command) { return m_toolbarImages.GetDropDownPicture(command); };
     for (CToolBarEx* bar : {m_formatBar.get(), m_fullExtensionBar.get(), m_shortExtensionBar.get()})
-        bar->SetOwnerFrame(this, formatState, pictures);
+        bar->SetOwnerFrame(this, mainDoc, pictures);
     m_shapeButton->SetOwnerFrame(this);
     m_toolbarImages.Create(this);
 
