@@ -184,8 +184,9 @@ public:
     // failure 0, with the old file and the modified flag as they were. A document holding
     // a record the reader would refuse is not written at all.
     int FileSave(const plat::String& path);
-    // Whether every record a save writes is one FileOpen reads back.
-    bool RecordsFit() const;
+    // What a save would write that FileOpen refuses to read back, as the message that
+    // names it; empty when every record fits.
+    plat::String UnfitRecord() const;
     // Runs the document settings dialog; on OK applies its values. Returns 1.
     int FileSetup();
     // What the settings dialog is filled with, and what OK does with its values: the header
