@@ -15,6 +15,7 @@
 #include "document/text_item.h"
 #include "document/units.h"
 #include "platform/base/saturate.h"
+#include "platform/file/file.h"
 
 namespace {
 
