@@ -147,7 +147,8 @@ public:
     CPageObjectList& GetObjectList() { return *m_objects; }
     int GetObjectCount() const;
     CFloatObject* GetObject(int index) const;
-    // Appends at the top of the stacking order; the body owns the object from then on.
+    // Appends at the top of the stacking order; the body owns the object from then on. A
+    // table puts the document's cell position and range back on its first cell.
     CFloatObject* AddObject(std::unique_ptr<CFloatObject> object);
     // Unlinks the object and hands it back; null when it is not in the list.
     std::unique_ptr<CFloatObject> RemoveObject(CFloatObject* object);
