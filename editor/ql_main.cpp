@@ -298,11 +298,14 @@ void CQlMain::OnAutoSave()
 {
     CQlDoc* doc = GetMainDoc();
     if (!doc || m_autoSavePath.empty()) return;
+    m_autoSaveCountdown = m_autoSaveSeconds;
+    // A document the file cannot hold is refused at the user's own save, with its
+    // message; the timer does not show that message at every period.
+    if (!doc->UnfitRecord().empty()) return;
     // Only a save the user asks for makes the document unmodified.
     const bool modified = doc->IsModified();
     doc->FileSave(m_autoSavePath);
     doc->SetModified(modified);
-    m_autoSaveCountdown = m_autoSaveSeconds;
 }
 
 void CQlMain::OnIdleUpdate()
