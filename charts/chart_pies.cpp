@@ -25,6 +25,10 @@ constexpr int kLeastPieRadius = 8;
 // and the pie's name.
 constexpr int kPieLabelGap = 5;
 constexpr int kPieNameGap = 10;
+// Moving labels apart compares each with every earlier one, again after each move: the
+// labels of all pies are moved apart together only up to this many (a damaged record
+// may hold a thousand rows of a thousand values).
+constexpr size_t kMostLabelsTogether = 256;
 
 // Degrees of the whole pie that `share` of `total` reaches.
 int AngleOf(double share, double total)
@@ -174,7 +178,9 @@ void CChartRenderer::DrawPieLabels(plat::Dc& dc, std::vector<std::vector<CChartP
 {
     // Each pie's labels are moved apart among themselves; those of fitted pies, which may
     // reach a neighbour's, all together.
-    if (frame.fitted) {
+    size_t count = 0;
+    for (const std::vector<CChartPieSlice>& slices : pies) count += slices.size();
+    if (frame.fitted && count <= kMostLabelsTogether) {
         for (size_t k = 1; k < pies.size(); ++k) {
             pies[0].insert(pies[0].end(), pies[k].begin(), pies[k].end());
             pies[k].clear();
