@@ -13,7 +13,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$root/build/rel}" && pwd)
-corpus=$(cd "${2:-$root/../shared/rtf-corpus}" 2>/dev/null && pwd || echo /work/shared/rtf-corpus)
+corpus=$(cd "${2:-$root/../shared/rtf-corpus}" && pwd)
 out="$build/rtf-fidelity"
 bin="$build/bin"
 mkdir -p "$out/quiln" "$out/lo"

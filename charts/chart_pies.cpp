@@ -19,6 +19,16 @@ namespace {
 
 constexpr plat::ColorRef kBlack = plat::Rgb(0, 0, 0);
 constexpr double kRadiansPerDegree = 3.14159 / 180;
+// The least radius a pie is drawn at as the layout gives it, in pixels.
+constexpr int kLeastPieRadius = 8;
+// The gap between a right-hand leader's end and its label, and between the lower labels
+// and the pie's name.
+constexpr int kPieLabelGap = 5;
+constexpr int kPieNameGap = 10;
+// Moving labels apart compares each with every earlier one, again after each move: the
+// labels of all pies are moved apart together only up to this many (a damaged record
+// may hold a thousand rows of a thousand values).
+constexpr size_t kMostLabelsTogether = 256;
 
 // Degrees of the whole pie that `share` of `total` reaches.
 int AngleOf(double share, double total)
@@ -38,6 +48,8 @@ int Quadrant(int angle)
 struct CChartRenderer::PieFrame {
     int left = 0, cx = 0, cy = 0, d = 0;
     int lineHeight = 0, labelWidth = 0;
+    // The radius was fitted to the plot: the labels of all pies are kept apart together.
+    bool fitted = false;
     plat::Rect Box(int shift = 0) const { return {left + shift, cy - d + shift, left + 2 * d + shift, cy + d + shift}; }
 };
 
@@ -92,14 +104,17 @@ plat::Point CChartRenderer::CirclePoint(int x0, int y0, int d, int angle)
     return {chartdraw::Truncate(x), chartdraw::Truncate(y)};
 }
 
-void CChartRenderer::SeparatePieLabels(std::vector<CChartPieSlice>& slices, int labelWidth, int lineHeight)
+void CChartRenderer::SeparatePieLabels(std::vector<CChartPieSlice>& slices, int labelWidth, int lineHeight,
+                                       bool boxes)
 {
     for (size_t i = 1; i < slices.size(); ++i) {
         CChartPieSlice& s = slices[i];
         for (size_t k = 0; k < i; ++k) {
             const CChartPieSlice& e = slices[k];
-            const bool overlaps = e.labelX < s.labelX && s.labelX < e.labelX + labelWidth && e.labelY < s.labelY &&
-                                  s.labelY < e.labelY + lineHeight;
+            const bool overlaps =
+                boxes ? std::abs(s.labelX - e.labelX) < labelWidth && std::abs(s.labelY - e.labelY) < lineHeight
+                      : e.labelX < s.labelX && s.labelX < e.labelX + labelWidth && e.labelY < s.labelY &&
+                            s.labelY < e.labelY + lineHeight;
             if (!overlaps) continue;
             // Upper-half labels step up, lower-half ones down, and the search starts again.
             const int dy = s.quadrant >= 2 ? -lineHeight : lineHeight;
@@ -121,16 +136,66 @@ CChartRenderer::PieFrame CChartRenderer::PieFrameOf(plat::Dc& dc, int k) const
     f.cy = (m_plotHeight + 60) / 2;
     f.left = g == 1 ? m_plotLeft + m_plotWidth / 2 - f.d : m_plotLeft + (m_plotWidth / g / 2) * (2 * k - 1) - f.d + 15;
     f.cx = f.left + f.d;
+    // The layout's radius leaves out the labels' own width and height: where the plot is
+    // small beside the font, or holds several pies, it comes out as a dot or below zero.
+    if (f.d < std::max(kLeastPieRadius, f.lineHeight)) FitPieFrame(dc, k, tm.height, f);
     return f;
 }
 
-void CChartRenderer::DrawPieLabels(plat::Dc& dc, std::vector<CChartPieSlice>& slices, const PieFrame& frame) const
+// The largest pies the plot area holds side by side, each with its leaders (half a radius
+// beyond the rim, so 3d across and down) and its name under it, and with the labels of
+// the outer pies and a label line above and below within it too; where the labels leave
+// no drawable radius, the pies with their leaders and names alone. The pies stand evenly
+// between the outer labels; the labels take the width they really have.
+void CChartRenderer::FitPieFrame(plat::Dc& dc, int k, int textHeight, PieFrame& f) const
 {
-    SeparatePieLabels(slices, frame.labelWidth, frame.lineHeight);
+    int widest = 0;
+    for (const auto& group : m_groups)
+        for (const CChartPieWedge& w : PieWedges(*group)) widest = std::max(widest, dc.GetTextExtent(w.label).cx);
+    f.labelWidth = std::max(f.labelWidth, widest);
+    f.fitted = true;
+    const int g = GetGroupCount();
+    const int nameHeight = kPieNameGap + textHeight;
+    int margin = f.labelWidth + kPieLabelGap; // each side, for the outer pies' labels
+    int lines = f.lineHeight;                 // above and below, for the upper and lower labels
+    int d = std::min((m_plotWidth - 2 * margin) / (3 * g), (m_plotHeight - 2 * lines - nameHeight) / 3);
+    if (d < kLeastPieRadius) {
+        margin = 0;
+        lines = 0;
+        d = std::min(m_plotWidth / (3 * g), (m_plotHeight - f.lineHeight - nameHeight) / 3);
+    }
+    f.d = std::max({f.d, d, 1});
+    const int span = std::max(0, m_plotWidth - 2 * margin) / g; // one pie's share of the width
+    f.cx = m_plotLeft + margin + span * (2 * k - 1) / 2;
+    f.left = f.cx - f.d;
+    const int height = 3 * f.d + lines + f.lineHeight + nameHeight;
+    const int top = m_plotBottom - m_plotHeight + std::max(0, m_plotHeight - height) / 2;
+    f.cy = top + lines + f.d + f.d / 2;
+}
+
+void CChartRenderer::DrawPieLabels(plat::Dc& dc, std::vector<std::vector<CChartPieSlice>>& pies,
+                                   const PieFrame& frame)
+{
+    // Each pie's labels are moved apart among themselves; those of fitted pies, which may
+    // reach a neighbour's, all together.
+    size_t count = 0;
+    for (const std::vector<CChartPieSlice>& slices : pies) count += slices.size();
+    if (frame.fitted && count <= kMostLabelsTogether) {
+        for (size_t k = 1; k < pies.size(); ++k) {
+            pies[0].insert(pies[0].end(), pies[k].begin(), pies[k].end());
+            pies[k].clear();
+        }
+    }
+    for (std::vector<CChartPieSlice>& slices : pies)
+        SeparatePieLabels(slices, frame.labelWidth, frame.lineHeight, frame.fitted);
     SelectedPen pen(dc, plat::Pen(plat::kPenSolid, 1, kBlack));
-    for (const CChartPieSlice& s : slices) {
-        Line(dc, s.lineStartX, s.lineStartY, s.lineEndX, s.lineEndY);
-        dc.TextOut(s.labelX, s.labelY, s.label);
+    for (const std::vector<CChartPieSlice>& slices : pies) {
+        for (const CChartPieSlice& s : slices) {
+            Line(dc, s.lineStartX, s.lineStartY, s.lineEndX, s.lineEndY);
+            dc.TextOut(s.labelX, s.labelY, s.label);
+            const plat::Size extent = dc.GetTextExtent(s.label);
+            m_pieLabelBoxes.emplace_back(s.labelX, s.labelY, s.labelX + extent.cx, s.labelY + extent.cy);
+        }
     }
 }
 
@@ -141,8 +206,8 @@ void PlaceLabel(CChartPieSlice& s, int labelWidth, int lineHeight)
 {
     switch (s.quadrant) {
     case 0: s.labelX = s.lineEndX - labelWidth; s.labelY = s.lineEndY; break;
-    case 1: s.labelX = s.lineEndX + 5; s.labelY = s.lineEndY; break;
-    case 2: s.labelX = s.lineEndX + 5; s.labelY = s.lineEndY - lineHeight; break;
+    case 1: s.labelX = s.lineEndX + kPieLabelGap; s.labelY = s.lineEndY; break;
+    case 2: s.labelX = s.lineEndX + kPieLabelGap; s.labelY = s.lineEndY - lineHeight; break;
     default: s.labelX = s.lineEndX - labelWidth; s.labelY = s.lineEndY - lineHeight; break;
     }
 }
@@ -188,14 +253,18 @@ std::vector<CChartPieSlice> CChartRenderer::DrawTopSlices(plat::Dc& dc, const Pi
 
 void CChartRenderer::DrawPieName(plat::Dc& dc, const PieFrame& f, const String& name) const
 {
-    dc.TextOut(f.cx - 4 * static_cast<int>(name.size()), f.cy + f.lineHeight + static_cast<int>(1.5 * f.d) + 10, name);
+    dc.TextOut(f.cx - 4 * static_cast<int>(name.size()),
+               f.cy + f.lineHeight + static_cast<int>(1.5 * f.d) + kPieNameGap, name);
 }
 
 void CChartRenderer::DrawPie(plat::Dc& dc)
 {
+    m_pieLabelBoxes.clear();
     const int g = GetGroupCount();
+    std::vector<std::vector<CChartPieSlice>> labels;
+    PieFrame f;
     for (int k = 1; k <= g; ++k) {
-        const PieFrame f = PieFrameOf(dc, k);
+        f = PieFrameOf(dc, k);
         const CChartGroup& group = GetGroup(k - 1);
         DrawPieName(dc, f, group.m_name);
         const int d = f.d, left = f.left, cy = f.cy;
@@ -224,17 +293,20 @@ void CChartRenderer::DrawPie(plat::Dc& dc)
             }
             }
         };
-        std::vector<CChartPieSlice> slices = DrawTopSlices(
-            dc, f, PieWedges(group), [&](int angle) { return DiamondPoint(left, cy, d, angle); }, leader);
-        DrawPieLabels(dc, slices, f);
+        labels.push_back(DrawTopSlices(
+            dc, f, PieWedges(group), [&](int angle) { return DiamondPoint(left, cy, d, angle); }, leader));
     }
+    DrawPieLabels(dc, labels, f);
 }
 
 void CChartRenderer::Draw3DPie(plat::Dc& dc)
 {
+    m_pieLabelBoxes.clear();
     const int g = GetGroupCount();
+    std::vector<std::vector<CChartPieSlice>> labels;
+    PieFrame f;
     for (int k = 1; k <= g; ++k) {
-        const PieFrame f = PieFrameOf(dc, k);
+        f = PieFrameOf(dc, k);
         const CChartGroup& group = GetGroup(k - 1);
         DrawPieName(dc, f, group.m_name);
         const std::vector<CChartPieWedge> wedges = PieWedges(group);
@@ -288,9 +360,9 @@ void CChartRenderer::Draw3DPie(plat::Dc& dc)
             s.lineEndX = rim.x + (s.quadrant == 0 || s.quadrant == 3 ? -half : half);
             s.lineEndY = rim.y + (s.quadrant <= 1 ? half : -half);
         };
-        std::vector<CChartPieSlice> slices = DrawTopSlices(
-            dc, f, wedges, [&](int angle) { return CirclePoint(f.cx, f.cy, f.d, angle); }, leader);
-        SelectedBrush black(dc, plat::Brush::Solid(kBlack));
-        DrawPieLabels(dc, slices, f);
+        labels.push_back(
+            DrawTopSlices(dc, f, wedges, [&](int angle) { return CirclePoint(f.cx, f.cy, f.d, angle); }, leader));
     }
+    SelectedBrush black(dc, plat::Brush::Solid(kBlack));
+    DrawPieLabels(dc, labels, f);
 }

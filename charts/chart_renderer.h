@@ -134,6 +134,8 @@ public:
     plat::Rect GetPlotArea() const;
     std::int32_t GetLegendWidth() const { return m_legendWidth; }
     std::int32_t GetDepth() const { return m_depth; }
+    // The boxes of the pie labels the last Draw wrote (their text's extent), pie by pie.
+    const std::vector<plat::Rect>& GetPieLabelBoxes() const { return m_pieLabelBoxes; }
 
     // ---- drawing ----
     // Everything, into the rectangle (callers pass one at (0, 0)). The context is expected
@@ -153,8 +155,10 @@ public:
     static plat::Point DiamondPoint(int left, int cy, int d, int angle);
     static plat::Point CirclePoint(int x0, int y0, int d, int angle);
     // Moves labels that overlap an earlier one a line down (lower half) or up (upper
-    // half) until none overlaps.
-    static void SeparatePieLabels(std::vector<CChartPieSlice>& slices, int labelWidth, int lineHeight);
+    // half) until none overlaps: one whose top-left corner lies strictly inside the
+    // earlier one's box of labelWidth x lineHeight, or with `boxes`, whose box meets it.
+    static void SeparatePieLabels(std::vector<CChartPieSlice>& slices, int labelWidth, int lineHeight,
+                                  bool boxes = false);
 
 private:
     int DrawLegend(plat::Dc& dc);
@@ -183,12 +187,13 @@ private:
     // The shared pie steps: layout of pie k, name, labels.
     struct PieFrame;
     PieFrame PieFrameOf(plat::Dc& dc, int k) const;
+    void FitPieFrame(plat::Dc& dc, int k, int textHeight, PieFrame& frame) const;
     void DrawPieName(plat::Dc& dc, const PieFrame& frame, const String& name) const;
     template <class EndPoint, class Leader>
     std::vector<CChartPieSlice> DrawTopSlices(plat::Dc& dc, const PieFrame& frame,
                                               const std::vector<CChartPieWedge>& wedges, EndPoint endPoint,
                                               Leader leader) const;
-    void DrawPieLabels(plat::Dc& dc, std::vector<CChartPieSlice>& slices, const PieFrame& frame) const;
+    void DrawPieLabels(plat::Dc& dc, std::vector<std::vector<CChartPieSlice>>& pies, const PieFrame& frame);
 
     // The value j of a group, or nothing when the group holds fewer values.
     static bool ValueAt(const CChartGroup& group, int j, std::int32_t& value);
@@ -197,6 +202,7 @@ private:
 
     std::int32_t m_step = 10;
     std::vector<std::unique_ptr<CChartGroup>> m_groups;
+    std::vector<plat::Rect> m_pieLabelBoxes;
     std::int32_t m_kind;
     std::int32_t m_orientation = kChartVertical;
     std::int32_t m_height = 0, m_width = 0;

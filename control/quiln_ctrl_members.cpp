@@ -133,7 +133,6 @@ CQuilnMembers::Bool CQuilnMembers::FileOpen(const Str& filePath, Long bReadOnly)
     return OpenMain(filePath, bReadOnly, &CQlDoc::FileOpen);
 }
 
-// The Word reader has no entry point of its own yet.
 CQuilnMembers::Bool CQuilnMembers::FileOpenMsWord(const Str& filePath, Long bReadOnly)
 {
     return OpenMain(filePath, bReadOnly, &CQlDoc::OpenMsWord);

@@ -15,6 +15,7 @@
 #include "document/text_item.h"
 #include "document/units.h"
 #include "platform/base/saturate.h"
+#include "platform/file/file.h"
 
 namespace {
 
@@ -859,7 +860,13 @@ CFloatObject* CDocBody::GetObject(int index) const
 
 CFloatObject* CDocBody::AddObject(std::unique_ptr<CFloatObject> object)
 {
-    return m_objects->AddObject(std::move(object));
+    CFloatObject* added = m_objects->AddObject(std::move(object));
+    // The cell position and range are kept once for the document: a table made afresh
+    // (drawn, inserted, pasted, imported) starts at its first cell with no range, rather
+    // than with the cells the last table had selected. A restored snapshot sets its own.
+    CFormatState* state = GetDoc() ? GetDoc()->GetFormatState() : nullptr;
+    if (added && added->IsTable() && state) state->m_currentCell = state->m_rangeEndCell = CCellPos(0, 0);
+    return added;
 }
 
 std::unique_ptr<CFloatObject> CDocBody::RemoveObject(CFloatObject* object)

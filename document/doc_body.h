@@ -34,6 +34,7 @@ struct CRunMeasure;
 namespace plat {
 class Dc;
 class Menu;
+class MemFile;
 }
 
 // What a replace-all asks of an object that holds text of its own beyond a plain frame (a
@@ -146,7 +147,8 @@ public:
     CPageObjectList& GetObjectList() { return *m_objects; }
     int GetObjectCount() const;
     CFloatObject* GetObject(int index) const;
-    // Appends at the top of the stacking order; the body owns the object from then on.
+    // Appends at the top of the stacking order; the body owns the object from then on. A
+    // table puts the document's cell position and range back on its first cell.
     CFloatObject* AddObject(std::unique_ptr<CFloatObject> object);
     // Unlinks the object and hands it back; null when it is not in the list.
     std::unique_ptr<CFloatObject> RemoveObject(CFloatObject* object);
@@ -395,6 +397,11 @@ private:
                         bool wide);
     void ExportRtfRange(plat::Stream& out, const CRtfFontTable& fonts, const CRtfColorTable& colors, int start,
                         int end, bool selection);
+    // The object a press took, with its record as the press left it; at the release,
+    // whether the drag changed it (its record differs, or it is gone), and then the
+    // press's undo snapshot goes onto the stack.
+    void RecordPressed(CFloatObject* pressed);
+    bool PressChangedObject();
     // The body's last line lies in the overflow frame (frames in order).
     bool LastLineInOverflow() const;
 
@@ -441,6 +448,11 @@ private:
     RegionList m_regions;
     RegionList::iterator m_regionCursor;
     std::unique_ptr<CPageObjectList> m_objects;
+    // A press on an object: the undo snapshot of before it, pushed only once the drag
+    // changes the object, and the object with its record as the press left it.
+    std::unique_ptr<plat::MemFile> m_pressUndo;
+    CFloatObject* m_pressed = nullptr;
+    std::vector<std::uint8_t> m_pressRecord;
     mutable std::unique_ptr<ParaEndIndex> m_paraEnds;
     // What the regions were last built from: each object's box and wrap mode, in stacking
     // order.

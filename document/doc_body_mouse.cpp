@@ -1,6 +1,7 @@
 // The page body's mouse handling: whether a press, a drag or a click belongs to an
 // annotation mark, to a floating object (front layer first) or to the text.
 #include <algorithm>
+#include <utility>
 
 #include "document/doc_body.h"
 #include "document/doc_context.h"
@@ -9,6 +10,8 @@
 #include "document/page_object_list.h"
 #include "objects/point_list.h"
 #include "platform/base/saturate.h"
+#include "platform/file/archive.h"
+#include "platform/file/file.h"
 
 namespace {
 
@@ -104,6 +107,9 @@ std::uint8_t CDocBody::OnLButtonDown(int x, int y, bool shift)
     CDocContext* doc = GetDoc();
     CFormatState* state = doc ? doc->GetFormatState() : nullptr;
     if (doc && doc->GetAnnotations().HitTestMark(x, y)) return kHitAnnotation;
+    m_pressUndo.reset();
+    m_pressed = nullptr;
+    m_pressRecord.clear();
 
     std::uint8_t code = 0;
     CFloatObject* hit = FirstFrontToBack(*m_objects, [&](CFloatObject& o) {
@@ -115,17 +121,25 @@ std::uint8_t CDocBody::OnLButtonDown(int x, int y, bool shift)
     if (hit) {
         // Tables handle their own clicks; handles and vertices count only on a selected
         // object; a text shape's text area takes the click into its text.
-        if (hit->IsTable()) return code;
+        if (hit->IsTable()) {
+            RecordPressed(hit);
+            return code;
+        }
         const bool shape = hit->GetNodeType() == kNodeShape;
         if (IsSelectedOnlyCode(code) || (code == kHitVertex && shape)) {
             if (!hit->IsSelected()) return 0;
             // Reshaping a drawn shape by a handle or a vertex is undone as one step.
-            if (shape && doc) doc->PushUndoState(-1, -1);
+            if (shape && doc) m_pressUndo = doc->TakeUndoState(-1, -1);
+            RecordPressed(hit);
             return code;
         }
-        if (code == kHitTextShapeText && hit->IsTextShape()) return code;
-        // The selection, and a drag that follows, can be undone.
-        if (doc) doc->PushUndoState(-1, -1);
+        if (code == kHitTextShapeText && hit->IsTextShape()) {
+            RecordPressed(hit);
+            return code;
+        }
+        // The selection and the drag that follows are undone as one step, taken only
+        // when the drag changes something.
+        if (doc) m_pressUndo = doc->TakeUndoState(-1, -1);
         auto focusNone = [&] {
             if (state) state->SetFocusObject(nullptr);
         };
@@ -146,6 +160,7 @@ std::uint8_t CDocBody::OnLButtonDown(int x, int y, bool shift)
             hit->SetSelected(true);
         }
         if (GetSelectedCount() > 1) focusNone();
+        RecordPressed(hit);
         return code;
     }
 
@@ -213,6 +228,13 @@ void CDocBody::OnLButtonUp(int x, int y)
         tracked->EndTrack(x, y);
     }
     if (state) state->m_tableZone = 0;
+    // A click that changed nothing (a selection, the caret put in a cell) leaves the
+    // document unmodified and no undo step behind.
+    if (!PressChangedObject()) {
+        if (doc) doc->RequestRepaint();
+        return;
+    }
+    if (doc && m_pressUndo) doc->PushTakenUndoState(std::move(m_pressUndo));
     BuildPageRegions();
     RelayoutWhole();
     if (doc) {
@@ -248,6 +270,41 @@ int CDocBody::OnRButtonDown(int x, int y, int position, CSpellEngine& engine, co
         *m_objects, [&](CFloatObject& o) { return o.GetNodeType() != kNodeShape && BoxHolds(o, x, y); });
     if (hit) return hit->AddSpellingSuggestions(x, y, engine, sink, position, error);
     return AddSpellingSuggestions(x, y, engine, sink, position, error);
+}
+
+namespace {
+
+std::vector<std::uint8_t> ObjectRecord(CFloatObject& object)
+{
+    plat::MemFile file;
+    try {
+        plat::Archive ar(file, plat::Archive::kStore);
+        object.Save(ar, kArchiveUndo, 0, 0);
+        ar.Flush();
+    } catch (const plat::ArchiveException&) {
+        // A record that cannot be written compares as empty.
+        return {};
+    }
+    return file.Detach();
+}
+
+} // namespace
+
+void CDocBody::RecordPressed(CFloatObject* pressed)
+{
+    m_pressed = pressed;
+    m_pressRecord = ObjectRecord(*pressed);
+}
+
+bool CDocBody::PressChangedObject()
+{
+    CFloatObject* pressed = std::exchange(m_pressed, nullptr);
+    const std::vector<std::uint8_t> before = std::move(m_pressRecord);
+    m_pressRecord.clear();
+    if (!pressed) return true; // no press on an object was seen: as before, lay out again
+    for (int k = 0; k < m_objects->GetCount(); ++k)
+        if (m_objects->GetObject(k) == pressed) return ObjectRecord(*pressed) != before;
+    return true;
 }
 
 void CDocBody::DragSelected(int x, int y)

@@ -46,6 +46,8 @@ public:
     // The current cell, or each cell of the range once, takes the vertical alignment
     // (16 top, 32 middle, 64 bottom) and places its text by it.
     virtual void SetVerticalAlign(std::uint8_t /*code*/) {}
+    // The current cell's vertical alignment.
+    virtual std::uint8_t GetVerticalAlign() const { return 0; }
 };
 
 // What a new page object is made from.

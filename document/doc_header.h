@@ -90,13 +90,13 @@ public:
     // Whether the page settings are ones the record's reader takes; a save checks this
     // before it writes.
     bool FitsRecord() const { return SettingsFault() == nullptr; }
+    // The first setting no page can have, named; null when there is none.
+    const char* SettingsFault() const;
 
 private:
     // The page settings, after the digest; raises the archive's error on values no page
     // can have.
     void LoadSettings(plat::Archive& ar);
-    // The first setting no page can have, named; null when there is none.
-    const char* SettingsFault() const;
 
     CQlDoc* m_owner; // not owned
     std::uint8_t m_majorVersion = kMajorVersion;

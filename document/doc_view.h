@@ -49,8 +49,9 @@ public:
     // The canvas's client area and its scroll position, in pixels.
     virtual plat::Size GetCanvasClientSize() = 0;
     virtual plat::Point GetScrollPosition() = 0;
-    // The canvas scrolls just enough for the point (pixels on the desk) to be visible.
-    virtual void ScrollToPoint(plat::Point point) = 0;
+    // The canvas scrolls as little as it can for the rectangle (pixels on the desk) to be
+    // in view; one taller or wider than the view shows its top or left edge.
+    virtual void ScrollToRect(const plat::Rect& rect) = 0;
     // A document just opened: the view scrolls back to the desk's top left, and takes zoom
     // 1.0 as its zoom command does.
     virtual void ResetScroll() = 0;
@@ -88,7 +89,7 @@ public:
     void ScrollToCaret() override;
     plat::Size GetCanvasClientSize() override { return m_clientSize; }
     plat::Point GetScrollPosition() override { return m_scroll; }
-    void ScrollToPoint(plat::Point point) override { m_shownPoints.push_back(point); }
+    void ScrollToRect(const plat::Rect& rect) override { m_shownRects.push_back(rect); }
     void ResetScroll() override
     {
         ++m_scrollResets;
@@ -107,10 +108,10 @@ public:
     int m_repaints = 0;
     int m_caretScrolls = 0;
     // A canvas of 1024 x 768 pixels scrolled to the desk's top left, until a test says
-    // otherwise; the points it was asked to show, oldest first.
+    // otherwise; the rectangles it was asked to show, oldest first.
     plat::Size m_clientSize{1024, 768};
     plat::Point m_scroll;
-    std::vector<plat::Point> m_shownPoints;
+    std::vector<plat::Rect> m_shownRects;
     int m_scrollResets = 0;
     int m_zoomResets = 0;
     int m_cursorChanges = 0;

@@ -93,7 +93,6 @@ void CFormatState::Save(plat::Archive& ar, int mode) const
     m_paraFormat.Save(ar, mode);
     WriteCell(ar, m_currentCell);
     WriteCell(ar, m_rangeEndCell);
-    ar.WriteU8(m_verticalAlign);
     ar.WriteDouble(m_zoom);
 }
 
@@ -106,7 +105,6 @@ void CFormatState::Load(plat::Archive& ar, int mode)
     CCellPos current, rangeEnd;
     ReadCell(ar, current);
     ReadCell(ar, rangeEnd);
-    std::uint8_t align = ar.ReadU8();
     double zoom = ar.ReadDouble();
     // Every twips/pixel conversion divides or multiplies by the zoom; only the view's
     // factors are ever set.
@@ -116,6 +114,5 @@ void CFormatState::Load(plat::Archive& ar, int mode)
     m_paraFormat = paraFormat;
     m_currentCell = current;
     m_rangeEndCell = rangeEnd;
-    m_verticalAlign = align;
     m_zoom = zoom;
 }

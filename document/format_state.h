@@ -60,7 +60,7 @@ public:
         return m_tracker && m_tracker->GetCreateType() == nodeType;
     }
 
-    // The snapshot record: formats, the two cells, vertical alignment and zoom. A refused
+    // The snapshot record: formats, the two cells and zoom. A refused
     // record leaves the state as it was.
     void Load(plat::Archive& ar, int mode);
     void Save(plat::Archive& ar, int mode) const;
@@ -82,7 +82,6 @@ public:
     CFloatObject* m_trackedObject = nullptr; // follows the drag; not owned
     CCellPos m_currentCell;
     CCellPos m_rangeEndCell;         // the other corner of the selected cell range
-    std::uint8_t m_verticalAlign = kAlignTop;
     double m_zoom = 1.0;
 
 private:

@@ -104,6 +104,7 @@ public:
     virtual void SetTextBorder(std::uint8_t) {}
     // A text shape places its text by the vertical alignment (16 top, 32 middle, 64 bottom).
     virtual bool TakesVerticalAlign() const { return false; }
+    virtual std::uint8_t GetVerticalAlign() const { return 0; }
     virtual void SetVerticalAlign(std::uint8_t) {}
     // A shape's code (0 for other objects).
     virtual std::uint16_t GetShapeCode() const { return 0; }
@@ -183,8 +184,9 @@ public:
     // failure 0, with the old file and the modified flag as they were. A document holding
     // a record the reader would refuse is not written at all.
     int FileSave(const plat::String& path);
-    // Whether every record a save writes is one FileOpen reads back.
-    bool RecordsFit() const;
+    // What a save would write that FileOpen refuses to read back, as the message that
+    // names it; empty when every record fits.
+    plat::String UnfitRecord() const;
     // Runs the document settings dialog; on OK applies its values. Returns 1.
     int FileSetup();
     // What the settings dialog is filled with, and what OK does with its values: the header
@@ -445,9 +447,12 @@ public:
     // The border dialog on the current cell or range; true when it changed lines.
     bool TableBorderLines();
     // The vertical alignment (16 top, 32 middle, 64 bottom) of the current cell or of
-    // each cell of the range; the code is remembered for the repeat command.
+    // each cell of the range, or of the selected text shapes.
     bool SetTableUDFormat(std::uint8_t code);
-    std::uint8_t GetTableUDFormat() const { return m_tableUDFormat; }
+    // The alignment the button shows and the repeat command applies, read where it is
+    // kept: the selected table's current cell, else the first selected text shape; 0
+    // when neither is selected.
+    std::uint8_t GetTableUDFormat() const;
 
     // ---- the clipboard (ql_doc_clipboard.cpp), through the view ----
     // Puts the selection on the clipboard: without selected objects (or with one whose
@@ -784,5 +789,4 @@ private:
     enum class AppendSize { kNatural, kFitHalfPaper, kOwn };
     int AppendObject(std::unique_ptr<CFloatObject> object, AppendSize size);
     CUndoStack m_undo;
-    std::uint8_t m_tableUDFormat = kAlignTop; // the vertical alignment last applied
 };

@@ -1,6 +1,7 @@
 // The document's native file: New, Open and Save, the document settings that live in the
 // file header, and the password that protects the file.
 #include <new>
+#include <string_view>
 #include <utility>
 
 #include "document/doc_body.h"
@@ -183,9 +184,10 @@ int CQlDoc::FileSave(const plat::String& path)
     };
 
     // What the reader would refuse is not written: the old file stays whole, rather than
-    // be replaced by one that no longer opens.
-    if (!RecordsFit()) {
+    // be replaced by one that no longer opens. The user is told what does not fit.
+    if (const plat::String unfit = UnfitRecord(); !unfit.empty()) {
         restartTimers();
+        plat::MessageBox(unfit);
         return 0;
     }
     plat::ReplacingFile file;
@@ -235,12 +237,53 @@ int CQlDoc::FileSave(const plat::String& path)
     return 1;
 }
 
-bool CQlDoc::RecordsFit() const
+namespace {
+
+// The page setting the header names in its fault.
+const char16_t* SettingName(std::string_view fault)
 {
-    if (!m_header->FitsRecord() || !FitsTextLimit(0, CountTextItems())) return false;
-    for (int k = 0; k < m_body->GetObjectCount(); ++k)
-        if (!m_body->GetObject(k)->FitsRecord()) return false;
-    return true;
+    static constexpr std::pair<std::string_view, const char16_t*> kNames[] = {
+        {"paper width", u"纸张宽度"},       {"paper height", u"纸张高度"}, {"margin", u"页边距"},
+        {"page-number size", u"页码字号"}, {"header size", u"页眉字号"},  {"page-number style", u"页码格式"},
+        {"header rule", u"页眉线"},
+    };
+    for (const auto& [key, name] : kNames)
+        if (key == fault) return name;
+    return u"页面设置";
+}
+
+// The kind of a page object, as the user knows it.
+const char16_t* ObjectKindName(std::uint16_t type)
+{
+    switch (type) {
+    case kNodeTable: return u"表格";
+    case kNodeShape: return u"图形";
+    case kNodeTextShape: return u"文本框";
+    case kNodeChart: return u"图表";
+    case kNodeImage: return u"图片";
+    case kNodeVideo:
+    case kNodeAudio:
+    case kNodeRealMedia:
+    case kNodeWmv:
+    case kNodeFlash: return u"媒体";
+    default: return u"对象";
+    }
+}
+
+} // namespace
+
+plat::String CQlDoc::UnfitRecord() const
+{
+    if (const char* fault = m_header->SettingsFault())
+        return plat::Format(u"无法保存：页面设置的%s超出了文件能记录的范围。", SettingName(fault));
+    if (!FitsTextLimit(0, CountTextItems())) return u"无法保存：" + TextLimitMessage();
+    for (int k = 0; k < m_body->GetObjectCount(); ++k) {
+        const CFloatObject& object = *m_body->GetObject(k);
+        if (!object.FitsRecord())
+            return plat::Format(u"无法保存：第%d个对象（%s）的大小或位置超出了文件能记录的范围。", k + 1,
+                                ObjectKindName(object.GetNodeType()));
+    }
+    return {};
 }
 
 // ---- document settings ----

@@ -143,12 +143,8 @@ CFloatObject* CQlDoc::AddNewObject(std::unique_ptr<CFloatObject> object)
     m_body->BuildPageRegions();
     m_body->RelayoutWhole();
     SetModified(true);
-    if (m_view) {
-        const plat::Rect& b = added->m_bounds;
-        m_view->ScrollToPoint(TwipsToPixelsPoint(b.left, b.top));
-        m_view->ScrollToPoint(TwipsToPixelsPoint(b.right, b.bottom));
-    }
     RequestRepaint();
+    if (m_view) m_view->ScrollToRect(TwipsToPixelsRect(added->m_bounds));
     return added;
 }
 

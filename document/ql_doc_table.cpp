@@ -148,8 +148,15 @@ bool CQlDoc::SetTableUDFormat(std::uint8_t code)
         for (CDrawnObject* object : SelectedDrawnObjects())
             if (object->TakesVerticalAlign()) object->SetVerticalAlign(code);
     }
-    m_tableUDFormat = code;
     SetModified(true);
     RequestRepaint();
     return true;
+}
+
+std::uint8_t CQlDoc::GetTableUDFormat() const
+{
+    if (const CCellFormatTarget* grid = GetSelectedTableGrid()) return grid->GetVerticalAlign();
+    for (const CDrawnObject* object : SelectedDrawnObjects())
+        if (object->TakesVerticalAlign()) return object->GetVerticalAlign();
+    return 0;
 }

@@ -100,7 +100,6 @@ void CQlDoc::RestoreSnapshot(int slot)
     m_formatState->m_paraFormat = loaded.m_paraFormat;
     m_formatState->m_currentCell = loaded.m_currentCell;
     m_formatState->m_rangeEndCell = loaded.m_rangeEndCell;
-    m_formatState->m_verticalAlign = loaded.m_verticalAlign;
     m_formatState->m_zoom = loaded.m_zoom;
     SetModified();
     RequestRepaint();

@@ -144,6 +144,30 @@ void CQlCanvas::ScrollToPoint(plat::Point point)
     RequestRepaint();
 }
 
+void CQlCanvas::ScrollToRect(const plat::Rect& rect)
+{
+    if (!m_view || !m_view->GetDocument()) return;
+    // The scroll range follows the pages first: a new object may have added some.
+    CDocBody* body = m_doc ? m_doc->GetBody() : nullptr;
+    if (body && body->PageCountChanged()) m_view->Rescale();
+    const plat::Size shown = RectSize(GetClientRect());
+    const plat::Point offset = GetScrollOffset();
+    const int divisor = m_view->GetDivisor();
+    // The least move along one axis: to the near edge, or to the far edge when the near
+    // one would go out of view.
+    auto target = [](int from, int to, int position, int length) {
+        if (to - from > length || from < position) return from;
+        if (to > position + length) return to - length;
+        return position;
+    };
+    const int y = target(rect.top, rect.bottom, offset.y, shown.cy);
+    if (y != offset.y)
+        ScrollViewTo(plat::kWmVScroll, y < offset.y ? y / divisor : (y + divisor - 1) / divisor);
+    const int x = target(rect.left, rect.right, offset.x, shown.cx);
+    if (x != offset.x) ScrollViewTo(plat::kWmHScroll, x);
+    RequestRepaint();
+}
+
 bool CQlCanvas::CanPaste() const
 {
     // The page format is left to the frame's paste command.

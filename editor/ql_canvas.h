@@ -94,6 +94,9 @@ public:
     // Scrolls just enough for the desk point (document pixels) to stand the margins away
     // from the edges, then repaints.
     void ScrollToPoint(plat::Point point);
+    // Scrolls as little as it can for the rectangle (pixels on the desk) to be in view:
+    // one taller or wider than the canvas shows its top or left edge.
+    void ScrollToRect(const plat::Rect& rect);
     // The first private format on the clipboard decides whether the document takes it.
     bool CanPaste() const;
 

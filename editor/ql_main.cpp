@@ -182,13 +182,10 @@ int CQlMain::OnCreate()
 {
     if (!OnCreateClient()) return -1;
     if (!CreateFormatBar() || !CreateExtensionBars()) return -1;
-    const auto formatState = [this]() -> CFormatState* {
-        CQlDoc* doc = GetMainDoc();
-        return doc ? doc->GetFormatState() : nullptr;
-    };
+    const auto mainDoc = [this]() -> const CQlDoc* { return GetMainDoc(); };
     const auto pictures = [this](unsigned command) { return m_toolbarImages.GetDropDownPicture(command); };
     for (CToolBarEx* bar : {m_formatBar.get(), m_fullExtensionBar.get(), m_shortExtensionBar.get()})
-        bar->SetOwnerFrame(this, formatState, pictures);
+        bar->SetOwnerFrame(this, mainDoc, pictures);
     m_shapeButton->SetOwnerFrame(this);
     m_toolbarImages.Create(this);
 
@@ -301,11 +298,14 @@ void CQlMain::OnAutoSave()
 {
     CQlDoc* doc = GetMainDoc();
     if (!doc || m_autoSavePath.empty()) return;
+    m_autoSaveCountdown = m_autoSaveSeconds;
+    // A document the file cannot hold is refused at the user's own save, with its
+    // message; the timer does not show that message at every period.
+    if (!doc->UnfitRecord().empty()) return;
     // Only a save the user asks for makes the document unmodified.
     const bool modified = doc->IsModified();
     doc->FileSave(m_autoSavePath);
     doc->SetModified(modified);
-    m_autoSaveCountdown = m_autoSaveSeconds;
 }
 
 void CQlMain::OnIdleUpdate()

@@ -414,9 +414,9 @@ plat::Size CQlView::GetCanvasClientSize()
     return m_canvas ? RectSize(m_canvas->GetClientRect()) : plat::Size();
 }
 
-void CQlView::ScrollToPoint(plat::Point point)
+void CQlView::ScrollToRect(const plat::Rect& rect)
 {
-    if (m_canvas) m_canvas->ScrollToPoint(point);
+    if (m_canvas) m_canvas->ScrollToRect(rect);
 }
 
 void CQlView::SetHitCursor(std::uint8_t hitCode)

@@ -141,7 +141,7 @@ public:
     void RepaintCanvas() override;
     void ScrollToCaret() override;
     plat::Size GetCanvasClientSize() override;
-    void ScrollToPoint(plat::Point point) override;
+    void ScrollToRect(const plat::Rect& rect) override;
     void ResetZoom() override;
     void SetHitCursor(std::uint8_t hitCode) override;
     bool OpenClipboard() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/format_state.h"
+#include "document/ql_doc.h"
 #include "platform/gfx/pen_brush.h"
 #include "platform/gfx/sys_colors.h"
 #include "platform/ui/menu.h"
@@ -41,8 +42,9 @@ constexpr ColourArrow kColourArrows[] = {
 };
 
 // The item a drop-down menu checks for the format state; 0 for none.
-unsigned CheckedItemOf(int menuId, const CFormatState& state)
+unsigned CheckedItemOf(int menuId, const CQlDoc& doc)
 {
+    const CFormatState& state = *doc.GetFormatState();
     switch (menuId) {
     case kIdrMenuAlign:
         switch (state.m_paraFormat.m_align) {
@@ -57,7 +59,7 @@ unsigned CheckedItemOf(int menuId, const CFormatState& state)
         return code >= 1 && code <= 5 ? 35085u + static_cast<unsigned>(code) : 0;
     }
     case kIdrMenuCellAlign:
-        switch (state.m_verticalAlign) {
+        switch (doc.GetTableUDFormat()) {
         case kAlignTop: return 37811;
         case kAlignMiddle: return 37812;
         case kAlignBottom: return 37813;
@@ -384,10 +386,10 @@ void CToolBarEx::SetSizes(plat::Size button, plat::Size image)
     Invalidate();
 }
 
-void CToolBarEx::SetOwnerFrame(plat::Window* frame, FormatStateSource formatState, MenuPictureSource pictures)
+void CToolBarEx::SetOwnerFrame(plat::Window* frame, DocSource doc, MenuPictureSource pictures)
 {
     m_ownerFrame = frame;
-    m_formatState = std::move(formatState);
+    m_doc = std::move(doc);
     m_menuPictures = std::move(pictures);
     SetOwner(frame);
 }
@@ -751,8 +753,8 @@ void CToolBarEx::OnDropDown(int command, const plat::Rect& screenRect)
     std::unique_ptr<plat::Menu> menu = LoadMenuResource(menuId);
     if (!menu || menu->GetItemCount() == 0 || !menu->GetItem(0)->submenu) return;
     plat::Menu& popup = *menu->GetItem(0)->submenu;
-    if (CFormatState* state = m_formatState ? m_formatState() : nullptr)
-        if (const unsigned checked = CheckedItemOf(menuId, *state)) popup.CheckItem(checked, true);
+    if (const CQlDoc* doc = m_doc ? m_doc() : nullptr; doc && doc->GetFormatState())
+        if (const unsigned checked = CheckedItemOf(menuId, *doc)) popup.CheckItem(checked, true);
     for (int i = 0; m_menuPictures && i < popup.GetItemCount(); ++i)
         if (const plat::Bitmap* picture = m_menuPictures(popup.GetItem(i)->id))
             popup.SetItemBitmap(popup.GetItem(i)->id, picture);

@@ -20,7 +20,7 @@
 #include "platform/ui/toolbar.h"
 #include "platform/ui/tooltip.h"
 
-class CFormatState;
+class CQlDoc;
 
 // Control-bar style bits (the bar style word); plain numbers, as they are or-ed with the
 // window style bits.
@@ -146,8 +146,8 @@ private:
 
 class CToolBarEx : public CToolBarBase {
 public:
-    // The owner frame's main document's insertion-format state, for the drop-down menus.
-    using FormatStateSource = std::function<CFormatState*()>;
+    // The owner frame's main document, whose formats the drop-down menus check.
+    using DocSource = std::function<const CQlDoc*()>;
     // The picture a drop-down menu's item is drawn as; null: its text.
     using MenuPictureSource = std::function<const plat::Bitmap*(unsigned command)>;
 
@@ -182,7 +182,7 @@ public:
     plat::Size GetButtonSizeSetting() const { return m_buttonSizeSetting; }
     plat::Size GetImageSize() const { return m_imageSize; }
 
-    void SetOwnerFrame(plat::Window* frame, FormatStateSource formatState = {}, MenuPictureSource pictures = {});
+    void SetOwnerFrame(plat::Window* frame, DocSource doc = {}, MenuPictureSource pictures = {});
     plat::Window* GetOwnerFrame() const { return m_ownerFrame; }
 
     // ---- buttons ----
@@ -248,7 +248,7 @@ private:
     unsigned DelayedLayoutMode() const;
 
     plat::Window* m_ownerFrame = nullptr;
-    FormatStateSource m_formatState;
+    DocSource m_doc;
     MenuPictureSource m_menuPictures;
     bool m_keepDropDownWidth = false;
     int m_stripResource = 0; // for reloading the strip

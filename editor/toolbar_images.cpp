@@ -186,10 +186,9 @@ void CToolbarImages::UpdateCharColourButton()
 
 void CToolbarImages::UpdateCellAlignButton(unsigned command)
 {
-    CQlDoc* doc = m_frame ? m_frame->GetMainDoc() : nullptr;
-    const CFormatState* state = doc ? doc->GetFormatState() : nullptr;
-    if (!state || command != kCmdCellAlign) return;
-    const std::uint8_t flag = state->m_verticalAlign;
+    const CQlDoc* doc = m_frame ? m_frame->GetMainDoc() : nullptr;
+    if (!doc || command != kCmdCellAlign) return;
+    const std::uint8_t flag = doc->GetTableUDFormat();
     if (flag == m_shownCellAlign) return;
     m_shownCellAlign = flag;
     const int slot = CellAlignSlot(flag);

@@ -54,7 +54,11 @@ void CTableGrid::SetVerticalAlign(std::uint8_t code)
             cell->m_verticalAlign = code;
             cell->SetPosition(cell->m_x, cell->m_y);
         }
-    if (CFormatState* fs = GetFormatState()) fs->m_verticalAlign = code;
+}
+
+std::uint8_t CTableGrid::GetVerticalAlign() const
+{
+    return m_rows == 0 ? 0 : GetCellAt(CurrentSlot())->m_verticalAlign;
 }
 
 // ---- keys ----

@@ -454,7 +454,6 @@ void CTableGrid::ActivateCurrentCell()
     if (!fs || m_rows == 0) return;
     CTableCell* cell = GetCellAt(CurrentSlot());
     fs->SetFocusObject(cell);
-    fs->m_verticalAlign = cell->m_verticalAlign;
 }
 
 void CTableGrid::RelayoutEditedCell()

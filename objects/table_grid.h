@@ -196,6 +196,7 @@ public:
     // Whether a range of cells (more than one slot) is selected.
     bool HasCellRange() const override { return HasRange(); }
     void SetVerticalAlign(std::uint8_t code) override;
+    std::uint8_t GetVerticalAlign() const override;
     // Calls `visit` for every cell once, at its top-left slot, in row order.
     template <class Visit>
     void ForEachCell(Visit visit) const

@@ -151,6 +151,7 @@ public:
     std::uint8_t GetTextBorder() const override { return m_borderKind; }
     void SetTextBorder(std::uint8_t kind) override { SetBorderKind(kind); }
     bool TakesVerticalAlign() const override { return true; }
+    std::uint8_t GetVerticalAlign() const override { return m_verticalAlign; }
     void SetVerticalAlign(std::uint8_t code) override
     {
         m_verticalAlign = code;

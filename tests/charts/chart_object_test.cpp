@@ -25,10 +25,12 @@
 #include "platform/file/archive.h"
 #include "platform/file/file.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/raster_ops.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
 #include "resources/res_dialogs.h"
+#include "tests/charts/chart_test_support.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/headless_windows.h"
 #include "tests/support/pixel_probe.h"
@@ -135,6 +137,55 @@ TEST_F(ChartObjects, InsertChartPlacesTheSampleChartDrawnWithItsSeriesColours)
     CStatistics stats;
     for (int i = 0; i < d.Body().GetObjectCount(); ++i) d.Body().GetObject(i)->CountStatistics(stats);
     EXPECT_EQ(stats[CStatistics::kCharts], 1);
+}
+
+// The sample chart turned into pies at the size InsertChart gives it and at half of it:
+// three pies of a visible size side by side, in their slots of the plot area, with no two
+// labels on each other, and at the inserted size every label inside the picture (at half
+// size the labels alone are wider than the plot).
+TEST_F(ChartObjects, SamplePiesAtTheInsertedSizeAndAtHalfAreVisibleWithTheirLabelsApart)
+{
+    CChartObject& chart = Insert();
+    CChartModel& m = *chart.GetModel();
+    const int width = d.doc.TwipsToPixels(chart.m_width), height = d.doc.TwipsToPixels(chart.m_height);
+    testsupport::Canvas sheet(2 * width, height + height / 2);
+    for (int kind : {kChartPie, kChart3DPie}) {
+        m.m_kind = std::uint8_t(kind);
+        m.BuildRenderer();
+        for (int scale : {2, 1}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << (scale == 2 ? " inserted size" : " half size"));
+            const int w = width * scale / 2, h = height * scale / 2;
+            testsupport::Canvas canvas(w, h);
+            canvas.dc.SetBkMode(plat::kTransparent);
+            CChartRenderer& r = *m.GetRenderer();
+            r.Draw(canvas.dc, plat::Rect(0, 0, w, h));
+            const plat::Rect plot = r.GetPlotArea();
+            const int slot = plot.Width() / 3;
+            for (int k = 0; k < 3; ++k) {
+                const plat::Rect inSlot(plot.left + k * slot, 0, plot.left + (k + 1) * slot, h);
+                testsupport::Ink pie;
+                for (int j = 0; j < 4; ++j) {
+                    const testsupport::Ink ink = testsupport::InkOf(*canvas.bitmap, inSlot, CChartModel::GetDefaultColor(j));
+                    if (ink.count == 0) continue;
+                    pie.box = pie.count == 0 ? ink.box : pie.box.Union(ink.box);
+                    pie.count += ink.count;
+                }
+                // A pie, not a dot: at least a quarter of its slot across.
+                EXPECT_GE(pie.box.Width(), slot / 4) << "pie " << k;
+                EXPECT_GE(pie.box.Height(), slot / 5) << "pie " << k;
+            }
+            const std::vector<plat::Rect>& labels = r.GetPieLabelBoxes();
+            ASSERT_EQ(labels.size(), 12u);
+            for (size_t i = 0; i < labels.size(); ++i) {
+                if (scale == 2) EXPECT_EQ(labels[i].Intersect(plat::Rect(0, 0, w, h)), labels[i]) << "label " << i;
+                for (size_t j = 0; j < i; ++j)
+                    EXPECT_TRUE(labels[i].Intersect(labels[j]).IsEmpty()) << "labels " << j << " and " << i;
+            }
+            const int x = kind == kChartPie ? 0 : width, y = scale == 2 ? 0 : height;
+            plat::BitBlt(sheet.dc, x, y, w, h, &canvas.dc, 0, 0, plat::kSrcCopy);
+        }
+    }
+    charttest::ExpectPicture(*sheet.bitmap, "inserted_pies.png");
 }
 
 TEST_F(ChartObjects, TheRecordRoundTripsInEveryModeAndThroughTheNativeFile)

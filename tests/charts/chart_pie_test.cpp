@@ -104,6 +104,7 @@ TEST(ChartPie, OverlappingLabelsMoveDownBelowAndUpAboveTheCentre)
         const char* what;
         std::vector<CChartPieSlice> in;
         std::vector<int> wantY;
+        bool boxes = false; // any meeting of the boxes counts, as for fitted pies
     } rows[] = {
         {"apart", {slice(0, 0, 0), slice(100, 0, 0)}, {0, 0}},
         {"lower half, overlapping", {slice(0, 0, 0), slice(5, 5, 1)}, {0, 20}},
@@ -112,11 +113,18 @@ TEST(ChartPie, OverlappingLabelsMoveDownBelowAndUpAboveTheCentre)
         {"upper half moves up", {slice(0, 100, 3), slice(5, 105, 2)}, {100, 80}},
         {"edges do not overlap", {slice(0, 0, 0), slice(40, 5, 0), slice(5, 20, 0), slice(0, 0, 0)}, {0, 5, 20, 0}},
         {"moved onto another, moved again", {slice(10, 0, 0), slice(0, 15, 0), slice(20, 5, 1)}, {0, 15, 35}},
+        // The corner rule passes over a label left of an earlier one, or level with it.
+        {"left of an earlier one", {slice(10, 0, 0), slice(0, 5, 0)}, {0, 5}},
+        {"on an earlier one", {slice(0, 0, 1), slice(0, 0, 1)}, {0, 0}},
+        {"boxes: left of an earlier one", {slice(10, 0, 0), slice(0, 5, 0)}, {0, 20}, true},
+        {"boxes: on an earlier one", {slice(0, 0, 1), slice(0, 0, 1)}, {0, 20}, true},
+        {"boxes: above the centre, up", {slice(30, 100, 3), slice(0, 90, 2)}, {100, 80}, true},
+        {"boxes: edges do not meet", {slice(0, 0, 0), slice(40, 5, 0), slice(0, 20, 0)}, {0, 5, 20}, true},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         std::vector<CChartPieSlice> s = r.in;
-        CChartRenderer::SeparatePieLabels(s, width, height);
+        CChartRenderer::SeparatePieLabels(s, width, height, r.boxes);
         for (size_t i = 0; i < s.size(); ++i) {
             EXPECT_EQ(s[i].labelY, r.wantY[i]) << i;
             EXPECT_EQ(s[i].lineEndY - s[i].labelY, 3) << i; // the leader's end moves with it

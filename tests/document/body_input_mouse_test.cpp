@@ -178,12 +178,14 @@ TEST_F(BodyMouse, ATextShapesTextAreaTakesThePressWithoutAnUndoStep)
     EXPECT_FALSE(doc.CanUndo());
     Release(Px(1300, 5300));
     // The same code from an object that is not a text shape is an ordinary hit: it selects
-    // the object and is one undo step.
+    // the object; released where it was pressed, it moved nothing and leaves no undo step.
     o->m_textShape = false;
     Press(Px(1300, 5300));
     EXPECT_EQ(State().m_tableZone, 93);
     EXPECT_TRUE(o->IsSelected());
-    EXPECT_TRUE(doc.CanUndo());
+    Release(Px(1300, 5300));
+    EXPECT_FALSE(doc.CanUndo());
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(BodyMouse, RightButtonAsksTheBodyTextForSuggestions)

@@ -25,6 +25,7 @@ public:
     {
         if (!Holds(x, y)) return 0;
         m_calls.push_back(shift ? "press+shift" : "press");
+        m_pressAt = plat::Point(x, y);
         return m_pressCode;
     }
     void TrackTo(int x, int y) override
@@ -36,6 +37,7 @@ public:
     {
         m_calls.push_back("end");
         m_last = plat::Point(x, y);
+        if (m_resizes) m_width += x - m_pressAt.x;
         CFloatObject::EndTrack(x, y);
     }
     int Play() override
@@ -59,6 +61,8 @@ public:
     std::uint8_t m_pressCode = 20;
     int m_plays = 0;
     bool m_table = false;
+    bool m_resizes = false; // the end of a track widens the object by the drag
+    plat::Point m_pressAt;
     CTextItem* m_item = nullptr;
     std::vector<std::string> m_calls;
     plat::Point m_last;
@@ -66,6 +70,17 @@ public:
 
 class Mouse : public testing::Test {
 protected:
+    // A probe at (3000, 3000) of 3000 x 3000 twips in a document of its own.
+    static CProbe* AddProbe(ShownDoc& d, std::uint8_t code, bool table, bool selected)
+    {
+        auto o = std::make_unique<CProbe>(&d.doc, 1);
+        o->m_bounds = plat::Rect(3000, 3000, 6000, 6000);
+        o->m_width = o->m_height = 3000;
+        o->m_pressCode = code;
+        o->m_table = table;
+        o->SetSelected(selected);
+        return static_cast<CProbe*>(d.Body().AddObject(std::move(o)));
+    }
     CProbe* Add(const plat::Rect& twips, int tag, std::uint8_t layer = 2)
     {
         auto o = std::make_unique<CProbe>(&s.doc, tag);
@@ -154,13 +169,7 @@ TEST_F(Mouse, PressCodesThatCountOnlyOnASelectedObject)
     };
     for (const Case& c : cases) {
         ShownDoc doc2;
-        auto o = std::make_unique<CProbe>(&doc2.doc, 1);
-        o->m_bounds = plat::Rect(3000, 3000, 6000, 6000);
-        o->m_width = o->m_height = 3000;
-        o->m_pressCode = c.code;
-        o->m_table = c.table;
-        o->SetSelected(c.selectedBefore);
-        CProbe* probe = static_cast<CProbe*>(doc2.Body().AddObject(std::move(o)));
+        CProbe* probe = AddProbe(doc2, c.code, c.table, c.selectedBefore);
         doc2.doc.OnLButtonDown(Px(4500, 4500), 0);
         EXPECT_EQ(doc2.doc.GetFormatState()->m_tableZone, c.result) << int(c.code);
         EXPECT_EQ(probe->IsSelected(), c.selectedAfter) << int(c.code);
@@ -231,10 +240,54 @@ TEST_F(Mouse, MoveCodeDragsTheSelectionWithinThePagesWidth)
     EXPECT_TRUE(a->IsSelected() && b->IsSelected());
 }
 
+// A press and release on the spot selects or puts the caret, and changes nothing: the
+// document stays unmodified and no undo step is left. A drag that moves the object does
+// both.
+TEST_F(Mouse, AClickLeavesTheDocumentUnmodifiedAndADragIsMarkedAndUndoable)
+{
+    struct Case {
+        const char* what;
+        std::uint8_t code;
+        bool table; // a table selects itself on its press
+        bool selected;
+        bool resizes;
+        plat::Point to; // twips; the press is at (4500, 4500)
+        bool changes;
+    };
+    const Case cases[] = {
+        {"a click on the move area", 16, false, false, false, {4500, 4500}, false},
+        {"a click on a selected object", 16, false, true, false, {4500, 4500}, false},
+        {"a click on a tracked area", 50, false, true, true, {4500, 4500}, false},
+        {"a click in a table", 45, true, true, true, {4500, 4500}, false},
+        {"a drag on the move area", 16, false, false, false, {6000, 5250}, true},
+        {"a drag on a tracked area", 50, false, true, true, {5400, 4500}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownDoc d;
+        CProbe* o = AddProbe(d, c.code, c.table, c.selected);
+        o->m_resizes = c.resizes;
+        d.Body().BuildPageRegions();
+        d.doc.ClearUndo();
+        d.doc.SetModified(false);
+        d.doc.OnLButtonDown(Px(4500, 4500), 0);
+        d.doc.GetFormatState()->m_trackedObject = o; // as the object's own press would
+        d.doc.GetFormatState()->m_dragActive = 1;
+        d.doc.OnMouseMove(Px(c.to.x, c.to.y));
+        d.doc.GetFormatState()->m_dragActive = 0;
+        d.doc.OnLButtonUp(Px(c.to.x, c.to.y));
+        EXPECT_EQ(d.doc.IsModified(), c.changes);
+        EXPECT_EQ(d.doc.CanUndo(), c.changes);
+        EXPECT_EQ(o->m_bounds != plat::Rect(3000, 3000, 6000, 6000), c.changes);
+        if (!c.table) EXPECT_TRUE(o->IsSelected());
+    }
+}
+
 TEST_F(Mouse, OtherCodesTrackTheObject)
 {
     CProbe* o = Add(plat::Rect(3000, 3000, 6000, 6000), 1);
     o->m_pressCode = 50;
+    o->m_resizes = true;
     s.doc.OnLButtonDown(Px(4500, 4500), 0);
     State().m_trackedObject = o; // the object's own press would set it
     State().m_dragActive = 1;

@@ -17,6 +17,7 @@
 #include "document/ql_doc.h"
 #include "media/image_object.h"
 #include "objects/table_object.h"
+#include "platform/ui/message_box.h"
 #include "tests/document/limits_fixture.h"
 
 namespace {
@@ -117,26 +118,34 @@ TEST_F(NativeLimits, WhatASaveWritesOpensAgain)
 }
 
 // A document that came to hold a record past the reader's limits (whatever put it there)
-// is not written: the save says FALSE and the file on disk stays as it was.
+// is not written: the save says FALSE, a message names what does not fit and the file on
+// disk stays as it was.
 TEST_F(NativeLimits, ASaveRefusesWhatTheReaderWouldRefuseAndKeepsTheOldFile)
 {
     struct Case {
         const char* name;
         std::function<void(CQlDoc&)> spoil;
+        const char16_t* message;
     } const cases[] = {
-        {"a picture's width", [](CQlDoc& d) { d.GetBody()->GetObject(0)->m_width = 1000000000; }},
-        {"a picture's height", [](CQlDoc& d) { d.GetBody()->GetObject(0)->m_height = -CFloatObject::kMaxCoord - 1; }},
+        {"a picture's width", [](CQlDoc& d) { d.GetBody()->GetObject(0)->m_width = 1000000000; },
+         u"无法保存：第1个对象（图片）的大小或位置超出了文件能记录的范围。"},
+        {"a picture's height", [](CQlDoc& d) { d.GetBody()->GetObject(0)->m_height = -CFloatObject::kMaxCoord - 1; },
+         u"无法保存：第1个对象（图片）的大小或位置超出了文件能记录的范围。"},
         {"a table cell's width",
          [](CQlDoc& d) {
              auto& table = dynamic_cast<CTableObject&>(*d.GetBody()->GetObject(1));
              table.GetGrid()->GetCell(0, 1)->m_cellWidth = CFloatObject::kMaxCoord + 1;
-         }},
+         },
+         u"无法保存：第2个对象（表格）的大小或位置超出了文件能记录的范围。"},
         {"a table cell's top",
          [](CQlDoc& d) {
              auto& table = dynamic_cast<CTableObject&>(*d.GetBody()->GetObject(1));
              table.GetGrid()->GetCell(0, 0)->m_y = -1;
-         }},
-        {"the paper's width", [](CQlDoc& d) { d.GetHeader()->m_paperWidth = CDocHeader::kMaxPaperMm + 1; }},
+         },
+         u"无法保存：第2个对象（表格）的大小或位置超出了文件能记录的范围。"},
+        {"the paper's width", [](CQlDoc& d) { d.GetHeader()->m_paperWidth = CDocHeader::kMaxPaperMm + 1; },
+         u"无法保存：页面设置的纸张宽度超出了文件能记录的范围。"},
+        {"a margin", [](CQlDoc& d) { d.GetHeader()->m_marginLeft = -1; }, u"无法保存：页面设置的页边距超出了文件能记录的范围。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,13 +158,18 @@ TEST_F(NativeLimits, ASaveRefusesWhatTheReaderWouldRefuseAndKeepsTheOldFile)
         doc.GetBody()->AddObject(std::move(picture));
         doc.GetBody()->AddObject(std::move(table));
         const fs::path file = Path("kept.qln");
+        plat::ClearMessageBoxLog();
         ASSERT_EQ(doc.FileSave(U16(file)), 1);
+        EXPECT_TRUE(plat::GetMessageBoxLog().empty());
         const std::string old = ReadAll(file);
         c.spoil(doc);
         doc.SetModified();
         EXPECT_EQ(doc.FileSave(U16(file)), 0);
+        ASSERT_EQ(plat::GetMessageBoxLog().size(), 1u);
+        EXPECT_EQ(plat::GetMessageBoxLog()[0].text, c.message);
         EXPECT_EQ(ReadAll(file), old);
         EXPECT_TRUE(doc.IsModified());
+        plat::ClearMessageBoxLog();
     }
 }
 

@@ -228,7 +228,6 @@ TEST(FormatState, SnapshotRoundTrips)
     state.m_paraFormat.m_rightIndent = -300;
     state.m_currentCell = CCellPos(3, 4);
     state.m_rangeEndCell = CCellPos(5, 1);
-    state.m_verticalAlign = kAlignBottom;
     state.m_zoom = 0.75;
     const Bytes bytes = Store([&](plat::Archive& ar) { state.Save(ar, kArchiveUndo); });
 
@@ -244,7 +243,6 @@ TEST(FormatState, SnapshotRoundTrips)
     EXPECT_EQ(restored.m_paraFormat, state.m_paraFormat);
     EXPECT_EQ(restored.m_currentCell, CCellPos(3, 4));
     EXPECT_EQ(restored.m_rangeEndCell, CCellPos(5, 1));
-    EXPECT_EQ(restored.m_verticalAlign, kAlignBottom);
     EXPECT_EQ(restored.m_zoom, 0.75);
     // What the snapshot does not carry stays.
     EXPECT_EQ(restored.GetFocusObject(), &focus);
@@ -309,7 +307,6 @@ TEST(FormatState, BadSnapshotsAreRefused)
             ar.WriteI32(0);
             ar.WriteI32(0);
             ar.WriteI32(0);
-            ar.WriteU8(16);
             ar.WriteDouble(zoom);
         });
     };

@@ -190,9 +190,13 @@ TEST_F(TextLimit, OpensPastTheLimitAreRefusedWithTheMessage)
         EXPECT_EQ(other.GetBody()->GetCount(), 1) << "a new empty document";
         EXPECT_EQ(LimitMessages(), 1);
     }
-    // A document saved past the limit (the limit was lowered since) is not written.
+    // A document saved past the limit (the limit was lowered since) is not written, and
+    // the message says why.
+    plat::ClearMessageBoxLog();
     EXPECT_EQ(doc.FileSave(U16(Path("again.qln"))), 0);
     EXPECT_FALSE(fs::exists(Path("again.qln")));
+    ASSERT_EQ(plat::GetMessageBoxLog().size(), 1u);
+    EXPECT_EQ(plat::GetMessageBoxLog()[0].text, u"无法保存：" + TextLimitMessage());
 }
 
 // The real limit, through the quickest way to it: a text file one character longer.

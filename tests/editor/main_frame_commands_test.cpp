@@ -24,11 +24,13 @@
 #include "editor/ql_main.h"
 #include "editor/ql_view.h"
 #include "editor/toolbar_ex.h"
+#include "editor/toolbar_images.h"
 #include "editor/bitmap_palette.h"
 #include "editor/color_palette_dlg.h"
 #include "editor/color_picker_dlg.h"
 #include "objects/drawing_kinds.h"
 #include "objects/shape_object.h"
+#include "objects/table_cell.h"
 #include "objects/table_object.h"
 #include "platform/print/printers.h"
 #include "objects/text_shape.h"
@@ -781,7 +783,7 @@ TEST_F(FrameCommandsTest, SpellCheckRunsWithTheInstalledDialogs)
 }
 
 // The table commands reach the selected table: the split and the border dialogs run from
-// their items, which are disabled without a table.
+// their items, which are disabled without a table; each is undone.
 TEST_F(FrameCommandsTest, TableCommandsRunOnTheSelectedTable)
 {
     RegisterTableKind();
@@ -801,6 +803,7 @@ TEST_F(FrameCommandsTest, TableCommandsRunOnTheSelectedTable)
          },
          [](const CTableGrid& g) { return g.GetHorizontalLine(0, 0)->m_style == kLineNone; }},
         {"insert row", 37801, {}, [](const CTableGrid& g) { return g.GetRows() == 3; }},
+        {"delete column", 37804, {}, [](const CTableGrid& g) { return g.GetColumns() == 1 && g.GetRows() == 2; }},
         {"bottom alignment", 37813, {}, [](const CTableGrid& g) { return g.GetCell(0, 0)->m_verticalAlign == 64; }},
     };
     for (const Case& c : cases) {
@@ -831,6 +834,12 @@ TEST_F(FrameCommandsTest, TableCommandsRunOnTheSelectedTable)
         doc().SetReadOnly(true);
         EXPECT_FALSE(Enabled(c.id)) << "read-only";
         doc().SetReadOnly(false);
+        doc().EditUndo();
+        ASSERT_EQ(body().GetObjectCount(), 1);
+        const CTableGrid& back = *static_cast<CTableObject*>(body().GetObject(0))->GetGrid();
+        EXPECT_EQ(back.GetRows(), 2) << "undone";
+        EXPECT_EQ(back.GetColumns(), 2) << "undone";
+        EXPECT_FALSE(c.done(back)) << "undone";
     }
     plat::ClearModalAnswers();
     UnregisterDocObjects();
@@ -1470,6 +1479,73 @@ TEST_F(FrameCommandsTest, InsertDateTakesTheDayOfThePress)
     if (oldTz) ::setenv("TZ", savedTz.c_str(), 1);
     else ::unsetenv("TZ");
     ::tzset();
+}
+
+// The cell-alignment button, its drop-down's check and its repeat command all read one
+// alignment: the selected table's current cell, or the selected text shape. After a text
+// shape was aligned, a table cell aligned otherwise shows and repeats its own.
+TEST_F(FrameDrawingTest, TheCellAlignmentButtonAndItsRepeatFollowTheSelection)
+{
+    const struct {
+        std::uint8_t code;
+        unsigned command;
+        const char16_t* picture;
+    } aligns[] = {
+        {kAlignTop, 37811, u"IDB_TABLE_TUP"},
+        {kAlignMiddle, 37812, u"IDB_TABLE_TMIDDLE"},
+        {kAlignBottom, 37813, u"IDB_TABLE_TDOWN"},
+    };
+    // The code the button's picture and the drop-down's checked item show; 0 when they
+    // disagree or show none of the three.
+    auto shown = [&]() -> std::uint8_t {
+        frame().GetToolbarImages().UpdateCellAlignButton(37810);
+        CToolBarEx& bar = *frame().GetExtensionBar();
+        const std::unique_ptr<plat::Bitmap> face = bar.CopyImage(frame().IsShortBar() ? 13 : 24);
+        unsigned checked = 0;
+        plat::AnswerNextModal([&](const plat::ModalRecord& run) -> std::optional<int> {
+            for (int i = 0; run.menu && i < run.menu->GetItemCount(); ++i)
+                if (run.menu->GetItem(i)->flags & plat::kMfChecked) checked = run.menu->GetItem(i)->id;
+            return 0;
+        });
+        bar.OnDropDown(37810, plat::Rect(10, 10, 30, 30));
+        plat::ClearModalAnswers();
+        for (const auto& a : aligns) {
+            const std::unique_ptr<plat::Bitmap> want = CToolbarImages::MakeMenuPicture(a.picture);
+            bool same = face && want && face->GetSize() == want->GetSize();
+            for (int y = 0; same && y < want->Height(); ++y)
+                for (int x = 0; same && x < want->Width(); ++x) same = face->GetPixel(x, y) == want->GetPixel(x, y);
+            if (same) return checked == a.command ? a.code : 0;
+        }
+        return 0;
+    };
+    for (const auto& shape : aligns) {
+        const auto& cell = aligns[(&shape - aligns + 1) % 3];
+        SCOPED_TRACE(testing::Message() << "shape " << int(shape.code) << ", cell " << int(cell.code));
+        Reset();
+        EXPECT_EQ(doc().GetTableUDFormat(), 0) << "nothing selected";
+        CTextShapeObject* text = AddTextShape();
+        Send(shape.command);
+        EXPECT_EQ(text->GetVerticalAlign(), shape.code);
+        EXPECT_EQ(doc().GetTableUDFormat(), shape.code);
+        EXPECT_EQ(shown(), shape.code);
+
+        body().DeselectAll();
+        CTableObject* table = AddTable(false);
+        table->GetGrid()->GetCell(0, 0)->m_verticalAlign = cell.code;
+        EXPECT_EQ(doc().GetTableUDFormat(), cell.code);
+        EXPECT_EQ(shown(), cell.code);
+        // The repeat spreads what the button shows over the range.
+        state().m_rangeEndCell = CCellPos(1, 1);
+        state().SetFocusObject(nullptr);
+        Send(37810);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) EXPECT_EQ(table->GetGrid()->GetCell(r, c)->m_verticalAlign, cell.code);
+        EXPECT_EQ(text->GetVerticalAlign(), shape.code) << "the text shape was not selected";
+
+        body().DeselectAll();
+        EXPECT_EQ(doc().GetTableUDFormat(), 0);
+        EXPECT_FALSE(doc().CanTableUDFormat());
+    }
 }
 
 // The drop-down menus of the alignment, cell-alignment and underline buttons draw their

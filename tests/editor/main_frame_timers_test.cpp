@@ -6,7 +6,9 @@
 #include <iterator>
 #include <vector>
 
+#include "document/doc_header.h"
 #include "document/format_state.h"
+#include "platform/ui/message_box.h"
 
 namespace {
 
@@ -53,6 +55,26 @@ TEST_F(MainFrameTest, AutosaveWritesEveryPeriodPlusOneSecondsAndKeepsTheDocument
     std::u16string text;
     for (int i = 0; i + 1 < reread.GetBody()->GetCount(); ++i) text += reread.GetBody()->GetItem(i)->GetCode();
     EXPECT_EQ(text, u"autosaved text");
+}
+
+// A document the file cannot hold is not autosaved, and the timer shows no message at
+// each period (the user's own save says what does not fit); mended, it is saved again.
+TEST_F(MainFrameTest, AutosaveQuietlyPassesOverADocumentTheFileCannotHold)
+{
+    doc().InsertString(u"text");
+    const auto path = Folder() / "auto.qln";
+    ASSERT_EQ(frame().SetAutoSave(U16(path), 1), 1);
+    std::filesystem::remove(path);
+    const std::int32_t margin = doc().GetHeader()->m_marginLeft;
+    doc().GetHeader()->m_marginLeft = -1;
+    plat::ClearMessageBoxLog();
+    Run(4000);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(plat::GetMessageBoxLog().empty());
+    EXPECT_TRUE(frame().IsTimerSet(CQlMain::kAutoSaveTimerId));
+    doc().GetHeader()->m_marginLeft = margin;
+    Run(2000);
+    EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 TEST_F(MainFrameTest, AutosaveRefusalsSwitchItOff)

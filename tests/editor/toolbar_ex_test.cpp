@@ -365,7 +365,7 @@ protected:
                                kCbrsSizeFixed | extraStyle;
         ASSERT_TRUE(bar.CreateEx(&m_frame, plat::kTbstyleFlat, style));
         ASSERT_TRUE(bar.LoadFromResource(resource));
-        bar.SetOwnerFrame(&m_frame, [this] { return m_doc.GetFormatState(); });
+        bar.SetOwnerFrame(&m_frame, [this] { return &m_doc; });
         const Size size = bar.CalcFixedLayout(true, true);
         bar.MoveWindow(Rect(0, 0, std::min(size.cx, 600), size.cy));
     }

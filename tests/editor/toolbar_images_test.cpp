@@ -12,9 +12,25 @@
 #include "platform/ui/keyboard.h"
 #include "platform/gfx/sys_colors.h"
 #include "tests/editor/main_frame_support.h"
+#include "tests/document/test_object.h"
 #include "tests/support/pixel_probe.h"
 
 namespace {
+
+// A page object that places its text by a vertical alignment, as a text shape does.
+class CAlignedObject : public objtest::CTestObject, public CDrawnObject {
+public:
+    using CTestObject::CTestObject;
+    bool TakesLineColor() const override { return false; }
+    void SetLineColor(std::int32_t) override {}
+    bool TakesFill() const override { return false; }
+    std::uint8_t GetFillPattern() const override { return 0; }
+    void SetFill(std::int32_t, std::uint8_t) override {}
+    bool TakesVerticalAlign() const override { return true; }
+    std::uint8_t GetVerticalAlign() const override { return m_align; }
+    void SetVerticalAlign(std::uint8_t code) override { m_align = code; }
+    std::uint8_t m_align = kAlignTop;
+};
 
 using frametest::MainFrameTest;
 
@@ -43,6 +59,16 @@ class ToolbarImagesTest : public MainFrameTest {
 protected:
     CToolbarImages& images() { return frame().GetToolbarImages(); }
     CFormatState& state() { return *doc().GetFormatState(); }
+    // The only selected object places its text by the alignment, which the cell
+    // alignment button then shows.
+    void SelectAligned(std::uint8_t flag)
+    {
+        body().DeleteAllObjects();
+        auto o = std::make_unique<CAlignedObject>(&doc(), nullptr);
+        o->m_align = flag;
+        o->SetSelected(true);
+        body().AddObject(std::move(o));
+    }
 
     void Stamp(CToolBarEx& bar, int image) { ASSERT_TRUE(bar.ReplaceImage(image, *Marker())); }
     bool IsMarker(const CToolBarEx& bar, int image)
@@ -155,7 +181,7 @@ TEST_F(ToolbarImagesTest, ASecondRefreshWithTheSameValueReplacesNothing)
          18},
         {"char colour", [&] { frame().SetCharColor(0x0000FF); }, [&] { images().UpdateCharColourButton(); }, format,
          16},
-        {"cell", [&] { state().m_verticalAlign = kAlignBottom; }, [&] { images().UpdateCellAlignButton(37810); }, full,
+        {"cell", [&] { SelectAligned(kAlignBottom); }, [&] { images().UpdateCellAlignButton(37810); }, full,
          24},
         {"line colour", [&] { frame().SetLineColor(0x00FF00); }, [&] { images().UpdateShapeColourButton(33274); },
          full, 7},
@@ -235,7 +261,7 @@ TEST_F(ToolbarImagesTest, CellAlignmentGoesToTheExtensionBarInUse)
         for (const auto& [flag, resource] : {std::pair{kAlignTop, u"IDB_TABLE_TUP"},
                                              std::pair{kAlignMiddle, u"IDB_TABLE_TMIDDLE"},
                                              std::pair{kAlignBottom, u"IDB_TABLE_TDOWN"}}) {
-            state().m_verticalAlign = flag;
+            SelectAligned(flag);
             images().UpdateCellAlignButton(37810);
             EXPECT_TRUE(Shows(inUse, c.image, resource));
         }
@@ -257,7 +283,7 @@ TEST_F(ToolbarImagesTest, AVisibleBarRepaintsTheButtonAHiddenOneNothing)
     ASSERT_FALSE(shortBar.IsWindowVisible());
     shortBar.ValidateRect();
     frame().SetShortBar(true);
-    state().m_verticalAlign = kAlignBottom;
+    SelectAligned(kAlignBottom);
     images().UpdateCellAlignButton(37810);
     EXPECT_TRUE(Shows(shortBar, 13, u"IDB_TABLE_TDOWN"));
     EXPECT_FALSE(shortBar.NeedsPaint());

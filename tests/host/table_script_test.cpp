@@ -141,6 +141,37 @@ TEST_F(TableScript, RowsColumnsAndAlignmentThroughTheAutomationMembers)
     EXPECT_EQ(CountsOf("redone.qln"), std::make_pair(1, 2));
 }
 
+// A column deleted through the member, undone and redone; without a selected table the
+// column and alignment members answer their refusal and 0.
+TEST_F(TableScript, DeleteColumnThroughTheMemberWithUndo)
+{
+    WriteTable("three_columns.qln", 2, 3);
+    const plat::Point cell = FirstCell("three_columns.qln");
+    std::ostringstream script;
+    script << "FileOpen \"three_columns.qln\" 0\n"
+           << "CanTableDeleteCol\n"
+           << "TableDeleteCol\n"
+           << "CanTableUDFormat\n"
+           << "GetTableUDFormat\n"
+           << "!click " << cell.x << " " << cell.y << "\n"
+           << "CanTableDeleteCol\n"
+           << "TableDeleteCol\n"
+           << "FileSave \"deleted.qln\"\n"
+           << "EditUndo\n"
+           << "FileSave \"undone.qln\"\n"
+           << "EditRedo\n"
+           << "FileSave \"redone.qln\"\n";
+    ASSERT_EQ(Run(script.str()), 0) << m_out;
+    EXPECT_NE(m_out.find(Lines({"CanTableDeleteCol => FALSE", "TableDeleteCol => FALSE", "CanTableUDFormat => FALSE",
+                                "GetTableUDFormat => 0", "!click => OK", "CanTableDeleteCol => TRUE",
+                                "TableDeleteCol => TRUE"})),
+              std::string::npos)
+        << m_out;
+    EXPECT_EQ(CountsOf("deleted.qln"), std::make_pair(2, 2));
+    EXPECT_EQ(CountsOf("undone.qln"), std::make_pair(2, 3));
+    EXPECT_EQ(CountsOf("redone.qln"), std::make_pair(2, 2));
+}
+
 TEST_F(TableScript, InsertRowWorksOn58RowsAndIsRefusedOn59)
 {
     WriteTable("rows58.qln", 58, 2);

@@ -115,9 +115,7 @@ TEST(RtfFixtures, HugePicturesFinishInTime)
 // 936, and the reader stops where its rules say; every file must finish cleanly.
 TEST(RtfFixtures, FilesOfOtherProgramsImportWithoutFault)
 {
-    const fs::path corpus = fs::path(QUILN_SOURCE_DIR).parent_path() / "shared" / "rtf-corpus";
-    const fs::path fallback = "/work/shared/rtf-corpus";
-    const fs::path dir = fs::exists(corpus) ? corpus : fallback;
+    const fs::path dir = fs::path(QUILN_SOURCE_DIR).parent_path() / "shared" / "rtf-corpus";
     if (!fs::exists(dir)) GTEST_SKIP() << "no RTF corpus at " << dir;
     KindsForImport kinds;
     std::vector<fs::path> files;

@@ -3,7 +3,9 @@
 // and the lattice is gone.
 #include <gtest/gtest.h>
 
+#include "document/format_state.h"
 #include "objects/object_kinds.h"
+#include "objects/table_cell.h"
 #include "objects/table_object.h"
 #include "platform/gfx/bitmap.h"
 #include "tests/editor/editor_support.h"
@@ -22,6 +24,31 @@ protected:
     bool Ink(plat::Point client) const
     {
         return canvas().GetSurface()->GetPixel(client.x, client.y) != CQlCanvas::kPageColor;
+    }
+    // Draws a table by a drag on the canvas from `press` by `drag` (client pixels); the
+    // table made, null when none was.
+    CTableObject* DrawTable(plat::Point press, plat::Point drag)
+    {
+        const int objects = body().GetObjectCount();
+        if (!doc().BeginInsertTable()) return nullptr;
+        Mouse(plat::kWmLButtonDown, press, plat::kMkLButton);
+        Mouse(plat::kWmMouseMove, press + drag, plat::kMkLButton);
+        Mouse(plat::kWmLButtonUp, press + drag, 0);
+        if (body().GetObjectCount() != objects + 1) return nullptr;
+        return dynamic_cast<CTableObject*>(body().GetObject(objects));
+    }
+    void Click(plat::Point client)
+    {
+        Mouse(plat::kWmLButtonDown, client, plat::kMkLButton);
+        Mouse(plat::kWmLButtonUp, client, 0);
+    }
+    // The object's box on the canvas, in client pixels.
+    plat::Rect OnCanvas(const CFloatObject& o) const
+    {
+        plat::Rect r = doc().TwipsToPixelsRect(o.m_bounds);
+        const plat::Point s = canvas().GetScrollOffset();
+        r.Offset(-s.x, -s.y);
+        return r;
     }
     // The top-left corner of page 0's text area on the canvas.
     plat::Point TextCorner() const
@@ -97,6 +124,83 @@ TEST_F(TablePreview, TheDragShowsTheLatticeOfTheTableItMakesAndReleaseRemovesIt)
         // The next case draws where this table stands.
         doc().EditUndo();
         ASSERT_EQ(body().GetObjectCount(), objects);
+    }
+}
+
+// A table drawn after a table whose cells were all selected and which was then deleted
+// starts at its first cell with nothing selected: nothing is there to delete, and a
+// Delete leaves the new table whole.
+TEST_F(TablePreview, ANewTableStartsWithoutTheLastTablesCellSelection)
+{
+    const plat::Point press = TextCorner() + plat::Point(30, 30);
+    CTableObject* first = DrawTable(press, {200, 100});
+    ASSERT_NE(first, nullptr);
+    // Every cell selected, as the table's handle or a drag over its cells leaves it.
+    CFormatState& state = *doc().GetFormatState();
+    state.m_currentCell = CCellPos(0, 0);
+    state.m_rangeEndCell = CCellPos(first->GetGrid()->GetRows() - 1, first->GetGrid()->GetColumns() - 1);
+    state.SetFocusObject(nullptr);
+    ASSERT_TRUE(doc().CanDelete());
+    doc().EditDelete();
+    ASSERT_EQ(body().GetObjectCount(), 0) << "the whole table selected goes";
+
+    CTableObject* second = DrawTable(press, {200, 100});
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(state.m_currentCell, CCellPos(0, 0));
+    EXPECT_EQ(state.m_rangeEndCell, CCellPos(0, 0));
+    EXPECT_FALSE(second->GetGrid()->HasCellRange());
+    EXPECT_FALSE(doc().CanDelete());
+    doc().EditDelete();
+    ASSERT_EQ(body().GetObjectCount(), 1);
+    EXPECT_EQ(body().GetObject(0)->GetNodeType(), kNodeTable);
+    auto* kept = static_cast<CTableObject*>(body().GetObject(0));
+    EXPECT_EQ(kept->GetGrid()->GetRows(), 3);
+    EXPECT_EQ(kept->GetGrid()->GetColumns(), 3);
+}
+
+// A table drawn near the end of the first page, where it pushes text on, or reaching past
+// the bottom of the view: the view follows it (its whole box in view) and a click at its
+// centre goes into one of its cells.
+TEST_F(TablePreview, ATableDrawnNearThePagesEndStaysInViewAndTakesAClickInACell)
+{
+    struct Case {
+        const char* what;
+        int lines;      // of text in the body
+        int fromBottom; // the press, pixels above the bottom of the first page's text area
+        bool viewEdge;  // the press instead just above the canvas's bottom edge
+    };
+    const Case cases[] = {
+        {"over text that runs on to the next pages", 120, 40, false},
+        {"at the end of a full first page", 60, 20, false},
+        {"a short text, the table reaching below the view", 3, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc().FileNew();
+        std::u16string text;
+        for (int i = 0; i < c.lines; ++i) text += u"line of text\n";
+        Fill(text);
+        const plat::Rect page = doc().TwipsToPixelsRect(doc().GetPageTextRect(0));
+        const int height = RectSize(canvas().GetClientRect()).cy;
+        // The first page's text end shows in the lower part of the view.
+        m_view->ScrollToPosition(plat::Point(0, std::max(0, page.bottom - height + 60) / m_view->GetDivisor()));
+        plat::PumpMessages();
+        const plat::Point s = canvas().GetScrollOffset();
+        const int pages = doc().GetPageCount();
+        const plat::Point press(page.left - s.x + 30,
+                                c.viewEdge ? height - 15 : page.bottom - s.y - c.fromBottom);
+        CTableObject* table = DrawTable(press, {200, 10});
+        ASSERT_NE(table, nullptr);
+        plat::PumpMessages();
+        SCOPED_TRACE(testing::Message() << "pages " << pages << " -> " << doc().GetPageCount());
+        const plat::Rect box = OnCanvas(*table);
+        const plat::Rect view = canvas().GetClientRect();
+        EXPECT_EQ(box.Intersect(view), box) << "the table's box on the canvas " << box.left << "," << box.top << ","
+                                            << box.right << "," << box.bottom;
+        Click(plat::Point((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+        const auto* cell = dynamic_cast<const CTableCell*>(doc().GetFormatState()->GetFocusObject());
+        ASSERT_NE(cell, nullptr) << "the click went into the text";
+        EXPECT_EQ(cell->GetGrid(), table->GetGrid());
     }
 }
 
