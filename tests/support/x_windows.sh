@@ -30,6 +30,22 @@ wait_gone() {
   return 1
 }
 
+# Waits until the window's title is the one given; fails the test when it stays another.
+wait_title() {
+  for _ in $(seq $tries); do
+    [[ $(xdotool getwindowname "$1" 2>/dev/null) == "$2" ]] && return 0
+    sleep 0.1
+  done
+  fail "the window's title stayed \"$(xdotool getwindowname "$1" 2>/dev/null)\", not \"$2\""
+}
+
+# Gives the window the focus. Keys go to a window SDL has given the keyboard, 200 ms after
+# the window system did.
+focus() {
+  xdotool windowfocus --sync "$1"
+  sleep 0.5
+}
+
 # The id of a top window of the host's without a title (a popup dialog of the control's),
 # other than the ids given.
 find_untitled_window() {
