@@ -232,14 +232,7 @@ bool WindowTarget::Save()
     const bool ok = MemberCaller(m_members).CallByName("FileSave", {file}, &saved) &&
                     saved.Type() == plat::VarType::kBool && saved.AsBool();
     if (!ok) {
-        plat::ScreenMessageBox box;
-        box.caption = u"Quiln";
-        box.text = u"无法保存文件“" + file.text + u"”。原来的文件没有改动。";
-        box.icon = plat::ScreenMessageBox::Icon::kError;
-        box.buttons = {{plat::kIdOk, plat::MessageBoxButtonText(plat::kIdOk)}};
-        box.defaultButton = box.escapeButton = plat::kIdOk;
-        std::string reason;
-        if (!m_display.ShowMessageBox(box, &reason)) std::fprintf(stderr, "quiln-host: %s\n", reason.c_str());
+        TellFailure(u"无法保存文件“" + file.text + u"”。原来的文件没有改动。");
         std::fprintf(stderr, "quiln-host: the document could not be saved to %s\n", path.c_str());
     } else {
         // The window's file from now on; a path asked for that failed is asked for again.
