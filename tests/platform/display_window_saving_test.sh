@@ -127,7 +127,7 @@ find_box() {
   local w
   for _ in $(seq $tries); do
     kill -0 "$pid" 2>/dev/null || fail "the host ended before it said why it could not open $1"
-    for w in $(xwininfo -root -children 2>/dev/null | grep -o '^ *0x[0-9a-f]*'); do
+    for w in $(top_windows); do
       [[ $(xdotool getwindowname "$w" 2>/dev/null) == Quiln ]] || continue
       eval "$(xdotool getwindowgeometry --shell "$w")"
       [[ $WIDTH -lt 600 ]] && { echo "$w"; return 0; }

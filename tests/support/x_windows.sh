@@ -3,15 +3,17 @@
 # loaded machine. Needs `pid` (the host's process) set by the test.
 tries=600 # of 0.1 s
 
+# The ids of the top windows as the server lists them (a message box of SDL's has no class,
+# so xdotool's own search passes it by).
+top_windows() { xwininfo -root -children 2>/dev/null | grep -o '^ *0x[0-9a-f]*'; }
+
 # The id of a top window with exactly this title, other than the ids given after it.
 find_window() {
   local title=$1 w
   shift
   for _ in $(seq $tries); do
     kill -0 "$pid" 2>/dev/null || { echo "the host ended while waiting for \"$title\"" >&2; return 1; }
-    # The top windows as the server lists them (a message box of SDL's has no class, so
-    # xdotool's own search passes it by).
-    for w in $(xwininfo -root -children 2>/dev/null | grep -o '^ *0x[0-9a-f]*'); do
+    for w in $(top_windows); do
       [[ " $* " == *" $w "* ]] && continue
       [[ $(xdotool getwindowname "$w" 2>/dev/null) == "$title" ]] && { echo "$w"; return 0; }
     done
