@@ -550,6 +550,11 @@ void CGridCtrl::OnLButtonUp(unsigned /*flags*/, plat::Point point)
     switch (m_mouseMode) {
     case GridMouseMode::kPrepareEdit:
         OnEditCell(focus.row, focus.col, inFocus, plat::kVkLButton);
+        // A click edits the cell as a spreadsheet's chosen cell takes typing: its whole text
+        // selected, so that what is typed replaces it (20, typed 65, is 65). F2 and a double
+        // click keep the caret after the text, to add to it.
+        if (m_inPlaceEdit && m_inPlaceEdit->IsCreated() && plat::GetFocus() == m_inPlaceEdit.get())
+            m_inPlaceEdit->SetSel(0, -1);
         break;
     case GridMouseMode::kPrepareDrag:
         if (CGridCellBase* item = GetCell(focus.row, focus.col)) item->OnClick(inFocus);

@@ -275,4 +275,12 @@ public:
     virtual plat::HRESULT AskLine(const char16_t* title, std::int32_t titleLength, const char16_t* prompt,
                                   std::int32_t promptLength, const char16_t* initial, std::int32_t initialLength,
                                   char16_t* buffer, std::int32_t capacity, std::int32_t* length) = 0;
+
+    // ---- the host window's size ----
+    // The host window's client size that shows one whole page of the main document at
+    // 100 %, whatever the zoom is now: the page with the desk's margins around it, beside
+    // the frame's bars and the scroll bar, and below the bars and the ruler. A host that is
+    // an editor of its own starts its window at this width (held to its screen); the
+    // control's extent stays what a page embedding it gives. E_UNEXPECTED without a frame.
+    virtual plat::HRESULT GetPageViewSize(std::int32_t* width, std::int32_t* height) = 0;
 };

@@ -203,7 +203,10 @@ std::optional<int> ShowThroughSite(IModalSite& site, const plat::ModalRecord& ru
                                   run.defaultAnswer ? run.defaultAnswer : plat::kIdCancel);
         }
         DialogOnSite shown(*dialog);
-        const plat::String& title = run.caption;
+        // The dialog's own title as it stands once it was set up: a dialog may name what it
+        // shows (a player its clip's file) in place of its template's caption.
+        const plat::String text = dialog->GetWindowText();
+        const plat::String& title = text.empty() ? run.caption : text;
         const plat::HRESULT hr = site.RunDialog(title.data(), static_cast<std::int32_t>(title.size()), shown);
         // A dialog ended by its own button gives the loop its result.
         if (dialog->IsEnded()) return std::nullopt;

@@ -289,6 +289,7 @@ struct QuilnControlWindowVtbl {
     QuilnHResult (*AskLine)(QuilnControlWindow* self, const QuilnOleChar* title, int32_t titleLength,
                             const QuilnOleChar* prompt, int32_t promptLength, const QuilnOleChar* initial,
                             int32_t initialLength, QuilnOleChar* buffer, int32_t capacity, int32_t* length);
+    QuilnHResult (*GetPageViewSize)(QuilnControlWindow* self, int32_t* width, int32_t* height);
 };
 
 /* QUILN_IID_EmbeddedObject: the control's verbs, its extent in HIMETRIC and its status. */

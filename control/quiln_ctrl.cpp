@@ -37,6 +37,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/keyboard.h"
+#include "platform/base/saturate.h"
 #include "platform/base/system.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/modal.h"
@@ -500,10 +501,32 @@ plat::HRESULT CQuilnCtrl::AskLine(const char16_t* title, std::int32_t titleLengt
     if (!m_host || !m_host->IsCreated()) return plat::E_UNEXPECTED;
     CAskLineDlg dialog(TextOf(title, titleLength), TextOf(prompt, promptLength), m_host.get());
     dialog.m_line = TextOf(initial, initialLength);
-    if (dialog.DoModal() != plat::kIdOk) return plat::S_FALSE;
+    const int answer = dialog.DoModal();
+    // The keys go to the document again, as before the question (the focus went with the
+    // dialog's edit box).
+    ActivateInPlace();
+    if (answer != plat::kIdOk) return plat::S_FALSE;
     if (dialog.m_line.size() > INT32_MAX) return plat::E_OUTOFMEMORY;
     *length = static_cast<std::int32_t>(dialog.m_line.size());
     if (buffer && capacity > 0) std::copy_n(dialog.m_line.data(), std::min(*length, capacity), buffer);
+    return plat::S_OK;
+}
+
+plat::HRESULT CQuilnCtrl::GetPageViewSize(std::int32_t* width, std::int32_t* height)
+{
+    if (!width || !height) return plat::E_POINTER;
+    *width = *height = 0;
+    CQlView* view = HasFrame() ? m_frame->GetMainView() : nullptr;
+    plat::Window* top = TopWindow();
+    if (!view || !view->IsCreated() || !top) return plat::E_UNEXPECTED;
+    // What lies around the view's client area (the bars, the ruler's strip, the scroll
+    // bars, the frame's edges) keeps its size as the window grows: the page's size is
+    // added to it.
+    const plat::Rect host = top->GetClientRect();
+    const plat::Rect client = view->GetClientRect();
+    const plat::Size page = view->GetPageClientSizeAt100();
+    *width = plat::SaturateI32(std::int64_t(host.Width()) - client.Width() + page.cx);
+    *height = plat::SaturateI32(std::int64_t(host.Height()) - client.Height() + page.cy);
     return plat::S_OK;
 }
 

@@ -124,6 +124,7 @@ public:
     plat::HRESULT AskLine(const char16_t* title, std::int32_t titleLength, const char16_t* prompt,
                           std::int32_t promptLength, const char16_t* initial, std::int32_t initialLength,
                           char16_t* buffer, std::int32_t capacity, std::int32_t* length) override;
+    plat::HRESULT GetPageViewSize(std::int32_t* width, std::int32_t* height) override;
     plat::HRESULT TakeFailedModalStep(std::int32_t* tag, std::int32_t* step, std::int32_t* controlId,
                                       std::int32_t* failure) override;
 

@@ -12,6 +12,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/keyboard.h"
+#include "platform/base/saturate.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
@@ -111,6 +112,17 @@ plat::Size CQlView::GetDocExtent() const
     if (!m_doc) return plat::Size();
     const plat::Size twips = m_doc->GetTotalExtent();
     return plat::Size(m_doc->TwipsToPixels(twips.cx), m_doc->TwipsToPixels(twips.cy));
+}
+
+plat::Size CQlView::GetPageClientSizeAt100() const
+{
+    if (!m_doc) return plat::Size();
+    const plat::Size paper = m_doc->GetPaperSizeTwips();
+    const auto pixels = [](std::int64_t twips) {
+        return TruncToInt(double(CDocContext::DesktopDpiX()) * double(twips) / kTwipsPerInch);
+    };
+    const std::int64_t desk = 2 * std::int64_t(CDocContext::kDeskMargin);
+    return plat::Size(pixels(paper.cx + desk), plat::SaturateI32(std::int64_t(pixels(paper.cy + desk)) + GetRulerHeight()));
 }
 
 void CQlView::SetScrollSizes(plat::Size total, plat::Size page)

@@ -72,6 +72,10 @@ public:
     CQlCanvas* GetCanvas() override { return m_canvas.get(); }
     CQlRuler* GetRuler() const { return m_ruler.get(); }
 
+    // The client size the view needs to show one whole page at 100 % (the paper with the
+    // desk's margins around it, and the ruler above it when shown), whatever the zoom is now.
+    plat::Size GetPageClientSizeAt100() const;
+
     bool IsRulerShown() const { return m_rulerShown != 0; }
     int GetRulerHeight() const { return m_rulerShown ? CQlRuler::kHeight : 0; }
     void ShowRuler(bool show);

@@ -9,12 +9,13 @@
 //                                           (the script, or FILE, a native document, opened;
 //                                            then the message loop until the window is
 //                                            closed; the window starts at the given size,
-//                                            else at the control's extent)
+//                                            else at one that shows a page)
 //   quiln-host window --open FILE           (FILE opened as a document whatever it holds,
 //                                            never run: the desktop's way in)
 //   quiln-host version
 // `run` and `window` take --properties PROPS before the rest: the control's properties are
 // read from PROPS at the start (when it exists) and written back to it at the end.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -55,7 +56,7 @@ int Usage(bool asked = false)
                  "       quiln-host window [--properties PROPS] --open FILE     (FILE opened as a document, never run)\n"
                  "       quiln-host version | --help\n"
                  "--properties PROPS: the control's properties are read from PROPS (name=value lines) when it\n"
-                 "exists and written back to it at the end. A window starts at --size, else at the control's size.\n"
+                 "exists and written back to it at the end. A window starts at --size, else wide enough for a page.\n"
                  "A script has one member call a line (MemberName arg ...) or a host action (!help lists them).\n"
                  "In a window, Ctrl+S saves the document to FILE; closing it with unsaved changes asks first.\n"
                  "A run's clock starts at the time of day it starts; QUILN_FIXED_CLOCK=1 pins it at\n"
@@ -174,22 +175,35 @@ private:
     plat::Ref<plat::PropertyMap> m_bag;
 };
 
-// The size a window starts at: the control's extent, in the pixels of a screen at the
-// desktop's pixels per inch (400 x 200 on a 96-dpi desktop, 600 x 300 at 150%).
-plat::Size ExtentOnScreen(host::LoadedControl& control)
+// The size a window of its own starts at, with the control's window made in it already:
+// wide enough to show a page at 100 % beside the frame's bars and the scroll bar, three
+// quarters of the screen high, each held to the screen. (The control's extent is the size
+// a page embedding it gives it, far too small for an editor of its own.)
+plat::Size PageWindowSize(IControlWindow& control)
 {
-    plat::Ref<plat::EmbeddedObject> object;
-    plat::Size extent;
-    if (plat::Failed(control.window->QueryInterface(plat::EmbeddedObject::Iid(), object.Slot())) ||
-        plat::Failed(object->GetExtent(&extent)))
-        return plat::Size(host::kHostWidth, host::kHostHeight);
-    const int dpi = plat::Display::PixelsPerInch();
-    const plat::Size pixels = plat::HimetricToPixels(extent, dpi, dpi);
-    // A saved extent no screen could show is no size to start at.
-    constexpr int kLargest = 16384;
-    if (pixels.cx < 1 || pixels.cy < 1 || pixels.cx > kLargest || pixels.cy > kLargest)
-        return plat::Size(host::kHostWidth, host::kHostHeight);
-    return pixels;
+    const plat::Size screen = plat::Display::ScreenSize().value_or(plat::Size(host::kHostWidth, host::kHostHeight * 4 / 3));
+    plat::Size size(std::min(host::kHostWidth, screen.cx), std::max(1, screen.cy * 3 / 4));
+    // The bars take the same width at any size, but may wrap onto more rows in a narrow
+    // window: measured again at the size found.
+    for (int round = 0; round < 2; ++round) {
+        std::int32_t width = 0, height = 0;
+        if (plat::Failed(control.ResizeHost(size.cx, size.cy))) break;
+        // The frame lays its bars and panes out as the messages of the new size run.
+        for (std::int32_t ran = 1, rounds = 0; ran > 0 && rounds < 64; ++rounds) control.Pump(&ran);
+        if (plat::Failed(control.GetPageViewSize(&width, &height)) || width <= 0) break;
+        size.cx = std::min(width, screen.cx);
+    }
+    return size;
+}
+
+// What to say when the control cannot be found or loaded: the reason, and in a build tree
+// (the control's library beside this program) the command that registers that control.
+std::string UnregisteredReason(const std::string& reason)
+{
+    const std::string folder = plat::Utf16ToUtf8(plat::ModuleDir());
+    const std::string library = folder + "/libQuiln.so";
+    if (::access(library.c_str(), R_OK) != 0) return reason;
+    return reason + "; to register this build's control, run: " + folder + "/quiln-host register " + library;
 }
 
 // A window size as "WIDTHxHEIGHT", each from 1 to 16384; false when it is not one.
@@ -206,6 +220,11 @@ bool ReadSize(const std::string& text, plat::Size* size)
 int Run(const char* scriptPath, Screen screen, WindowFile given = WindowFile::kScriptOrDocument,
         const char* propertiesPath = nullptr, std::optional<plat::Size> windowSize = std::nullopt)
 {
+    // A window's file that is not there is neither a script nor a document: it is said so,
+    // rather than refused as a script that cannot be read.
+    if (screen == Screen::kWindowThenLoop && given == WindowFile::kScriptOrDocument && scriptPath &&
+        std::strcmp(scriptPath, "-") != 0 && ::access(scriptPath, F_OK) != 0 && errno == ENOENT)
+        return Fail(std::string("there is no file ") + scriptPath);
     const char* documentPath = nullptr;
     if (given == WindowFile::kDocumentOnly ||
         (screen == Screen::kWindowThenLoop && scriptPath && std::strcmp(scriptPath, "-") != 0 &&
@@ -239,13 +258,19 @@ int Run(const char* scriptPath, Screen screen, WindowFile given = WindowFile::kS
     if (!host::LoadRegisteredControl(&control, &reason)) {
         if (screen != Screen::kWindowThenLoop || !RegisterInstalledControl(reason) ||
             !host::LoadRegisteredControl(&control, &reason))
-            return Fail(reason);
+            return Fail(UnregisteredReason(reason));
     }
     SavedProperties properties(propertiesPath);
     if (!properties.Load(control, &reason)) return Fail(reason);
-    const plat::Size size = windowSize                             ? *windowSize
-                            : screen == Screen::kWindowThenLoop ? ExtentOnScreen(control)
-                                                                : plat::Size(host::kHostWidth, host::kHostHeight);
+    plat::Size size = windowSize ? *windowSize : plat::Size(host::kHostWidth, host::kHostHeight);
+    // A window of its own without a size given is sized after the page the control shows,
+    // so the control's window is made first, then the screen's at that size.
+    const bool madeFirst = screen == Screen::kWindowThenLoop && !windowSize;
+    if (madeFirst) {
+        if (const plat::HRESULT hr = control.window->CreateInHost(size.cx, size.cy); plat::Failed(hr))
+            return Fail("the control's window could not be made: " + host::HexResult(hr));
+        size = PageWindowSize(*control.window.Get());
+    }
     std::unique_ptr<plat::Display> display;
     std::unique_ptr<host::HostTarget> target;
     host::WindowTarget* window = nullptr;
@@ -253,25 +278,47 @@ int Run(const char* scriptPath, Screen screen, WindowFile given = WindowFile::kS
         target = std::make_unique<host::HeadlessTarget>(*control.window.Get(), ClockStartMs());
     } else {
         display = plat::Display::Open("Quiln", size, &reason);
-        if (!display) return Fail("cannot show the control in a window: " + reason);
+        if (!display) {
+            if (madeFirst) control.window->DestroyInHost();
+            return Fail("cannot show the control in a window: " + reason);
+        }
         auto shown = std::make_unique<host::WindowTarget>(*control.window.Get(), *control.dispatch.Get(), *display);
         window = shown.get();
         target = std::move(shown);
     }
-    if (const plat::HRESULT hr = target->Open(size.cx, size.cy); plat::Failed(hr)) {
+    if (madeFirst) {
+        window->Attach();
+    } else if (const plat::HRESULT hr = target->Open(size.cx, size.cy); plat::Failed(hr)) {
         return Fail("the control's window could not be made: " + host::HexResult(hr));
     }
     int exitCode = host::kExitAllRan;
+    bool keepOpen = screen == Screen::kWindowThenLoop;
     if (documentPath) {
+        // A file that cannot be a document is not tried; one the control cannot read is
+        // refused by it (which may have said why in a box of its own). Either way the user
+        // is told, and the window goes once the box is closed.
+        std::u16string why = host::WhyNotOpenable(documentPath);
         bool opened = false;
-        std::cout << host::OpenDocument(*control.dispatch.Get(), documentPath, &opened) << std::endl;
-        // Saving goes back to the file only when it was read: a file the control could not
-        // open is never written over by the empty document left in its place.
-        if (opened && window) window->SetDocumentPath(documentPath);
+        const int boxesBefore = window ? window->MessageBoxesShown() : 0;
+        if (why.empty()) {
+            std::cout << host::OpenDocument(*control.dispatch.Get(), documentPath, &opened) << std::endl;
+            if (!opened)
+                why = u"无法打开“" + plat::Utf8ToUtf16(documentPath) + u"”：它不是 Quiln 能读的文档。";
+        }
+        if (opened) {
+            // Saving goes back to the file only when it was read, and only to a native file:
+            // another program's file (Word, RTF, text) is never written over.
+            if (window) window->SetDocumentPath(documentPath, host::IsNativeDocument(documentPath));
+        } else {
+            std::fprintf(stderr, "quiln-host: %s\n", plat::Utf16ToUtf8(why).c_str());
+            if (window && window->MessageBoxesShown() == boxesBefore) window->TellFailure(why);
+            exitCode = host::kExitFailed;
+            keepOpen = false;
+        }
     } else if (script) {
         exitCode = host::RunScript(*script, *control.dispatch.Get(), *target, std::cout, std::cerr);
     }
-    if (screen == Screen::kWindowThenLoop) window->RunUntilClosed();
+    if (keepOpen) window->RunUntilClosed();
     // Saved while the window still holds the control at its last size.
     if (!properties.Save(&reason)) {
         std::fprintf(stderr, "quiln-host: %s\n", reason.c_str());

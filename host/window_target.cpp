@@ -5,8 +5,10 @@
 #include <climits>
 #include <utility>
 #include <cstdio>
+#include <sys/stat.h>
 
 #include "host/member_caller.h"
+#include "host/native_document.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/keyboard.h"
@@ -56,14 +58,17 @@ bool WindowTarget::ClipboardBridge::TakeChanged(const char* const* wanted, std::
 plat::HRESULT WindowTarget::Open(int width, int height)
 {
     const plat::HRESULT hr = m_control.CreateInHost(width, height);
-    m_open = plat::Succeeded(hr);
-    if (m_open) {
-        // In a real window the control's clipboard is the desktop's.
-        m_control.ConnectDesktopClipboard(&m_clipboard);
-        m_control.SetModalSite(this);
-        PumpAndShow(true);
-    }
+    if (plat::Succeeded(hr)) Attach();
     return hr;
+}
+
+void WindowTarget::Attach()
+{
+    m_open = true;
+    // In a real window the control's clipboard is the desktop's.
+    m_control.ConnectDesktopClipboard(&m_clipboard);
+    m_control.SetModalSite(this);
+    PumpAndShow(true);
 }
 
 void WindowTarget::Close()
@@ -141,10 +146,42 @@ plat::HRESULT WindowTarget::CloseWindow(CloseAnswer answer)
     return m_display.InjectClose() ? plat::S_OK : plat::E_FAIL;
 }
 
-void WindowTarget::SetDocumentPath(const std::string& path)
+void WindowTarget::SetDocumentPath(const std::string& path, bool native)
 {
     m_path = path;
+    m_pathIsNative = native;
     UpdateTitle();
+}
+
+void WindowTarget::TellFailure(const plat::String& text)
+{
+    plat::ScreenMessageBox box;
+    box.caption = u"Quiln";
+    box.text = text;
+    box.icon = plat::ScreenMessageBox::Icon::kError;
+    box.buttons = {{plat::kIdOk, plat::MessageBoxButtonText(plat::kIdOk)}};
+    box.defaultButton = box.escapeButton = plat::kIdOk;
+    std::string reason;
+    if (!m_display.ShowMessageBox(box, &reason)) std::fprintf(stderr, "quiln-host: %s\n", reason.c_str());
+    ShowPicture();
+}
+
+bool WindowTarget::MayReplace(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    plat::ScreenMessageBox box;
+    box.caption = u"Quiln";
+    box.text = u"文件“" + plat::Utf8ToUtf16(path.substr(slash == std::string::npos ? 0 : slash + 1)) +
+               u"”已经存在。\n要替换它吗？";
+    box.icon = plat::ScreenMessageBox::Icon::kWarning;
+    box.buttons = {{plat::kIdYes, u"替换"}, {plat::kIdNo, u"取消"}};
+    // Enter keeps the file: replacing it takes a choice of its own.
+    box.defaultButton = box.escapeButton = plat::kIdNo;
+    std::string reason;
+    const std::optional<int> pressed = m_display.ShowMessageBox(box, &reason);
+    ShowPicture();
+    if (!pressed) std::fprintf(stderr, "quiln-host: %s\n", reason.c_str());
+    return pressed == plat::kIdYes;
 }
 
 bool WindowTarget::IsModified()
@@ -154,49 +191,53 @@ bool WindowTarget::IsModified()
            modified.Type() == plat::VarType::kBool && modified.AsBool();
 }
 
-std::optional<std::string> WindowTarget::AskSavePath()
+std::optional<std::string> WindowTarget::AskSavePath(const std::string& proposed)
 {
     const std::u16string title = u"保存文档";
     const std::u16string prompt = u"文件名（相对于当前文件夹，或完整路径）：";
-    const std::u16string initial;
-    std::u16string path(4096, u'\0');
-    std::int32_t length = 0;
-    const plat::HRESULT hr = m_control.AskLine(title.data(), static_cast<std::int32_t>(title.size()), prompt.data(),
-                                               static_cast<std::int32_t>(prompt.size()), initial.data(),
-                                               static_cast<std::int32_t>(initial.size()), path.data(),
-                                               static_cast<std::int32_t>(path.size()), &length);
-    ShowPicture();
-    if (hr != plat::S_OK || length <= 0 || length > static_cast<std::int32_t>(path.size())) return std::nullopt;
-    path.resize(static_cast<std::size_t>(length));
-    return plat::Utf16ToUtf8(path);
+    std::u16string initial = plat::Utf8ToUtf16(proposed);
+    for (;;) {
+        std::u16string path(4096, u'\0');
+        std::int32_t length = 0;
+        const plat::HRESULT hr = m_control.AskLine(title.data(), static_cast<std::int32_t>(title.size()), prompt.data(),
+                                                   static_cast<std::int32_t>(prompt.size()), initial.data(),
+                                                   static_cast<std::int32_t>(initial.size()), path.data(),
+                                                   static_cast<std::int32_t>(path.size()), &length);
+        ShowPicture();
+        if (hr != plat::S_OK || length <= 0 || length > static_cast<std::int32_t>(path.size())) return std::nullopt;
+        path.resize(static_cast<std::size_t>(length));
+        const std::string chosen = WithNativeExtension(plat::Utf16ToUtf8(path));
+        struct stat status {};
+        if (::stat(chosen.c_str(), &status) != 0 || MayReplace(chosen)) return chosen;
+        initial = plat::Utf8ToUtf16(chosen);
+    }
 }
 
 bool WindowTarget::Save()
 {
-    const bool asked = m_path.empty();
-    // A window started without a file asks where to save first; cancelled, nothing is saved.
-    if (m_path.empty()) {
-        const std::optional<std::string> chosen = AskSavePath();
+    // A window without a native file of its own asks where to save first: one started
+    // without a file, or one showing another program's file, which is never written over
+    // with the native format (the proposal is the native file beside it). Cancelled,
+    // nothing is saved.
+    std::string path = m_path;
+    if (m_path.empty() || !m_pathIsNative) {
+        const std::optional<std::string> chosen = AskSavePath(m_path.empty() ? std::string() : NativePathBeside(m_path));
         if (!chosen) return false;
-        m_path = *chosen;
+        path = *chosen;
     }
     ScriptArg file;
     file.kind = ScriptArg::Kind::kString;
-    file.text = plat::Utf8ToUtf16(m_path);
+    file.text = plat::Utf8ToUtf16(path);
     plat::Variant saved;
     const bool ok = MemberCaller(m_members).CallByName("FileSave", {file}, &saved) &&
                     saved.Type() == plat::VarType::kBool && saved.AsBool();
     if (!ok) {
-        plat::ScreenMessageBox box;
-        box.caption = u"Quiln";
-        box.text = u"无法保存文件“" + file.text + u"”。原来的文件没有改动。";
-        box.icon = plat::ScreenMessageBox::Icon::kError;
-        box.buttons = {{plat::kIdOk, plat::MessageBoxButtonText(plat::kIdOk)}};
-        box.defaultButton = box.escapeButton = plat::kIdOk;
-        std::string reason;
-        if (!m_display.ShowMessageBox(box, &reason)) std::fprintf(stderr, "quiln-host: %s\n", reason.c_str());
-        std::fprintf(stderr, "quiln-host: the document could not be saved to %s\n", m_path.c_str());
-        if (asked) m_path.clear(); // the next save asks again
+        TellFailure(u"无法保存文件“" + file.text + u"”。原来的文件没有改动。");
+        std::fprintf(stderr, "quiln-host: the document could not be saved to %s\n", path.c_str());
+    } else {
+        // The window's file from now on; a path asked for that failed is asked for again.
+        m_path = path;
+        m_pathIsNative = true;
     }
     ShowPicture();
     UpdateTitle();
@@ -346,6 +387,7 @@ std::int32_t WindowTarget::ShowMessageBox(const char16_t* caption, std::int32_t 
         std::fprintf(stderr, "quiln-host: %s\n", reason.c_str());
         return 0;
     }
+    ++m_boxesShown;
     // The main window lay under the box: it shows again.
     ShowPicture();
     return *pressed;
@@ -415,13 +457,16 @@ plat::HRESULT WindowTarget::RunDialog(const char16_t* title, std::int32_t titleL
             case plat::DisplayEventKind::kClose: closed = true; break;
             }
         }
-        KeepMainWindowShown();
+        bool ranAny = false;
         for (int round = 0; round < kMaxPumpRounds && !dialog.IsEnded(); ++round) {
             std::int32_t ran = 0;
             dialog.Pump(&ran);
             if (!ran) break;
-            mustShow = true;
+            mustShow = ranAny = true;
         }
+        // What ran may have changed the main window too (a clip playing on the page under
+        // its player's strip): it is shown again with the dialog.
+        KeepMainWindowShown(ranAny);
         if (dialog.IsEnded()) break;
         if (mustShow && (picture = PictureFrom(render))) screen->Show(*picture);
         ShowPopup(dialog, *screen, popup, mustShow);
@@ -509,9 +554,8 @@ plat::HRESULT WindowTarget::RunMenu(IModalMenu& menu)
     return menu.IsEnded() ? plat::S_OK : plat::S_FALSE;
 }
 
-void WindowTarget::KeepMainWindowShown()
+void WindowTarget::KeepMainWindowShown(bool mustShow)
 {
-    bool mustShow = false;
     for (const plat::DisplayEvent& e : m_display.WaitEvents(0)) {
         if (e.kind == plat::DisplayEventKind::kResize && e.size.cx > 0 && e.size.cy > 0)
             m_control.ResizeHost(e.size.cx, e.size.cy);

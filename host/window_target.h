@@ -29,11 +29,21 @@ public:
         : m_control(control), m_members(members), m_direct(control), m_display(display) {}
     ~WindowTarget() override { Close(); }
 
-    // The file the document was opened from, which Ctrl+S and the question on closing save
-    // to (UTF-8); empty: none yet.
-    void SetDocumentPath(const std::string& path);
+    // The file the document was opened from (UTF-8), which the title names. A native file
+    // is what Ctrl+S and the question on closing save to; another program's file (Word,
+    // RTF, text) is never written over: the first save asks for a path, proposing the same
+    // name with the native extension beside it, and that file is the window's from then on.
+    void SetDocumentPath(const std::string& path, bool native);
 
     plat::HRESULT Open(int width, int height) override;
+    // Takes over the control's window made already (CreateInHost, at the screen window's
+    // size): as Open does once the window exists.
+    void Attach();
+    // Tells the user why something failed, in a message box over the window, and waits for
+    // it to be closed.
+    void TellFailure(const plat::String& text);
+    // Message boxes shown to the user for the control so far.
+    int MessageBoxesShown() const { return m_boxesShown; }
     void Close() override;
     plat::HRESULT TypeText(plat::StringView text) override;
     plat::HRESULT PressKey(int virtualKey, unsigned modifiers) override;
@@ -75,9 +85,10 @@ private:
     // Shows the dialog's open drop-down list over the dialog's window (`over`), drawn again
     // when asked; closes it when the dialog has none.
     void ShowPopup(IModalDialog& dialog, plat::Display& over, DialogPopup& popup, bool redraw);
-    // While a dialog runs: the main window is shown again when it must be, its input goes
-    // nowhere (the dialog's owner is disabled), closing it closes the dialog too.
-    void KeepMainWindowShown();
+    // While a dialog runs: the main window is shown again when it must be (its window
+    // system asks, or mustShow: the control ran something), its input goes nowhere (the
+    // dialog's owner is disabled), closing it closes the dialog too.
+    void KeepMainWindowShown(bool mustShow);
     // How long the loop may wait for the user: until the control's next timer, bounded.
     int WaitTimeout();
 
@@ -86,8 +97,12 @@ private:
     // Saves to the document's file (asked for first when the window has none); says so in a
     // message box when it fails.
     bool Save();
-    // The path the user gives in the control's one-line dialog; nothing when cancelled.
-    std::optional<std::string> AskSavePath();
+    // The path the user gives in the control's one-line dialog (`proposed` filled in), the
+    // native extension added when the name has none; a file that exists is replaced only
+    // when the user says so (else the path is asked for again). Nothing when cancelled.
+    std::optional<std::string> AskSavePath(const std::string& proposed);
+    // Asks whether the existing file may be replaced; false: not.
+    bool MayReplace(const std::string& path);
     // Asked when the window closes: true when it may close (nothing unsaved, saved, or the
     // user chose not to save).
     bool MayClose();
@@ -128,6 +143,9 @@ private:
     bool m_selectionMayChange = false;
     plat::String m_primary;
     std::string m_path;
+    // The window's file is a native file: saves go to it without asking.
+    bool m_pathIsNative = false;
+    int m_boxesShown = 0;
     std::string m_title = "Quiln";
     // The modifiers held, as the key events said, for the window's own keys.
     bool m_ctrlDown = false, m_altDown = false, m_shiftDown = false;

@@ -1,5 +1,7 @@
 #include "media/audio_dlgs.h"
 
+#include "media/video_player_wnd.h"
+
 #include "platform/ui/button.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/edit.h"
@@ -142,6 +144,7 @@ CAudioPlayDlg::CAudioPlayDlg(int x, int y, plat::Window* parent)
 bool CAudioPlayDlg::OnInitDialog()
 {
     plat::Dialog::OnInitDialog();
+    SetWindowText(m_title.empty() ? ClipFileName(m_clipPath) : m_title);
     OpenPlayer();
     const plat::Rect r = GetRect();
     SetWindowPos(plat::Rect(m_at.x, m_at.y, m_at.x + r.Width(), m_at.y + r.Height()), plat::kSwpNoSize);

@@ -78,6 +78,9 @@ public:
     CAudioPlayDlg(int x, int y, plat::Window* parent);
 
     plat::Point m_at;
+    // What the dialog's window is titled: the clip's file name (empty: the name of the file
+    // played).
+    plat::String m_title;
 
 protected:
     bool OnInitDialog() override;

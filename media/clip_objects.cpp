@@ -177,6 +177,16 @@ plat::String CClipObject::ClipPath() const
     return store && !m_key.empty() ? store->GetFilePath(m_key) : plat::String();
 }
 
+plat::String CClipObject::ClipTitle() const
+{
+    const CMediaStoreEntry* entry = Entry();
+    if (entry && entry->GetInfo().IsLink()) return entry->GetInfo().GetUrl();
+    if (entry && !entry->GetInfo().GetSourcePath().empty()) return ClipFileName(entry->GetInfo().GetSourcePath());
+    if (!GetCaption().empty()) return GetCaption();
+    // The working copy's name is made up: its extension alone says what it is.
+    return plat::String(GetNodeType() == kNodeAudio ? u"声音" : u"影片") + CMediaFileInfo::ExtensionOf(ClipPath());
+}
+
 void CClipObject::OnPlaced()
 {
     m_anchorState = kAnchorNone;
@@ -453,6 +463,7 @@ int CVideoObject::Play()
     const plat::Rect r = PlayerRectOnScreen();
     CVideoPlayDlg dialog(r.left, r.top, r.right, r.bottom, r.left, r.bottom, m_doc ? m_doc->GetDialogParent() : nullptr);
     dialog.m_clipPath = ClipPath();
+    dialog.m_title = ClipTitle();
     dialog.m_startFrame = m_startFrame;
     dialog.m_endFrame = m_endFrame;
     dialog.DoModal();
@@ -552,6 +563,7 @@ int CAudioObject::Play()
     const plat::Rect r = PlayerRectOnScreen();
     CAudioPlayDlg dialog(r.left, r.bottom, m_doc ? m_doc->GetDialogParent() : nullptr);
     dialog.m_clipPath = ClipPath();
+    dialog.m_title = ClipTitle();
     dialog.m_startMs = m_startMs;
     dialog.m_endMs = m_endMs;
     dialog.DoModal();
@@ -713,7 +725,8 @@ int CStreamClipObject::ShowProperties()
 
 int CStreamClipObject::Play()
 {
-    PlayClipByRule(ClipPath(), PlayerRectOnScreen(), m_doc ? m_doc->GetDialogParent() : nullptr, false);
+    PlayClipByRule(ClipPath(), PlayerRectOnScreen(), m_doc ? m_doc->GetDialogParent() : nullptr, false,
+                   ClipTitle());
     FocusCanvas();
     return 1;
 }

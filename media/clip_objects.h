@@ -68,6 +68,10 @@ public:
     // The clip's file: the working copy of a local entry, the address of a link; empty
     // without an entry.
     plat::String ClipPath() const;
+    // What its player's window is titled with: the clip's own file name while it is known
+    // ("holiday.avi", the file it was inserted from; a document keeps only its working
+    // copy), else the clip's caption, else its kind and extension ("影片.avi").
+    plat::String ClipTitle() const;
 
 protected:
     CClipObject(CDocContext* doc, CDocNode* parent, std::uint16_t type) : CFloatObject(doc, parent, type) {}

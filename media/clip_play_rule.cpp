@@ -15,7 +15,7 @@ bool CompanionInstalled()
 }
 
 ClipPlayWay PlayClipByRule(const plat::String& path, const plat::Rect& screenRect, plat::Window* parent,
-                           bool waitForCompanion)
+                           bool waitForCompanion, plat::StringView title)
 {
     // Only local files are probed; an address goes to the companion or nowhere.
     const bool local = plat::IsLocalClipPath(path);
@@ -26,6 +26,7 @@ ClipPlayWay PlayClipByRule(const plat::String& path, const plat::Rect& screenRec
             CVideoPlayDlg strip(screenRect.left, screenRect.top, screenRect.right, screenRect.bottom, screenRect.left,
                                 screenRect.bottom, parent);
             strip.m_clipPath = path;
+            strip.m_title = plat::String(title);
             strip.m_startFrame = 0;
             strip.m_endFrame = clip.frameCount - 1;
             strip.DoModal();

@@ -20,6 +20,7 @@ inline constexpr char16_t kCannotPlayMessage[] = u"无法播放该媒体文件�
 bool CompanionInstalled();
 
 // waitForCompanion: whether the call returns only once the companion has ended (a preview
-// in a dialog) or at once (a clip on the page).
+// in a dialog) or at once (a clip on the page). title: what the strip's window is titled
+// (empty: the name of the file at path).
 ClipPlayWay PlayClipByRule(const plat::String& path, const plat::Rect& screenRect, plat::Window* parent,
-                           bool waitForCompanion = true);
+                           bool waitForCompanion = true, plat::StringView title = {});

@@ -311,8 +311,17 @@ CVideoPlayDlg::CVideoPlayDlg(int left, int top, int right, int bottom, int x, in
 bool CVideoPlayDlg::OnInitDialog()
 {
     plat::Dialog::OnInitDialog();
-    // The player lies over the screen rectangle, outside any window.
-    if (m_preview.OpenStretched(m_clipPath, nullptr, m_playerRect, m_startFrame, m_endFrame)) {
+    SetWindowText(m_title.empty() ? ClipFileName(m_clipPath) : m_title);
+    // The player lies over the screen rectangle: inside the window the strip belongs to (the
+    // page canvas, where the clip's picture is), so that it plays where the picture stands
+    // and shows wherever that window is shown; without one, on the screen.
+    plat::Window* owner = GetOwner() && GetOwner()->IsCreated() ? GetOwner() : nullptr;
+    plat::Rect at = m_playerRect;
+    if (owner) {
+        const plat::Point origin = owner->ClientToScreen(plat::Point(0, 0));
+        at.Offset(-origin.x, -origin.y);
+    }
+    if (m_preview.OpenStretched(m_clipPath, owner, at, m_startFrame, m_endFrame)) {
         m_preview.Seek(m_startFrame);
         m_preview.Show(true);
         if (plat::TrackBar* slider = Slider()) {

@@ -124,6 +124,9 @@ public:
 
     plat::Rect m_playerRect;
     plat::Point m_stripAt;
+    // What the strip's window is titled: the clip's file name (empty: the name of the file
+    // played).
+    plat::String m_title;
 
 protected:
     bool OnInitDialog() override;

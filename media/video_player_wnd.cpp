@@ -10,6 +10,12 @@
 #include "platform/ui/focus.h"
 #include "platform/ui/message_queue.h"
 
+plat::String ClipFileName(plat::StringView path)
+{
+    const std::size_t slash = path.find_last_of(u"/\\");
+    return plat::String(slash == plat::StringView::npos ? path : path.substr(slash + 1));
+}
+
 CVideoPlayerWnd::CVideoPlayerWnd() = default;
 
 CVideoPlayerWnd::~CVideoPlayerWnd()

@@ -18,6 +18,10 @@ namespace plat {
 class MediaWindow;
 }
 
+// The file name of a clip's path (after its last separator), which players' windows are
+// titled with.
+plat::String ClipFileName(plat::StringView path);
+
 enum class VideoPlayerState { kClosed = 0, kOpen = 1, kPlaying = 2 };
 
 class CVideoPlayerWnd : public plat::Window {

@@ -584,16 +584,31 @@ std::unique_ptr<Bitmap> SdlDisplay::Screenshot(std::string* error)
 
 } // namespace
 
-int Display::PixelsPerInch()
+std::optional<Size> Display::ScreenSize()
 {
-    // The desktop's scale on X11 is its Xft.dpi setting, which it keeps in the root
-    // window's resource database.
     ::Display* x = XOpenDisplay(nullptr);
-    if (!x) return 96;
-    const char* resources = XResourceManagerString(x);
-    const int dpi = PixelsPerInchFromResources(resources ? resources : "");
+    if (!x) return std::nullopt;
+    const int screen = DefaultScreen(x);
+    Size size(DisplayWidth(x, screen), DisplayHeight(x, screen));
+    // A window manager says where its panels leave room (_NET_WORKAREA: x, y, width,
+    // height for each desktop; the first one's will do).
+    const Atom workArea = XInternAtom(x, "_NET_WORKAREA", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (workArea != None &&
+        XGetWindowProperty(x, RootWindow(x, screen), workArea, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count >= 4 && data) {
+        const auto* area = reinterpret_cast<const long*>(data);
+        if (area[2] > 0 && area[3] > 0 && area[2] <= size.cx && area[3] <= size.cy)
+            size = Size(static_cast<int>(area[2]), static_cast<int>(area[3]));
+    }
+    if (data) XFree(data);
     XCloseDisplay(x);
-    return dpi;
+    if (size.cx <= 0 || size.cy <= 0) return std::nullopt;
+    return size;
 }
 
 std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize, std::string* error,

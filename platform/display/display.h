@@ -64,13 +64,9 @@ public:
     static std::unique_ptr<Display> Open(const std::string& title, Size clientSize, std::string* error,
                                          std::optional<Point> at = std::nullopt, Display* owner = nullptr,
                                          ScreenWindow kind = ScreenWindow::kFramed);
-    // The pixels per inch the desktop asks programs to draw at (96 unless it is scaled up:
-    // 144 at 150%, 192 at 200%), from the display server's settings; 96 when there is no
-    // display server or it says nothing.
-    static int PixelsPerInch();
-    // The same from the text of an X resource database ("Xft.dpi:\t144"): 96 when it holds
-    // no usable setting, and never below 96 or above 480.
-    static int PixelsPerInchFromResources(const std::string& resources);
+    // The part of the screen windows may take (the desktop's work area, without its panels),
+    // from the display server; nothing when there is no display server to ask.
+    static std::optional<Size> ScreenSize();
     virtual ~Display() = default;
 
     virtual Size ClientSize() const = 0;

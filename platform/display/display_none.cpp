@@ -9,9 +9,9 @@ std::unique_ptr<Display> Display::Open(const std::string&, Size, std::string* er
     return nullptr;
 }
 
-int Display::PixelsPerInch()
+std::optional<Size> Display::ScreenSize()
 {
-    return 96;
+    return std::nullopt;
 }
 
 } // namespace plat

@@ -1,6 +1,7 @@
 #include "platform/ui/focus.h"
 
 #include "platform/ui/message_queue.h"
+#include "platform/ui/tooltip.h"
 #include "platform/ui/window.h"
 
 namespace plat {
@@ -214,7 +215,12 @@ bool PostMouseInput(Window& top, unsigned message, Point screen, unsigned keyFla
         return WindowFromPoint(s.popup && s.popup->GetWindowRect().Contains(screen) ? *s.popup : top, screen);
     };
     Window* target = s.capture ? s.capture : under();
-    if (!target) return false;
+    if (!target) {
+        // The pointer is over none of the tree's windows (it left the top window): no tool
+        // is under it.
+        if (message == kWmMouseMove) HideToolTipsOnInput(Message{nullptr, message, keyFlags, 0});
+        return false;
+    }
     if (!s.capture) {
         SendMessage(target, kWmSetCursor, reinterpret_cast<WParam>(target), MakeLParam(kHtClient, static_cast<int>(message)));
         // A press first asks the window (and through it its parents) whether it activates;

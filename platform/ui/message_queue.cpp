@@ -8,6 +8,7 @@
 #include "platform/base/system.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/timer.h"
+#include "platform/ui/tooltip.h"
 #include "platform/ui/window.h"
 
 namespace plat {
@@ -137,6 +138,7 @@ bool PreTranslateAlongTree(Message& message)
 void DispatchFromLoop(Message message)
 {
     NoteKeyMessage(message);
+    HideToolTipsOnInput(message);
     if (!message.window || !message.window->IsCreated()) return;
     if (PreTranslateAlongTree(message)) return;
     TranslateMessage(message);

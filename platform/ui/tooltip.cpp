@@ -7,11 +7,59 @@ namespace plat {
 namespace {
 constexpr unsigned kShowTimer = 1;
 constexpr int kPadding = 4;
+
+// The tips that exist, for the input that hides them.
+std::vector<ToolTip*>& LiveTips()
+{
+    static std::vector<ToolTip*> tips;
+    return tips;
+}
+
+bool HidesTips(unsigned message)
+{
+    switch (message) {
+    case kWmKeyDown:
+    case kWmSysKeyDown:
+    case kWmChar:
+    case kWmLButtonDown:
+    case kWmLButtonDblClk:
+    case kWmRButtonDown:
+    case kWmRButtonDblClk:
+    case kWmMButtonDown: return true;
+    default: return false;
+    }
+}
 } // namespace
+
+ToolTip::~ToolTip()
+{
+    std::erase(LiveTips(), this);
+}
 
 bool ToolTip::CreateFor(Window& top)
 {
-    return Create(&top, Rect(0, 0, 10, 10), kWsChild);
+    if (!Create(&top, Rect(0, 0, 10, 10), kWsChild)) return false;
+    if (std::find(LiveTips().begin(), LiveTips().end(), this) == LiveTips().end()) LiveTips().push_back(this);
+    return true;
+}
+
+void HideToolTipsOnInput(const Message& message)
+{
+    if (message.message != kWmMouseMove && !HidesTips(message.message)) return;
+    // A copy: hiding a tip may run code that makes or ends another.
+    const std::vector<ToolTip*> tips = LiveTips();
+    for (ToolTip* tip : tips)
+        if (std::find(LiveTips().begin(), LiveTips().end(), tip) != LiveTips().end()) tip->OnInputElsewhere(message);
+}
+
+void ToolTip::OnInputElsewhere(const Message& message)
+{
+    if (m_current < 0 || !IsCreated()) return;
+    // The tool's own moves come through RelayEvent, which follows the pointer inside it.
+    if (message.message == kWmMouseMove && message.window &&
+        (message.window == m_tools[static_cast<size_t>(m_current)].window || message.window == this))
+        return;
+    Hide();
 }
 
 void ToolTip::AddTool(Window* tool, StringView text, const Rect* rect)

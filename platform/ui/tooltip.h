@@ -1,7 +1,9 @@
 // Tooltips: a small window over a top-level window that names the tool under the mouse.
 // Mouse messages are relayed to it (RelayEvent); resting over a tool for the initial delay
 // shows its text below the mouse; moving onto another tool switches the text, leaving the
-// tools or pressing a button hides it.
+// tools or pressing a button hides it. The input the message loop handles hides it too
+// (HideToolTipsOnInput): a key, a press of any button anywhere, and the pointer moving onto
+// another window or off every window, where the tool relays nothing.
 #pragma once
 #include <vector>
 
@@ -13,6 +15,7 @@ constexpr int kToolTipInitialDelayMs = 500;
 
 class ToolTip : public Control {
 public:
+    ~ToolTip() override;
     // Made hidden, as a child of the top-level window.
     bool CreateFor(Window& top);
     // A tool: a window (the whole client area, or a rectangle of it) and its text.
@@ -33,6 +36,10 @@ protected:
     void Paint(Dc& dc) override;
 
 private:
+    friend void HideToolTipsOnInput(const Message& message);
+    // The input went elsewhere than to the tool: hides the tip, or stops the wait for it.
+    void OnInputElsewhere(const Message& message);
+
     struct Tool {
         Window* window = nullptr;
         String text;
@@ -48,5 +55,10 @@ private:
     int m_delay = kToolTipInitialDelayMs;
     bool m_active = true;
 };
+
+// Called by the message loop for each message it handles, and by the mouse input that
+// reaches no window (message.window null): tips waiting or shown go on a key, a button
+// pressed, and the pointer over a window other than their tool.
+void HideToolTipsOnInput(const Message& message);
 
 } // namespace plat

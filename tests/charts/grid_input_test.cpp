@@ -404,6 +404,48 @@ TEST_F(GridMouseTest, AClickOnTheFocusCellsTextAsksToEditIt)
     }
 }
 
+// As in a spreadsheet: typing into the cell a click chose replaces its text (20, then 65,
+// gives 65), whether the click was the cell's first or, on the focus cell, opened its edit;
+// F2 and a double click edit with the caret after the text.
+TEST_F(GridMouseTest, TypingAfterAClickReplacesTheTextAndADoubleClickOrF2Appends)
+{
+    struct Row {
+        const char* how;
+        int clicks;   // single clicks on the cell first
+        bool twice;   // then a double click
+        bool f2;      // then F2
+        const char16_t* text;
+    } rows[] = {
+        {"a click on another cell, then typing", 1, false, false, u"65"},
+        {"a click on the focus cell, then typing", 2, false, false, u"65"},
+        {"a double click, then typing", 0, true, false, u"2065"},
+        {"a click and F2, then typing", 1, false, true, u"2065"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.how);
+        auto grid = MakeMouseGrid();
+        grid->SetItemText(3, 3, u"20");
+        grid->SetFocusCell(2, 2);
+        plat::SetFocus(grid.get());
+        for (int i = 0; i < r.clicks; ++i) Drag(*grid, {Centre(3, 3)});
+        if (r.twice) {
+            Drag(*grid, {Centre(3, 3)});
+            Mouse(*grid, plat::kWmLButtonDblClk, Centre(3, 3), plat::kMkLButton);
+            Mouse(*grid, plat::kWmLButtonUp, Centre(3, 3));
+        }
+        if (r.f2) {
+            plat::PressKey(plat::kVkF1 + 1);
+            plat::PumpMessages();
+        }
+        plat::TypeText(u"65");
+        plat::PumpMessages();
+        plat::PressKey(plat::kVkReturn);
+        plat::PumpMessages();
+        EXPECT_EQ(grid->GetItemText(3, 3), r.text);
+        EXPECT_FALSE(grid->IsItemEditing(3, 3));
+    }
+}
+
 TEST_F(GridMouseTest, TheTitleTipShowsCutTextUntilTheMouseLeavesOrAKeyOrClickComes)
 {
     auto grid = MakeMouseGrid();

@@ -12,6 +12,7 @@
 #include "editor/ql_main.h"
 #include "editor/ql_view.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/timer.h"
 #include "tests/platform/ui_test_window.h"
 
 namespace {
@@ -75,6 +76,47 @@ TEST_F(ControlWindow, BuildsTheFrameOverItsClientAreaAndFollowsItsSize)
         plat::PumpMessages();
         EXPECT_EQ(frame->GetRect(), (plat::Rect{0, 0, rect.Width(), rect.Height()}));
     }
+}
+
+// A host that is an editor of its own starts its window wide enough for a page at 100 %:
+// at the size the control names, the view shows the page's whole width beside the bars and
+// the scroll bar, whatever the zoom, and the desk does not scroll sideways.
+TEST_F(ControlWindow, NamesTheHostWindowsSizeThatShowsAPageAt100Percent)
+{
+    // The frame as its first idle update leaves it (the reference pane put away).
+    plat::AdvanceClock(1000);
+    plat::PumpMessages();
+    std::int32_t width = 0, height = 0;
+    ASSERT_EQ(m_control->GetPageViewSize(&width, &height), plat::S_OK);
+    CQlView& view = *m_control->GetMainFrame()->GetMainView();
+    const plat::Size page = view.GetPageClientSizeAt100();
+    // The paper and the desk's margins on either side (200 twips each), at 96 dpi.
+    const plat::Size paper = doc().GetPaperSizeTwips();
+    EXPECT_EQ(page.cx, (paper.cx + 400) * 96 / 1440);
+    EXPECT_EQ(page.cy, (paper.cy + 400) * 96 / 1440 + view.GetRulerHeight());
+    EXPECT_GT(width, page.cx) << "the scroll bar and the frame's edges beside the page";
+    EXPECT_LT(width, page.cx + 80);
+    EXPECT_GT(height, page.cy);
+
+    view.OnZoom(kCmdZoomFirst + 5); // 50 %
+    std::int32_t zoomedWidth = 0, zoomedHeight = 0;
+    ASSERT_EQ(m_control->GetPageViewSize(&zoomedWidth, &zoomedHeight), plat::S_OK);
+    EXPECT_EQ(zoomedWidth, width) << "a page at 100 %, whatever the zoom";
+    EXPECT_EQ(zoomedHeight, height);
+    view.OnZoom(kCmdZoom100);
+
+    m_host.MoveWindow(plat::Rect{0, 0, width, height});
+    m_control->MoveWindow(plat::Rect{0, 0, width, height});
+    // The frame lays its panes out again on its idle update.
+    plat::AdvanceClock(1000);
+    plat::PumpMessages();
+    EXPECT_EQ(view.GetClientRect().Width(), page.cx);
+    EXPECT_EQ(view.GetClientRect().Height(), page.cy);
+    EXPECT_LE(view.GetTotalSize().cx, view.GetClientRect().Width()) << "nothing to scroll sideways";
+
+    CQuilnCtrl* unmade = CQuilnCtrl::CreateObject();
+    EXPECT_EQ(unmade->GetPageViewSize(&width, &height), plat::E_UNEXPECTED);
+    unmade->Release();
 }
 
 TEST_F(ControlWindow, CharactersAndKeysActOnTheMainDocument)

@@ -99,6 +99,8 @@ TEST_F(HostProgram, RefusesWhatItCannotDo)
         {{"run", "--window", "script.txt"}, "cannot read the script script.txt: No such file or directory"},
         {{"help", "x"}, "usage: quiln-host"},
         {{"window"}, "register the control first"},
+        // In the build tree the control lies beside the host: the command that registers it.
+        {{"window", "--size", "800x600"}, "to register this build's control, run: " QUILN_HOST_PATH " register "},
         {{"run"}, "usage: quiln-host"},
         {{"paint", "x"}, "usage: quiln-host"},
         {{"run", "--properties"}, "usage: quiln-host"},

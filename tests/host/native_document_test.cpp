@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/native_document.h"
+#include "platform/base/strings.h"
 #include "platform/base/system.h"
 
 namespace {
@@ -35,6 +36,52 @@ TEST(NativeDocument, ToldByTheHeadersMagicOnly)
     }
     EXPECT_FALSE(host::IsNativeDocument(dir / "absent.qln"));
     EXPECT_FALSE(host::IsNativeDocument(dir)); // a folder
+    fs::remove_all(dir);
+}
+
+// A window never saves the native format over another program's file: the first save
+// proposes the native file beside it, and a name typed without an extension gets the
+// native one.
+TEST(NativeDocument, SavePathsBesideTheOpenedFileAndWithTheNativeExtension)
+{
+    const struct {
+        const char* given;
+        const char* beside;   // NativePathBeside
+        const char* extended; // WithNativeExtension
+    } cases[] = {
+        {"report.doc", "report.qln", "report.doc"},
+        {"/home/u/letters/report.rtf", "/home/u/letters/report.qln", "/home/u/letters/report.rtf"},
+        {"notes", "notes.qln", "notes.qln"},
+        {"notes.", "notes.qln", "notes.qln"},
+        {".profile", ".profile.qln", ".profile.qln"},
+        {"old.d/notes", "old.d/notes.qln", "old.d/notes.qln"},
+        {"archive.tar.gz", "archive.tar.qln", "archive.tar.gz"},
+        {"letter.qln", "letter.qln", "letter.qln"},
+        {"文档/报告.txt", "文档/报告.qln", "文档/报告.txt"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(host::NativePathBeside(c.given), c.beside) << c.given;
+        EXPECT_EQ(host::WithNativeExtension(c.given), c.extended) << c.given;
+    }
+}
+
+// What the window says of a file it cannot open as a document, before trying it.
+TEST(NativeDocument, SaysWhyAPathCannotBeOpened)
+{
+    const fs::path dir = plat::MakePrivateTempDir(plat::TempDirUtf8());
+    std::ofstream(dir / "letter.qln", std::ios::binary) << "Quiln";
+    fs::create_directory(dir / "folder");
+    const struct {
+        std::string path;
+        std::u16string why;
+    } cases[] = {
+        {(dir / "letter.qln").string(), u""},
+        {(dir / "absent.qln").string(), u"找不到文件“" + plat::Utf8ToUtf16((dir / "absent.qln").string()) + u"”。"},
+        {(dir / "letter.qln" / "x").string(),
+         u"找不到文件“" + plat::Utf8ToUtf16((dir / "letter.qln" / "x").string()) + u"”。"},
+        {(dir / "folder").string(), u"“" + plat::Utf8ToUtf16((dir / "folder").string()) + u"”是一个文件夹，不是文档。"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plat::Utf16ToUtf8(host::WhyNotOpenable(c.path)), plat::Utf16ToUtf8(c.why)) << c.path;
     fs::remove_all(dir);
 }
 

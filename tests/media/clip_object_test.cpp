@@ -405,19 +405,23 @@ TEST_F(ClipObjects, PlayersOpenOverTheObjectsPicture)
     ASSERT_GT(video.m_bounds.Height(), video.m_height) << "the caption makes a band";
     plat::Rect playerRect;
     plat::Point stripAt;
-    plat::String path;
+    plat::String path, title;
     plat::AnswerNextModal([&](const plat::ModalRecord& run) -> std::optional<int> {
         auto* dialog = dynamic_cast<CVideoPlayDlg*>(plat::DialogOf(run));
         if (!dialog) return std::nullopt;
         playerRect = dialog->m_playerRect;
         stripAt = dialog->m_stripAt;
         path = dialog->m_clipPath;
+        title = dialog->GetWindowText();
         return plat::kIdCancel;
     });
     EXPECT_EQ(video.Play(), 1);
     EXPECT_EQ(playerRect, want);
     EXPECT_EQ(stripAt, plat::Point(want.left, want.bottom));
     EXPECT_EQ(path, video.ClipPath());
+    // Titled with the file the clip was inserted from, not its working copy's made-up name.
+    const auto nameOf = [](const plat::String& file) { return file.substr(file.rfind(u'/') + 1); };
+    EXPECT_EQ(title, nameOf(ClipPath(ClipFormat::kAvi)));
 
     want = d.doc.TwipsToPixelsRect(audio.m_bounds);
     want.Offset(-30, -40);
@@ -428,11 +432,13 @@ TEST_F(ClipObjects, PlayersOpenOverTheObjectsPicture)
         if (!dialog) return std::nullopt;
         at = dialog->m_at;
         path = dialog->m_clipPath;
+        title = dialog->GetWindowText();
         return plat::kIdCancel;
     });
     EXPECT_EQ(audio.Play(), 1);
     EXPECT_EQ(at, plat::Point(want.left, want.bottom));
     EXPECT_EQ(path, audio.ClipPath());
+    EXPECT_EQ(title, nameOf(ClipPath(ClipFormat::kWav)));
 }
 
 using testsupport::WriteSeed;

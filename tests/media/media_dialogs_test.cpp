@@ -226,6 +226,39 @@ TEST_F(MediaDialogsTest, ThePlayerStripLiesOverItsRectangleAndItsEditsChangeOnly
     EXPECT_EQ(strip.m_startFrame, 0) << "the strip's own range; the caller reads nothing back";
 }
 
+// Over the page the clip stands on, the player is a window of the page's own: the page's
+// picture (as a host shows it) shows the clip's frames as it plays, and the strip is titled
+// with the clip's file name.
+TEST_F(MediaDialogsTest, ThePlayerOverAWindowPlaysInThatWindowsPicture)
+{
+    using D = CVideoPlayDlg;
+    plat::Window page;
+    ASSERT_TRUE(page.Create(nullptr, plat::Rect(50, 40, 650, 440), plat::kWsVisible));
+    CVideoPlayDlg strip(100, 50, 260, 170, 100, 170, &page);
+    strip.m_clipPath = m_avi;
+    strip.m_startFrame = 0;
+    strip.m_endFrame = 40;
+    strip.m_title = u"holiday.avi";
+    RunWith<D>(strip, [&](D& d) -> std::optional<int> {
+        EXPECT_EQ(d.GetWindowText(), u"holiday.avi");
+        EXPECT_EQ(d.m_preview.GetParent(), &page);
+        EXPECT_EQ(d.m_preview.GetWindowRect(), plat::Rect(100, 50, 260, 170));
+        // The player's middle, in the page's picture.
+        const plat::Point middle = page.ScreenToClient(plat::Point(180, 110));
+        const auto shown = [&] { return plat::RenderWindowTree(page)->GetPixel(middle.x, middle.y); };
+        EXPECT_TRUE(d.PressButton(D::kIdcPlay));
+        plat::AdvanceClock(200);
+        plat::PumpMessages();
+        const plat::ColorRef first = shown();
+        plat::AdvanceClock(400);
+        plat::PumpMessages();
+        const plat::ColorRef later = shown();
+        EXPECT_TRUE(NearColor(first, ClipFrameColor(5))) << std::hex << first;
+        EXPECT_FALSE(NearColor(later, first)) << "another frame, later in the clip";
+        return plat::kIdOk;
+    });
+}
+
 TEST_F(MediaDialogsTest, AudioDialogsShowSecondsAndRefuseNothingThemselves)
 {
     struct Row {

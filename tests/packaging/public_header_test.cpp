@@ -319,6 +319,7 @@ public:
     {
         return Mark("AskLine");
     }
+    plat::HRESULT GetPageViewSize(std::int32_t*, std::int32_t*) override { return Mark("GetPageViewSize"); }
 
 private:
     plat::HRESULT Mark(const char* name)
@@ -363,6 +364,7 @@ TEST(PublicHeader, TheControlWindowsMembersKeepTheirSlots)
         {"TakeFailedModalStep", [&] { return host->TakeFailedModalStep(&n, &n, &n, &n); }},
         {"GetSelectedText", [&] { return host->GetSelectedText(nullptr, 0, &n); }},
         {"AskLine", [&] { return host->AskLine(u"t", 1, u"p", 1, u"", 0, nullptr, 0, &n); }},
+        {"GetPageViewSize", [&] { return host->GetPageViewSize(&n, &n); }},
     };
     for (const auto& c : cases) {
         slots.called.clear();
@@ -405,6 +407,7 @@ TEST(PublicHeader, TheControlWindowsMembersKeepTheirSlots)
         {"TakeFailedModalStep", [&] { return v->TakeFailedModalStep(w, &n, &n, &n, &n); }},
         {"GetSelectedText", [&] { return v->GetSelectedText(w, nullptr, 0, &n); }},
         {"AskLine", [&] { return v->AskLine(w, one, 1, one, 1, nullptr, 0, nullptr, 0, &n); }},
+        {"GetPageViewSize", [&] { return v->GetPageViewSize(w, &n, &n); }},
     };
     for (const auto& c : cCases) {
         slots.called.clear();

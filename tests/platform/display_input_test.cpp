@@ -321,25 +321,5 @@ TEST(DisplayInput, TextDroppedByAnotherProgramComesWholeAtThePointer)
     EXPECT_EQ(again->text, u"x");
 }
 
-TEST(DisplayScale, ReadsThePixelsPerInchFromTheResources)
-{
-    struct Case {
-        const char* resources;
-        int dpi;
-    };
-    const Case cases[] = {
-        {"", 96},
-        {"Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144},
-        {"Xft.dpi: 192", 192},
-        {"Xft.dpi:\t120.4\n", 120},
-        {"Xft.dpi:\t72\n", 96},      // never smaller than the 96 programs are drawn for
-        {"Xft.dpi:\t9000\n", 480},
-        {"Xft.dpi:\tlarge\n", 96},
-        {"Xcursor.size:\t48\n", 96},
-        {"*dpi:\t144\n", 96},         // only the setting of its own name
-    };
-    for (const Case& c : cases) EXPECT_EQ(plat::Display::PixelsPerInchFromResources(c.resources), c.dpi) << c.resources;
-}
-
 } // namespace
 

@@ -26,13 +26,6 @@ ascii_in_file() {
   timeout 120 "$host" run read.qhs | sed -n 's/^StatisticsAscii => //p'
 }
 
-wait_title() {
-  for _ in $(seq $tries); do
-    [[ $(xdotool getwindowname "$1" 2>/dev/null) == "$2" ]] && return 0
-    sleep 0.1
-  done
-  fail "the window's title stayed \"$(xdotool getwindowname "$1" 2>/dev/null)\", not \"$2\""
-}
 wait_exit() {
   local status=0
   for _ in $(seq $tries); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

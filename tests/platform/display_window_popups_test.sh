@@ -28,18 +28,6 @@ text_of_file() {
   iconv -f UTF-16 -t UTF-8 doc.txt
 }
 
-wait_title() {
-  for _ in $(seq $tries); do
-    [[ $(xdotool getwindowname "$1" 2>/dev/null) == "$2" ]] && return 0
-    sleep 0.1
-  done
-  fail "the window's title stayed \"$(xdotool getwindowname "$1" 2>/dev/null)\", not \"$2\""
-}
-# Keys go to a window SDL has given the keyboard, 200 ms after the window system did.
-focus() {
-  xdotool windowfocus --sync "$1"
-  sleep 0.5
-}
 save() {
   wait_title "$main" "*doc.qln — Quiln"
   focus "$main"

@@ -66,20 +66,24 @@ if cmp -s "$work/window/before.png" "$work/window/after.png"; then
   exit 1
 fi
 
-# Without a size the window starts at the control's extent: 400 x 200 on this 96-dpi
-# screen. Its properties saved on the way out hold that extent in HIMETRIC.
+# Without a size the window starts wide enough for a page at 100 % beside the bars and the
+# scroll bar, and three quarters of the screen high (this Xvfb's screen is 1280 x 1024).
+# Its properties saved on the way out hold the window's size in HIMETRIC.
 mkdir "$work/extent"
 printf '!png start.png\n!close\n' >"$work/extent/start.qhs"
 (cd "$work/extent" && timeout 120 "$host" window --properties control.props start.qhs >out.txt 2>err.txt) || {
   echo "the window without a size failed:" >&2; cat "$work/extent/err.txt" >&2; exit 1; }
-size=$(identify -format '%wx%h' "$work/extent/start.png")
-if [[ $size != 400x200 ]]; then
-  echo "the window without a size started at $size, not at the control's 400x200" >&2
+read -r width height <<<"$(identify -format '%w %h' "$work/extent/start.png")"
+# A page of the default paper (200 mm) with the desk's margins is 782 pixels at 100 %.
+if [[ $height -ne 768 || $width -lt 800 || $width -gt 840 ]]; then
+  echo "the window without a size started at ${width}x${height}, not at a page's width and 768 high" >&2
   exit 1
 fi
-if ! grep -qx '_ExtentX=10583' "$work/extent/control.props" || ! grep -qx '_ExtentY=5292' "$work/extent/control.props"; then
-  echo "the saved properties do not hold the window's extent:" >&2
+himetric() { echo $(( ($1 * 2540 + 48) / 96 )); }
+if ! grep -qx "_ExtentX=$(himetric "$width")" "$work/extent/control.props" ||
+   ! grep -qx "_ExtentY=$(himetric "$height")" "$work/extent/control.props"; then
+  echo "the saved properties do not hold the window's extent (${width}x${height}):" >&2
   cat "$work/extent/control.props" >&2
   exit 1
 fi
-echo "the window's screenshots equal the headless pictures:" $pictures "; a window without a size starts at 400x200"
+echo "the window's screenshots equal the headless pictures:" $pictures "; a window without a size starts at ${width}x${height}"

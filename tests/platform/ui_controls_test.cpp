@@ -1,4 +1,5 @@
 // The standard controls on a plain parent window that logs their notifications.
+#include <functional>
 #include <memory>
 
 #include "platform/ui/button.h"
@@ -547,14 +548,26 @@ TEST_F(ListViewTest, GridLinesAndFullRowHighlightPaint)
 
 // ---- tooltips ----
 
+// Two windows side by side on the parent, and a tip naming the first ("加粗").
+struct TipBench {
+    explicit TipBench(plat::Window& parent)
+    {
+        made = tool.Create(&parent, Rect(10, 10, 60, 40), plat::kWsChild | plat::kWsVisible) &&
+               other.Create(&parent, Rect(100, 10, 150, 40), plat::kWsChild | plat::kWsVisible) && tip.CreateFor(parent);
+        tip.AddTool(&tool, u"加粗");
+    }
+    uitest::TestWindow tool{"tool"}, other{"other"};
+    plat::ToolTip tip;
+    bool made = false;
+};
+
 TEST_F(ControlsTest, ToolTipShowsAfterTheDelayAndHidesOffTheTool)
 {
-    uitest::TestWindow tool("tool"), other("other");
-    ASSERT_TRUE(tool.Create(&m_parent, Rect(10, 10, 60, 40), plat::kWsChild | plat::kWsVisible));
-    ASSERT_TRUE(other.Create(&m_parent, Rect(100, 10, 150, 40), plat::kWsChild | plat::kWsVisible));
-    plat::ToolTip tip;
-    ASSERT_TRUE(tip.CreateFor(m_parent));
-    tip.AddTool(&tool, u"加粗");
+    TipBench bench(m_parent);
+    ASSERT_TRUE(bench.made);
+    uitest::TestWindow& tool = bench.tool;
+    uitest::TestWindow& other = bench.other;
+    plat::ToolTip& tip = bench.tip;
     const Rect right(25, 0, 50, 30);
     tip.AddTool(&other, u"右半", &right);
     auto move = [&](plat::Window& w, plat::Point p) {
@@ -580,6 +593,65 @@ TEST_F(ControlsTest, ToolTipShowsAfterTheDelayAndHidesOffTheTool)
     plat::AdvanceClock(plat::kToolTipInitialDelayMs);
     plat::PumpMessages();
     EXPECT_FALSE(tip.IsShown()) << "a press cancels the wait";
+}
+
+// A tip goes as soon as the user does something else: a key, a press anywhere, the pointer
+// over another window or off the top window, none of which the tool itself relays; moves
+// inside the tool keep it.
+TEST_F(ControlsTest, ToolTipHidesOnAKeyAClickOrWhenThePointerLeavesItsTool)
+{
+    TipBench bench(m_parent);
+    ASSERT_TRUE(bench.made);
+    uitest::TestWindow& tool = bench.tool;
+    uitest::TestWindow& other = bench.other;
+    plat::ToolTip& tip = bench.tip;
+    // The tool relays its moves, as a toolbar does.
+    tool.m_handlers[plat::kWmMouseMove] = [&](plat::WParam w, plat::LParam l) -> std::optional<plat::LResult> {
+        tip.RelayEvent(plat::Message{&tool, plat::kWmMouseMove, w, l});
+        return 0;
+    };
+    const auto moveTo = [&](plat::Point screen) {
+        plat::PostMouseInput(m_parent, plat::kWmMouseMove, screen);
+        plat::PumpMessages();
+    };
+    const auto press = [&](plat::Point screen) {
+        plat::PostMouseInput(m_parent, plat::kWmLButtonDown, screen, plat::kMkLButton);
+        plat::PostMouseInput(m_parent, plat::kWmLButtonUp, screen);
+        plat::PumpMessages();
+    };
+    const plat::Point onTool = tool.ClientToScreen(plat::Point(5, 5));
+    const plat::Point onOther = other.ClientToScreen(plat::Point(5, 5));
+    const struct {
+        const char* what;
+        std::function<void()> input;
+    } rows[] = {
+        {"a key", [] { plat::PressKey('A'); plat::PumpMessages(); }},
+        {"a press on another window", [&] { press(onOther); }},
+        {"the pointer on another window", [&] { moveTo(onOther); }},
+        {"the pointer off the top window", [&] { moveTo(plat::Point(5, 5)); }},
+    };
+    plat::SetFocus(&other);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        moveTo(onOther);
+        moveTo(onTool);
+        plat::AdvanceClock(plat::kToolTipInitialDelayMs);
+        plat::PumpMessages();
+        ASSERT_TRUE(tip.IsShown());
+        moveTo(tool.ClientToScreen(plat::Point(20, 12)));
+        EXPECT_TRUE(tip.IsShown()) << "moves inside the tool keep it";
+        r.input();
+        EXPECT_FALSE(tip.IsShown());
+        EXPECT_EQ(tip.GetCurrentTool(), nullptr);
+
+        // While the tip still waits to show, the same input cancels the wait.
+        moveTo(onOther);
+        moveTo(onTool);
+        r.input();
+        plat::AdvanceClock(plat::kToolTipInitialDelayMs);
+        plat::PumpMessages();
+        EXPECT_FALSE(tip.IsShown());
+    }
 }
 
 } // namespace

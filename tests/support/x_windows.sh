@@ -3,6 +3,11 @@
 # loaded machine. Needs `pid` (the host's process) set by the test.
 tries=600 # of 0.1 s
 
+# Every window of the host's with a name, as the server lists them: top windows and the
+# client windows a window manager framed (a message box of SDL's had no class, so xdotool's
+# own search passed it by).
+top_windows() { xwininfo -root -tree 2>/dev/null | grep -v '(has no name)' | grep -o '^ *0x[0-9a-f]*'; }
+
 # The id of a window of the host's with exactly this title, other than the ids given after
 # it: a top window, or the client window a window manager framed.
 find_window() {
@@ -10,9 +15,8 @@ find_window() {
   shift
   for _ in $(seq $tries); do
     kill -0 "$pid" 2>/dev/null || { echo "the host ended while waiting for \"$title\"" >&2; return 1; }
-    # Every named window, as the server lists them (a message box of SDL's had no class, so
-    # xdotool's own search passed it by); the name compared as xdotool reads it.
-    for w in $(xwininfo -root -tree 2>/dev/null | grep -v '(has no name)' | grep -o '^ *0x[0-9a-f]*'); do
+    # The name compared as xdotool reads it.
+    for w in $(top_windows); do
       [[ " $* " == *" $w "* ]] && continue
       [[ $(xdotool getwindowname "$w" 2>/dev/null) == "$title" ]] && { echo "$w"; return 0; }
     done
@@ -29,6 +33,22 @@ wait_gone() {
   done
   echo "window $1 stayed open" >&2
   return 1
+}
+
+# Waits until the window's title is the one given; fails the test when it stays another.
+wait_title() {
+  for _ in $(seq $tries); do
+    [[ $(xdotool getwindowname "$1" 2>/dev/null) == "$2" ]] && return 0
+    sleep 0.1
+  done
+  fail "the window's title stayed \"$(xdotool getwindowname "$1" 2>/dev/null)\", not \"$2\""
+}
+
+# Gives the window the focus. Keys go to a window SDL has given the keyboard, 200 ms after
+# the window system did.
+focus() {
+  xdotool windowfocus --sync "$1"
+  sleep 0.5
 }
 
 # The id of a top window of the host's without a title (a popup dialog of the control's),
