@@ -65,6 +65,8 @@ public:
     void MergeRowCells(int row, std::span<const std::uint8_t> flags);
     void SetTableCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment, bool mergeUp);
     void EndTable();
+    // The current cell's text is all sent.
+    void EndCell();
     bool InsertPicture(std::string_view path, std::int32_t width, std::int32_t height, std::uint8_t wrapMode,
                        std::int32_t xOffset);
 
@@ -384,11 +386,21 @@ void CImportSink::MergeRowCells(int row, std::span<const std::uint8_t> flags)
     m_tableBuild->MergeRowCells(row, flags);
 }
 
+void CImportSink::EndCell()
+{
+    Flush();
+    // The cell's last paragraph ends in the format of its text, as a paragraph of the body
+    // does, so that its last line is as high as that text.
+    if (m_cell && !m_overflowed)
+        if (CTextItem* end = m_cell->GetItem(m_cell->GetCount() - 1); end && IsParaEndType(end->GetNodeType()))
+            end->SetFormat(m_charFormat);
+}
+
 void CImportSink::SetTableCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment,
                                bool mergeUp)
 {
     if (!m_tableBuild || row < 0 || row >= m_tableRows || column < 0 || column >= m_tableColumns) return;
-    Flush();
+    EndCell();
     m_cell = m_tableBuild->SetCell(row, column, alignment, verticalAlignment, mergeUp);
     m_cellJoined = m_cell == nullptr;
     m_cellPos = 0;
@@ -398,7 +410,7 @@ void CImportSink::EndTable()
 {
     if (!m_table) return;
     // The last cell's text goes in before the cell stops being current.
-    Flush();
+    EndCell();
     m_cell = nullptr;
     m_cellJoined = false;
     m_cellPos = 0;
@@ -410,10 +422,30 @@ void CImportSink::EndTable()
 
     const std::int64_t width = std::max(1, size.cx);
     const plat::Rect page = m_doc->GetPageRect(0);
-    table->PlaceBox(std::int64_t(page.left) + (std::int64_t(page.Width()) - width) / 2, PlacementTop(), width, size.cy);
-    if (auto* insertable = dynamic_cast<CInsertableObject*>(table.get())) insertable->OnPlaced();
-    m_previousBottom = table->m_bounds.bottom;
-    AddPlaced(std::move(table));
+    const std::int64_t left = std::int64_t(page.left) + (std::int64_t(page.Width()) - width) / 2;
+    PlaceTableOnPages(*m_doc, std::move(table), size, left, PlacementTop(), [this](std::unique_ptr<CFloatObject> piece) {
+        if (auto* insertable = dynamic_cast<CInsertableObject*>(piece.get())) insertable->OnPlaced();
+        m_previousBottom = piece->m_bounds.bottom;
+        AddPlaced(std::move(piece));
+    });
+}
+
+// The rows of a table piece: how many of the heights, from `first`, fit in `room` twips
+// together with the table's own margins.
+int RowsThatFit(const std::vector<int>& heights, std::int64_t margins, std::int64_t room)
+{
+    int rows = 0;
+    std::int64_t used = margins;
+    while (rows < static_cast<int>(heights.size()) && used + heights[static_cast<size_t>(rows)] <= room)
+        used += heights[static_cast<size_t>(rows++)];
+    return rows;
+}
+
+std::int64_t SumOf(const std::vector<int>& heights)
+{
+    std::int64_t sum = 0;
+    for (int h : heights) sum += h;
+    return sum;
 }
 
 void CImportSink::AddPlaced(std::unique_ptr<CFloatObject> object)
@@ -471,6 +503,50 @@ std::uint8_t ClampUnderline(std::uint8_t u)
 }
 
 } // namespace
+
+void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::Size size, std::int64_t left,
+                       std::int64_t top, const std::function<void(std::unique_ptr<CFloatObject>)>& add)
+{
+    const std::int64_t width = std::max(1, size.cx);
+    const auto* grid = dynamic_cast<CTableBuildTarget*>(table.get());
+    // Whatever of the height is not rows (the table's margins) goes with every piece.
+    const std::int64_t margins = grid ? std::max<std::int64_t>(0, size.cy - SumOf(grid->GetRowHeights())) : 0;
+    const std::int64_t firstTop = doc.GetPageRect(0).top;
+    const std::int64_t pitch = std::max<std::int64_t>(1, std::int64_t(doc.GetPageRect(1).top) - firstTop);
+    // The page whose text area, or the gap below it, holds y.
+    const auto pageAt = [&](std::int64_t y) {
+        return static_cast<int>(std::clamp<std::int64_t>((y - firstTop) / pitch, 0, CDocBody::kMaxPages - 1));
+    };
+    while (table) {
+        auto* build = dynamic_cast<CTableBuildTarget*>(table.get());
+        const std::vector<int> heights = build ? build->GetRowHeights() : std::vector<int>();
+        std::int64_t height = build ? margins + SumOf(heights) : size.cy;
+        const int page = pageAt(top);
+        const plat::Rect area = doc.GetPageTextRect(page);
+        top = std::max<std::int64_t>(top, area.top);
+        const bool lastPage = page + 1 >= CDocBody::kMaxPages;
+        std::unique_ptr<CFloatObject> rest;
+        if (build && !heights.empty() && top + height > area.bottom && !lastPage) {
+            int rows = RowsThatFit(heights, margins, std::int64_t(area.bottom) - top);
+            if (rows == 0 && top > area.top) {
+                // Not even the first row fits below what is on the page: the next page.
+                top = doc.GetPageTextRect(page + 1).top;
+                continue;
+            }
+            // A row taller than the whole text area stays whole, alone on its page.
+            rows = std::max(rows, 1);
+            if (rows < static_cast<int>(heights.size())) {
+                rest = build->SplitRowsFrom(rows);
+                height = margins + SumOf(build->GetRowHeights());
+            }
+        }
+        table->PlaceBox(left, top, width, height);
+        add(std::move(table));
+        table = std::move(rest);
+        // A row taller than its page runs into the next one: the rows after it go on below it.
+        top = std::max<std::int64_t>(doc.GetPageTextRect(page + 1).top, top + height);
+    }
+}
 
 void PrepareImportSink(CQlDoc& doc, ImportMode mode)
 {

@@ -95,6 +95,12 @@ public:
     // is returned unmerged). Null outside the grid.
     CTableCell* SetCellOrMergeUp(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlign,
                                  bool mergeUp);
+    // Rows `first` to the last leave this grid for `into` (empty), which takes them with
+    // their rules and cells, its first row at the top: the pieces of a table that goes on
+    // over a page end. A cell joined down across the cut is cut there: its text stays above,
+    // and a cell of its columns and formats stands for it below. Nothing for a `first`
+    // outside 1 .. rows - 1. Neither grid is laid out again.
+    void MoveRowsFrom(int first, CTableGrid& into);
 
     // The grid's record, in every archive mode. Loading into an empty grid checks the
     // record whole (counts, spans, every slot covered once, flags only at bottom-right

@@ -89,7 +89,31 @@ plat::Size CTableObject::EndGrid()
 {
     if (!m_grid || m_grid->GetRows() == 0) return plat::Size(m_width, m_height);
     m_grid->RelayoutForObject();
+    // The files give no row heights the import keeps: each row is as high as the tallest
+    // text in it, as the program that wrote the file lays it out.
+    for (int b = 1; b <= m_grid->GetRows(); ++b) m_grid->MoveRowBoundary(0, b);
+    m_grid->RelayoutForObject();
     return m_grid->GetTotalSize();
+}
+
+std::vector<int> CTableObject::GetRowHeights() const
+{
+    return m_grid ? m_grid->GetRowHeights() : std::vector<int>();
+}
+
+std::unique_ptr<CFloatObject> CTableObject::SplitRowsFrom(int first)
+{
+    if (!m_grid || first < 1 || first >= m_grid->GetRows()) return nullptr;
+    auto piece = std::make_unique<CTableObject>(m_doc, GetParent());
+    piece->m_wrapMode = m_wrapMode;
+    piece->m_layer = m_layer;
+    auto grid = std::make_unique<CTableGrid>(m_doc, piece.get());
+    m_grid->MoveRowsFrom(first, *grid);
+    piece->m_grid = std::move(grid);
+    // A cell cut at the split may need more of the rows it kept above.
+    m_grid->RelayoutForObject();
+    piece->m_grid->RelayoutForObject();
+    return piece;
 }
 
 bool CTableObject::TakeSource(const CNewObjectSource& source)
@@ -100,6 +124,9 @@ bool CTableObject::TakeSource(const CNewObjectSource& source)
     auto grid = std::make_unique<CTableGrid>(m_doc, this);
     if (!grid->ImportHtml(source.path)) return false;
     m_grid = std::move(grid);
+    // Every row as high as its tallest cell's text, as typing makes it; the file's heights
+    // are minimums.
+    m_grid->RelayoutForObject();
     TakeGridSize();
     return true;
 }

@@ -122,6 +122,8 @@ public:
     bool BeginGrid(int rows, int columns, std::span<const std::int32_t> widths) override;
     void MergeRowCells(int row, std::span<const std::uint8_t> flags) override;
     plat::Size EndGrid() override;
+    std::vector<int> GetRowHeights() const override;
+    std::unique_ptr<CFloatObject> SplitRowsFrom(int first) override;
     CTextFlow* SetCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment,
                        bool mergeUp) override;
 

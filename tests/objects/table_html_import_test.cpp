@@ -418,6 +418,53 @@ TEST_F(HtmlTableAppend, ARefusedTableLeavesTheDocumentAsItWas)
     EXPECT_EQ(m_doc.AppendTable(Path("good.htm")), 1);
 }
 
+// A cell of 200 words, in a row the file makes 20 pixels high: the row grows to the text
+// as typing the same text into a cell of the same width makes it (the file's height is
+// a minimum), so that every word lies in the page's text area below the paragraph above,
+// and none is drawn over it.
+TEST_F(HtmlTableAppend, RowsGrowToTheirCellsText)
+{
+    std::u16string words;
+    for (int k = 1; k <= 200; ++k) words += u"word" + plat::Utf8ToUtf16(std::to_string(k)) + u" ";
+    const std::vector<std::uint8_t> bytes = Utf16Bytes(Table(
+        Row(u"<td width=\"400\" height=\"20\">" + words + u"</td><td width=\"60\">b</td>") +
+        Row(u"<td height=\"80\">c</td><td>d</td>")));
+    std::ofstream(m_dir / "long.htm", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                               static_cast<std::streamsize>(bytes.size()));
+    ASSERT_EQ(m_doc.AppendTable(Path("long.htm")), 1);
+    CTableObject* back = LastTable();
+    ASSERT_NE(back, nullptr);
+    const CTableGrid& h = *back->GetGrid();
+    ASSERT_EQ(h.GetRows(), 2);
+    EXPECT_TRUE(GridIsSound(h));
+
+    CTableObject typed(&m_doc, nullptr);
+    CTableGrid& t = typed.CreateGrid(2, 2, h.GetColumnWidths());
+    CTableCell& into = *t.GetCell(0, 0);
+    into.SetCaret(CTextPos(into.GetCount() - 1, into.GetName()));
+    into.InsertItemsAtCaret(words);
+    t.RelayoutCell(0, 0, 0);
+    const std::vector<int> heights = h.GetRowHeights();
+    EXPECT_EQ(heights[0], t.GetRowHeights()[0]);
+    EXPECT_GT(heights[0], 5 * kDefaultRowHeight);
+    // The given 80 pixels (1200 twips) stay: more than the text needs.
+    EXPECT_EQ(heights[1], 1200);
+    EXPECT_EQ(back->m_height, h.GetTotalHeight());
+
+    const plat::Rect area = m_doc.GetPageTextRect(0);
+    const CTextItem* above = m_doc.GetBody()->GetItem(0);
+    EXPECT_GE(back->m_bounds.top, above->GetTop() + above->GetHeight());
+    const CTableCell& cell = *h.GetCell(0, 0);
+    ASSERT_EQ(TableTest::Text(cell), words);
+    for (int i = 0; i + 1 < cell.GetCount(); ++i) {
+        const CTextItem* item = cell.GetItem(i);
+        const int top = back->m_bounds.top + cell.m_textY + item->GetTop();
+        ASSERT_GE(top, area.top) << "item " << i;
+        ASSERT_LE(top + item->GetHeight(), area.bottom) << "item " << i;
+        ASSERT_LE(cell.m_textY + item->GetTop() + item->GetHeight(), cell.m_y + cell.m_cellHeight) << "item " << i;
+    }
+}
+
 // tests/fixtures/html-table: pass files append a sound table, fail files are refused with
 // the document unchanged, hang files finish.
 TEST_F(HtmlTableAppend, FixtureFolders)
