@@ -507,10 +507,13 @@ std::uint8_t ClampUnderline(std::uint8_t u)
 void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::Size size, std::int64_t left,
                        std::int64_t top, const std::function<void(std::unique_ptr<CFloatObject>)>& add)
 {
-    const std::int64_t width = std::max(1, size.cx);
-    const auto* grid = dynamic_cast<CTableBuildTarget*>(table.get());
+    std::int64_t width = std::max(1, size.cx);
+    auto* grid = dynamic_cast<CTableBuildTarget*>(table.get());
     // Whatever of the height is not rows (the table's margins) goes with every piece.
     const std::int64_t margins = grid ? std::max<std::int64_t>(0, size.cy - SumOf(grid->GetRowHeights())) : 0;
+    std::vector<std::unique_ptr<CFloatObject>> following;
+    if (grid) following = grid->TakeFollowingTables();
+    std::size_t nextFollowing = 0;
     const std::int64_t firstTop = doc.GetPageRect(0).top;
     const std::int64_t pitch = std::max<std::int64_t>(1, std::int64_t(doc.GetPageRect(1).top) - firstTop);
     // The page whose text area, or the gap below it, holds y.
@@ -543,8 +546,16 @@ void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::S
         table->PlaceBox(left, top, width, height);
         add(std::move(table));
         table = std::move(rest);
-        // A row taller than its page runs into the next one: the rows after it go on below it.
-        top = std::max<std::int64_t>(doc.GetPageTextRect(page + 1).top, top + height);
+        if (table) {
+            // A row taller than its page runs into the next one: the rows after it go on
+            // below it.
+            top = std::max<std::int64_t>(doc.GetPageTextRect(page + 1).top, top + height);
+        } else if (nextFollowing < following.size()) {
+            // The file's next rows, in a table of their own, right below.
+            table = std::move(following[nextFollowing++]);
+            width = std::max(1, table->m_width);
+            top += height;
+        }
     }
 }
 

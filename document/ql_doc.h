@@ -135,6 +135,10 @@ public:
     // one keeps the rows above. A cell joined down across the cut is cut there. Null for a
     // `first` outside 1 .. rows - 1.
     virtual std::unique_ptr<CFloatObject> SplitRowsFrom(int first) = 0;
+    // The tables that go on with the rows of the same file after this one's (a table read
+    // whole from a file longer than a table holds), laid out and not yet placed; they leave
+    // this one. None by default.
+    virtual std::vector<std::unique_ptr<CFloatObject>> TakeFollowingTables();
 };
 
 // The values the document settings dialog edits: the page settings and the default

@@ -1,5 +1,6 @@
 #include "objects/table_object.h"
 
+#include "document/text_limit.h"
 #include "document/units.h"
 
 namespace {
@@ -96,6 +97,13 @@ plat::Size CTableObject::EndGrid()
     return m_grid->GetTotalSize();
 }
 
+std::int64_t CTableObject::CountTextItems() const
+{
+    std::int64_t items = m_grid ? m_grid->CountTextItems() : 0;
+    for (const auto& table : m_following) items += table->CountTextItems();
+    return items;
+}
+
 std::vector<int> CTableObject::GetRowHeights() const
 {
     return m_grid ? m_grid->GetRowHeights() : std::vector<int>();
@@ -121,13 +129,26 @@ bool CTableObject::TakeSource(const CNewObjectSource& source)
     // The insert command's prototype gets its grid from the creation drag; an append
     // names an HTML table file to read the grid from.
     if (source.path.empty()) return true;
-    auto grid = std::make_unique<CTableGrid>(m_doc, this);
-    if (!grid->ImportHtml(source.path)) return false;
-    m_grid = std::move(grid);
-    // Every row as high as its tallest cell's text, as typing makes it; the file's heights
-    // are minimums.
-    m_grid->RelayoutForObject();
-    TakeGridSize();
+    // A table longer than a grid holds comes as this table and the ones that follow it,
+    // each of the next rows of the file, within one room for their text.
+    std::int64_t room = GetTextLimit();
+    int rows = 0;
+    for (int first = 0; first == 0 || first < rows; first += kMaxTableRows) {
+        auto table = first == 0 ? nullptr : std::make_unique<CTableObject>(m_doc, GetParent());
+        CTableObject& into = table ? *table : *this;
+        auto grid = std::make_unique<CTableGrid>(m_doc, &into);
+        if (!grid->ImportHtml(source.path, first, &rows, &room)) {
+            m_grid.reset();
+            m_following.clear();
+            return false;
+        }
+        into.m_grid = std::move(grid);
+        // Every row as high as its tallest cell's text, as typing makes it; the file's
+        // heights are minimums.
+        into.m_grid->RelayoutForObject();
+        into.TakeGridSize();
+        if (table) m_following.push_back(std::move(table));
+    }
     return true;
 }
 

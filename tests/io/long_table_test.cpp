@@ -212,15 +212,21 @@ TEST_F(LongTables, TwoHundredRowsBreakBetweenRowsOverThePages)
     }
 }
 
-// AppendTable of a table taller than the rest of the page: the rows that fit stay, the
-// others go on at the top of the next pages.
+// AppendTable of a table taller than the rest of the page, and of one longer than a grid
+// holds: the rows that fit stay, the others go on at the top of the next pages, every row
+// a table row.
 TEST_F(LongTables, AnAppendedTableBreaksBetweenRows)
 {
-    m_doc.GetBody()->InsertItemsAtCaret(u"above");
-    WriteHtmlTable(m_dir / "rows.htm", 60);
-    ASSERT_EQ(m_doc.AppendTable(plat::Utf8ToUtf16((m_dir / "rows.htm").string())), 1);
-    ASSERT_GT(Pieces(m_doc).size(), 1u);
-    ExpectPiecesOnTheirPages(m_doc, 60);
+    for (int rows : {60, 200}) {
+        SCOPED_TRACE(rows);
+        m_doc.Reset();
+        m_doc.GetBody()->InsertItemsAtCaret(u"above");
+        WriteHtmlTable(m_dir / "rows.htm", rows);
+        ASSERT_EQ(m_doc.AppendTable(plat::Utf8ToUtf16((m_dir / "rows.htm").string())), 1);
+        ASSERT_GT(Pieces(m_doc).size(), 1u);
+        ExpectPiecesOnTheirPages(m_doc, rows);
+        EXPECT_EQ(ExportedRows(m_doc, m_dir), rows);
+    }
 }
 
 // A row taller than a whole page stands alone at the top of a page of its own, the rows

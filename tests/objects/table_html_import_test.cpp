@@ -85,7 +85,7 @@ TEST_F(HtmlTable, StructuresTakenAndRefused)
         {"upper-case tags and text between them", u"<TABLE> a <TR>\n<TD>x</TD> b </TR></TABLE>", true, 1, 1},
         {"th and tbody ignored", u"<table><tbody><tr><th>h</th><td>x</td></tr></tbody></table>", true, 1, 1},
         {"60 rows", Table(Repeat(Row(cell), 60)), true, 60, 1},
-        {"61 rows", Table(Repeat(Row(cell), 61)), true, 0, 0},
+        {"61 rows: the grid takes the first 60", Table(Repeat(Row(cell), 61)), true, 60, 1},
         {"19 columns", Table(Row(Repeat(cell, 19))), true, 1, 19},
         {"20 columns", Table(Row(Repeat(cell, 20))), true, 0, 0},
         {"colspan reaching 20 columns", Table(Row(u"<td colspan=\"10\">x</td><td colspan=\"10\">y</td>")), true, 0, 0},
@@ -132,6 +132,33 @@ TEST_F(HtmlTable, StructuresTakenAndRefused)
     ASSERT_TRUE(Read(Table(Row(u"<td rowspan=\"2\">a</td><td>b</td>") + Row(u"<td>c</td>"))));
     EXPECT_EQ(m_grid->GetCell(1, 0), m_grid->GetCell(0, 0));
     EXPECT_EQ(TextAt(1, 1), u"c");
+
+    // A table longer than a grid is read 60 rows at a time; a cell joined down across the
+    // cut is cut there, its text in the grid above.
+    const std::u16string html = Table(Repeat(Row(u"<td>x</td><td>y</td>"), 58) +
+                                      Row(u"<td rowspan=\"4\">long</td><td>a</td>") + Repeat(Row(u"<td>b</td>"), 3) +
+                                      Repeat(Row(u"<td>z</td><td>w</td>"), 3));
+    const auto readFrom = [&](int first, int& rows) {
+        m_grid = std::make_unique<CTableGrid>(&doc, table.get());
+        plat::MemFile in(Utf16Bytes(html));
+        return m_grid->ImportHtml(in, first, &rows);
+    };
+    int rows = 0;
+    ASSERT_TRUE(readFrom(0, rows));
+    EXPECT_EQ(rows, 65);
+    ASSERT_EQ(m_grid->GetRows(), 60);
+    EXPECT_TRUE(GridIsSound(*m_grid));
+    EXPECT_EQ(m_grid->GetCell(58, 0)->m_endRow, 59);
+    EXPECT_EQ(TextAt(58, 0), u"long");
+    EXPECT_EQ(TextAt(59, 1), u"b");
+    ASSERT_TRUE(readFrom(60, rows));
+    ASSERT_EQ(m_grid->GetRows(), 5);
+    EXPECT_TRUE(GridIsSound(*m_grid));
+    EXPECT_EQ(m_grid->GetCell(0, 0), m_grid->GetCell(1, 0));
+    EXPECT_EQ(TextAt(0, 0), u"");
+    EXPECT_EQ(TextAt(1, 1), u"b");
+    EXPECT_EQ(TextAt(2, 0), u"z");
+    EXPECT_EQ(TextAt(4, 1), u"w");
 }
 
 TEST_F(HtmlTable, SizesAndAlignments)
