@@ -423,15 +423,24 @@ void CImportSink::EndTable()
     const std::int64_t width = std::max(1, size.cx);
     const plat::Rect page = m_doc->GetPageRect(0);
     const std::int64_t left = std::int64_t(page.left) + (std::int64_t(page.Width()) - width) / 2;
-    PlaceTableOnPages(*m_doc, std::move(table), size, left, PlacementTop(), [this](std::unique_ptr<CFloatObject> piece) {
+    const auto add = [this](std::unique_ptr<CFloatObject> piece) {
         if (auto* insertable = dynamic_cast<CInsertableObject*>(piece.get())) insertable->OnPlaced();
         m_previousBottom = piece->m_bounds.bottom;
         AddPlaced(std::move(piece));
-    });
+    };
+    const auto movedOn = [this] {
+        // The text after a table that starts on the next page goes on below it there, never
+        // in the rest of the page the table left (before it in reading order): the paragraph
+        // before the table ends with a page break, as the table does in the file's program.
+        if (m_placeBelowInsertion || m_insertPos < 1) return;
+        if (CTextItem* before = m_doc->GetBody()->GetItem(m_insertPos - 1); before && before->GetNodeType() == kItemParaEnd)
+            before->SetNodeType(kItemParaPageBreak);
+    };
+    PlaceTableOnPages(*m_doc, std::move(table), size, left, PlacementTop(), add, movedOn);
 }
 
-// The rows of a table piece: how many of the heights, from `first`, fit in `room` twips
-// together with the table's own margins.
+// How many of the rows, from the first, fit in `room` twips together with the table's
+// own margins.
 int RowsThatFit(const std::vector<int>& heights, std::int64_t margins, std::int64_t room)
 {
     int rows = 0;
@@ -505,7 +514,8 @@ std::uint8_t ClampUnderline(std::uint8_t u)
 } // namespace
 
 void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::Size size, std::int64_t left,
-                       std::int64_t top, const std::function<void(std::unique_ptr<CFloatObject>)>& add)
+                       std::int64_t top, const std::function<void(std::unique_ptr<CFloatObject>)>& add,
+                       const std::function<void()>& movedOn)
 {
     std::int64_t width = std::max(1, size.cx);
     auto* grid = dynamic_cast<CTableBuildTarget*>(table.get());
@@ -533,6 +543,7 @@ void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::S
             int rows = RowsThatFit(heights, margins, std::int64_t(area.bottom) - top);
             if (rows == 0 && top > area.top) {
                 // Not even the first row fits below what is on the page: the next page.
+                if (movedOn) movedOn();
                 top = doc.GetPageTextRect(page + 1).top;
                 continue;
             }
@@ -540,6 +551,10 @@ void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::S
             rows = std::max(rows, 1);
             if (rows < static_cast<int>(heights.size())) {
                 rest = build->SplitRowsFrom(rows);
+                // The piece reaches the bottom of the text area: the rest of the page is
+                // the table's, and the text after it goes on below its last piece.
+                const std::int64_t left = std::int64_t(area.bottom) - top - margins - SumOf(build->GetRowHeights());
+                if (left > 0) build->GrowLastRow(static_cast<int>(std::min<std::int64_t>(left, INT32_MAX)));
                 height = margins + SumOf(build->GetRowHeights());
             }
         }

@@ -116,10 +116,14 @@ void ImportEndTable();
 // `left`, from `top` down, on the pages: a top outside a page's text area moves down into
 // the next one, the rows that fit in the rest of the text area stay in the table, and the
 // others go on as new tables of the same columns from the top of the next pages' text
-// areas; a row taller than a whole text area stands alone at the top of its page. `add`
-// takes each piece, placed, in order.
+// areas (the last row of a piece that ends a page grows to the area's bottom, so that the
+// text after the table never fills the rest of a page the table goes on from); a row
+// taller than a whole text area stands alone at the top of its page. `add`
+// takes each piece, placed, in order; `movedOn` is told when not even the first row fits
+// in the rest of the page, so that the table starts on the next one.
 void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::Size size, std::int64_t left,
-                       std::int64_t top, const std::function<void(std::unique_ptr<CFloatObject>)>& add);
+                       std::int64_t top, const std::function<void(std::unique_ptr<CFloatObject>)>& add,
+                       const std::function<void()>& movedOn = {});
 
 // Where a table or picture that comes at the start of a paragraph stands (an open or an
 // append; a paste places below the insertion paragraph): with `lineTop` at the top of the

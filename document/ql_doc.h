@@ -135,6 +135,9 @@ public:
     // one keeps the rows above. A cell joined down across the cut is cut there. Null for a
     // `first` outside 1 .. rows - 1.
     virtual std::unique_ptr<CFloatObject> SplitRowsFrom(int first) = 0;
+    // The last row grows by `twips` (a piece that ends a page reaches its text area's
+    // bottom, so that no text after the table fills the rest of the page before it).
+    virtual void GrowLastRow(int twips) = 0;
     // The tables that go on with the rows of the same file after this one's (a table read
     // whole from a file longer than a table holds), laid out and not yet placed; they leave
     // this one. None by default.

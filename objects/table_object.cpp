@@ -124,6 +124,16 @@ std::unique_ptr<CFloatObject> CTableObject::SplitRowsFrom(int first)
     return piece;
 }
 
+void CTableObject::GrowLastRow(int twips)
+{
+    if (!m_grid || m_grid->GetRows() == 0 || twips <= 0) return;
+    const int last = m_grid->GetRows() - 1;
+    const int height = m_grid->GetRowHeights()[static_cast<size_t>(last)];
+    m_grid->ResizeRow(height, height + twips, last);
+    m_grid->UpdateTotalSize();
+    TakeGridSize();
+}
+
 bool CTableObject::TakeSource(const CNewObjectSource& source)
 {
     // The insert command's prototype gets its grid from the creation drag; an append

@@ -125,6 +125,7 @@ public:
     plat::Size EndGrid() override;
     std::vector<int> GetRowHeights() const override;
     std::unique_ptr<CFloatObject> SplitRowsFrom(int first) override;
+    void GrowLastRow(int twips) override;
     std::vector<std::unique_ptr<CFloatObject>> TakeFollowingTables() override { return std::move(m_following); }
     CTextFlow* SetCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment,
                        bool mergeUp) override;

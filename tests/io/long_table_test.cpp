@@ -11,7 +11,9 @@
 #include <set>
 #include <string>
 
+#include "document/doc_body.h"
 #include "document/ql_doc.h"
+#include "document/text_item.h"
 #include "io/rtf_importer.h"
 #include "io/word/word_importer.h"
 #include "objects/object_kinds.h"
@@ -29,11 +31,12 @@ namespace fs = std::filesystem;
 // before and one after, on A4 with margins of 1 and 1.25 inches. Rows in `tall` hold 70
 // paragraphs in their first cell; rows joined.first .. joined.second have that column
 // joined down into one cell that holds "joined".
-std::string LongTableRtf(int rows, const std::set<int>& tall = {}, std::pair<int, int> joined = {-1, -1})
+std::string LongTableRtf(int rows, const std::set<int>& tall = {}, std::pair<int, int> joined = {-1, -1},
+                         int tallLines = 70, int linesBefore = 1)
 {
     std::string s = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}}"
-                    "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\n"
-                    "\\pard\\plain\\f0\\fs24 before\\par\n";
+                    "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\n";
+    for (int k = 0; k < linesBefore; ++k) s += "\\pard\\plain\\f0\\fs24 before\\par\n";
     const std::string borders = "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
     for (int r = 0; r < rows; ++r) {
         const bool first = r == joined.first, inside = r > joined.first && r <= joined.second;
@@ -41,7 +44,7 @@ std::string LongTableRtf(int rows, const std::set<int>& tall = {}, std::pair<int
              borders + "\\cellx8000\\pard\\plain\\intbl\\f0\\fs24 ";
         const std::string name = "r" + std::to_string(r);
         if (tall.count(r))
-            for (int k = 0; k < 70; ++k) s += "line " + std::to_string(k) + "\\par ";
+            for (int k = 0; k < tallLines; ++k) s += "line " + std::to_string(k) + "\\par ";
         s += first ? "joined" : inside ? "" : name + "c0";
         s += "\\cell " + name + "c1\\cell\\row\n";
     }
@@ -124,6 +127,11 @@ void ExpectPiecesOnTheirPages(CQlDoc& doc, int rows, const std::set<int>& tall =
         }
     }
     EXPECT_EQ(pieces.back().firstRow + pieces.back().table->GetGrid()->GetRows(), rows);
+    // The text after the table comes after its last piece, never in the rest of a page
+    // the table goes on from.
+    CDocBody& body = *doc.GetBody();
+    const std::size_t after = body.GetText(0, body.GetCount()).rfind(u"after");
+    if (after != plat::String::npos) EXPECT_GE(body.GetItem(static_cast<int>(after))->GetTop(), pieces.back().table->m_bounds.bottom);
 }
 
 // The rows of the Unicode HTML export: every row of the file is one, none a paragraph.
@@ -242,6 +250,25 @@ TEST_F(LongTables, ARowTallerThanAPageStandsAloneOnItsPage)
     EXPECT_EQ(pieces[1].table->GetGrid()->GetRows(), 1);
     EXPECT_GT(pieces[1].table->m_bounds.Height(), m_doc.GetPageTextRect(0).Height());
     ExpectPiecesOnTheirPages(m_doc, 6, {3});
+}
+
+// A table whose first row does not fit in the rest of the page starts at the top of the
+// next one, and the paragraph before it ends with a page break, so that the text after the
+// table follows it there rather than filling the page it left.
+TEST_F(LongTables, ATableWhoseFirstRowDoesNotFitStartsOnTheNextPage)
+{
+    const fs::path file = m_dir / "moved.rtf";
+    std::ofstream(file, std::ios::binary) << LongTableRtf(3, {0}, {-1, -1}, 25, 30);
+    ASSERT_EQ(OpenRtf(file), 1);
+    const std::vector<Piece> pieces = Pieces(m_doc);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].table->m_bounds.top, m_doc.GetPageTextRect(1).top);
+    CDocBody& body = *m_doc.GetBody();
+    const plat::String text = body.GetText(0, body.GetCount());
+    const std::size_t lastBefore = text.rfind(u"before");
+    ASSERT_NE(lastBefore, plat::String::npos);
+    EXPECT_EQ(body.GetItem(static_cast<int>(lastBefore + 6))->GetNodeType(), kItemParaPageBreak);
+    ExpectPiecesOnTheirPages(m_doc, 3, {0});
 }
 
 // A cell joined down over rows 30-69 is cut at the page end: its text stays in the piece

@@ -52,7 +52,12 @@ public:
         m_ended = true;
         return RelayoutGrid();
     }
-    std::vector<int> GetRowHeights() const override { return std::vector<int>(static_cast<size_t>(m_rows), 300); }
+    std::vector<int> GetRowHeights() const override
+    {
+        std::vector<int> heights(static_cast<size_t>(m_rows), 300);
+        if (m_rows > 0) heights.back() += m_lastRowGrowth;
+        return heights;
+    }
     // The rows from `first` on, with their cells, as a table of their own.
     std::unique_ptr<CFloatObject> SplitRowsFrom(int first) override
     {
@@ -68,6 +73,7 @@ public:
         m_rows = first;
         return rest;
     }
+    void GrowLastRow(int twips) override { m_lastRowGrowth += twips; }
     // The grid is 300 twips a row and as wide as its columns.
     plat::Size RelayoutGrid() override
     {
@@ -94,6 +100,7 @@ public:
     };
     bool m_ended = false;
     int m_rows = 0;
+    int m_lastRowGrowth = 0;
     int m_columns = 0;
     std::vector<std::int32_t> m_widths;
     std::vector<Merge> m_merges;
