@@ -98,6 +98,9 @@ private:
     bool m_placeBelowInsertion = false;
     bool m_placeAtLineTop = false;
     std::int32_t m_previousBottom = 0;
+    // The last piece of the table placed last, while nothing else was placed after it (the
+    // body owns it).
+    CFloatObject* m_lastTable = nullptr;
 
     // The table in progress and the cell its text goes to.
     std::unique_ptr<CFloatObject> m_table;
@@ -183,6 +186,7 @@ void CImportSink::Reset()
     m_pending.clear();
     DropTable();
     m_doc = nullptr;
+    m_lastTable = nullptr;
     m_laidOutGeometry.reset();
     m_framesSet = false;
 }
@@ -426,6 +430,7 @@ void CImportSink::EndTable()
     const auto add = [this](std::unique_ptr<CFloatObject> piece) {
         if (auto* insertable = dynamic_cast<CInsertableObject*>(piece.get())) insertable->OnPlaced();
         m_previousBottom = piece->m_bounds.bottom;
+        m_lastTable = piece.get();
         AddPlaced(std::move(piece));
     };
     const auto movedOn = [this] {
@@ -436,7 +441,10 @@ void CImportSink::EndTable()
         if (CTextItem* before = m_doc->GetBody()->GetItem(m_insertPos - 1); before && before->GetNodeType() == kItemParaEnd)
             before->SetNodeType(kItemParaPageBreak);
     };
-    PlaceTableOnPages(*m_doc, std::move(table), size, left, PlacementTop(), add, movedOn);
+    // Nothing between it and the table before it: the file's program shows them as one.
+    CFloatObject* above = m_lastTable;
+    m_lastTable = nullptr;
+    PlaceTableOnPages(*m_doc, std::move(table), size, left, PlacementTop(), add, movedOn, above);
 }
 
 // How many of the rows, from the first, fit in `room` twips together with the table's
@@ -496,6 +504,7 @@ bool CImportSink::InsertPicture(std::string_view path8, std::int32_t width, std:
         const std::int64_t offset = xOffset == kImportCentred       ? (std::int64_t(area) - w) / 2
                                     : xOffset == kImportRightAligned ? std::int64_t(area) - w
                                                                      : xOffset;
+        m_lastTable = nullptr;
         picture->PlaceBox(marginLeft + offset, PlacementTop(), w, height);
         dynamic_cast<CInsertableObject&>(*picture).OnPlaced();
         m_previousBottom = picture->m_bounds.bottom;
@@ -515,7 +524,7 @@ std::uint8_t ClampUnderline(std::uint8_t u)
 
 void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::Size size, std::int64_t left,
                        std::int64_t top, const std::function<void(std::unique_ptr<CFloatObject>)>& add,
-                       const std::function<void()>& movedOn)
+                       const std::function<void()>& movedOn, CFloatObject* above)
 {
     std::int64_t width = std::max(1, size.cx);
     auto* grid = dynamic_cast<CTableBuildTarget*>(table.get());
@@ -530,6 +539,9 @@ void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::S
     const auto pageAt = [&](std::int64_t y) {
         return static_cast<int>(std::clamp<std::int64_t>((y - firstTop) / pitch, 0, CDocBody::kMaxPages - 1));
     };
+    // The rules of a table that goes on from the one above lie on that one's.
+    if (above && grid && std::int64_t(above->m_bounds.bottom) == top) top -= margins;
+    else above = nullptr;
     while (table) {
         auto* build = dynamic_cast<CTableBuildTarget*>(table.get());
         const std::vector<int> heights = build ? build->GetRowHeights() : std::vector<int>();
@@ -542,8 +554,18 @@ void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::S
         if (build && !heights.empty() && top + height > area.bottom && !lastPage) {
             int rows = RowsThatFit(heights, margins, std::int64_t(area.bottom) - top);
             if (rows == 0 && top > area.top) {
-                // Not even the first row fits below what is on the page: the next page.
-                if (movedOn) movedOn();
+                // Not even the first row fits below what is on the page: the next page. The
+                // rest of this one is the table's above when it goes on from one, else the
+                // caller ends the text before it there.
+                auto* aboveGrid = dynamic_cast<CTableBuildTarget*>(above);
+                if (aboveGrid && above->m_bounds.bottom < area.bottom) {
+                    aboveGrid->GrowLastRow(area.bottom - above->m_bounds.bottom);
+                    above->PlaceBox(above->m_bounds.left, above->m_bounds.top, above->m_width,
+                                    margins + SumOf(aboveGrid->GetRowHeights()));
+                } else if (!above && movedOn) {
+                    movedOn();
+                }
+                above = nullptr;
                 top = doc.GetPageTextRect(page + 1).top;
                 continue;
             }
@@ -559,17 +581,22 @@ void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::S
             }
         }
         table->PlaceBox(left, top, width, height);
+        CFloatObject* placed = table.get();
         add(std::move(table));
         table = std::move(rest);
+        above = nullptr;
         if (table) {
             // A row taller than its page runs into the next one: the rows after it go on
-            // below it.
-            top = std::max<std::int64_t>(doc.GetPageTextRect(page + 1).top, top + height);
+            // from it there.
+            const std::int64_t nextTop = doc.GetPageTextRect(page + 1).top;
+            if (top + height - margins > nextTop) above = placed;
+            top = above ? top + height - margins : nextTop;
         } else if (nextFollowing < following.size()) {
-            // The file's next rows, in a table of their own, right below.
+            // The file's next rows, in a table of their own, going on from this one.
             table = std::move(following[nextFollowing++]);
             width = std::max(1, table->m_width);
-            top += height;
+            above = placed;
+            top += height - margins;
         }
     }
 }

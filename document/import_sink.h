@@ -120,10 +120,13 @@ void ImportEndTable();
 // text after the table never fills the rest of a page the table goes on from); a row
 // taller than a whole text area stands alone at the top of its page. `add`
 // takes each piece, placed, in order; `movedOn` is told when not even the first row fits
-// in the rest of the page, so that the table starts on the next one.
+// in the rest of the page, so that the table starts on the next one. A table that goes on
+// from `above` (a table placed before it whose bottom is `top`, nothing between) joins it:
+// its first row meets that one's last, and when it starts on the next page that one's last
+// row grows to the page's text bottom instead.
 void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::Size size, std::int64_t left,
                        std::int64_t top, const std::function<void(std::unique_ptr<CFloatObject>)>& add,
-                       const std::function<void()>& movedOn = {});
+                       const std::function<void()>& movedOn = {}, CFloatObject* above = nullptr);
 
 // Where a table or picture that comes at the start of a paragraph stands (an open or an
 // append; a paste places below the insertion paragraph): with `lineTop` at the top of the

@@ -109,9 +109,10 @@ void ExpectPiecesOnTheirPages(CQlDoc& doc, int rows, const std::set<int>& tall =
         EXPECT_GE(box.top, area.top);
         if (grid.GetRows() == 1 && tall.count(p.firstRow)) EXPECT_EQ(box.top, area.top);
         else EXPECT_LE(box.bottom, area.bottom);
-        // A table that goes on past the rows a table holds starts right below the one
-        // before; one that goes on past the page end, at the top of the next page.
-        if (lastPage >= 0 && page == lastPage) EXPECT_EQ(box.top, lastBottom);
+        // A table that goes on past the rows a table holds starts where the one before
+        // ends, its rules on that one's; one that goes on past the page end, at the top of
+        // the next page.
+        if (lastPage >= 0 && page == lastPage) EXPECT_EQ(box.top, lastBottom - 2 * kTableMargin);
         else if (lastPage >= 0) {
             EXPECT_EQ(page, lastPage + 1);
             EXPECT_EQ(box.top, area.top);
