@@ -66,6 +66,8 @@ public:
     void MergeRowCells(int row, std::span<const std::uint8_t> flags);
     void SetTableCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment, bool mergeUp);
     void EndTable();
+    // The current cell's text is all sent.
+    void EndCell();
     bool InsertPicture(std::string_view path, std::int32_t width, std::int32_t height, std::uint8_t wrapMode,
                        std::int32_t xOffset);
 
@@ -97,6 +99,9 @@ private:
     bool m_placeBelowInsertion = false;
     bool m_placeAtLineTop = false;
     std::int32_t m_previousBottom = 0;
+    // The last piece of the table placed last, while nothing else was placed after it (the
+    // body owns it).
+    CFloatObject* m_lastTable = nullptr;
 
     // The table in progress and the cell its text goes to.
     std::unique_ptr<CFloatObject> m_table;
@@ -182,6 +187,7 @@ void CImportSink::Reset()
     m_pending.clear();
     DropTable();
     m_doc = nullptr;
+    m_lastTable = nullptr;
     m_laidOutGeometry.reset();
     m_framesSet = false;
 }
@@ -385,11 +391,21 @@ void CImportSink::MergeRowCells(int row, std::span<const std::uint8_t> flags)
     m_tableBuild->MergeRowCells(row, flags);
 }
 
+void CImportSink::EndCell()
+{
+    Flush();
+    // The cell's last paragraph ends in the format of its text, as a paragraph of the body
+    // does, so that its last line is as high as that text.
+    if (m_cell && !m_overflowed)
+        if (CTextItem* end = m_cell->GetItem(m_cell->GetCount() - 1); end && IsParaEndType(end->GetNodeType()))
+            end->SetFormat(m_charFormat);
+}
+
 void CImportSink::SetTableCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment,
                                bool mergeUp)
 {
     if (!m_tableBuild || row < 0 || row >= m_tableRows || column < 0 || column >= m_tableColumns) return;
-    Flush();
+    EndCell();
     m_cell = m_tableBuild->SetCell(row, column, alignment, verticalAlignment, mergeUp);
     m_cellJoined = m_cell == nullptr;
     m_cellPos = 0;
@@ -399,7 +415,7 @@ void CImportSink::EndTable()
 {
     if (!m_table) return;
     // The last cell's text goes in before the cell stops being current.
-    Flush();
+    EndCell();
     m_cell = nullptr;
     m_cellJoined = false;
     m_cellPos = 0;
@@ -411,10 +427,43 @@ void CImportSink::EndTable()
 
     const std::int64_t width = std::max(1, size.cx);
     const plat::Rect page = m_doc->GetPageRect(0);
-    table->PlaceBox(std::int64_t(page.left) + (std::int64_t(page.Width()) - width) / 2, PlacementTop(), width, size.cy);
-    if (auto* insertable = dynamic_cast<CInsertableObject*>(table.get())) insertable->OnPlaced();
-    m_previousBottom = table->m_bounds.bottom;
-    AddPlaced(std::move(table));
+    const std::int64_t left = std::int64_t(page.left) + (std::int64_t(page.Width()) - width) / 2;
+    const auto add = [this](std::unique_ptr<CFloatObject> piece) {
+        if (auto* insertable = dynamic_cast<CInsertableObject*>(piece.get())) insertable->OnPlaced();
+        m_previousBottom = piece->m_bounds.bottom;
+        m_lastTable = piece.get();
+        AddPlaced(std::move(piece));
+    };
+    const auto movedOn = [this] {
+        // The text after a table that starts on the next page goes on below it there, never
+        // in the rest of the page the table left (before it in reading order): the paragraph
+        // before the table ends with a page break, as the table does in the file's program.
+        if (m_placeBelowInsertion || m_insertPos < 1) return;
+        if (CTextItem* before = m_doc->GetBody()->GetItem(m_insertPos - 1); before && before->GetNodeType() == kItemParaEnd)
+            before->SetNodeType(kItemParaPageBreak);
+    };
+    // Nothing between it and the table before it: the file's program shows them as one.
+    CFloatObject* above = m_lastTable;
+    m_lastTable = nullptr;
+    PlaceTableOnPages(*m_doc, std::move(table), size, left, PlacementTop(), add, movedOn, above);
+}
+
+// How many of the rows, from the first, fit in `room` twips together with the table's
+// own margins.
+int RowsThatFit(const std::vector<int>& heights, std::int64_t margins, std::int64_t room)
+{
+    int rows = 0;
+    std::int64_t used = margins;
+    while (rows < static_cast<int>(heights.size()) && used + heights[static_cast<size_t>(rows)] <= room)
+        used += heights[static_cast<size_t>(rows++)];
+    return rows;
+}
+
+std::int64_t SumOf(const std::vector<int>& heights)
+{
+    std::int64_t sum = 0;
+    for (int h : heights) sum += h;
+    return sum;
 }
 
 void CImportSink::AddPlaced(std::unique_ptr<CFloatObject> object)
@@ -456,6 +505,7 @@ bool CImportSink::InsertPicture(std::string_view path8, std::int32_t width, std:
         const std::int64_t offset = xOffset == kImportCentred       ? (std::int64_t(area) - w) / 2
                                     : xOffset == kImportRightAligned ? std::int64_t(area) - w
                                                                      : xOffset;
+        m_lastTable = nullptr;
         picture->PlaceBox(marginLeft + offset, PlacementTop(), w, height);
         dynamic_cast<CInsertableObject&>(*picture).OnPlaced();
         m_previousBottom = picture->m_bounds.bottom;
@@ -472,6 +522,85 @@ std::uint8_t ClampUnderline(std::uint8_t u)
 }
 
 } // namespace
+
+void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::Size size, std::int64_t left,
+                       std::int64_t top, const std::function<void(std::unique_ptr<CFloatObject>)>& add,
+                       const std::function<void()>& movedOn, CFloatObject* above)
+{
+    std::int64_t width = std::max(1, size.cx);
+    auto* grid = dynamic_cast<CTableBuildTarget*>(table.get());
+    // Whatever of the height is not rows (the table's margins) goes with every piece.
+    const std::int64_t margins = grid ? std::max<std::int64_t>(0, size.cy - SumOf(grid->GetRowHeights())) : 0;
+    std::vector<std::unique_ptr<CFloatObject>> following;
+    if (grid) following = grid->TakeFollowingTables();
+    std::size_t nextFollowing = 0;
+    const std::int64_t firstTop = doc.GetPageRect(0).top;
+    const std::int64_t pitch = std::max<std::int64_t>(1, std::int64_t(doc.GetPageRect(1).top) - firstTop);
+    // The page whose text area, or the gap below it, holds y.
+    const auto pageAt = [&](std::int64_t y) {
+        return static_cast<int>(std::clamp<std::int64_t>((y - firstTop) / pitch, 0, CDocBody::kMaxPages - 1));
+    };
+    // The rules of a table that goes on from the one above lie on that one's.
+    if (above && grid && std::int64_t(above->m_bounds.bottom) == top) top -= margins;
+    else above = nullptr;
+    while (table) {
+        auto* build = dynamic_cast<CTableBuildTarget*>(table.get());
+        const std::vector<int> heights = build ? build->GetRowHeights() : std::vector<int>();
+        std::int64_t height = build ? margins + SumOf(heights) : size.cy;
+        const int page = pageAt(top);
+        const plat::Rect area = doc.GetPageTextRect(page);
+        top = std::max<std::int64_t>(top, area.top);
+        const bool lastPage = page + 1 >= CDocBody::kMaxPages;
+        std::unique_ptr<CFloatObject> rest;
+        if (build && !heights.empty() && top + height > area.bottom && !lastPage) {
+            int rows = RowsThatFit(heights, margins, std::int64_t(area.bottom) - top);
+            if (rows == 0 && top > area.top) {
+                // Not even the first row fits below what is on the page: the next page. The
+                // rest of this one is the table's above when it goes on from one, else the
+                // caller ends the text before it there.
+                auto* aboveGrid = dynamic_cast<CTableBuildTarget*>(above);
+                if (aboveGrid && above->m_bounds.bottom < area.bottom) {
+                    aboveGrid->GrowLastRow(area.bottom - above->m_bounds.bottom);
+                    above->PlaceBox(above->m_bounds.left, above->m_bounds.top, above->m_width,
+                                    margins + SumOf(aboveGrid->GetRowHeights()));
+                } else if (!above && movedOn) {
+                    movedOn();
+                }
+                above = nullptr;
+                top = doc.GetPageTextRect(page + 1).top;
+                continue;
+            }
+            // A row taller than the whole text area stays whole, alone on its page.
+            rows = std::max(rows, 1);
+            if (rows < static_cast<int>(heights.size())) {
+                rest = build->SplitRowsFrom(rows);
+                // The piece reaches the bottom of the text area: the rest of the page is
+                // the table's, and the text after it goes on below its last piece.
+                const std::int64_t left = std::int64_t(area.bottom) - top - margins - SumOf(build->GetRowHeights());
+                if (left > 0) build->GrowLastRow(static_cast<int>(std::min<std::int64_t>(left, INT32_MAX)));
+                height = margins + SumOf(build->GetRowHeights());
+            }
+        }
+        table->PlaceBox(left, top, width, height);
+        CFloatObject* placed = table.get();
+        add(std::move(table));
+        table = std::move(rest);
+        above = nullptr;
+        if (table) {
+            // A row taller than its page runs into the next one: the rows after it go on
+            // from it there.
+            const std::int64_t nextTop = doc.GetPageTextRect(page + 1).top;
+            if (top + height - margins > nextTop) above = placed;
+            top = above ? top + height - margins : nextTop;
+        } else if (nextFollowing < following.size()) {
+            // The file's next rows, in a table of their own, going on from this one.
+            table = std::move(following[nextFollowing++]);
+            width = std::max(1, table->m_width);
+            above = placed;
+            top += height - margins;
+        }
+    }
+}
 
 void PrepareImportSink(CQlDoc& doc, ImportMode mode)
 {

@@ -12,12 +12,16 @@
 // process_state.h; ResetImportSink puts it back.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
 
 #include "document/doc_importer.h"
+#include "platform/base/geometry.h"
 #include "platform/base/strings.h"
 
+class CFloatObject;
 class CQlDoc;
 
 // Makes the sink ready for one read into the document: the formats back to their
@@ -112,8 +116,25 @@ void ImportMergeRowCells(int row, std::span<const std::uint8_t> flags);
 // Vertical alignment 16 top, 32 middle, 64 bottom. Nothing for a cell outside the table.
 void ImportSetTableCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment,
                         std::uint8_t mergeUp);
-// Places the finished table centred on the paper below what came before it.
+// Places the finished table centred on the paper below what came before it, on as many
+// pages as its rows take (PlaceTableOnPages).
 void ImportEndTable();
+
+// Places a finished table (its grid laid out, `size` its total size) with its left edge at
+// `left`, from `top` down, on the pages: a top outside a page's text area moves down into
+// the next one, the rows that fit in the rest of the text area stay in the table, and the
+// others go on as new tables of the same columns from the top of the next pages' text
+// areas (the last row of a piece that ends a page grows to the area's bottom, so that the
+// text after the table never fills the rest of a page the table goes on from); a row
+// taller than a whole text area stands alone at the top of its page. `add`
+// takes each piece, placed, in order; `movedOn` is told when not even the first row fits
+// in the rest of the page, so that the table starts on the next one. A table that goes on
+// from `above` (a table placed before it whose bottom is `top`, nothing between) joins it:
+// its first row meets that one's last, and when it starts on the next page that one's last
+// row grows to the page's text bottom instead.
+void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::Size size, std::int64_t left,
+                       std::int64_t top, const std::function<void(std::unique_ptr<CFloatObject>)>& add,
+                       const std::function<void()>& movedOn = {}, CFloatObject* above = nullptr);
 
 // Where a table or picture that comes at the start of a paragraph stands (an open or an
 // append; a paste places below the insertion paragraph): with `lineTop` at the top of the

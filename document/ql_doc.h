@@ -126,9 +126,23 @@ public:
     // null when the cell was joined.
     virtual CTextFlow* SetCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment,
                                bool mergeUp) = 0;
-    // Once every cell holds its text: lays all the cells out and returns the grid's total
-    // size in twips.
+    // Once every cell holds its text: lays all the cells out, each row at least as high as
+    // its text, and returns the grid's total size in twips.
     virtual plat::Size EndGrid() = 0;
+    // After EndGrid: the rows' heights in twips, top to bottom.
+    virtual std::vector<int> GetRowHeights() const = 0;
+    // After EndGrid: rows `first` to the last become a new table of the same kind, laid out
+    // and not yet placed (its columns, rules and cell formats those of its rows), and this
+    // one keeps the rows above. A cell joined down across the cut is cut there. Null for a
+    // `first` outside 1 .. rows - 1.
+    virtual std::unique_ptr<CFloatObject> SplitRowsFrom(int first) = 0;
+    // The last row grows by `twips` (a piece that ends a page reaches its text area's
+    // bottom, so that no text after the table fills the rest of the page before it).
+    virtual void GrowLastRow(int twips) = 0;
+    // The tables that go on with the rows of the same file after this one's (a table read
+    // whole from a file longer than a table holds), laid out and not yet placed; they leave
+    // this one. None by default.
+    virtual std::vector<std::unique_ptr<CFloatObject>> TakeFollowingTables();
 };
 
 // The values the document settings dialog edits: the page settings and the default
@@ -785,7 +799,8 @@ private:
     const CDocHeader* m_appendingHeader = nullptr;
     // The object appends' shared steps: the object made, placed below all content, added.
     // Its size: the natural size (screen pixels), that fitted into half the paper, or the
-    // size the object took itself (a table, its grid's).
+    // size the object took itself (a table, its grid's: the table then goes on over as
+    // many pages as its rows take, as an import's does).
     enum class AppendSize { kNatural, kFitHalfPaper, kOwn };
     int AppendObject(std::unique_ptr<CFloatObject> object, AppendSize size);
     CUndoStack m_undo;

@@ -13,6 +13,7 @@
 #include "document/doc_importer.h"
 #include "document/float_object.h"
 #include "document/format_state.h"
+#include "document/import_sink.h"
 #include "document/page_object_list.h"
 #include "document/ql_doc.h"
 #include "platform/base/saturate.h"
@@ -156,10 +157,18 @@ int CQlDoc::AppendObject(std::unique_ptr<CFloatObject> object, AppendSize size)
             }
         }
     }
-    object->PlaceBox(GetPageTextRect(0).left, m_body->GetContentBottom(), plat::SaturateI32(w), plat::SaturateI32(h));
-    object->m_wrapMode = 0;
-    dynamic_cast<CInsertableObject&>(*object).OnPlaced();
-    m_body->AddObject(std::move(object));
+    const auto place = [this](std::unique_ptr<CFloatObject> piece) {
+        piece->m_wrapMode = 0;
+        dynamic_cast<CInsertableObject&>(*piece).OnPlaced();
+        m_body->AddObject(std::move(piece));
+    };
+    const std::int64_t left = GetPageTextRect(0).left, top = m_body->GetContentBottom();
+    if (size == AppendSize::kOwn && dynamic_cast<CTableBuildTarget*>(object.get())) {
+        PlaceTableOnPages(*this, std::move(object), plat::Size(plat::SaturateI32(w), plat::SaturateI32(h)), left, top, place);
+    } else {
+        object->PlaceBox(left, top, plat::SaturateI32(w), plat::SaturateI32(h));
+        place(std::move(object));
+    }
     // The object appends leave the caret where it was.
     return FinishAppend(AppendCaret::kStays);
 }

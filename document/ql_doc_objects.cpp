@@ -76,6 +76,11 @@ bool GetLineCommandSpec(int commandId, CCreateSpec& spec)
     return false;
 }
 
+std::vector<std::unique_ptr<CFloatObject>> CTableBuildTarget::TakeFollowingTables()
+{
+    return {};
+}
+
 std::unique_ptr<CFloatObject> CQlDoc::MakeObject(std::uint16_t type, const CNewObjectSource& source)
 {
     std::unique_ptr<CFloatObject> object = CreateDocObject(this, type, &m_body->GetObjectList());

@@ -20,8 +20,8 @@ constexpr int kMaxWordLetters = 255;
 constexpr int kMaxNumberDigits = 256;
 constexpr std::size_t kMaxFaceBytes = 255;
 constexpr std::uint16_t kFootnoteNumberSize = 158;
-// A table the scan takes: fewer rows and boundaries than these.
-constexpr int kScanMaxRows = 60;
+// A table the scan takes: fewer boundaries than this. A longer table than one holds comes
+// in as consecutive tables of kImportMaxTableRows rows (the last one of what is left).
 constexpr std::size_t kScanMaxBoundaries = 20;
 
 // The sizes in twips the editor offers; a size snaps to the nearest below the midpoint.
@@ -1394,7 +1394,7 @@ int CRtfReader::ScanTable()
         t.endPos = endPos;
         refuse();
         // A table with no row or no cell boundary has no grid to build.
-        const bool accepted = t.rows > 0 && t.rows < kScanMaxRows && t.boundaries.size() < kScanMaxBoundaries &&
+        const bool accepted = t.rows > 0 && t.rows <= kImportMaxTableRows && t.boundaries.size() < kScanMaxBoundaries &&
                               t.boundaries.size() > 1;
         return accepted ? 1 : 0;
     };
@@ -1463,9 +1463,10 @@ int CRtfReader::ScanTable()
                                       t.row[static_cast<size_t>(t.currentRow - 1)].cells[static_cast<size_t>(j)]);
                 t.currentCell = 0;
                 m_nestedRows = 0;
-                // A table of 60 rows is refused however it ends: the scan stops here, so
-                // that the scans of its later rows never read a long table again and again.
-                if (t.rows >= kScanMaxRows) return refuse();
+                // The rows a table holds end it here; the next row's \trowd starts the next
+                // table. So no scan reads further than one table's rows, however long the
+                // file's table is.
+                if (t.rows >= kImportMaxTableRows) return finish(GetInputPos());
             }
         } else if (c == '{') {
             if (pardSeen != intblSeen) {
@@ -1474,6 +1475,10 @@ int CRtfReader::ScanTable()
             }
             if (!PushGroup()) return refuse();
         } else if (c == '}') {
+            // The group that holds the table closes after its last row: the table ends there
+            // (the file's closing brace, with nothing after it, would otherwise end the scan
+            // at the end of the input and refuse the table).
+            if (outside && t.rows > 0) return finish(at);
             if (!PopGroup()) return refuse();
         } else if (outside && t.rows > 0 && c != ' ') {
             return finish(at);

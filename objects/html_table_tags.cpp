@@ -224,7 +224,10 @@ void CHtmlTdTag::ApplySizes(CHtmlTableSizes& sizes, int row, int column) const
     const std::uint16_t height = m_attrs.Last(HtmlAttrType::kHeight, 0);
     if (width != 0 && GetColSpan() == 1 && column >= 0 && column < CHtmlTableSizes::kMaxColumns)
         sizes.widths[column] = width;
-    if (height != 0 && GetRowSpan() == 1 && row >= 0 && row < CHtmlTableSizes::kMaxRows) sizes.heights[row] = height;
+    if (height != 0 && GetRowSpan() == 1 && row >= 0 && row < CHtmlTableSizes::kMaxRows) {
+        if (sizes.heights.size() <= static_cast<size_t>(row)) sizes.heights.resize(static_cast<size_t>(row) + 1, 0);
+        sizes.heights[static_cast<size_t>(row)] = height;
+    }
 }
 
 std::unique_ptr<CHtmlTag> ReadHtmlTableTag(CHtmlSource& in)

@@ -83,11 +83,14 @@ private:
 
 // The column widths (pixels) and row heights (pixels) a table's td tags give, 0 where none
 // is given, and the table's counts.
+// The counts of a file's table and the sizes its td tags give, in pixels. A table longer
+// than a grid holds (kMaxGridRows) is read as consecutive grids of its rows.
 struct CHtmlTableSizes {
-    static constexpr int kMaxRows = 60;
+    static constexpr int kMaxGridRows = 60;
+    static constexpr int kMaxRows = 100 * kMaxGridRows;
     static constexpr int kMaxColumns = 20;
     int widths[kMaxColumns] = {};
-    int heights[kMaxRows] = {};
+    std::vector<int> heights; // one a row read so far
     int rows = 0;
     int columns = 0;
 };

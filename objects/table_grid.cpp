@@ -176,6 +176,54 @@ CTableCell* CTableGrid::SetCellOrMergeUp(int row, int column, std::uint8_t align
     return upper;
 }
 
+void CTableGrid::MoveRowsFrom(int first, CTableGrid& into)
+{
+    if (first < 1 || first >= m_rows || into.m_rows != 0) return;
+    int cutY = kTableMargin;
+    const std::vector<int> heights = GetRowHeights();
+    for (int r = 0; r < first; ++r) cutY += heights[static_cast<size_t>(r)];
+    const int shift = cutY - kTableMargin;
+    for (int c = 0; c < m_columns; ++c) {
+        CTableCell* upper = m_cells[first][c];
+        if (upper->m_startRow >= first || upper->m_startCol != c) continue;
+        auto* lower = new CTableCell(m_doc, this, first, upper->m_startCol, upper->m_endRow, upper->m_endCol, upper->m_x,
+                                     cutY, upper->m_cellWidth, upper->m_y + upper->m_cellHeight - cutY);
+        lower->SetRunningCharFormat(upper->GetRunningCharFormat());
+        lower->SetRunningParaFormat(upper->GetRunningParaFormat());
+        lower->m_verticalAlign = upper->m_verticalAlign;
+        upper->m_endRow = first - 1;
+        upper->SetSize(upper->m_cellWidth, cutY - upper->m_y);
+        PlaceCell(lower);
+    }
+    into.ClearAll();
+    into.m_rows = m_rows - first;
+    into.m_columns = m_columns;
+    for (int r = first; r < m_rows; ++r)
+        for (int c = 0; c < m_columns; ++c) {
+            CTableCell* cell = m_cells[r][c];
+            // Each cell moves once, at its first slot.
+            if (cell->m_startRow == r && cell->m_startCol == c) {
+                cell->m_startRow -= first;
+                cell->m_endRow -= first;
+                cell->SetParent(&into);
+                cell->SetPosition(cell->m_x, cell->m_y - shift);
+            }
+            into.m_cells[r - first][c] = cell;
+            m_cells[r][c] = nullptr;
+        }
+    // The rule along the cut is both pieces' own.
+    for (int c = 0; c < m_columns; ++c)
+        if (const CBorderLine* line = m_horizontalLines[first][c].get())
+            into.m_horizontalLines[0][c] = std::make_unique<CBorderLine>(*line);
+    for (int b = first + 1; b <= m_rows; ++b)
+        for (int c = 0; c < m_columns; ++c) into.m_horizontalLines[b - first][c] = std::move(m_horizontalLines[b][c]);
+    for (int r = first; r < m_rows; ++r)
+        for (int b = 0; b <= m_columns; ++b) into.m_verticalLines[r - first][b] = std::move(m_verticalLines[r][b]);
+    m_rows = first;
+    UpdateTotalSize();
+    into.UpdateTotalSize();
+}
+
 // ---- record ----
 
 void CTableGrid::Save(plat::Archive& ar, int mode)

@@ -95,6 +95,12 @@ public:
     // is returned unmerged). Null outside the grid.
     CTableCell* SetCellOrMergeUp(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlign,
                                  bool mergeUp);
+    // Rows `first` to the last leave this grid for `into` (empty), which takes them with
+    // their rules and cells, its first row at the top: the pieces of a table that goes on
+    // over a page end. A cell joined down across the cut is cut there: its text stays above,
+    // and a cell of its columns and formats stands for it below. Nothing for a `first`
+    // outside 1 .. rows - 1. Neither grid is laid out again.
+    void MoveRowsFrom(int first, CTableGrid& into);
 
     // The grid's record, in every archive mode. Loading into an empty grid checks the
     // record whole (counts, spans, every slot covered once, flags only at bottom-right
@@ -280,16 +286,20 @@ public:
     // empty grid: a checking pass, then the building pass. False when the file cannot be
     // read or the check refuses it, the grid left empty. The check refuses what the
     // building pass could not lay out as a grid: a nested table, a tr or td out of place,
-    // a cell that never closes, more than 60 rows or 19 columns, a span of 0, a span past
+    // a cell that never closes, more than 6000 rows or 19 columns, a span of 0, a span past
     // the last row or column, a cell over another's slot, a row with more or fewer columns
-    // than the first, and a table without rows or columns.
-    bool ImportHtml(const plat::String& path);
-    bool ImportHtml(plat::Stream& in);
+    // than the first, and a table without rows or columns. A table of more than 60 rows
+    // is read 60 rows at a time: the grid takes the rows from `first` on (a cell joined
+    // down across its top or bottom cut there), and `tableRows` gets the table's row
+    // count. The cells take at most `room` text items (the text limit when none is given),
+    // and `room` shrinks by what they took.
+    bool ImportHtml(const plat::String& path, int first = 0, int* tableRows = nullptr, std::int64_t* room = nullptr);
+    bool ImportHtml(plat::Stream& in, int first = 0, int* tableRows = nullptr, std::int64_t* room = nullptr);
     // The checking pass: the counts, and the column widths and row heights in pixels.
     static bool ScanHtmlTable(CHtmlSource& in, CHtmlTableSizes& sizes);
-    // The building pass over a file the check took; false when it met anything else (the
-    // file changed between the passes).
-    bool BuildHtmlTable(CHtmlSource& in, const CHtmlTableSizes& sizes);
+    // The building pass of the grid from row `first` over a file the check took; false
+    // when it met anything else (the file changed between the passes).
+    bool BuildHtmlTable(CHtmlSource& in, const CHtmlTableSizes& sizes, int first, std::int64_t& room);
 
     // ---- HTML and RTF writers (table_export.cpp) ----
     // The table as an HTML table element, 8-bit (code page 936) or UTF-16; returns 1.

@@ -5,6 +5,7 @@
 // cell's formatted text. Both passes place each td with the same placer, so every cell
 // the building pass makes lies where the check found room for it.
 #include <algorithm>
+#include <array>
 #include <new>
 
 #include "document/float_object.h"
@@ -27,37 +28,42 @@ constexpr std::size_t kMaxName = 16;
 // The highest row a row height makes, so the grid's record carries it.
 constexpr int kMaxRowHeight = (CFloatObject::kMaxCoord - 2 * kTableMargin) / kMaxTableRows;
 
-static_assert(CHtmlTableSizes::kMaxRows == kMaxTableRows && CHtmlTableSizes::kMaxColumns == kMaxTableColumns);
+static_assert(CHtmlTableSizes::kMaxGridRows == kMaxTableRows && CHtmlTableSizes::kMaxColumns == kMaxTableColumns);
 
-// Which slots of the grid the cells read so far cover.
+// Which slots of the file's table the cells read so far cover.
 class CHtmlCellPlacer {
 public:
     // The first column from `column` on of the row that no cell covers.
     int FreeColumn(int row, int column) const
     {
-        while (column < kMaxTableColumns && m_taken[row][column]) ++column;
+        while (column < kMaxTableColumns && Taken(row, column)) ++column;
         return column;
     }
-    // Whether the rectangle lies inside the grid's limits and no cell covers any of it.
+    // Whether the rectangle lies inside the table's limits and no cell covers any of it.
     bool IsFree(int row, int column, int rows, int columns) const
     {
-        if (row < 0 || column < 0 || rows < 1 || columns < 1 || row + rows > kMaxTableRows ||
+        if (row < 0 || column < 0 || rows < 1 || columns < 1 || row + rows > CHtmlTableSizes::kMaxRows ||
             column + columns > kMaxTableColumns)
             return false;
         for (int r = row; r < row + rows; ++r)
             for (int c = column; c < column + columns; ++c)
-                if (m_taken[r][c]) return false;
+                if (Taken(r, c)) return false;
         return true;
     }
     void Take(int row, int column, int rows, int columns)
     {
+        if (m_taken.size() < static_cast<size_t>(row + rows)) m_taken.resize(static_cast<size_t>(row + rows));
         for (int r = row; r < row + rows; ++r)
-            for (int c = column; c < column + columns; ++c) m_taken[r][c] = true;
+            for (int c = column; c < column + columns; ++c) m_taken[static_cast<size_t>(r)][static_cast<size_t>(c)] = true;
     }
     bool IsRowFull(int row, int columns) const { return FreeColumn(row, 0) >= columns; }
 
 private:
-    bool m_taken[kMaxTableRows][kMaxTableColumns] = {};
+    bool Taken(int row, int column) const
+    {
+        return static_cast<size_t>(row) < m_taken.size() && m_taken[static_cast<size_t>(row)][static_cast<size_t>(column)];
+    }
+    std::vector<std::array<bool, kMaxTableColumns>> m_taken;
 };
 
 // The size in twips a font-size of the span gives: the largest of the editor's sizes not
@@ -124,12 +130,12 @@ bool SkipSpanValue(CHtmlSource& in)
 
 // ---- the grid ----
 
-bool CTableGrid::ImportHtml(const plat::String& path)
+bool CTableGrid::ImportHtml(const plat::String& path, int first, int* tableRows, std::int64_t* room)
 {
     try {
         plat::File file;
         if (!file.TryOpen(path, plat::File::kRead)) return false;
-        return ImportHtml(file);
+        return ImportHtml(file, first, tableRows, room);
     } catch (const plat::FileException&) {
     } catch (const std::bad_alloc&) {
     }
@@ -139,12 +145,14 @@ bool CTableGrid::ImportHtml(const plat::String& path)
     return false;
 }
 
-bool CTableGrid::ImportHtml(plat::Stream& in)
+bool CTableGrid::ImportHtml(plat::Stream& in, int first, int* tableRows, std::int64_t* room)
 {
     CHtmlSource source(in);
     CHtmlTableSizes sizes;
     if (!ScanHtmlTable(source, sizes)) return false;
-    if (BuildHtmlTable(source, sizes)) return true;
+    std::int64_t ownRoom = GetTextLimit();
+    if (tableRows) *tableRows = sizes.rows;
+    if (BuildHtmlTable(source, sizes, first, room ? *room : ownRoom)) return true;
     ClearAll();
     m_rows = m_columns = 0;
     m_totalWidth = m_totalHeight = 0;
@@ -168,7 +176,7 @@ bool CTableGrid::ScanHtmlTable(CHtmlSource& in, CHtmlTableSizes& sizes)
             stack.Push(std::move(tag));
             break;
         case HtmlTagType::kRow:
-            if (!stack.TopIs(HtmlTagType::kTable) || sizes.rows == kMaxTableRows) return false;
+            if (!stack.TopIs(HtmlTagType::kTable) || sizes.rows == CHtmlTableSizes::kMaxRows) return false;
             stack.Push(std::move(tag));
             column = 0;
             break;
@@ -196,6 +204,7 @@ bool CTableGrid::ScanHtmlTable(CHtmlSource& in, CHtmlTableSizes& sizes)
             // Rows spanned from above count; a slot no cell covers would be a hole.
             if (sizes.columns == 0 || !placer.IsRowFull(sizes.rows, sizes.columns)) return false;
             ++sizes.rows;
+            sizes.heights.resize(static_cast<size_t>(sizes.rows), 0);
             break;
         case HtmlTagType::kTableEnd:
             if (!stack.TopIs(HtmlTagType::kTable)) return false;
@@ -208,16 +217,18 @@ bool CTableGrid::ScanHtmlTable(CHtmlSource& in, CHtmlTableSizes& sizes)
     return false;
 }
 
-bool CTableGrid::BuildHtmlTable(CHtmlSource& in, const CHtmlTableSizes& sizes)
+bool CTableGrid::BuildHtmlTable(CHtmlSource& in, const CHtmlTableSizes& sizes, int first, std::int64_t& room)
 {
     in.Rewind();
     char16_t mark = 0;
-    if (!in.Next(mark) || mark != kByteOrderMark || sizes.rows < 1 || sizes.rows > kMaxTableRows ||
-        sizes.columns < 1 || sizes.columns > kMaxTableColumns)
+    const int count = std::min(sizes.rows - first, kMaxTableRows);
+    if (!in.Next(mark) || mark != kByteOrderMark || first < 0 || count < 1 || sizes.rows > CHtmlTableSizes::kMaxRows ||
+        static_cast<int>(sizes.heights.size()) < sizes.rows || sizes.columns < 1 || sizes.columns > kMaxTableColumns)
         return false;
     ClearAll();
-    m_rows = sizes.rows;
+    m_rows = count;
     m_columns = sizes.columns;
+    const int end = first + count;
 
     // Pixels on the desktop at zoom 1.0; a column or row given no size takes the default.
     const plat::Dc desktop;
@@ -229,7 +240,7 @@ bool CTableGrid::BuildHtmlTable(CHtmlSource& in, const CHtmlTableSizes& sizes)
         left[c + 1] = left[c] + width;
     }
     for (int r = 0; r < m_rows; ++r) {
-        const int px = sizes.heights[r];
+        const int px = sizes.heights[static_cast<size_t>(first + r)];
         const int height =
             px == 0 ? kDefaultRowHeight : std::clamp(PixelsToTwips(desktop, 1.0, px), kMinSplitRowHeight, kMaxRowHeight);
         top[r + 1] = top[r] + height;
@@ -238,10 +249,16 @@ bool CTableGrid::BuildHtmlTable(CHtmlSource& in, const CHtmlTableSizes& sizes)
     m_totalHeight = top[m_rows] + kTableMargin;
     EnsureBorderLines();
 
+    // The grid holds rows first .. end - 1 of the file's table; the placer places every
+    // cell of the file, so that columns come out as in the check.
+    const auto sliceIsFull = [&](const CHtmlCellPlacer& placer) {
+        for (int r = first; r < end; ++r)
+            if (!placer.IsRowFull(r, m_columns)) return false;
+        return true;
+    };
     CHtmlTagStack stack;
     CHtmlCellPlacer placer;
     int row = 0, column = 0;
-    std::int64_t room = GetTextLimit();
     while (std::unique_ptr<CHtmlTag> tag = ReadHtmlTableTag(in)) {
         switch (tag->GetType()) {
         case HtmlTagType::kTable:
@@ -251,26 +268,33 @@ bool CTableGrid::BuildHtmlTable(CHtmlSource& in, const CHtmlTableSizes& sizes)
             break;
         case HtmlTagType::kRowEnd:
             stack.Pop();
-            ++row;
+            if (++row == end) return sliceIsFull(placer);
             break;
         case HtmlTagType::kTableEnd:
             stack.Pop();
-            for (int r = 0; r < m_rows; ++r)
-                if (!placer.IsRowFull(r, m_columns)) return false;
-            return true;
+            return sliceIsFull(placer);
         case HtmlTagType::kCell: {
             const auto& td = static_cast<const CHtmlTdTag&>(*tag);
             const int rowSpan = td.GetRowSpan(), colSpan = td.GetColSpan();
-            if (row >= m_rows) return false;
+            if (row >= sizes.rows) return false;
             column = placer.FreeColumn(row, column);
-            if (!placer.IsFree(row, column, rowSpan, colSpan) || row + rowSpan > m_rows ||
+            if (!placer.IsFree(row, column, rowSpan, colSpan) || row + rowSpan > sizes.rows ||
                 column + colSpan > m_columns)
                 return false;
             placer.Take(row, column, rowSpan, colSpan);
-            auto* cell = new CTableCell(m_doc, this, row, column, row + rowSpan - 1, column + colSpan - 1, left[column],
-                                        top[row], left[column + colSpan] - left[column], top[row + rowSpan] - top[row]);
+            // The cell's rows in this grid: a cell joined down from the grid before is cut at
+            // its top (its text stays there), one that goes on into the next at its bottom.
+            const int from = std::max(row, first), to = std::min(row + rowSpan, end);
+            if (from >= to) {
+                if (!CTableCell::SkipHtmlContent(in)) return false;
+                column += colSpan;
+                break;
+            }
+            auto* cell = new CTableCell(m_doc, this, from - first, column, to - first - 1, column + colSpan - 1,
+                                        left[column], top[from - first], left[column + colSpan] - left[column],
+                                        top[to - first] - top[from - first]);
             PlaceCell(cell);
-            const bool more = cell->ReadHtmlContent(in, room);
+            const bool more = row < first ? CTableCell::SkipHtmlContent(in) : cell->ReadHtmlContent(in, room);
             CParaFormat para = cell->GetRunningParaFormat();
             para.m_align = static_cast<std::uint8_t>(td.GetAlign());
             cell->SetRunningParaFormat(para);

@@ -1,5 +1,6 @@
 #include "objects/table_object.h"
 
+#include "document/text_limit.h"
 #include "document/units.h"
 
 namespace {
@@ -89,7 +90,48 @@ plat::Size CTableObject::EndGrid()
 {
     if (!m_grid || m_grid->GetRows() == 0) return plat::Size(m_width, m_height);
     m_grid->RelayoutForObject();
+    // The files give no row heights the import keeps: each row is as high as the tallest
+    // text in it, as the program that wrote the file lays it out.
+    for (int b = 1; b <= m_grid->GetRows(); ++b) m_grid->MoveRowBoundary(0, b);
+    m_grid->RelayoutForObject();
     return m_grid->GetTotalSize();
+}
+
+std::int64_t CTableObject::CountTextItems() const
+{
+    std::int64_t items = m_grid ? m_grid->CountTextItems() : 0;
+    for (const auto& table : m_following) items += table->CountTextItems();
+    return items;
+}
+
+std::vector<int> CTableObject::GetRowHeights() const
+{
+    return m_grid ? m_grid->GetRowHeights() : std::vector<int>();
+}
+
+std::unique_ptr<CFloatObject> CTableObject::SplitRowsFrom(int first)
+{
+    if (!m_grid || first < 1 || first >= m_grid->GetRows()) return nullptr;
+    auto piece = std::make_unique<CTableObject>(m_doc, GetParent());
+    piece->m_wrapMode = m_wrapMode;
+    piece->m_layer = m_layer;
+    auto grid = std::make_unique<CTableGrid>(m_doc, piece.get());
+    m_grid->MoveRowsFrom(first, *grid);
+    piece->m_grid = std::move(grid);
+    // A cell cut at the split may need more of the rows it kept above.
+    m_grid->RelayoutForObject();
+    piece->m_grid->RelayoutForObject();
+    return piece;
+}
+
+void CTableObject::GrowLastRow(int twips)
+{
+    if (!m_grid || m_grid->GetRows() == 0 || twips <= 0) return;
+    const int last = m_grid->GetRows() - 1;
+    const int height = m_grid->GetRowHeights()[static_cast<size_t>(last)];
+    m_grid->ResizeRow(height, height + twips, last);
+    m_grid->UpdateTotalSize();
+    TakeGridSize();
 }
 
 bool CTableObject::TakeSource(const CNewObjectSource& source)
@@ -97,10 +139,26 @@ bool CTableObject::TakeSource(const CNewObjectSource& source)
     // The insert command's prototype gets its grid from the creation drag; an append
     // names an HTML table file to read the grid from.
     if (source.path.empty()) return true;
-    auto grid = std::make_unique<CTableGrid>(m_doc, this);
-    if (!grid->ImportHtml(source.path)) return false;
-    m_grid = std::move(grid);
-    TakeGridSize();
+    // A table longer than a grid holds comes as this table and the ones that follow it,
+    // each of the next rows of the file, within one room for their text.
+    std::int64_t room = GetTextLimit();
+    int rows = 0;
+    for (int first = 0; first == 0 || first < rows; first += kMaxTableRows) {
+        auto table = first == 0 ? nullptr : std::make_unique<CTableObject>(m_doc, GetParent());
+        CTableObject& into = table ? *table : *this;
+        auto grid = std::make_unique<CTableGrid>(m_doc, &into);
+        if (!grid->ImportHtml(source.path, first, &rows, &room)) {
+            m_grid.reset();
+            m_following.clear();
+            return false;
+        }
+        into.m_grid = std::move(grid);
+        // Every row as high as its tallest cell's text, as typing makes it; the file's
+        // heights are minimums.
+        into.m_grid->RelayoutForObject();
+        into.TakeGridSize();
+        if (table) m_following.push_back(std::move(table));
+    }
     return true;
 }
 

@@ -84,7 +84,8 @@ public:
     void ConvertCyrillic(int mode) override;
     bool IsTextBearing() const override { return true; }
     void CountStatistics(CStatistics& stats) const override;
-    std::int64_t CountTextItems() const override { return m_grid ? m_grid->CountTextItems() : 0; }
+    // The tables that follow it from the same file count with it until they are placed.
+    std::int64_t CountTextItems() const override;
     bool FindNext(CFindState& state) override;
 
     // The cell being edited is laid out again; its column and row may grow.
@@ -122,6 +123,10 @@ public:
     bool BeginGrid(int rows, int columns, std::span<const std::int32_t> widths) override;
     void MergeRowCells(int row, std::span<const std::uint8_t> flags) override;
     plat::Size EndGrid() override;
+    std::vector<int> GetRowHeights() const override;
+    std::unique_ptr<CFloatObject> SplitRowsFrom(int first) override;
+    void GrowLastRow(int twips) override;
+    std::vector<std::unique_ptr<CFloatObject>> TakeFollowingTables() override { return std::move(m_following); }
     CTextFlow* SetCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment,
                        bool mergeUp) override;
 
@@ -130,6 +135,8 @@ private:
     plat::Size CountsForDrag(int widthPixels, int heightPixels) const;
 
     std::unique_ptr<CTableGrid> m_grid;
+    // The rest of a file's table too long for one grid, until the document places them.
+    std::vector<std::unique_ptr<CFloatObject>> m_following;
 };
 
 // Registers the table's node type with the object factory.

@@ -68,7 +68,12 @@ struct TableProgress {
     int cell = 0;
     int rows = 0;
     int rowCells = 0;
+    // A table longer than the editor's tables hold goes over as consecutive tables of the
+    // same columns: the file's row where the one being sent begins.
+    int firstRow = 0;
+    int pieceRows = 0;
     std::vector<std::int32_t> bounds; // the sorted cell edges of all rows
+    std::vector<std::int32_t> widths;
 };
 TableProgress g_table;
 
@@ -397,6 +402,14 @@ bool FieldMark(char16_t c)
 
 // ---- tables ----
 
+// The rows of the next table sent of `left` rows still to come: as many as a table holds,
+// one fewer when that would leave a single cell, which is no table.
+int PieceRows(int left, int columns)
+{
+    const int rows = std::min(left, kImportMaxTableRows);
+    return columns == 1 && left - rows == 1 ? rows - 1 : rows;
+}
+
 void WordMergeRowCells(const PAP* pap, int row)
 {
     const TAP& tap = pap->ptap;
@@ -465,11 +478,17 @@ void WordParagraphBegin(wvParseStruct* ps, PAP* pap)
             t.rowEndPending = false;
             t.rowCells = std::clamp<int>(pap->ptap.itcMac, 1, itcMax);
             t.cell = 0;
-            WordMergeRowCells(pap, t.row);
+            if (t.row - t.firstRow >= t.pieceRows) {
+                g_out.EndTable();
+                t.firstRow = t.row;
+                t.pieceRows = PieceRows(t.rows - t.row, static_cast<int>(t.widths.size()));
+                g_out.BeginTable(t.pieceRows, t.widths);
+            }
+            WordMergeRowCells(pap, t.row - t.firstRow);
         } else {
             ++t.cell;
         }
-        WordSetTableCell(pap, t.row, t.cell);
+        WordSetTableCell(pap, t.row - t.firstRow, t.cell);
         WordListNumber(ps, pap);
         return;
     }
@@ -479,16 +498,16 @@ void WordParagraphBegin(wvParseStruct* ps, PAP* pap)
         for (int i = 0; i < ps->nocellbounds; ++i) bounds.push_back(ps->cellbounds[i]);
     const int rows = ps->norows;
     const int columns = static_cast<int>(bounds.size()) - 1;
-    if (columns < 1 || rows < 1 || rows > kImportMaxTableRows || columns > kImportMaxTableColumns ||
-        (rows == 1 && columns == 1))
-        return;
+    if (columns < 1 || rows < 1 || columns > kImportMaxTableColumns || (rows == 1 && columns == 1)) return;
     std::vector<std::int32_t> widths;
     for (int i = 0; i < columns; ++i) widths.push_back(std::clamp(bounds[i + 1] - bounds[i], 0, kWordMaxTwips));
-    g_out.BeginTable(rows, widths);
+    g_out.BeginTable(PieceRows(rows, columns), widths);
     t = TableProgress{};
+    t.pieceRows = PieceRows(rows, columns);
     t.tableMode = t.building = true;
     t.rows = rows;
     t.bounds = bounds;
+    t.widths = widths;
     t.rowCells = std::clamp<int>(pap->ptap.itcMac, 1, itcMax);
     WordMergeRowCells(pap, 0);
     WordSetTableCell(pap, 0, 0);

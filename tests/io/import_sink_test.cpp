@@ -46,7 +46,10 @@ TEST_F(ImportSinkTest, TableSizesAreCheckedBeforeAnythingIsMade)
         const std::vector<std::int32_t> widths(static_cast<size_t>(std::max(r.columns, 0)), 500);
         EXPECT_EQ(ImportBeginTable(r.rows, r.columns, widths), r.accepted) << r.rows << " x " << r.columns;
         ImportEndTable();
-        EXPECT_EQ(ObjectsOf<CFakeTable>(doc).size(), r.accepted ? 1u : 0u) << r.rows << " x " << r.columns;
+        // A table taller than the page goes on over the next in pieces of its rows.
+        int made = 0;
+        for (const CFakeTable* t : ObjectsOf<CFakeTable>(doc)) made += t->m_rows;
+        EXPECT_EQ(made, r.accepted ? r.rows : 0) << r.rows << " x " << r.columns;
         doc.Reset();
     }
 }

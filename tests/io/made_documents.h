@@ -209,20 +209,25 @@ inline std::string FindSoffice()
 }
 
 // Writes each document as dir/<name>.fodt, or dir/<name> for a name that ends in ".html"
-// (only when its text changed), and has LibreOffice convert every changed one to
-// dir/<name without its extension>.<format> ("rtf", "doc"), one run for each kind of source.
+// or ".rtf" (only when its text changed), and has LibreOffice convert every changed one to
+// dir/<name without its extension>.<format> ("rtf", "doc", "pdf"), one run for each kind of
+// source.
 // False, with the reason, when LibreOffice is missing or a file did not come out.
 inline bool MakeConvertedFiles(const fs::path& dir, const std::vector<std::pair<std::string, std::string>>& documents,
                                const std::string& format, std::string& error)
 {
     fs::create_directories(dir);
-    auto isPage = [](const std::string& name) { return name.size() > 5 && name.substr(name.size() - 5) == ".html"; };
+    auto endsWith = [](const std::string& name, const std::string& end) {
+        return name.size() > end.size() && name.substr(name.size() - end.size()) == end;
+    };
+    auto isPage = [&](const std::string& name) { return endsWith(name, ".html"); };
+    auto named = [&](const std::string& name) { return isPage(name) || endsWith(name, ".rtf"); };
     auto outOf = [&](const std::string& name) {
-        return dir / ((isPage(name) ? name.substr(0, name.size() - 5) : name) + "." + format);
+        return dir / ((named(name) ? fs::path(name).stem().string() : name) + "." + format);
     };
     std::vector<fs::path> staleDocuments, stalePages;
     for (const auto& [name, text] : documents) {
-        const fs::path source = dir / (isPage(name) ? name : name + ".fodt");
+        const fs::path source = dir / (named(name) ? name : name + ".fodt");
         std::ifstream old(source, std::ios::binary);
         const std::string previous{std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>()};
         if (previous == text && fs::exists(outOf(name))) continue;

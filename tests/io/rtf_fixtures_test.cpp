@@ -204,6 +204,32 @@ TEST(RtfTables, EveryCellIsLaidOutAndPaintedWhenTheOpenEnds)
     }
 }
 
+// A table whose last row is followed by \pard, a line break and the file's closing brace:
+// the table ends at that brace and comes in whole, its rows as rows, not as text.
+TEST(RtfTables, ATableEndingAtTheFilesClosingBraceComesIn)
+{
+    KindsForImport kinds;
+    const char* root = std::getenv("QUILN_FIXTURES");
+    ASSERT_NE(root, nullptr);
+    CQlDoc doc;
+    doc.Reset();
+    const fs::path file = fs::path(root) / "rtf" / "pass" / "table_last_row_then_pard_and_brace.rtf";
+    ASSERT_EQ(doc.OpenRtf(plat::Utf8ToUtf16(file.string()), false), 1);
+    const auto tables = rtftest::ObjectsOf<CTableObject>(doc);
+    if (rtftest::ObjectsOf<rtftest::CFakeTable>(doc).size() == 1u) GTEST_SKIP() << "the table kind is not registered";
+    ASSERT_EQ(tables.size(), 1u);
+    const CTableGrid& grid = *tables[0]->GetGrid();
+    ASSERT_EQ(grid.GetRows(), 2);
+    ASSERT_EQ(grid.GetColumns(), 2);
+    const auto text = [&](int r, int c) {
+        const CTableCell& cell = *grid.GetCell(r, c);
+        return plat::Utf16ToUtf8(cell.GetText(0, cell.GetCount() - 1));
+    };
+    EXPECT_EQ(text(0, 0), "a1");
+    EXPECT_EQ(text(1, 1), "b2");
+    EXPECT_EQ(rtftest::BodyText(doc).find("a1"), std::string::npos);
+}
+
 } // namespace
 
 namespace {

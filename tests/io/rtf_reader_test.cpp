@@ -653,14 +653,15 @@ TEST_F(RtfReaderTest, RefusedTablesAreReadAsText)
     struct Row {
         const char* name;
         std::string rtf;
-        size_t tables;
+        int tableRows; // the rows of all the tables made (a long one goes on in several)
     } const rows[] = {
         {"one row without cellx", "{\\rtf1\\trowd\\pard\\intbl a\\cell\\row\\pard{x}}", 0},
         {"rows without cellx", "{\\rtf1\\trowd\\pard\\intbl a\\cell\\row\\trowd\\pard\\intbl a\\cell\\row\\pard{x}}", 0},
-        // Refused at its first row; the scan from the second row takes the other 59.
-        {"60 rows", "{\\rtf1" + TableRows(60) + "\\pard{x}}", 1},
-        {"61 rows", "{\\rtf1" + TableRows(61) + "\\pard{x}}", 1},
-        {"59 rows", "{\\rtf1" + TableRows(59) + "\\pard{x}}", 1},
+        // The rows past the 59 a table holds go on in the next table, none as text.
+        {"60 rows", "{\\rtf1" + TableRows(60) + "\\pard{x}}", 60},
+        {"61 rows", "{\\rtf1" + TableRows(61) + "\\pard{x}}", 61},
+        {"59 rows", "{\\rtf1" + TableRows(59) + "\\pard{x}}", 59},
+        {"200 rows", "{\\rtf1" + TableRows(200) + "\\pard{x}}", 200},
         {"rows beyond the scan's table", "{\\rtf1\\trowd\\irow500\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row\\pard{x}}", 1},
         {"a table cut off", "{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell", 0},
     };
@@ -668,7 +669,10 @@ TEST_F(RtfReaderTest, RefusedTablesAreReadAsText)
         SCOPED_TRACE(r.name);
         doc.Reset();
         Read(r.rtf);
-        EXPECT_EQ(ObjectsOf<CFakeTable>(doc).size(), r.tables);
+        int tableRows = 0;
+        for (const CFakeTable* t : ObjectsOf<CFakeTable>(doc)) tableRows += t->m_rows;
+        EXPECT_EQ(tableRows, r.tableRows);
+        if (r.tableRows > 1) EXPECT_EQ(BodyText(doc), "x");
     }
     // A row that is no table keeps its cells apart (a tab becomes four spaces) and ends
     // its paragraph.

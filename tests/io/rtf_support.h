@@ -4,6 +4,7 @@
 // format. Free of the test framework, so that the fuzz target uses it too.
 #pragma once
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -51,6 +52,28 @@ public:
         m_ended = true;
         return RelayoutGrid();
     }
+    std::vector<int> GetRowHeights() const override
+    {
+        std::vector<int> heights(static_cast<size_t>(m_rows), 300);
+        if (m_rows > 0) heights.back() += m_lastRowGrowth;
+        return heights;
+    }
+    // The rows from `first` on, with their cells, as a table of their own.
+    std::unique_ptr<CFloatObject> SplitRowsFrom(int first) override
+    {
+        if (first < 1 || first >= m_rows) return nullptr;
+        auto rest = std::make_unique<CFakeTable>(m_doc, GetParent());
+        rest->m_ended = m_ended;
+        rest->m_rows = m_rows - first;
+        rest->m_columns = m_columns;
+        rest->m_widths = m_widths;
+        const auto from = m_cells.begin() + std::ptrdiff_t(first) * m_columns;
+        std::move(from, m_cells.end(), std::back_inserter(rest->m_cells));
+        m_cells.erase(from, m_cells.end());
+        m_rows = first;
+        return rest;
+    }
+    void GrowLastRow(int twips) override { m_lastRowGrowth += twips; }
     // The grid is 300 twips a row and as wide as its columns.
     plat::Size RelayoutGrid() override
     {
@@ -77,6 +100,7 @@ public:
     };
     bool m_ended = false;
     int m_rows = 0;
+    int m_lastRowGrowth = 0;
     int m_columns = 0;
     std::vector<std::int32_t> m_widths;
     std::vector<Merge> m_merges;

@@ -85,7 +85,7 @@ TEST_F(HtmlTable, StructuresTakenAndRefused)
         {"upper-case tags and text between them", u"<TABLE> a <TR>\n<TD>x</TD> b </TR></TABLE>", true, 1, 1},
         {"th and tbody ignored", u"<table><tbody><tr><th>h</th><td>x</td></tr></tbody></table>", true, 1, 1},
         {"60 rows", Table(Repeat(Row(cell), 60)), true, 60, 1},
-        {"61 rows", Table(Repeat(Row(cell), 61)), true, 0, 0},
+        {"61 rows: the grid takes the first 60", Table(Repeat(Row(cell), 61)), true, 60, 1},
         {"19 columns", Table(Row(Repeat(cell, 19))), true, 1, 19},
         {"20 columns", Table(Row(Repeat(cell, 20))), true, 0, 0},
         {"colspan reaching 20 columns", Table(Row(u"<td colspan=\"10\">x</td><td colspan=\"10\">y</td>")), true, 0, 0},
@@ -132,6 +132,33 @@ TEST_F(HtmlTable, StructuresTakenAndRefused)
     ASSERT_TRUE(Read(Table(Row(u"<td rowspan=\"2\">a</td><td>b</td>") + Row(u"<td>c</td>"))));
     EXPECT_EQ(m_grid->GetCell(1, 0), m_grid->GetCell(0, 0));
     EXPECT_EQ(TextAt(1, 1), u"c");
+
+    // A table longer than a grid is read 60 rows at a time; a cell joined down across the
+    // cut is cut there, its text in the grid above.
+    const std::u16string html = Table(Repeat(Row(u"<td>x</td><td>y</td>"), 58) +
+                                      Row(u"<td rowspan=\"4\">long</td><td>a</td>") + Repeat(Row(u"<td>b</td>"), 3) +
+                                      Repeat(Row(u"<td>z</td><td>w</td>"), 3));
+    const auto readFrom = [&](int first, int& rows) {
+        m_grid = std::make_unique<CTableGrid>(&doc, table.get());
+        plat::MemFile in(Utf16Bytes(html));
+        return m_grid->ImportHtml(in, first, &rows);
+    };
+    int rows = 0;
+    ASSERT_TRUE(readFrom(0, rows));
+    EXPECT_EQ(rows, 65);
+    ASSERT_EQ(m_grid->GetRows(), 60);
+    EXPECT_TRUE(GridIsSound(*m_grid));
+    EXPECT_EQ(m_grid->GetCell(58, 0)->m_endRow, 59);
+    EXPECT_EQ(TextAt(58, 0), u"long");
+    EXPECT_EQ(TextAt(59, 1), u"b");
+    ASSERT_TRUE(readFrom(60, rows));
+    ASSERT_EQ(m_grid->GetRows(), 5);
+    EXPECT_TRUE(GridIsSound(*m_grid));
+    EXPECT_EQ(m_grid->GetCell(0, 0), m_grid->GetCell(1, 0));
+    EXPECT_EQ(TextAt(0, 0), u"");
+    EXPECT_EQ(TextAt(1, 1), u"b");
+    EXPECT_EQ(TextAt(2, 0), u"z");
+    EXPECT_EQ(TextAt(4, 1), u"w");
 }
 
 TEST_F(HtmlTable, SizesAndAlignments)
@@ -416,6 +443,53 @@ TEST_F(HtmlTableAppend, ARefusedTableLeavesTheDocumentAsItWas)
     EXPECT_EQ(m_doc.AppendTable(Path("good.htm")), 0);
     m_doc.SetReadOnly(false);
     EXPECT_EQ(m_doc.AppendTable(Path("good.htm")), 1);
+}
+
+// A cell of 200 words, in a row the file makes 20 pixels high: the row grows to the text
+// as typing the same text into a cell of the same width makes it (the file's height is
+// a minimum), so that every word lies in the page's text area below the paragraph above,
+// and none is drawn over it.
+TEST_F(HtmlTableAppend, RowsGrowToTheirCellsText)
+{
+    std::u16string words;
+    for (int k = 1; k <= 200; ++k) words += u"word" + plat::Utf8ToUtf16(std::to_string(k)) + u" ";
+    const std::vector<std::uint8_t> bytes = Utf16Bytes(Table(
+        Row(u"<td width=\"400\" height=\"20\">" + words + u"</td><td width=\"60\">b</td>") +
+        Row(u"<td height=\"80\">c</td><td>d</td>")));
+    std::ofstream(m_dir / "long.htm", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                               static_cast<std::streamsize>(bytes.size()));
+    ASSERT_EQ(m_doc.AppendTable(Path("long.htm")), 1);
+    CTableObject* back = LastTable();
+    ASSERT_NE(back, nullptr);
+    const CTableGrid& h = *back->GetGrid();
+    ASSERT_EQ(h.GetRows(), 2);
+    EXPECT_TRUE(GridIsSound(h));
+
+    CTableObject typed(&m_doc, nullptr);
+    CTableGrid& t = typed.CreateGrid(2, 2, h.GetColumnWidths());
+    CTableCell& into = *t.GetCell(0, 0);
+    into.SetCaret(CTextPos(into.GetCount() - 1, into.GetName()));
+    into.InsertItemsAtCaret(words);
+    t.RelayoutCell(0, 0, 0);
+    const std::vector<int> heights = h.GetRowHeights();
+    EXPECT_EQ(heights[0], t.GetRowHeights()[0]);
+    EXPECT_GT(heights[0], 5 * kDefaultRowHeight);
+    // The given 80 pixels (1200 twips) stay: more than the text needs.
+    EXPECT_EQ(heights[1], 1200);
+    EXPECT_EQ(back->m_height, h.GetTotalHeight());
+
+    const plat::Rect area = m_doc.GetPageTextRect(0);
+    const CTextItem* above = m_doc.GetBody()->GetItem(0);
+    EXPECT_GE(back->m_bounds.top, above->GetTop() + above->GetHeight());
+    const CTableCell& cell = *h.GetCell(0, 0);
+    ASSERT_EQ(TableTest::Text(cell), words);
+    for (int i = 0; i + 1 < cell.GetCount(); ++i) {
+        const CTextItem* item = cell.GetItem(i);
+        const int top = back->m_bounds.top + cell.m_textY + item->GetTop();
+        ASSERT_GE(top, area.top) << "item " << i;
+        ASSERT_LE(top + item->GetHeight(), area.bottom) << "item " << i;
+        ASSERT_LE(cell.m_textY + item->GetTop() + item->GetHeight(), cell.m_y + cell.m_cellHeight) << "item " << i;
+    }
 }
 
 // tests/fixtures/html-table: pass files append a sound table, fail files are refused with

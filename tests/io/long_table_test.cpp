@@ -1,0 +1,306 @@
+// Tables longer than the rest of their page, or than the rows one table holds, as the RTF
+// and Word readers and AppendTable build them: consecutive tables of whole rows, each in
+// its page's text area, every row a table row, in as many pages as LibreOffice lays the
+// same file out in; a row taller than a page alone on its page; a cell joined down across
+// the page end cut there.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "document/doc_body.h"
+#include "document/ql_doc.h"
+#include "document/text_item.h"
+#include "io/rtf_importer.h"
+#include "io/word/word_importer.h"
+#include "objects/object_kinds.h"
+#include "objects/table_cell.h"
+#include "objects/table_object.h"
+#include "platform/base/system.h"
+#include "tests/io/made_documents.h"
+#include "tests/io/rtf_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A table of `rows` rows of two columns holding "r<row>c<column>", between a paragraph
+// before and one after, on A4 with margins of 1 and 1.25 inches. Rows in `tall` hold 70
+// paragraphs in their first cell; rows joined.first .. joined.second have that column
+// joined down into one cell that holds "joined".
+std::string LongTableRtf(int rows, const std::set<int>& tall = {}, std::pair<int, int> joined = {-1, -1},
+                         int tallLines = 70, int linesBefore = 1)
+{
+    std::string s = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}}"
+                    "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\n";
+    for (int k = 0; k < linesBefore; ++k) s += "\\pard\\plain\\f0\\fs24 before\\par\n";
+    const std::string borders = "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+    for (int r = 0; r < rows; ++r) {
+        const bool first = r == joined.first, inside = r > joined.first && r <= joined.second;
+        s += "\\trowd\\trgaph108\\trleft0" + borders + (first ? "\\clvmgf" : inside ? "\\clvmrg" : "") + "\\cellx3000" +
+             borders + "\\cellx8000\\pard\\plain\\intbl\\f0\\fs24 ";
+        const std::string name = "r" + std::to_string(r);
+        if (tall.count(r))
+            for (int k = 0; k < tallLines; ++k) s += "line " + std::to_string(k) + "\\par ";
+        s += first ? "joined" : inside ? "" : name + "c0";
+        s += "\\cell " + name + "c1\\cell\\row\n";
+    }
+    return s + "\\pard\\plain\\f0\\fs24 after\\par}";
+}
+
+// Two columns of rows in UTF-16 HTML, each row 30 pixels high, as AppendTable reads it.
+void WriteHtmlTable(const fs::path& path, int rows)
+{
+    std::u16string html = u"\xFEFF<table>";
+    for (int r = 0; r < rows; ++r) {
+        const std::u16string name = u"r" + plat::Utf8ToUtf16(std::to_string(r));
+        html += u"<tr><td width=\"160\" height=\"30\">" + name + u"c0</td><td width=\"240\">" + name + u"c1</td></tr>";
+    }
+    html += u"</table>";
+    std::ofstream out(path, std::ios::binary);
+    for (char16_t c : html) out.put(static_cast<char>(c & 0xFF)).put(static_cast<char>(c >> 8));
+}
+
+int PageOf(const CQlDoc& doc, int y)
+{
+    const int first = doc.GetPageRect(0).top, pitch = doc.GetPageRect(1).top - first;
+    return (y - first) / pitch;
+}
+
+// The pieces of the tables in the body, in order, with the file's row each begins at.
+struct Piece {
+    CTableObject* table;
+    int firstRow;
+};
+std::vector<Piece> Pieces(CQlDoc& doc)
+{
+    std::vector<Piece> pieces;
+    int row = 0;
+    for (CTableObject* t : rtftest::ObjectsOf<CTableObject>(doc)) {
+        pieces.push_back({t, row});
+        row += t->GetGrid()->GetRows();
+    }
+    return pieces;
+}
+
+std::string CellText(const CTableCell& cell)
+{
+    return plat::Utf16ToUtf8(cell.GetText(0, cell.GetCount() - 1));
+}
+
+// Every piece inside its page's text area (a piece of one row taller than the area at
+// its top), each after the first at the top of the page after the last one's, of the
+// same columns; the rows of them all, in order, the file's rows.
+void ExpectPiecesOnTheirPages(CQlDoc& doc, int rows, const std::set<int>& tall = {})
+{
+    const std::vector<Piece> pieces = Pieces(doc);
+    ASSERT_FALSE(pieces.empty());
+    const std::vector<int> widths = pieces[0].table->GetGrid()->GetColumnWidths();
+    int lastPage = -1, lastBottom = 0;
+    for (const Piece& p : pieces) {
+        SCOPED_TRACE("the piece from row " + std::to_string(p.firstRow));
+        const CTableGrid& grid = *p.table->GetGrid();
+        const plat::Rect& box = p.table->m_bounds;
+        const int page = PageOf(doc, box.top);
+        const plat::Rect area = doc.GetPageTextRect(page);
+        EXPECT_GE(box.top, area.top);
+        if (grid.GetRows() == 1 && tall.count(p.firstRow)) EXPECT_EQ(box.top, area.top);
+        else EXPECT_LE(box.bottom, area.bottom);
+        // A table that goes on past the rows a table holds starts where the one before
+        // ends, its rules on that one's; one that goes on past the page end, at the top of
+        // the next page.
+        if (lastPage >= 0 && page == lastPage) EXPECT_EQ(box.top, lastBottom - 2 * kTableMargin);
+        else if (lastPage >= 0) {
+            EXPECT_EQ(page, lastPage + 1);
+            EXPECT_EQ(box.top, area.top);
+            // The page before was filled: this piece's first row did not fit below it.
+            EXPECT_GT(lastBottom + grid.GetRowHeights()[0], doc.GetPageTextRect(lastPage).bottom);
+        }
+        lastPage = PageOf(doc, box.bottom);
+        lastBottom = box.bottom;
+        EXPECT_EQ(grid.GetColumnWidths(), widths);
+        for (int r = 0; r < grid.GetRows(); ++r) {
+            const std::string name = "r" + std::to_string(p.firstRow + r);
+            EXPECT_EQ(CellText(*grid.GetCell(r, 1)), name + "c1");
+        }
+    }
+    EXPECT_EQ(pieces.back().firstRow + pieces.back().table->GetGrid()->GetRows(), rows);
+    // The text after the table comes after its last piece, never in the rest of a page
+    // the table goes on from.
+    CDocBody& body = *doc.GetBody();
+    const std::size_t after = body.GetText(0, body.GetCount()).rfind(u"after");
+    if (after != plat::String::npos) EXPECT_GE(body.GetItem(static_cast<int>(after))->GetTop(), pieces.back().table->m_bounds.bottom);
+}
+
+// The rows of the Unicode HTML export: every row of the file is one, none a paragraph.
+int ExportedRows(CQlDoc& doc, const fs::path& dir)
+{
+    const fs::path page = dir / "export.htm";
+    EXPECT_EQ(doc.ExportEHtml(plat::Utf8ToUtf16(page.string()), plat::Utf8ToUtf16((dir / "list.txt").string())), 1);
+    std::ifstream in(page, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::u16string text;
+    for (std::size_t k = 0; k + 1 < bytes.size(); k += 2)
+        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[k]) | static_cast<unsigned char>(bytes[k + 1]) << 8));
+    int count = 0;
+    for (std::size_t at = text.find(u"<tr>"); at != std::u16string::npos; at = text.find(u"<tr>", at + 1)) ++count;
+    return count;
+}
+
+int PdfPages(const fs::path& pdf)
+{
+    const std::string command = std::string(QUILN_PDFINFO) + " '" + pdf.string() + "' 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char line[256];
+    int pages = -1;
+    while (std::fgets(line, sizeof line, pipe))
+        if (std::sscanf(line, "Pages: %d", &pages) == 1) break;
+    ::pclose(pipe);
+    return pages;
+}
+
+// The files, with LibreOffice's Word file and PDF of each, made once per build folder.
+const fs::path& MadeDir()
+{
+    static const fs::path dir = [] {
+        const fs::path made = fs::current_path() / "made-fixtures" / "long-tables";
+        const std::vector<std::pair<std::string, std::string>> files = {
+            {"rows200.rtf", LongTableRtf(200)},
+        };
+        std::string error;
+        for (const char* format : {"doc", "pdf"})
+            if (!madedocs::MakeConvertedFiles(made, files, format, error)) ADD_FAILURE() << error;
+        return made;
+    }();
+    return dir;
+}
+
+class LongTables : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterObjectKinds();
+        RegisterRtfImporter();
+        RegisterWordImporter();
+        m_doc.Reset();
+        m_dir = plat::MakePrivateTempDir(plat::TempDirUtf8());
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+    int OpenRtf(const fs::path& file) { return m_doc.OpenRtf(plat::Utf8ToUtf16(file.string()), false); }
+
+    CQlDoc m_doc;
+    fs::path m_dir;
+};
+
+// 200 rows through RTF and through the Word file LibreOffice saves of it: every row a table
+// row of a piece inside its page, none of them text, each page filled with rows. The page
+// count is LibreOffice's and a third at most: a row here is its text and the cell's fixed
+// padding (80 twips), where LibreOffice pads a row of this file by the rule alone, so a
+// table of one-line rows is about a third longer.
+TEST_F(LongTables, TwoHundredRowsBreakBetweenRowsOverThePages)
+{
+    const int expected = PdfPages(MadeDir() / "rows200.pdf");
+    ASSERT_GT(expected, 1);
+    for (const char* kind : {"rtf", "doc"}) {
+        SCOPED_TRACE(kind);
+        m_doc.Reset();
+        const fs::path file = MadeDir() / (std::string("rows200.") + kind);
+        ASSERT_EQ(kind == std::string("rtf") ? OpenRtf(file) : m_doc.OpenMsWord(plat::Utf8ToUtf16(file.string()), false), 1);
+        ExpectPiecesOnTheirPages(m_doc, 200);
+        EXPECT_EQ(ExportedRows(m_doc, m_dir), 200);
+        const std::string text = rtftest::BodyText(m_doc);
+        EXPECT_EQ(text.find("c1"), std::string::npos) << "rows came in as text";
+        EXPECT_NE(text.find("after"), std::string::npos);
+        const int pages = m_doc.GetPageCount();
+        EXPECT_GE(pages, expected);
+        EXPECT_LE(pages * 3, expected * 4) << "ours " << pages << ", LibreOffice's " << expected;
+    }
+}
+
+// AppendTable of a table taller than the rest of the page, and of one longer than a grid
+// holds: the rows that fit stay, the others go on at the top of the next pages, every row
+// a table row.
+TEST_F(LongTables, AnAppendedTableBreaksBetweenRows)
+{
+    for (int rows : {60, 200}) {
+        SCOPED_TRACE(rows);
+        m_doc.Reset();
+        m_doc.GetBody()->InsertItemsAtCaret(u"above");
+        WriteHtmlTable(m_dir / "rows.htm", rows);
+        ASSERT_EQ(m_doc.AppendTable(plat::Utf8ToUtf16((m_dir / "rows.htm").string())), 1);
+        ASSERT_GT(Pieces(m_doc).size(), 1u);
+        ExpectPiecesOnTheirPages(m_doc, rows);
+        EXPECT_EQ(ExportedRows(m_doc, m_dir), rows);
+    }
+}
+
+// A row taller than a whole page stands alone at the top of a page of its own, the rows
+// before and after it on the pages around it.
+TEST_F(LongTables, ARowTallerThanAPageStandsAloneOnItsPage)
+{
+    const fs::path file = m_dir / "tall.rtf";
+    std::ofstream(file, std::ios::binary) << LongTableRtf(6, {3});
+    ASSERT_EQ(OpenRtf(file), 1);
+    const std::vector<Piece> pieces = Pieces(m_doc);
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[1].firstRow, 3);
+    EXPECT_EQ(pieces[1].table->GetGrid()->GetRows(), 1);
+    EXPECT_GT(pieces[1].table->m_bounds.Height(), m_doc.GetPageTextRect(0).Height());
+    ExpectPiecesOnTheirPages(m_doc, 6, {3});
+}
+
+// A table whose first row does not fit in the rest of the page starts at the top of the
+// next one, and the paragraph before it ends with a page break, so that the text after the
+// table follows it there rather than filling the page it left.
+TEST_F(LongTables, ATableWhoseFirstRowDoesNotFitStartsOnTheNextPage)
+{
+    const fs::path file = m_dir / "moved.rtf";
+    std::ofstream(file, std::ios::binary) << LongTableRtf(3, {0}, {-1, -1}, 25, 30);
+    ASSERT_EQ(OpenRtf(file), 1);
+    const std::vector<Piece> pieces = Pieces(m_doc);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].table->m_bounds.top, m_doc.GetPageTextRect(1).top);
+    CDocBody& body = *m_doc.GetBody();
+    const plat::String text = body.GetText(0, body.GetCount());
+    const std::size_t lastBefore = text.rfind(u"before");
+    ASSERT_NE(lastBefore, plat::String::npos);
+    EXPECT_EQ(body.GetItem(static_cast<int>(lastBefore + 6))->GetNodeType(), kItemParaPageBreak);
+    ExpectPiecesOnTheirPages(m_doc, 3, {0});
+}
+
+// A cell joined down over rows 30-69 is cut at the page end: its text stays in the piece
+// above, where it reaches that piece's last row; below, a cell of the same column spans
+// the rest of the join, empty. The rule under the piece above is kept on both sides.
+TEST_F(LongTables, ACellJoinedDownAcrossThePageEndIsCutThere)
+{
+    const fs::path file = m_dir / "joined.rtf";
+    std::ofstream(file, std::ios::binary) << LongTableRtf(80, {}, {30, 50});
+    ASSERT_EQ(OpenRtf(file), 1);
+    const std::vector<Piece> pieces = Pieces(m_doc);
+    ASSERT_GE(pieces.size(), 2u);
+    const Piece& above = pieces[0];
+    const CTableGrid& top = *above.table->GetGrid();
+    ASSERT_GT(top.GetRows(), 31) << "the page should end inside the join";
+    ASSERT_LT(top.GetRows(), 50);
+    const CTableCell& cut = *top.GetCell(30, 0);
+    EXPECT_EQ(cut.m_endRow, top.GetRows() - 1);
+    EXPECT_EQ(CellText(cut), "joined");
+    const CTableGrid& next = *pieces[1].table->GetGrid();
+    const CTableCell& rest = *next.GetCell(0, 0);
+    EXPECT_EQ(rest.m_startRow, 0);
+    EXPECT_EQ(rest.m_endRow, 50 - pieces[1].firstRow);
+    EXPECT_EQ(CellText(rest), "");
+    EXPECT_EQ(CellText(*next.GetCell(rest.m_endRow + 1, 0)), "r" + std::to_string(51) + "c0");
+    for (int c = 0; c < 2; ++c) {
+        ASSERT_NE(top.GetHorizontalLine(top.GetRows(), c), nullptr);
+        ASSERT_NE(next.GetHorizontalLine(0, c), nullptr);
+        EXPECT_EQ(*next.GetHorizontalLine(0, c), *top.GetHorizontalLine(top.GetRows(), c));
+    }
+    ExpectPiecesOnTheirPages(m_doc, 80);
+}
+
+} // namespace
