@@ -338,7 +338,7 @@ void CEnglishDictionary::PrepareSuggestions() const
         signatures[k] = EnglishSignature(m_records[k].Word());
         lengths[k] = m_records[k].length;
     }
-    index->letters.Build(signatures, lengths);
+    index->letters.Build(std::move(signatures), std::move(lengths));
     const std::uint32_t buckets = orthon::BucketCountFor(n);
     index->keys.Build(n, buckets, [&](std::size_t k) { return orthon::HashUnits(m_records[k].Key()); });
     index->skeletons.Build(n, buckets, [&](std::size_t k) { return FoldedSkeletonHash(m_records[k].Word()); });
