@@ -79,13 +79,13 @@ int CEnglishDictionary::CountVowels(plat::StringView word)
 
 int CEnglishDictionary::Distance(plat::StringView s, plat::StringView t)
 {
-    return orthon::AlignmentDistance(s, t, SameLetter);
+    return orthon::AlignmentDistance(s, t, [](char16_t x, char16_t y) { return SameLetter(x, y); });
 }
 
 bool CEnglishDictionary::IsCloseSpelling(plat::StringView a, std::int64_t la, plat::StringView b,
                                          std::int64_t lb)
 {
-    return orthon::IsCloseSpellingWith(a, la, b, lb, SameLetter);
+    return orthon::IsCloseSpellingWith(a, la, b, lb, [](char16_t x, char16_t y) { return SameLetter(x, y); });
 }
 
 plat::String CEnglishDictionary::ConsonantSkeleton(plat::StringView word)

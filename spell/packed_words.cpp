@@ -82,8 +82,12 @@ plat::StringView PackedWords::Reader::At(std::size_t k)
             m_word.clear();
             continue;
         }
-        m_word.resize(std::min<std::size_t>(text[m_position++], m_word.size()));
-        while (m_position < m_end && text[m_position] != 0) m_word.push_back(m_words.m_letters[text[m_position++]]);
+        const std::size_t shared = std::min<std::size_t>(text[m_position++], m_word.size());
+        std::size_t end = m_position;
+        while (end < m_end && text[end] != 0) ++end;
+        m_word.resize(shared + (end - m_position));
+        char16_t* out = m_word.data() + shared;
+        for (; m_position < end; ++m_position) *out++ = m_words.m_letters[text[m_position]];
         if (m_position < m_end) ++m_position; // the word's 0
     }
     return m_word;

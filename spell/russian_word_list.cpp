@@ -95,13 +95,13 @@ bool CRussianWordList::EqualFolded(plat::StringView a, plat::StringView b)
 
 int CRussianWordList::Distance(plat::StringView word, plat::StringView entry)
 {
-    return orthon::AlignmentDistance(word, entry, SameLetter);
+    return orthon::AlignmentDistance(word, entry, [](char16_t x, char16_t y) { return SameLetter(x, y); });
 }
 
 bool CRussianWordList::IsCloseSpelling(plat::StringView word, std::int64_t wordLength,
                                        plat::StringView entry, std::int64_t entryLength)
 {
-    return orthon::IsCloseSpellingWith(word, wordLength, entry, entryLength, SameLetter);
+    return orthon::IsCloseSpellingWith(word, wordLength, entry, entryLength, [](char16_t x, char16_t y) { return SameLetter(x, y); });
 }
 
 void CRussianWordList::Clear()
