@@ -6,13 +6,18 @@
 //    transposition in a word of the word list, fixed seed, none that either checker
 //    accepts): how often the intended word is among the first five suggestions, and the
 //    time per suggestion list;
-//  - loading the dictionaries.
+//  - loading the dictionaries;
+//  - how many of 2,000 English words drawn with a fixed seed from hunspell's en_US word
+//    stems the English dictionary accepts;
+//  - what a page of Russian text (checked, and suggestions for its misspelt words) leaves
+//    resident: in the whole process and in the mapped Russian list.
 // Orthon is bound by path through its exports, as the control binds it.
 #include <benchmark/benchmark.h>
 
 #include <hunspell.hxx>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <dlfcn.h>
 #include <fstream>
@@ -36,6 +41,8 @@ constexpr std::size_t kTextWords = 100000;
 constexpr int kMisspeltOneIn = 20;
 constexpr std::size_t kSuggestionCases = 500;
 constexpr std::size_t kTopSuggestions = 5;
+constexpr std::size_t kCoverageWords = 2000;
+constexpr std::size_t kPageWords = 400;
 
 std::string ReadAll(const std::string& path)
 {
@@ -296,8 +303,12 @@ void LoadOrthonThenSuggest(benchmark::State& state)
     const String russian = plat::Utf8ToUtf16("прривет");
     double resident = 0;
     for (auto _ : state) {
-        const double before = ResidentMb();
+        // Loading drops the lists an earlier binding read: what is resident before the
+        // first word is the baseline.
         OrthonBinding binding;
+        state.PauseTiming();
+        const double before = ResidentMb();
+        state.ResumeTiming();
         benchmark::DoNotOptimize(binding.find(english.c_str()));
         benchmark::DoNotOptimize(binding.find(russian.c_str()));
         state.PauseTiming();
@@ -308,6 +319,95 @@ void LoadOrthonThenSuggest(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["resident_MB"] = resident;
+}
+
+// hunspell's en_US stems: the words before the affix flags, letters and apostrophes only.
+std::vector<String> HunspellEnglishStems()
+{
+    const std::string text = ReadAll(std::string(HUNSPELL_ENGLISH) + ".dic");
+    std::vector<String> stems;
+    std::size_t start = text.find('\n'); // the first line is the count
+    while (start != std::string::npos && start < text.size()) {
+        ++start;
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        const std::string w = line.substr(0, line.find('/'));
+        start = end;
+        if (w.empty() || w.size() > 18) continue;
+        if (std::all_of(w.begin(), w.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'';
+            }))
+            stems.push_back(plat::AsciiToUtf16(w));
+    }
+    return stems;
+}
+
+// How many of a fixed sample of another list's words the English dictionary accepts.
+void CoverageEnglish(benchmark::State& state)
+{
+    Fixture& f = Data();
+    std::vector<String> stems = HunspellEnglishStems();
+    std::mt19937 rng(20261212);
+    std::shuffle(stems.begin(), stems.end(), rng);
+    stems.resize(std::min(stems.size(), kCoverageWords));
+    std::size_t accepted = 0;
+    for (auto _ : state) {
+        accepted = 0;
+        for (const String& w : stems) accepted += f.orthon->check(w.c_str()) != 0;
+    }
+    state.counters["words"] = static_cast<double>(stems.size());
+    state.counters["accepted"] = static_cast<double>(accepted);
+    state.counters["accepted_pct"] = 100.0 * static_cast<double>(accepted) / static_cast<double>(stems.size());
+}
+
+// Resident MB of the mappings of a file whose name ends so (0 when none).
+double MappedResidentMb(const std::string& nameEnd)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    double kb = 0;
+    while (std::getline(smaps, line)) {
+        // A mapping's line starts with its address range; its fields follow as "Name: value".
+        const std::string first = line.substr(0, line.find(' '));
+        const bool mapping = first.find('-') != std::string::npos
+            && std::all_of(first.begin(), first.end(), [](char c) { return c == '-' || std::isxdigit(static_cast<unsigned char>(c)); });
+        if (mapping)
+            inside = line.size() >= nameEnd.size()
+                && line.compare(line.size() - nameEnd.size(), nameEnd.size(), nameEnd) == 0;
+        else if (inside && line.rfind("Rss:", 0) == 0)
+            kb += std::stod(line.substr(4));
+    }
+    return kb / 1024.0;
+}
+
+// A fresh load, then a page of the Russian text checked and its misspelt words' lists
+// asked for: what that leaves resident.
+void RussianPageResident(benchmark::State& state)
+{
+    Fixture& f = Data();
+    const Language& lang = f.russian;
+    double resident = 0;
+    double mapped = 0;
+    std::size_t suggested = 0;
+    for (auto _ : state) {
+        // Loading drops the lists read before; nothing is read until the first word.
+        OrthonBinding binding;
+        const double before = ResidentMb();
+        suggested = 0;
+        for (std::size_t k = 0; k < kPageWords && k < lang.text.size(); ++k) {
+            const String& w = lang.text[k];
+            if (binding.check(w.c_str())) continue;
+            benchmark::DoNotOptimize(binding.find(w.c_str()));
+            ++suggested;
+        }
+        resident = ResidentMb() - before;
+        mapped = MappedResidentMb("QlRussia.idx");
+    }
+    state.counters["resident_MB"] = resident;
+    state.counters["list_mapped_MB"] = mapped;
+    state.counters["suggested"] = static_cast<double>(suggested);
 }
 
 void LoadHunspellBoth(benchmark::State& state)
@@ -335,3 +435,5 @@ BENCHMARK_CAPTURE(SuggestHunspell, russian, &Fixture::russian, &Fixture::hunspel
 BENCHMARK(LoadOrthon)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadOrthonThenSuggest)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadHunspellBoth)->Unit(benchmark::kMillisecond);
+BENCHMARK(CoverageEnglish)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RussianPageResident)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 
 #include "document/names.h"
 
@@ -64,4 +65,53 @@ void CSpellEngine::AddWord(const plat::String& word)
 void CSpellEngine::AddIgnore(const plat::String& word)
 {
     if (m_bound) m_addIgnore(word.c_str());
+}
+
+namespace {
+
+// Latin and Cyrillic capitals as their small letters: the words a speller is asked about.
+char16_t SmallLetter(char16_t c)
+{
+    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
+    if (c >= 0x0410 && c <= 0x042F) return static_cast<char16_t>(c + 32);
+    if (c >= 0x0400 && c <= 0x040F) return static_cast<char16_t>(c + 80);
+    return c;
+}
+
+} // namespace
+
+int CSpellEngine::EditDistance(plat::StringView a, plat::StringView b)
+{
+    // Three rows of the table: the one before the previous is where a swap comes from.
+    const std::size_t n = b.size();
+    std::vector<int> before(n + 1), previous(n + 1), row(n + 1);
+    std::iota(previous.begin(), previous.end(), 0);
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        row[0] = static_cast<int>(i);
+        const char16_t x = SmallLetter(a[i - 1]);
+        for (std::size_t j = 1; j <= n; ++j) {
+            const char16_t y = SmallLetter(b[j - 1]);
+            int d = std::min({previous[j] + 1, row[j - 1] + 1, previous[j - 1] + (x == y ? 0 : 1)});
+            if (i > 1 && j > 1 && x == SmallLetter(b[j - 2]) && SmallLetter(a[i - 2]) == y)
+                d = std::min(d, before[j - 2] + 1);
+            row[j] = d;
+        }
+        before.swap(previous);
+        previous.swap(row);
+    }
+    return previous[n];
+}
+
+void CSpellEngine::KeepNearest(plat::StringView word, std::vector<plat::String>& list, std::size_t room)
+{
+    if (list.size() <= room) return;
+    std::vector<std::pair<int, std::size_t>> order;
+    order.reserve(list.size());
+    for (std::size_t k = 0; k < list.size(); ++k) order.emplace_back(EditDistance(word, list[k]), k);
+    // Pairs compare by distance and then by place in the list: equals keep their order.
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(room), order.end());
+    std::vector<plat::String> nearest;
+    nearest.reserve(room);
+    for (std::size_t k = 0; k < room; ++k) nearest.push_back(std::move(list[order[k].second]));
+    list.swap(nearest);
 }

@@ -38,6 +38,15 @@ public:
     void AddWord(const plat::String& word);
     void AddIgnore(const plat::String& word);
 
+    // Keeps, when the list holds more than `room` suggestions, the `room` nearest to the
+    // word by edit distance (insertion, deletion, substitution, and a swap of two
+    // neighbouring letters, each counting one; capitals count as their small letters),
+    // nearest first and equals in the list's order. A list that fits is left as it is:
+    // the library's order is its own idea of what comes first.
+    static void KeepNearest(plat::StringView word, std::vector<plat::String>& list, std::size_t room);
+    // That distance (optimal string alignment).
+    static int EditDistance(plat::StringView a, plat::StringView b);
+
     // A count from the library beyond this is taken as this many.
     static constexpr int kMaxSuggestions = 256;
     // Units of the buffer each suggestion is copied into, its 0 included.

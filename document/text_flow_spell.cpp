@@ -175,6 +175,10 @@ int CTextFlow::AddSpellingSuggestions(int x, int y, CSpellEngine& engine, const 
     if (!error) return 0;
     std::vector<plat::String> suggestions;
     if (engine.GetSuggestions(error->GetWord(), suggestions) == 0) {
+        // The menu holds the slots from the position on: when they cannot take every
+        // suggestion, the nearest ones go in.
+        const int room = std::max(0, CSpellError::kMaxSuggestions - std::max(0, position));
+        CSpellEngine::KeepNearest(error->GetWord(), suggestions, static_cast<std::size_t>(room));
         for (const plat::String& s : suggestions) {
             if (position < 0 || position >= CSpellError::kMaxSuggestions) break;
             if (sink) sink(position, kSpellSuggestionFirstId + position, s);

@@ -79,13 +79,13 @@ int CEnglishDictionary::CountVowels(plat::StringView word)
 
 int CEnglishDictionary::Distance(plat::StringView s, plat::StringView t)
 {
-    return orthon::AlignmentDistance(s, t, SameLetter);
+    return orthon::AlignmentDistance(s, t, [](char16_t x, char16_t y) { return SameLetter(x, y); });
 }
 
 bool CEnglishDictionary::IsCloseSpelling(plat::StringView a, std::int64_t la, plat::StringView b,
                                          std::int64_t lb)
 {
-    return orthon::IsCloseSpellingWith(a, la, b, lb, SameLetter);
+    return orthon::IsCloseSpellingWith(a, la, b, lb, [](char16_t x, char16_t y) { return SameLetter(x, y); });
 }
 
 plat::String CEnglishDictionary::ConsonantSkeleton(plat::StringView word)
@@ -338,7 +338,7 @@ void CEnglishDictionary::PrepareSuggestions() const
         signatures[k] = EnglishSignature(m_records[k].Word());
         lengths[k] = m_records[k].length;
     }
-    index->letters.Build(signatures, lengths);
+    index->letters.Build(std::move(signatures), std::move(lengths));
     const std::uint32_t buckets = orthon::BucketCountFor(n);
     index->keys.Build(n, buckets, [&](std::size_t k) { return orthon::HashUnits(m_records[k].Key()); });
     index->skeletons.Build(n, buckets, [&](std::size_t k) { return FoldedSkeletonHash(m_records[k].Word()); });

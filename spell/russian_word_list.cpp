@@ -8,6 +8,7 @@
 
 #include "platform/base/byte_order.h"
 #include "spell/dictionary_io.h"
+#include "spell/packed_words.h"
 #include "spell/prebuilt_file.h"
 #include "spell/spell_distance.h"
 #include "spell/speller.h"
@@ -15,10 +16,11 @@
 
 namespace {
 
-// The prebuilt list: its kind, version and sections (the letter index's after these).
+// The prebuilt list: its kind, version and sections: the word count and the hash slots'
+// index width, the packed words' sections, the hash, the letter index's sections.
 constexpr char kPrebuiltMagic[9] = "OrthRuIx";
-constexpr std::uint32_t kPrebuiltVersion = 1;
-enum PrebuiltSection : std::size_t { kUnits, kStarts, kMasks, kHash, kLetterIndex };
+constexpr std::uint32_t kPrebuiltVersion = 2;
+enum PrebuiltSection : std::size_t { kParameters, kWords, kHash = kWords + orthon::PackedWords::kSections, kLetterIndex };
 constexpr std::size_t kPrebuiltSections = kLetterIndex + orthon::LetterNeighbourIndex::kSections;
 
 std::uint64_t FoldedHash(plat::StringView w)
@@ -34,6 +36,30 @@ std::uint64_t FoldedHash(plat::StringView w)
 unsigned RussianLetterBit(char16_t c)
 {
     return static_cast<unsigned>(CRussianWordList::FoldCyrillic(c) - 0x430);
+}
+
+// A prebuilt list's hash slots are 3 bytes: a word's number + 1 in the low bits (as many as
+// the word count needs) and, above them, bits of its hash, so that a search rarely reads a
+// word it passes.
+constexpr int kPackedSlotBytes = 3;
+constexpr int kPackedSlotBits = 8 * kPackedSlotBytes;
+
+std::uint32_t HashTag(std::uint64_t h, int indexBits)
+{
+    const std::uint32_t tagMask = (std::uint32_t(1) << (kPackedSlotBits - indexBits)) - 1;
+    return (static_cast<std::uint32_t>(h >> 32) & tagMask) << indexBits;
+}
+
+// The slot a search starts at: the low half of the hash scaled to the table.
+std::size_t HomeSlot(std::uint64_t h, std::size_t slots)
+{
+    return static_cast<std::size_t>(((h & 0xFFFFFFFFu) * slots) >> 32);
+}
+
+std::uint32_t PackedSlot(const std::uint8_t* slots, std::size_t s)
+{
+    const std::uint8_t* p = slots + kPackedSlotBytes * s;
+    return p[0] | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16);
 }
 
 } // namespace
@@ -69,13 +95,13 @@ bool CRussianWordList::EqualFolded(plat::StringView a, plat::StringView b)
 
 int CRussianWordList::Distance(plat::StringView word, plat::StringView entry)
 {
-    return orthon::AlignmentDistance(word, entry, SameLetter);
+    return orthon::AlignmentDistance(word, entry, [](char16_t x, char16_t y) { return SameLetter(x, y); });
 }
 
 bool CRussianWordList::IsCloseSpelling(plat::StringView word, std::int64_t wordLength,
                                        plat::StringView entry, std::int64_t entryLength)
 {
-    return orthon::IsCloseSpellingWith(word, wordLength, entry, entryLength, SameLetter);
+    return orthon::IsCloseSpellingWith(word, wordLength, entry, entryLength, [](char16_t x, char16_t y) { return SameLetter(x, y); });
 }
 
 void CRussianWordList::Clear()
@@ -83,6 +109,9 @@ void CRussianWordList::Clear()
     m_builder.reset();
     m_suggestIndex.reset();
     m_prebuilt.reset();
+    m_packed.reset();
+    m_packedSlotsAt = nullptr;
+    m_slotIndexBits = 0;
     decltype(m_units)().swap(m_units);
     m_starts.assign(1, 0);
     std::vector<std::uint32_t>().swap(m_masks);
@@ -100,7 +129,26 @@ void CRussianWordList::ViewOwnStorage()
     m_slotsAt = m_slots.get();
 }
 
-plat::StringView CRussianWordList::Word(std::size_t index) const
+plat::String CRussianWordList::Word(std::size_t index) const
+{
+    plat::String w;
+    if (m_packed) m_packed->Word(index, w);
+    else w.assign(OwnWord(index));
+    return w;
+}
+
+template <class Visit>
+void CRussianWordList::ForEachWord(Visit visit) const
+{
+    if (!m_packed) {
+        for (std::size_t k = 0; k < m_count; ++k) visit(k, OwnWord(k));
+        return;
+    }
+    orthon::PackedWords::Reader reader(*m_packed);
+    for (std::size_t k = 0; k < m_count; ++k) visit(k, reader.At(k));
+}
+
+plat::StringView CRussianWordList::OwnWord(std::size_t index) const
 {
     // A prebuilt list's starts are only checked here: a damaged one gives empty words.
     if (index >= m_count) return {};
@@ -152,28 +200,38 @@ CRussianWordList::Prebuilt CRussianWordList::ReadPrebuilt(const std::uint8_t* da
 
 bool CRussianWordList::AdoptPrebuilt(std::shared_ptr<orthon::PrebuiltFile> file)
 {
-    const auto units = file->Section<char16_t>(kUnits);
-    const auto starts = file->Section<std::uint32_t>(kStarts);
-    const auto masks = file->Section<std::uint32_t>(kMasks);
-    const auto slots = file->Section<std::uint32_t>(kHash);
-    // The hash needs a free slot to end a search in, and the words must fill the text.
-    if (starts.empty() || masks.size() != starts.size() - 1 || starts.front() != 0 || starts.back() != units.size()
-        || slots.size() < 16 || !std::has_single_bit(slots.size()) || slots.size() <= masks.size())
+    const auto parameters = file->Section<std::uint32_t>(kParameters);
+    if (parameters.size() != 2) return false;
+    const std::size_t count = parameters[0];
+    const int indexBits = static_cast<int>(parameters[1]);
+    const auto hash = file->Section<std::uint8_t>(kHash);
+    const std::size_t slots = hash.size() / kPackedSlotBytes;
+    // The slots name every word in their width, and the hash needs a free slot to end a
+    // search in.
+    if (indexBits != static_cast<int>(std::bit_width(count)) || indexBits > kPackedSlotBits
+        || hash.size() % kPackedSlotBytes != 0 || slots < 16 || slots <= count || slots > UINT32_MAX)
+        return false;
+    auto packed = std::make_shared<orthon::PackedWords>();
+    if (!packed->Map(count, file->Section<char16_t>(kWords), file->Section<std::uint32_t>(kWords + 1),
+                     file->Section<std::uint8_t>(kWords + 2)))
         return false;
     auto index = std::make_shared<SuggestIndex>();
     if (!index->letters.Map(file->Section<std::uint32_t>(kLetterIndex), file->Section<std::uint32_t>(kLetterIndex + 1),
                             file->Section<std::uint64_t>(kLetterIndex + 2),
                             file->Section<std::uint8_t>(kLetterIndex + 3))
-        || index->letters.Size() != masks.size())
+        || index->letters.Size() != count)
         return false;
-    m_unitsAt = units.data();
-    m_unitCount = units.size();
-    m_startsAt = starts.data();
-    m_count = masks.size();
-    m_masksAt = masks.data();
-    m_slotsAt = slots.data();
-    m_slotCount = slots.size();
+    m_unitsAt = nullptr;
+    m_unitCount = 0;
+    m_startsAt = nullptr;
+    m_masksAt = nullptr;
+    m_count = count;
+    m_slotsAt = nullptr;
+    m_packedSlotsAt = hash.data();
+    m_slotCount = slots;
+    m_slotIndexBits = indexBits;
     m_hashed = m_count;
+    m_packed = std::move(packed);
     m_suggestIndex = std::move(index);
     m_prebuilt = std::move(file);
     return true;
@@ -182,12 +240,51 @@ bool CRussianWordList::AdoptPrebuilt(std::shared_ptr<orthon::PrebuiltFile> file)
 bool CRussianWordList::SavePrebuilt(const plat::String& path) const
 {
     PrepareSuggestions();
-    std::vector<std::span<const std::uint8_t>> sections = {
-        orthon::SectionOf(m_unitsAt, m_unitCount), orthon::SectionOf(m_startsAt, m_count + 1),
-        orthon::SectionOf(m_masksAt, m_count), orthon::SectionOf(m_slotsAt, m_slotCount)};
-    std::vector<std::uint32_t> parameters;
-    for (const auto& section : m_suggestIndex->letters.Sections(parameters)) sections.push_back(section);
-    return orthon::PrebuiltFile::Write(path, kPrebuiltMagic, kPrebuiltVersion, sections);
+    try {
+        // The file's index covers every word: words added since the list's own was made join it.
+        std::shared_ptr<const SuggestIndex> index = m_suggestIndex;
+        if (!m_packed && (!index || index->letters.Size() != m_count))
+            index = BuildSuggestIndex(m_unitsAt, m_startsAt, m_count, nullptr);
+        if (!index || index->letters.Size() != m_count) return false;
+        orthon::PackedWords packed;
+        std::unique_ptr<orthon::PackedWords::Reader> reader;
+        if (m_packed) reader = std::make_unique<orthon::PackedWords::Reader>(*m_packed);
+        if (!packed.Pack(m_count, [&](std::size_t k) { return reader ? reader->At(k) : OwnWord(k); })) return false;
+        // The hash over the folded words, the first of equal ones entered, filled up to
+        // eight tenths.
+        const int indexBits = std::bit_width(m_count);
+        if (indexBits > kPackedSlotBits) return false;
+        const std::size_t slotCount = std::max<std::size_t>(16, m_count + m_count / 4 + 1);
+        std::vector<std::uint8_t> slots(slotCount * kPackedSlotBytes, 0);
+        const std::uint32_t indexMask = (std::uint32_t(1) << indexBits) - 1;
+        ForEachWord([&](std::size_t k, plat::StringView w) {
+            const std::uint64_t h = FoldedHash(w);
+            const std::uint32_t tag = HashTag(h, indexBits);
+            for (std::size_t s = HomeSlot(h, slotCount);; s = s + 1 == slotCount ? 0 : s + 1) {
+                const std::uint32_t held = PackedSlot(slots.data(), s);
+                if (held == 0) {
+                    const std::uint32_t slot = tag | static_cast<std::uint32_t>(k + 1);
+                    for (int b = 0; b < kPackedSlotBytes; ++b)
+                        slots[kPackedSlotBytes * s + b] = static_cast<std::uint8_t>(slot >> (8 * b));
+                    return;
+                }
+                if ((held & ~indexMask) == tag) {
+                    plat::String other;
+                    packed.Word((held & indexMask) - 1, other);
+                    if (EqualFolded(other, w)) return;
+                }
+            }
+        });
+        const std::uint32_t parameters[2] = {static_cast<std::uint32_t>(m_count), static_cast<std::uint32_t>(indexBits)};
+        std::vector<std::span<const std::uint8_t>> sections = {orthon::SectionOf(parameters, 2)};
+        for (const auto& section : packed.Sections()) sections.push_back(section);
+        sections.push_back(orthon::SectionOf(slots.data(), slots.size()));
+        std::vector<std::uint32_t> indexParameters;
+        for (const auto& section : index->letters.Sections(indexParameters)) sections.push_back(section);
+        return orthon::PrebuiltFile::Write(path, kPrebuiltMagic, kPrebuiltVersion, sections);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 void CRussianWordList::OwnWords()
@@ -198,17 +295,19 @@ void CRussianWordList::OwnWords()
     std::vector<std::uint32_t> masks;
     starts.reserve(m_count + 1);
     masks.reserve(m_count);
-    for (std::size_t k = 0; k < m_count; ++k) {
-        const plat::StringView w = Word(k);
+    ForEachWord([&](std::size_t, plat::StringView w) {
         units.insert(units.end(), w.begin(), w.end());
         units.push_back(0);
         starts.push_back(static_cast<std::uint32_t>(units.size()));
-        masks.push_back(m_masksAt[k]);
-    }
+        masks.push_back(orthon::LetterMask(w, RussianLetterBit));
+    });
     std::size_t slots = 16;
     while (slots < 2 * m_count) slots *= 2;
     m_suggestIndex.reset();
     m_prebuilt.reset();
+    m_packed.reset();
+    m_packedSlotsAt = nullptr;
+    m_slotIndexBits = 0;
     m_units.swap(units);
     m_starts.swap(starts);
     m_masks.swap(masks);
@@ -282,7 +381,7 @@ void CRussianWordList::Rehash(std::size_t slots)
     // keeping the slots asked for in a ring.
     constexpr std::size_t kAhead = 16;
     std::uint32_t ahead[kAhead];
-    auto homeOf = [&](std::size_t k) { return static_cast<std::uint32_t>(FoldedHash(Word(k)) & mask); };
+    auto homeOf = [&](std::size_t k) { return static_cast<std::uint32_t>(FoldedHash(OwnWord(k)) & mask); };
     for (std::size_t k = 0; k < n && k < kAhead; ++k) ahead[k] = homeOf(k);
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint32_t home = ahead[k % kAhead];
@@ -297,12 +396,12 @@ void CRussianWordList::Rehash(std::size_t slots)
 
 void CRussianWordList::IndexWord(std::uint32_t index)
 {
-    IndexWord(index, FoldedHash(Word(index)) & (m_slotCount - 1));
+    IndexWord(index, FoldedHash(OwnWord(index)) & (m_slotCount - 1));
 }
 
 void CRussianWordList::IndexWord(std::uint32_t index, std::size_t home)
 {
-    const plat::StringView w = Word(index);
+    const plat::StringView w = OwnWord(index);
     const std::size_t mask = m_slotCount - 1;
     for (std::size_t s = home;; s = (s + 1) & mask) {
         const std::uint32_t held = m_slots[s];
@@ -311,18 +410,37 @@ void CRussianWordList::IndexWord(std::uint32_t index, std::size_t home)
             ++m_hashed;
             return;
         }
-        if (EqualFolded(Word(held - 1), w)) return;
+        if (EqualFolded(OwnWord(held - 1), w)) return;
     }
 }
 
 bool CRussianWordList::Contains(plat::StringView word) const
 {
+    if (m_packed) return PackedContains(word);
     const std::size_t mask = m_slotCount - 1;
     // A damaged prebuilt table may have no free slot: every slot is tried at most once.
     for (std::size_t s = FoldedHash(word) & mask, tried = 0; tried < m_slotCount; s = (s + 1) & mask, ++tried) {
         const std::uint32_t held = m_slotsAt[s];
         if (held == 0) return false;
-        if (EqualFolded(Word(held - 1), word)) return true;
+        if (EqualFolded(OwnWord(held - 1), word)) return true;
+    }
+    return false;
+}
+
+bool CRussianWordList::PackedContains(plat::StringView word) const
+{
+    const std::uint64_t h = FoldedHash(word);
+    const std::uint32_t tag = HashTag(h, m_slotIndexBits);
+    const std::uint32_t indexMask = (std::uint32_t(1) << m_slotIndexBits) - 1;
+    plat::String held;
+    // A damaged table may have no free slot: every slot is tried at most once.
+    for (std::size_t s = HomeSlot(h, m_slotCount), tried = 0; tried < m_slotCount;
+         s = s + 1 == m_slotCount ? 0 : s + 1, ++tried) {
+        const std::uint32_t slot = PackedSlot(m_packedSlotsAt, s);
+        if (slot == 0) return false;
+        if ((slot & ~indexMask) != tag) continue;
+        m_packed->Word(std::size_t(slot & indexMask) - 1, held); // a number beyond the list reads as empty
+        if (EqualFolded(held, word)) return true;
     }
     return false;
 }
@@ -360,17 +478,16 @@ void CRussianWordList::Add(plat::StringView word)
     }
 }
 
-bool CRussianWordList::Offers(plat::StringView word, std::uint32_t wordMask, std::size_t entry,
-                              bool lettersChecked) const
+bool CRussianWordList::Offers(plat::StringView word, std::uint32_t wordMask, plat::StringView entry,
+                              std::uint32_t entryMask, bool lettersChecked)
 {
     const auto len = static_cast<std::int64_t>(word.size());
-    const plat::StringView w = Word(entry);
-    const auto entryLength = static_cast<std::int64_t>(w.size());
+    const auto entryLength = static_cast<std::int64_t>(entry.size());
     // Cheap checks first: each only skips entries the distance would refuse, and no entry
     // longer than the caller's buffer is offered.
     if (!orthon::LengthsAllowClose(len, entryLength) || entryLength > kMaxSuggestionUnits) return false;
-    return (lettersChecked || orthon::MasksAllowClose(wordMask, m_masksAt[entry], len))
-        && IsCloseSpelling(word, len, w, entryLength);
+    return (lettersChecked || orthon::MasksAllowClose(wordMask, entryMask, len))
+        && IsCloseSpelling(word, len, entry, entryLength);
 }
 
 std::shared_ptr<const CRussianWordList::SuggestIndex> CRussianWordList::BuildSuggestIndex(
@@ -460,6 +577,10 @@ void CRussianWordList::Suggest(plat::StringView word, std::vector<plat::String>&
         return;
     }
     PrepareSuggestions();
+    if (!m_suggestIndex) {
+        SuggestByScan(word, out);
+        return;
+    }
     const std::uint32_t mask = orthon::LetterMask(word, RussianLetterBit);
     std::vector<std::uint32_t> candidates;
     m_suggestIndex->letters.ForEachNear(orthon::SignatureOf(word, RussianLetterBit), 2 * orthon::AllowedEdits(len),
@@ -468,26 +589,38 @@ void CRussianWordList::Suggest(plat::StringView word, std::vector<plat::String>&
                                             if (k < m_count) candidates.push_back(k); // a damaged prebuilt index
                                         });
     std::sort(candidates.begin(), candidates.end());
-    // The candidates lie far apart in the list: ask for their places and then their
-    // letters a few ahead.
-    constexpr std::size_t kStartsAhead = 16;
-    constexpr std::size_t kUnitsAhead = 8;
     const std::size_t n = candidates.size();
-    for (std::size_t c = 0; c < n; ++c) {
-        if (c + kStartsAhead < n) orthon::Prefetch(&m_startsAt[candidates[c + kStartsAhead]]);
-        if (c + kUnitsAhead < n) orthon::Prefetch(m_unitsAt + m_startsAt[candidates[c + kUnitsAhead]]);
-        const std::uint32_t k = candidates[c];
-        if (Offers(word, mask, k, true)) out.emplace_back(Word(k));
+    if (m_packed) {
+        // Candidates that share a block are read one after the other.
+        orthon::PackedWords::Reader reader(*m_packed);
+        for (std::uint32_t k : candidates) {
+            const plat::StringView w = reader.At(k);
+            if (Offers(word, mask, w, 0, true)) out.emplace_back(w);
+        }
+    } else {
+        // The candidates lie far apart in the list: ask for their places and then their
+        // letters a few ahead.
+        constexpr std::size_t kStartsAhead = 16;
+        constexpr std::size_t kUnitsAhead = 8;
+        for (std::size_t c = 0; c < n; ++c) {
+            if (c + kStartsAhead < n) orthon::Prefetch(&m_startsAt[candidates[c + kStartsAhead]]);
+            if (c + kUnitsAhead < n) orthon::Prefetch(m_unitsAt + m_startsAt[candidates[c + kUnitsAhead]]);
+            const std::uint32_t k = candidates[c];
+            if (Offers(word, mask, OwnWord(k), 0, true)) out.emplace_back(OwnWord(k));
+        }
     }
+    // Words added since the index was made, which are the list's own.
     for (std::size_t k = m_suggestIndex->letters.Size(); k < Count(); ++k)
-        if (Offers(word, mask, k)) out.emplace_back(Word(k));
+        if (Offers(word, mask, OwnWord(k), m_masksAt[k])) out.emplace_back(OwnWord(k));
 }
 
 void CRussianWordList::SuggestByScan(plat::StringView word, std::vector<plat::String>& out) const
 {
     const std::uint32_t mask = orthon::LetterMask(word, RussianLetterBit);
-    for (std::size_t k = 0; k < Count(); ++k)
-        if (Offers(word, mask, k)) out.emplace_back(Word(k));
+    ForEachWord([&](std::size_t k, plat::StringView w) {
+        const std::uint32_t entryMask = m_packed ? orthon::LetterMask(w, RussianLetterBit) : m_masksAt[k];
+        if (Offers(word, mask, w, entryMask)) out.emplace_back(w);
+    });
 }
 
 bool CRussianWordList::Save()
@@ -517,13 +650,18 @@ bool CRussianWordList::SaveTo(const plat::String& path) const
 bool CRussianWordList::Encode(std::vector<std::uint8_t>& bytes) const
 {
     try {
-        bytes.resize(m_unitCount * 2);
+        bytes.clear();
+        bytes.reserve(m_packed ? m_packed->TextBytes() * 2 : m_unitCount * 2);
+        ForEachWord([&](std::size_t, plat::StringView w) {
+            for (char16_t c : w) {
+                bytes.push_back(static_cast<std::uint8_t>(c));
+                bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+            }
+            bytes.push_back(0);
+            bytes.push_back(0);
+        });
     } catch (const std::bad_alloc&) {
         return false;
-    }
-    for (std::size_t k = 0; k < m_unitCount; ++k) {
-        bytes[2 * k] = static_cast<std::uint8_t>(m_unitsAt[k]);
-        bytes[2 * k + 1] = static_cast<std::uint8_t>(m_unitsAt[k] >> 8);
     }
     return true;
 }

@@ -3,10 +3,10 @@
 // by a 0 unit, in no particular order. Words compare by a fixed folding of Russian
 // capitals; a hash of the folded words answers lookups, and suggestions keep list order.
 //
-// The standard list is also made at build time into "QlRussia.idx": the words, where each
-// starts, their letter masks, the hash and the suggestion index, laid out as the list
-// holds them, which a list uses where they lie in the mapped file. Such a list takes words
-// like any other: the first added copies the words into memory.
+// The standard list is made at build time into "QlRussia.idx": the words one byte a letter
+// sharing prefixes (orthon::PackedWords), a hash of the folded words and the suggestion
+// index, which a list uses where they lie in the mapped file. Such a list takes words like
+// any other: the first added copies the words into memory.
 #pragma once
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +20,7 @@
 constexpr std::uint64_t kRussianMaxFileBytes = std::uint64_t(128) << 20;
 
 namespace orthon {
+class PackedWords;
 class PrebuiltFile;
 }
 
@@ -71,7 +72,7 @@ public:
     std::size_t SuggestionIndexBytes() const;
 
     std::size_t Count() const { return m_count; }
-    plat::StringView Word(std::size_t index) const;
+    plat::String Word(std::size_t index) const;
     const plat::String& Path() const { return m_path; }
 
     static char16_t FoldCyrillic(char16_t c);
@@ -84,6 +85,13 @@ public:
 private:
     // The file's bytes: every word with its 0, as UTF-16LE. False out of memory.
     bool Encode(std::vector<std::uint8_t>& bytes) const;
+    // Word k of the list's own storage.
+    plat::StringView OwnWord(std::size_t index) const;
+    // Calls visit(k, word) for every word, in list order.
+    template <class Visit>
+    void ForEachWord(Visit visit) const;
+    // Contains, through a prebuilt list's hash.
+    bool PackedContains(plat::StringView word) const;
     void Clear();
     // Points the views that lookups read at the list's own storage.
     void ViewOwnStorage();
@@ -101,7 +109,8 @@ private:
     void Rehash(std::size_t slots);
     // lettersChecked: the entry came from the letter index, whose bound is tighter than the
     // mask test (which, like the others before the distance, only skips what it refuses).
-    bool Offers(plat::StringView word, std::uint32_t wordMask, std::size_t entry, bool lettersChecked = false) const;
+    static bool Offers(plat::StringView word, std::uint32_t wordMask, plat::StringView entry, std::uint32_t entryMask,
+                       bool lettersChecked = false);
 
     plat::String m_path;
     // Every word followed by its 0, in list order; word k starts at m_starts[k] and the
@@ -139,6 +148,11 @@ private:
     std::size_t m_count = 0;
     const std::uint32_t* m_masksAt = nullptr;
     const std::uint32_t* m_slotsAt = nullptr;
+    // A prebuilt list's words and its hash, whose slots hold a word's number + 1 in the low
+    // m_slotIndexBits bits and bits of its hash above them.
+    std::shared_ptr<const orthon::PackedWords> m_packed;
+    const std::uint8_t* m_packedSlotsAt = nullptr;
+    int m_slotIndexBits = 0;
     // Last, so that it stops before the words go.
     mutable std::unique_ptr<IndexBuilder, StopBuilder> m_builder;
 };

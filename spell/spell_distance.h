@@ -9,7 +9,8 @@
 
 namespace orthon {
 
-// Distance of s to t. Letters match by `same`; the end of a word (0) matches only the end
+// Distance of s to t. Letters match by `same` (a lambda, which the walk inlines, rather
+// than a function pointer, which costs a call per letter); the end of a word (0) matches only the end
 // of the other. The cost only grows, so the walk stops as soon as it passes `limit`: the
 // result is then some value above the limit, which is all a closeness test needs.
 template <class SameLetter>

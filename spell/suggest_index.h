@@ -62,6 +62,16 @@ LetterSignature SignatureOf(plat::StringView w, BitOf bitOf)
     return s;
 }
 
+// Set bits of v. Without a bit-count instruction in the target, std::popcount is a
+// library call per slot of a walk.
+inline int CountBits(std::uint64_t v)
+{
+    v = v - ((v >> 1) & 0x5555555555555555ull);
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((v * 0x0101010101010101ull) >> 56);
+}
+
 // A lower bound on the letters of two words that an alignment leaves unmatched: a class
 // held by one word and not the other leaves one letter unmatched, a class held twice by
 // one and at most once by the other one more. The greedy distance passes at most two
@@ -69,13 +79,8 @@ LetterSignature SignatureOf(plat::StringView w, BitOf bitOf)
 // at most 2e.
 inline int UnmatchedLetters(const LetterSignature& a, const LetterSignature& b)
 {
-    // Both counts at once, in the halves of one 64-bit word: without a bit-count
-    // instruction in the target, std::popcount is a library call per slot of a walk.
-    std::uint64_t v = (std::uint64_t(a.once ^ b.once) << 32) | (a.twice ^ b.twice);
-    v = v - ((v >> 1) & 0x5555555555555555ull);
-    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
-    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return static_cast<int>((v * 0x0101010101010101ull) >> 56);
+    // Both counts at once, in the halves of one 64-bit word.
+    return CountBits((std::uint64_t(a.once ^ b.once) << 32) | (a.twice ^ b.twice));
 }
 
 // Asks for the cache line at p ahead of its use.
@@ -125,46 +130,53 @@ private:
 std::uint32_t BucketCountFor(std::size_t n);
 std::uint32_t HashUnits(plat::StringView s);
 
-// Records by their letter signatures. The records are grouped by which of the most common
-// letter classes they hold (a pattern of up to 20 bits); a lookup visits the groups whose
-// pattern differs from the word's in at most `radius` bits and, within them, the records
-// whose length and whole signature allow it.
+// Records by their letter signatures. The classes are ranked by how many records hold
+// them; the records are grouped by which of the most common classes they hold (a pattern
+// of up to 20 bits); a lookup visits the groups whose pattern differs from the word's in
+// at most `radius` bits and, within them, the records whose length and signature allow
+// it. A record takes 8 bytes: its number, its length, the next 12 classes it holds and
+// which of the 20 most common it holds twice; classes beyond those are not compared,
+// which only lets a few more records through.
 class LetterNeighbourIndex {
 public:
+    // Record numbers are held in 24 bits: an index of more records holds none of them, and
+    // its callers visit every record.
+    static constexpr std::size_t kMaxRecords = std::size_t(1) << 24;
+
     LetterNeighbourIndex() = default;
     // The views would lead into the other index's storage.
     LetterNeighbourIndex(const LetterNeighbourIndex&) = delete;
     LetterNeighbourIndex& operator=(const LetterNeighbourIndex&) = delete;
 
     // The index as sections of a prebuilt file: its parameters (the pattern width and the
-    // byte-to-pattern table, put in `parameters`), the groups' starts, the occupied
-    // patterns and the slots. They lead into the index and `parameters`.
+    // byte-to-rank table, put in `parameters`), the groups' starts, the occupied patterns
+    // and the slots. They lead into the index and `parameters`.
     static constexpr std::size_t kSections = 4;
     std::vector<std::span<const std::uint8_t>> Sections(std::vector<std::uint32_t>& parameters) const;
     // Uses those sections where they lie (they must outlive the index). False, leaving the
-    // index empty, when their sizes do not fit together or the table leads outside the
-    // groups. Slots that are out of order or name records beyond the caller's are not
+    // index empty, when their sizes do not fit together or the rank table is no ranking of
+    // the classes. Slots that are out of order or name records beyond the caller's are not
     // found here: lookups stay within the groups, and callers skip records they lack.
     bool Map(std::span<const std::uint32_t> parameters, std::span<const std::uint32_t> groups,
              std::span<const std::uint64_t> occupied, std::span<const std::uint8_t> slots);
     // lengths are the records' lengths as their tests use them.
-    void Build(const std::vector<LetterSignature>& signatures, const std::vector<std::int32_t>& lengths);
+    void Build(std::vector<LetterSignature> signatures, std::vector<std::int32_t> lengths);
     // The same with recordOf(k, signature, length) giving record k's, once each, in record
     // order. False, leaving the index empty, when *stop turns true on the way.
     template <class RecordOf>
     bool Build(std::size_t n, RecordOf recordOf, const std::atomic<bool>* stop = nullptr)
     {
-        m_slots.resize(n);
-        std::array<std::size_t, 32> counts {};
+        if (n > kMaxRecords) {
+            Abandon();
+            return true;
+        }
+        std::vector<LetterSignature> signatures(n);
+        std::vector<std::int32_t> lengths(n);
         for (std::size_t k = 0; k < n; ++k) {
             if ((k & 0xFFFF) == 0 && Stopped(stop)) return Abandon();
-            LetterSignature s;
-            std::int32_t length = 0;
-            recordOf(k, s, length);
-            m_slots[k] = Slot {static_cast<std::uint32_t>(k), s.once, s.twice, ClampLength(length)};
-            for (std::uint32_t m = s.once; m != 0; m &= m - 1) ++counts[std::countr_zero(m)];
+            recordOf(k, signatures[k], lengths[k]);
         }
-        return GroupSlots(counts, stop);
+        return Arrange(std::move(signatures), std::move(lengths), stop);
     }
     std::size_t Size() const { return m_slotCount; }
     std::size_t MemoryBytes() const;
@@ -177,17 +189,24 @@ public:
                      Visit visit) const
     {
         if (m_slotCount == 0 || radius < 0 || minLength > maxLength) return;
-        const std::int32_t lo = ClampLength(minLength);
-        const std::int32_t hi = ClampLength(maxLength);
-        const std::uint32_t pattern = PatternOf(word.once);
+        const std::uint32_t lo = SlotLength(minLength);
+        const std::uint32_t hi = SlotLength(maxLength);
+        const std::uint32_t patternMask = (std::uint32_t(1) << m_patternBits) - 1;
+        const std::uint32_t once = RankOf(word.once);
+        const std::uint32_t pattern = once & patternMask;
+        // The word as a slot holds it: the classes after the pattern, and those held twice.
+        const std::uint32_t wordRest = (((once >> m_patternBits) & kRestOnceMask) << kTwiceBits)
+            | (RankOf(word.twice) & kTwiceMask);
         auto visitGroup = [&](std::uint32_t p) {
+            const std::uint64_t inPattern = std::uint64_t(p ^ pattern) << 32;
             const std::uint32_t end = std::min<std::uint32_t>(m_groupsAt[p + 1], static_cast<std::uint32_t>(m_slotCount));
             for (std::uint32_t slot = m_groupsAt[p]; slot < end; ++slot) {
                 const Slot& s = m_slotsAt[slot];
-                if (s.length > hi) break; // a group is ordered by length
-                if (s.length < lo) continue;
-                if (UnmatchedLetters(LetterSignature {s.once, s.twice}, word) > radius) continue;
-                visit(s.id);
+                const std::uint32_t length = s.idLength >> kIdBits;
+                if (length > hi) break; // a group is ordered by length
+                if (length < lo) continue;
+                if (CountBits(inPattern | (s.rest ^ wordRest)) > radius) continue;
+                visit(s.idLength & kIdMask);
             }
         };
         // Every pattern within `radius` bits, each once: flip bits in increasing order.
@@ -218,33 +237,40 @@ public:
     }
 
 private:
-    // Clamping keeps the order of lengths, so a length range stays exact inside
-    // -127..127 and only widens outside it.
+    static constexpr int kIdBits = 24;
+    static constexpr std::uint32_t kIdMask = (std::uint32_t(1) << kIdBits) - 1;
+    static constexpr int kTwiceBits = 20;
+    static constexpr std::uint32_t kTwiceMask = (std::uint32_t(1) << kTwiceBits) - 1;
+    static constexpr std::uint32_t kRestOnceMask = (std::uint32_t(1) << (32 - kTwiceBits)) - 1;
+
     static bool Stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
     bool Abandon();
     // Points the views lookups read at the index's own storage.
     void ViewOwnStorage();
-    // Orders the slots, held in record order, by the pattern of their most common classes
-    // and, within a pattern, by length.
-    bool GroupSlots(const std::array<std::size_t, 32>& counts, const std::atomic<bool>* stop);
-    static std::int32_t ClampLength(std::int64_t n)
+    // Ranks the classes, makes the slots and orders them by pattern and, within a
+    // pattern, by length.
+    bool Arrange(std::vector<LetterSignature> signatures, std::vector<std::int32_t> lengths,
+                 const std::atomic<bool>* stop);
+    // A length as a slot holds it: clamping to -128..127 keeps the order of lengths, so a
+    // length range stays exact inside it and only widens outside it.
+    static std::uint32_t SlotLength(std::int64_t n)
     {
-        return static_cast<std::int32_t>(n < -128 ? -128 : (n > 127 ? 127 : n));
+        return static_cast<std::uint32_t>((n < -128 ? -128 : (n > 127 ? 127 : n)) + 128);
     }
-    std::uint32_t PatternOf(std::uint32_t once) const
+    // A set of classes as the set of their ranks.
+    std::uint32_t RankOf(std::uint32_t classes) const
     {
-        return m_byteToPattern[0][once & 0xFF] | m_byteToPattern[1][(once >> 8) & 0xFF]
-            | m_byteToPattern[2][(once >> 16) & 0xFF] | m_byteToPattern[3][once >> 24];
+        return m_byteToRank[0][classes & 0xFF] | m_byteToRank[1][(classes >> 8) & 0xFF]
+            | m_byteToRank[2][(classes >> 16) & 0xFF] | m_byteToRank[3][classes >> 24];
     }
 
     int m_patternBits = 0;
-    std::uint32_t m_byteToPattern[4][256] = {};
-    // One record, kept together so that a visit reads one place.
+    std::uint32_t m_byteToRank[4][256] = {};
+    // One record: its number in the low 24 bits and its clamped length + 128 above; the
+    // classes it holds after the pattern's (12 bits) above those it holds twice (20 bits).
     struct Slot {
-        std::uint32_t id;
-        std::uint32_t once;
-        std::uint32_t twice;
-        std::int32_t length; // clamped
+        std::uint32_t idLength;
+        std::uint32_t rest;
     };
     std::vector<std::uint32_t> m_groups; // start slot of each pattern, and the end
     // A bit for each pattern that has records: small enough to stay near at hand while a

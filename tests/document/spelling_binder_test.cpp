@@ -101,6 +101,46 @@ TEST(SpellEngine, AddedWordSurvivesUnloadAndReload)
     EXPECT_EQ(engine.IsCorrect(u"qlzxbinderword"), 1);
 }
 
+TEST(SpellEngine, EditDistanceCountsASwapOfNeighboursAsOneEdit)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        int distance;
+    } cases[] = {
+        {"teh", "the", 1},       {"the", "the", 0},      {"teh", "ten", 1},     {"teh", "eh", 1},
+        {"teh", "acted", 3},     {"ca", "abc", 3},       {"", "abc", 3},        {"abc", "", 3},
+        {"recieve", "receive", 1}, {"Teh", "the", 1},   {"ТЕХ", "тех", 0},     {"Ёж", "ёж", 0},
+        {"кот", "ктоо", 2},      {"abcd", "badc", 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CSpellEngine::EditDistance(U(c.a), U(c.b)), c.distance) << c.a << " / " << c.b;
+        EXPECT_EQ(CSpellEngine::EditDistance(U(c.b), U(c.a)), c.distance) << c.b << " / " << c.a;
+    }
+}
+
+TEST(SpellEngine, KeepsTheNearestSuggestionsOnlyWhenTheyDoNotAllFit)
+{
+    const std::vector<String> library = {u"acted", u"tea", u"the", u"tech", u"Tet", u"eh", u"theta"};
+    struct Case {
+        std::size_t room;
+        std::vector<String> kept;
+    };
+    const Case cases[] = {
+        {10, library},                       // all fit: the library's order
+        {7, library},                        // exactly full
+        {3, {u"tea", u"the", u"tech"}},      // distance 1, in the library's order
+        {5, {u"tea", u"the", u"tech", u"Tet", u"eh"}},
+        {6, {u"tea", u"the", u"tech", u"Tet", u"eh", u"acted"}}, // acted and theta both 3
+        {0, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<String> list = library;
+        CSpellEngine::KeepNearest(u"teh", list, c.room);
+        EXPECT_EQ(list, c.kept) << c.room;
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 
 CCheckTextBuffer BufferOf(const String& text)

@@ -2,6 +2,7 @@
 // the sentence checker's findings marked, the suggestions of a marked word for the
 // context menu, replacing a marked word, and the interactive word and sentence checks
 // driven through scripted dialogs.
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -265,6 +266,66 @@ TEST_F(SpellFlowTest, SuggestionsOfTheMarkedWordUnderAPoint)
     EXPECT_EQ(flow.AddSpellingSuggestions(xOf(3), y + 5000, RealEngine(), sink, 2, &chosen), 0);
     EXPECT_TRUE(menu.empty());
     EXPECT_EQ(chosen, nullptr);
+}
+
+TEST_F(SpellFlowTest, ContextMenuOffersTheNearestSuggestionsFirst)
+{
+    // seperate at items 0-7, thier at 9-13, definately at 15-24.
+    const std::u16string text = u"seperate thier definately$";
+    Fill(text);
+    flowtest::PlaceLines(flow, {int(text.size())});
+    flow.MarkSpelling(RealEngine(), 0, 0);
+    ASSERT_EQ(errors.GetCount(), 3);
+    auto menuFor = [&](int item, int position) {
+        std::vector<String> menu;
+        flow.AddSpellingSuggestions(item * flowtest::kItemWidth + 50, flowtest::LineTop(0) + 150, RealEngine(),
+                                    [&menu](int, int, const String& s) { menu.push_back(s); }, position, nullptr);
+        return menu;
+    };
+    auto suggestions = [](const String& word) {
+        std::vector<String> all;
+        EXPECT_EQ(RealEngine().GetSuggestions(word, all), 0);
+        return all;
+    };
+    // More suggestions than slots, in dictionary order, where the word meant comes late:
+    // the menu takes the nearest, nearest first.
+    const struct {
+        int item;
+        const char16_t* word;
+        const char16_t* meant;
+        bool first;
+    } cases[] = {
+        {3, u"seperate", u"separate", true},
+        {11, u"thier", u"their", false}, // shier, thief and tier are as near
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(plat::Utf16ToUtf8(c.word));
+        const std::vector<String> all = suggestions(c.word);
+        ASSERT_GT(all.size(), std::size_t(CSpellError::kMaxSuggestions));
+        const auto at = std::find(all.begin(), all.end(), String(c.meant));
+        ASSERT_NE(at, all.end());
+        EXPECT_GE(at - all.begin(), CSpellError::kMaxSuggestions) << "the first ten in the library's order lack it";
+        const std::vector<String> menu = menuFor(c.item, 0);
+        ASSERT_EQ(menu.size(), std::size_t(CSpellError::kMaxSuggestions));
+        if (c.first) EXPECT_EQ(menu.front(), c.meant);
+        EXPECT_NE(std::find(menu.begin(), menu.end(), String(c.meant)), menu.end());
+        int farthest = 0;
+        for (std::size_t k = 0; k < menu.size(); ++k) {
+            const int d = CSpellEngine::EditDistance(c.word, menu[k]);
+            EXPECT_GE(d, farthest) << k;
+            farthest = d;
+        }
+        for (const String& s : all)
+            if (std::find(menu.begin(), menu.end(), s) == menu.end())
+                EXPECT_GE(CSpellEngine::EditDistance(c.word, s), farthest) << plat::Utf16ToUtf8(s);
+        // From a later position there are fewer slots: still the nearest.
+        EXPECT_EQ(menuFor(c.item, 8), (std::vector<String>{menu[0], menu[1]}));
+    }
+    // Fewer suggestions than slots: all of them, in the library's order.
+    const std::vector<String> few = suggestions(u"definately");
+    ASSERT_GT(few.size(), 1u);
+    ASSERT_LT(few.size(), std::size_t(CSpellError::kMaxSuggestions));
+    EXPECT_EQ(menuFor(20, 0), few);
 }
 
 TEST_F(SpellFlowTest, ChosenSuggestionReplacesTheMarkedWord)

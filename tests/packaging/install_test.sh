@@ -45,10 +45,11 @@ for lib in Quiln Orthon; do
     fail "lib$lib.so.1.0.0 has no SONAME lib$lib.so.1"
 done
 
-# The standard dictionaries beside Orthon, the Russian one also as the list it maps.
-for dictionary in ViZavizivu.riv QlRussia.dic QlRussia.idx; do
+# The standard dictionaries beside Orthon, the Russian one as the list it maps only.
+for dictionary in ViZavizivu.riv QlRussia.idx; do
   [[ -s $moduledir/$dictionary ]] || fail "no $dictionary beside libOrthon.so"
 done
+[[ ! -e $moduledir/QlRussia.dic ]] || fail "the plain Russian word list is installed beside the mapped one"
 
 cc=${CC:-cc}
 cxx=${CXX:-c++}

@@ -21,8 +21,11 @@ using Bytes = std::vector<std::uint8_t>;
 using spelltest::U;
 using Prebuilt = CRussianWordList::Prebuilt;
 
-const char* const kWords[] = {"мир", "дом", "привет", "Пётр", "словарь", "слова", "словарь", "ёжик",
-                              "малоко", "молоко", "сабака", "собака", "дорога", "дороги", "Москва"};
+// More words than one block of the packed words holds.
+const char* const kWords[] = {"мир",    "дом",    "привет", "Пётр",   "словарь", "слова",  "словарь", "ёжик",
+                              "малоко", "молоко", "сабака", "собака", "дорога",  "дороги", "Москва",  "телефон",
+                              "окно",   "стол",   "книга",  "ручка",  "берег",   "город",  "река",    "поле",
+                              "лес",    "гора",   "море",   "небо",   "звезда",  "луна",   "солнце",  "ветер"};
 const char* const kAsked[] = {"прривет", "СЛОВАРЬ", "славарь", "ежик", "москва", "малако", "дарога", "кот", ""};
 
 // The header's fields and the sections, as the file's layout puts them.
@@ -30,7 +33,8 @@ constexpr std::size_t kVersionAt = 8;
 constexpr std::size_t kByteOrderAt = 12;
 constexpr std::size_t kSectionCountAt = 16;
 constexpr std::size_t kFileSizeAt = 24;
-constexpr std::size_t kUnits = 0, kStarts = 1, kMasks = 2, kHash = 3, kParameters = 4, kGroups = 5, kSlots = 7;
+constexpr std::size_t kParameters = 0, kLetters = 1, kBlocks = 2, kText = 3, kHash = 4, kIndexParameters = 5,
+                      kGroups = 6, kSlots = 8, kSections = 9;
 std::size_t EntryAt(std::size_t section) { return 32 + 16 * section; }
 
 template <class T>
@@ -57,7 +61,7 @@ protected:
         ASSERT_TRUE(m_source.SavePrebuilt(PathOf("QlRussia.idx")));
         const std::string bytes = spelltest::ReadFileBytes(m_dir / "QlRussia.idx");
         m_file.assign(bytes.begin(), bytes.end());
-        ASSERT_GT(m_file.size(), EntryAt(8));
+        ASSERT_GT(m_file.size(), EntryAt(kSections));
     }
     String PathOf(const char* name) const { return plat::Utf8ToUtf16((m_dir / name).string()); }
     void Write(const char* name, const Bytes& b) const
@@ -114,38 +118,68 @@ TEST_F(PrebuiltRussianList, MappedListTakesWordsAndWritesThemAll)
     EXPECT_EQ(spelltest::ReadFileBytes(m_dir / "mapped.dic"), spelltest::ReadFileBytes(m_dir / "source.dic"));
 }
 
+TEST_F(PrebuiltRussianList, ListsWrittenAfterTheyChangedReadBackWhole)
+{
+    // The source's index was made when it was first written: the word added since is not
+    // in it, and the file written now must still cover it.
+    m_source.Add(U("кошка"));
+    ASSERT_TRUE(m_source.SavePrebuilt(PathOf("grown.idx")));
+    CRussianWordList grown;
+    ASSERT_EQ(grown.LoadPrebuilt(PathOf("grown.idx")), Prebuilt::kRead);
+    ExpectSameAsSource(grown);
+    std::vector<String> list;
+    grown.Suggest(U("кошкка"), list);
+    EXPECT_EQ(list, std::vector<String>{U("кошка")});
+    // A mapped list written again makes the same file.
+    ASSERT_TRUE(grown.SavePrebuilt(PathOf("again.idx")));
+    CRussianWordList again;
+    ASSERT_EQ(again.LoadPrebuilt(PathOf("again.idx")), Prebuilt::kRead);
+    ExpectSameAsSource(again);
+    EXPECT_EQ(spelltest::ReadFileBytes(m_dir / "again.idx"), spelltest::ReadFileBytes(m_dir / "grown.idx"));
+}
+
 TEST_F(PrebuiltRussianList, DamagedOrForeignFilesAreRefused)
 {
     const std::size_t words = m_source.Count();
     const std::pair<const char*, std::function<void(Bytes&)>> cases[] = {
         {"empty", [](Bytes& b) { b.clear(); }},
         {"half a header", [](Bytes& b) { b.resize(20); }},
-        {"header only", [](Bytes& b) { b.resize(EntryAt(8)); }},
+        {"header only", [](Bytes& b) { b.resize(EntryAt(kSections)); }},
         {"last byte cut", [](Bytes& b) { b.pop_back(); }},
         {"cut in half", [](Bytes& b) { b.resize(b.size() / 2); }},
         {"longer than it says", [](Bytes& b) { b.insert(b.end(), 8, 0); }},
         {"another kind of file", [](Bytes& b) { b[0] ^= 0x20; }},
         {"another version", [](Bytes& b) { Set<std::uint32_t>(b, kVersionAt, Get<std::uint32_t>(b, kVersionAt) + 1); }},
         {"other byte order", [](Bytes& b) { Set<std::uint32_t>(b, kByteOrderAt, 0x04030201); }},
-        {"fewer sections", [](Bytes& b) { Set<std::uint32_t>(b, kSectionCountAt, 7); }},
+        {"fewer sections", [](Bytes& b) { Set<std::uint32_t>(b, kSectionCountAt, kSections - 1); }},
         {"size field wrong", [](Bytes& b) { Set<std::uint64_t>(b, kFileSizeAt, b.size() - 8); }},
-        {"section beyond the end", [](Bytes& b) { Set<std::uint64_t>(b, EntryAt(kStarts), b.size() + 8); }},
-        {"section inside the header", [](Bytes& b) { Set<std::uint64_t>(b, EntryAt(kMasks), 8); }},
+        {"section beyond the end", [](Bytes& b) { Set<std::uint64_t>(b, EntryAt(kBlocks), b.size() + 8); }},
+        {"section inside the header", [](Bytes& b) { Set<std::uint64_t>(b, EntryAt(kLetters), 8); }},
         {"section running past the end", [](Bytes& b) { Set<std::uint64_t>(b, EntryAt(kSlots) + 8, b.size()); }},
-        {"section size wrapping around", [](Bytes& b) { Set<std::uint64_t>(b, EntryAt(kUnits) + 8, ~std::uint64_t(0)); }},
+        {"section size wrapping around", [](Bytes& b) { Set<std::uint64_t>(b, EntryAt(kText) + 8, ~std::uint64_t(0)); }},
         {"section out of line", [](Bytes& b) { Set<std::uint64_t>(b, EntryAt(kHash), OffsetOf(b, kHash) + 4); }},
-        {"words short of the text",
-         [](Bytes& b) { Set<std::uint64_t>(b, EntryAt(kUnits) + 8, SizeOf(b, kUnits) + 2); }},
-        {"last start not the text's end",
-         [&](Bytes& b) { Set<std::uint32_t>(b, OffsetOf(b, kStarts) + 4 * words, 1); }},
-        {"a mask missing", [](Bytes& b) { Set<std::uint64_t>(b, EntryAt(kMasks) + 8, SizeOf(b, kMasks) - 4); }},
-        {"hash not a power of two", [](Bytes& b) { Set<std::uint64_t>(b, EntryAt(kHash) + 8, SizeOf(b, kHash) - 4); }},
-        {"index too wide", [](Bytes& b) { Set<std::uint32_t>(b, OffsetOf(b, kParameters), 30); }},
-        {"pattern outside the groups",
-         [](Bytes& b) { Set<std::uint32_t>(b, OffsetOf(b, kParameters) + 4 * 7, 1u << 20); }},
+        {"a word more than the list holds",
+         [&](Bytes& b) { Set<std::uint32_t>(b, OffsetOf(b, kParameters), std::uint32_t(words + 1)); }},
+        {"a word fewer, as many blocks",
+         [&](Bytes& b) { Set<std::uint32_t>(b, OffsetOf(b, kParameters), std::uint32_t(words - 1)); }},
+        {"hash slots of another width",
+         [](Bytes& b) { Set<std::uint32_t>(b, OffsetOf(b, kParameters) + 4, Get<std::uint32_t>(b, OffsetOf(b, kParameters) + 4) + 1); }},
+        {"a 0 among the letters", [](Bytes& b) { Set<std::uint16_t>(b, OffsetOf(b, kLetters) + 2, 0); }},
+        {"text short of the last block's end",
+         [](Bytes& b) { Set<std::uint64_t>(b, EntryAt(kText) + 8, SizeOf(b, kText) - 1); }},
+        {"blocks out of order", [](Bytes& b) { Set<std::uint32_t>(b, OffsetOf(b, kBlocks) + 4, 0xFFFF); }},
+        {"a block start missing", [](Bytes& b) { Set<std::uint64_t>(b, EntryAt(kBlocks) + 8, SizeOf(b, kBlocks) - 4); }},
+        {"hash ending inside a slot", [](Bytes& b) { Set<std::uint64_t>(b, EntryAt(kHash) + 8, SizeOf(b, kHash) - 1); }},
+        {"hash with no free slot",
+         [&](Bytes& b) { Set<std::uint64_t>(b, EntryAt(kHash) + 8, 3 * words); }},
+        {"index too wide", [](Bytes& b) { Set<std::uint32_t>(b, OffsetOf(b, kIndexParameters), 30); }},
+        {"two classes of one rank",
+         [](Bytes& b) { Set<std::uint32_t>(b, OffsetOf(b, kIndexParameters) + 4 * 2, Get<std::uint32_t>(b, OffsetOf(b, kIndexParameters) + 4 * 3)); }},
+        {"a byte ranked apart from its bits",
+         [](Bytes& b) { Set<std::uint32_t>(b, OffsetOf(b, kIndexParameters) + 4 * 4, 1); }},
         {"groups short", [](Bytes& b) { Set<std::uint64_t>(b, EntryAt(kGroups) + 8, SizeOf(b, kGroups) - 4); }},
         {"a word missing from the index",
-         [](Bytes& b) { Set<std::uint64_t>(b, EntryAt(kSlots) + 8, SizeOf(b, kSlots) - 16); }},
+         [](Bytes& b) { Set<std::uint64_t>(b, EntryAt(kSlots) + 8, SizeOf(b, kSlots) - 8); }},
     };
     for (const auto& [name, damage] : cases) {
         SCOPED_TRACE(name);
@@ -176,10 +210,14 @@ TEST_F(PrebuiltRussianList, DamageInsideTheSectionsDoesNoHarm)
     const std::pair<const char*, std::function<void(Bytes&)>> cases[] = {
         {"hash full of strangers",
          [](Bytes& b) { std::memset(b.data() + OffsetOf(b, kHash), 0xEE, SizeOf(b, kHash)); }},
-        {"starts beyond the text",
-         [](Bytes& b) { std::memset(b.data() + OffsetOf(b, kStarts) + 4, 0x7F, SizeOf(b, kStarts) - 8); }},
-        {"starts going back",
-         [](Bytes& b) { Set<std::uint32_t>(b, OffsetOf(b, kStarts) + 8, 0); }},
+        {"hash naming words beyond the list",
+         [](Bytes& b) { std::memset(b.data() + OffsetOf(b, kHash), 0x7F, SizeOf(b, kHash)); }},
+        {"text of letters the list lacks",
+         [](Bytes& b) { std::memset(b.data() + OffsetOf(b, kText), 0xC7, SizeOf(b, kText)); }},
+        {"text without word ends",
+         [](Bytes& b) { std::memset(b.data() + OffsetOf(b, kText), 0x01, SizeOf(b, kText)); }},
+        {"text of word ends only",
+         [](Bytes& b) { std::memset(b.data() + OffsetOf(b, kText), 0x00, SizeOf(b, kText)); }},
         {"index slots naming no word",
          [](Bytes& b) { std::memset(b.data() + OffsetOf(b, kSlots), 0x5A, SizeOf(b, kSlots)); }},
         {"groups out of order",
