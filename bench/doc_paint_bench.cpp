@@ -124,7 +124,9 @@ void BM_KeystrokeRepaintBand(benchmark::State& state)
     const plat::Rect pageRect = doc.GetPageRect(key.page);
     const int x0 = -doc.TwipsToPixels(pageRect.left);
     const int y0 = -doc.TwipsToPixels(pageRect.top);
-    // The band is told while the key runs, when it scrolls the caret into view.
+    // The band is told while the key runs, when it scrolls the caret into view, to a view
+    // that paints bands.
+    paged.view.m_paintsBands = true;
     std::int64_t top = 0;
     std::int64_t bottom = 0;
     bool banded = false;
@@ -156,6 +158,7 @@ void BM_KeystrokeRepaintBand(benchmark::State& state)
         doc.ClearUndo();
     }
     paged.view.m_onScrollToCaret = nullptr;
+    paged.view.m_paintsBands = false;
     std::sort(samples.begin(), samples.end());
     std::sort(rows.begin(), rows.end());
     if (!samples.empty()) state.counters["median_ms"] = samples[samples.size() / 2] * 1000;

@@ -485,14 +485,14 @@ private:
             top = std::min(top, from);
             bottom = std::max(bottom, to);
         }
-        // The places of a line's items before it is placed.
-        struct Place {
-            int left, top, lineTop, lineHeight, width, drawnWidth;
-            bool operator==(const Place&) const = default;
-        };
-        std::vector<Place> kept;
     };
     std::optional<ChangedBand> m_band;
+    // The places of a line's items before it is placed.
+    struct ItemPlace {
+        int left, top, lineTop, lineHeight, width, drawnWidth;
+        bool operator==(const ItemPlace&) const = default;
+    };
+    std::vector<ItemPlace> m_keptPlaces;
     // Adds the line boxes of items from..to-1 as they stand to the band being noted.
     void NoteItemLines(int from, int to);
     // Keeps where the items from..to-1 stand; then, once they are placed as a line, notes

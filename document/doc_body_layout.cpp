@@ -747,10 +747,10 @@ void CDocBody::NoteItemLines(int from, int to)
 
 void CDocBody::KeepPlaces(int from, int to)
 {
-    m_band->kept.clear();
+    m_keptPlaces.clear();
     for (int i = std::max(from, 0); i < std::min(to, GetCount()); ++i) {
         const CTextItem* item = ItemAt(i);
-        m_band->kept.push_back({item->GetLeft(), item->GetTop(), item->GetLineTop(), item->GetLineHeight(),
+        m_keptPlaces.push_back({item->GetLeft(), item->GetTop(), item->GetLineTop(), item->GetLineHeight(),
                                 item->GetWidth(), item->GetDrawnWidth()});
     }
 }
@@ -762,16 +762,16 @@ void CDocBody::NoteChangedLine(int from, int to)
     to = std::min(to, GetCount());
     // A line placed just as it stood changes nothing on the screen (an item that left it
     // is noted with the line it went to; a deleted one with the caret).
-    bool changed = static_cast<int>(m_band->kept.size()) != to - from;
+    bool changed = static_cast<int>(m_keptPlaces.size()) != to - from;
     for (int i = from; i < to && !changed; ++i) {
         const CTextItem* item = ItemAt(i);
-        const ChangedBand::Place& was = m_band->kept[static_cast<std::size_t>(i - from)];
+        const ItemPlace& was = m_keptPlaces[static_cast<std::size_t>(i - from)];
         changed = was.lineHeight == 0 ||
-                  was != ChangedBand::Place{item->GetLeft(), item->GetTop(), item->GetLineTop(), item->GetLineHeight(),
+                  was != ItemPlace{item->GetLeft(), item->GetTop(), item->GetLineTop(), item->GetLineHeight(),
                                             item->GetWidth(), item->GetDrawnWidth()};
     }
     if (!changed) return;
-    for (const ChangedBand::Place& was : m_band->kept)
+    for (const ItemPlace& was : m_keptPlaces)
         if (was.lineHeight > 0) m_band->Add(was.lineTop, std::int64_t(was.lineTop) + was.lineHeight);
     NoteItemLines(from, to);
 }

@@ -188,7 +188,7 @@ bool CQlDoc::GetChangedBand(std::int64_t& top, std::int64_t& bottom) const
 CQlDoc::CKeyBand::CKeyBand(CQlDoc& doc)
 {
     CDocBody* body = doc.m_body.get();
-    if (!body || doc.GetFocusText() != body || body->GetSelectedCount() > 0 || body->HasSelection() ||
+    if (!body || !doc.m_view || !doc.m_view->PaintsChangedBands() || doc.GetFocusText() != body || body->GetSelectedCount() > 0 || body->HasSelection() ||
         doc.GetAnnotations().GetCount() > 0)
         return;
     m_body = body;

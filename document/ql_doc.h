@@ -679,8 +679,8 @@ public:
     const CUndoStack& GetUndoStack() const { return m_undo; }
 
 private:
-    // Notes the band a key typed into the body's text changes, for its duration: only
-    // with the body the focus and holding the caret alone (no selection, no object
+    // Notes the band a key typed into the body's text changes, for its duration: only for
+    // a view that paints bands, with the body the focus and holding the caret alone (no selection, no object
     // selected), and no annotation, whose boxes and leader lines follow their text.
     class CKeyBand {
     public:

@@ -139,6 +139,7 @@ public:
     // ---- CDocView ----
     plat::Window* GetControlWindow() override;
     void RepaintCanvas() override;
+    bool PaintsChangedBands() override { return true; }
     void ScrollToCaret() override;
     plat::Size GetCanvasClientSize() override;
     void ScrollToPoint(plat::Point point) override;
