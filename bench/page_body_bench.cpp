@@ -9,7 +9,8 @@
 //   BM_LineAddingKeystroke/N  on page 1 of a document of N pages, keys that add or take
 //                        away a line: Enter splitting a paragraph, a character at the end
 //                        of a paragraph's full last line that wraps onto a new line,
-//                        Backspace at a paragraph's start joining it to the one before, and
+//                        Backspace at a paragraph's start joining it to the one before,
+//                        Delete at a paragraph's end joining the next one to it, and
 //                        Backspace taking away the one character of a paragraph's last line
 //                        (N = 1980: four times the text of 495 pages, three quarters of it
 //                        beyond the last page, in the overflow frame);
@@ -178,7 +179,7 @@ void BM_KeystrokeInLongDocument(benchmark::State& state)
 BENCHMARK(BM_KeystrokeInLongDocument)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The keystrokes that add or take away a line on page 1.
-enum LineKey : int { kEnter, kWrapCharacter, kJoinParagraphs, kUnwrapCharacter };
+enum LineKey : int { kEnter, kWrapCharacter, kJoinParagraphs, kJoinByDelete, kUnwrapCharacter };
 
 // The first item of the paragraph that holds `index`.
 int ParagraphStart(const CDocBody& body, int index)
@@ -215,7 +216,7 @@ void BM_LineAddingKeystroke(benchmark::State& state, LineKey key)
     CDocBody& body = d.Body();
     constexpr char16_t kWide = u'字';
     int at = MiddleOfPage(body, 1);
-    if (key == kJoinParagraphs) at = ParagraphStart(body, at);
+    if (key == kJoinParagraphs || key == kJoinByDelete) at = ParagraphStart(body, at);
     int filled = 0;
     if (key == kWrapCharacter || key == kUnwrapCharacter) at = FillLastLine(d, kWide, filled);
     auto typeAt = [&](int index, char16_t code) {
@@ -227,12 +228,14 @@ void BM_LineAddingKeystroke(benchmark::State& state, LineKey key)
     d.doc.ClearUndo();
     auto type = [&](char16_t code) { return [&d, code] { d.doc.InsertChar(code); }; };
     auto backspace = [&] { d.doc.Backspace(); };
+    auto del = [&] { d.doc.EditDelete(); };
     auto retype = [&](int index, char16_t code) { return [typeAt, index, code] { typeAt(index, code); }; };
     auto takeBack = [&] { body.OnBackspace(); };
     switch (key) {
     case kEnter: TimeKeystrokes(state, d, at, type(u'\r'), takeBack); break;
     case kWrapCharacter: TimeKeystrokes(state, d, at, type(kWide), takeBack); break;
     case kJoinParagraphs: TimeKeystrokes(state, d, at, backspace, retype(at - 1, u'\r')); break;
+    case kJoinByDelete: TimeKeystrokes(state, d, at - 1, del, retype(at - 1, u'\r')); break;
     case kUnwrapCharacter:
         TimeKeystrokes(state, d, at + 1, backspace, retype(at, kWide));
         ++filled;
@@ -251,6 +254,8 @@ BENCHMARK_CAPTURE(BM_LineAddingKeystroke, enter, kEnter)
 BENCHMARK_CAPTURE(BM_LineAddingKeystroke, wrap_character, kWrapCharacter)
     ->Arg(50)->Arg(kTargetPages)->Arg(4 * kTargetPages)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_LineAddingKeystroke, join_paragraphs, kJoinParagraphs)
+    ->Arg(50)->Arg(kTargetPages)->Arg(4 * kTargetPages)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_LineAddingKeystroke, join_by_delete, kJoinByDelete)
     ->Arg(50)->Arg(kTargetPages)->Arg(4 * kTargetPages)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_LineAddingKeystroke, unwrap_character, kUnwrapCharacter)
     ->Arg(50)->Arg(kTargetPages)->Arg(4 * kTargetPages)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -11,7 +11,9 @@
 // Body coordinates are twips from the top left of the desk: with W and H the paper size,
 // page i occupies (200, i(H+200)+200) to (W+200, i(H+200)+200+H).
 #pragma once
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -179,12 +181,23 @@ public:
     void SetWholePlacementLayouts(bool whole) { m_wholePlacementLayouts = whole; }
     // The gap between lines of a paragraph with the spacing code.
     static int LineGap(int spacing);
+    // The band of the desk an edit changed, so that the screen repaints only that: from
+    // BeginChangedBand until EndChangedBand the relayouts note where the lines they placed
+    // or moved were and where they went (twips, top to bottom); any whole relayout, or one
+    // after objects moved, marks the whole desk changed. False when not noting, or when
+    // more than a band changed; top > bottom when nothing did.
+    void BeginChangedBand();
+    void EndChangedBand() { m_band.reset(); }
+    bool GetChangedBand(std::int64_t& top, std::int64_t& bottom) const;
 
     // ---- painting ----
     // Paints the items and objects that meet the rectangle (twips) with (x0, y0) the pixel
     // position of the body's origin. Mode 1 is the screen (the rectangle is the visible
-    // area), 2 print preview and 3 printing and export (the rectangle is one page).
-    void DrawPage(plat::Dc& dc, double zoom, int x0, int y0, int mode, const plat::Rect& rect);
+    // area), 2 print preview and 3 printing and export (the rectangle is one page). The
+    // screen checks the spelling of the paragraphs meeting spellBand (the rectangle when
+    // none): a band of the screen painted alone keeps the marks of all that shows.
+    void DrawPage(plat::Dc& dc, double zoom, int x0, int y0, int mode, const plat::Rect& rect,
+                  const plat::Rect* spellBand = nullptr);
     // The creation tracker, or the selected objects' marks, or the focus text's caret or
     // selection.
     // The caret the body keeps (GetCaretRect) is the one the focus text showed: a 2-pixel
@@ -473,6 +486,31 @@ private:
         int end = 0;
     };
     std::optional<MovedRange> m_movedRange;
+
+    // The band noted since BeginChangedBand.
+    struct ChangedBand {
+        bool whole = false;
+        std::int64_t top = INT64_MAX;
+        std::int64_t bottom = INT64_MIN;
+        void Add(std::int64_t from, std::int64_t to)
+        {
+            top = std::min(top, from);
+            bottom = std::max(bottom, to);
+        }
+    };
+    std::optional<ChangedBand> m_band;
+    // The places of a line's items before it is placed.
+    struct ItemPlace {
+        int left, top, lineTop, lineHeight, width, drawnWidth;
+        bool operator==(const ItemPlace&) const = default;
+    };
+    std::vector<ItemPlace> m_keptPlaces;
+    // Adds the line boxes of items from..to-1 as they stand to the band being noted.
+    void NoteItemLines(int from, int to);
+    // Keeps where the items from..to-1 stand; then, once they are placed as a line, notes
+    // where they were and where they went, unless every one stayed as it was.
+    void KeepPlaces(int from, int to);
+    void NoteChangedLine(int from, int to);
 
     // State of the relayout in progress.
     CLineLayout* m_layout = nullptr;    // not owned

@@ -251,6 +251,7 @@ int CDocBody::RestackPlacedLine(int from, int dy, int& kind)
     // Hidden items are skipped by the line layout, and a hidden paragraph end does not end
     // a line: such a line is measured.
     const bool shown = RevisionsShown();
+    std::uint32_t seenStamp = first->StampHandle();
     CFormatPool::Handle seen = first->FormatHandle();
     bool seenDeleted = !shown && first->IsDeleted();
     // Each item is moved as it is read: one pass over the line.
@@ -264,9 +265,13 @@ int CDocBody::RestackPlacedLine(int from, int dy, int& kind)
             kind = kBreakWord;
             return j;
         }
-        if (!shown && item->FormatHandle() != seen) {
-            seen = item->FormatHandle();
-            seenDeleted = item->IsDeleted();
+        // Items of one run share a stamp: the format is looked up only where it changes.
+        if (!shown && item->StampHandle() != seenStamp) {
+            seenStamp = item->StampHandle();
+            if (item->FormatHandle() != seen) {
+                seen = item->FormatHandle();
+                seenDeleted = item->IsDeleted();
+            }
         }
         if (seenDeleted) return moveBack(j);
         item->MoveDown(dy);
@@ -324,7 +329,8 @@ private:
     Step AfterLine(int kind, int height);
     // After a run placed alone that finishes its region even when room is left below.
     Step FinishRegion(int kind, int height);
-    // The format and line gap of the paragraph at the position.
+    // The format and line gap of the paragraph at the position; of a paragraph being
+    // stacked again as it stands, only the gap its first line keeps.
     void TakeParagraphFormat();
     // An empty line from the position, with the room the paragraph state leaves.
     void StartLine();
@@ -346,6 +352,7 @@ private:
     const int m_count;
 
     CParaFormat m_para;         // the current paragraph's format
+    bool m_paraKnown = false;   // m_para was looked up (else only m_gap is known)
     int m_gap = 0;              // and its gap between lines
     LineBox m_box;              // where the current line starts and how wide it may be
     std::int64_t m_y = 0;       // top of the current line
@@ -510,6 +517,8 @@ inline bool CDocBody::RegionFiller::PlaceLine(int to, const CRunMeasure& measure
     p.lineTop = Sat(m_y);
     p.alignment = m_para.m_align;
     p.available = Sat(width);
+    // Where the line's items stood, to tell whether placing them changes anything.
+    if (m_body.m_band) m_body.KeepPlaces(from, to);
     if (m_layout.PlaceLine(p) == 1) {
         m_body.RestoreMetrics(*m_body.m_probe);
         m_body.m_probeAt = -1;
@@ -517,7 +526,11 @@ inline bool CDocBody::RegionFiller::PlaceLine(int to, const CRunMeasure& measure
     }
     if (from == m_body.m_probeAt) m_body.m_probeAt = -1;
     if (m_overflow) m_body.m_overflowPlaced = true;
-    if (CTextItem* item = m_body.GetItem(from)) item->SetJoinedLine(m_joined && m_fullWidth);
+    if (m_body.m_band) m_body.NoteChangedLine(from, to);
+    if (CTextItem* item = m_body.GetItem(from)) {
+        item->SetJoinedLine(m_joined && m_fullWidth);
+        item->SetLineSpacingCode(std::clamp<int>(m_para.m_spacing, 0, kSpacingMax));
+    }
     return false;
 }
 
@@ -568,8 +581,20 @@ inline CDocBody::RegionFiller::Step CDocBody::RegionFiller::FinishRegion(int kin
 
 inline void CDocBody::RegionFiller::TakeParagraphFormat()
 {
+    // A paragraph stacked again keeps its breaks and its places across: only its gap
+    // counts, and its first line kept that when it was placed. Looking for the paragraph
+    // end would read every item of it once more.
+    if (const int start = m_body.m_restackFrom; start >= 0) {
+        const CTextItem* first = m_body.ItemAt(start);
+        if (first->GetJoinedLine() && first->GetLineSpacingCode() >= 0) {
+            m_gap = LineGap(first->GetLineSpacingCode());
+            m_paraKnown = false;
+            return;
+        }
+    }
     m_para = m_body.GetParaFormatAt(m_position);
     m_gap = LineGap(m_para.m_spacing);
+    m_paraKnown = true;
 }
 
 inline void CDocBody::RegionFiller::StartLine()
@@ -596,11 +621,20 @@ inline std::optional<CDocBody::RegionFiller::Step> CDocBody::RegionFiller::Resta
     const int to = m_fullWidth ? m_body.RestackPlacedLine(m_lineStart, dy, kind) : -1;
     if (to < 0) {
         m_body.MeasureRestacked(m_lineStart);
+        // The line is measured after all: it needs its paragraph's whole format.
+        if (!m_paraKnown) {
+            TakeParagraphFormat();
+            m_box = m_body.ComputeLineBox(m_rect, m_frame, m_para, m_paraState);
+        }
         return std::nullopt;
     }
     if (!fits) return Step::kNextRegion;
     // The first line of a paragraph where it already is: so is everything after it.
     if (dy == 0 && m_paraState != 0) return Step::kDone;
+    if (dy != 0 && m_body.m_band) {
+        const std::int64_t was = std::int64_t(first->GetLineTop()) - dy;
+        m_body.m_band->Add(std::min<std::int64_t>(was, was + dy), std::max<std::int64_t>(was, was + dy) + height);
+    }
     if (m_overflow) m_body.m_overflowPlaced = true;
     m_position = to;
     if (kind != kBreakWord) {
@@ -680,12 +714,76 @@ void CDocBody::ShowOverflow() const
     plat::MessageBox(u"内容溢出!");
 }
 
+void CDocBody::BeginChangedBand()
+{
+    m_band.emplace();
+    // The caret's line and the selection's ends as they stand before the edit.
+    const int lo = std::min(m_caret.m_index, m_anchor.m_index);
+    const int hi = std::max(m_caret.m_index, m_anchor.m_index);
+    NoteItemLines(std::max(lo - 1, 0), lo + 1);
+    NoteItemLines(std::max(hi - 1, 0), hi + 1);
+}
+
+bool CDocBody::GetChangedBand(std::int64_t& top, std::int64_t& bottom) const
+{
+    if (!m_band || m_band->whole) return false;
+    top = m_band->top;
+    bottom = m_band->bottom;
+    return true;
+}
+
+void CDocBody::NoteItemLines(int from, int to)
+{
+    if (!m_band || m_band->whole) return;
+    from = std::max(from, 0);
+    to = std::min(to, GetCount());
+    for (int i = from; i < to; ++i) {
+        const CTextItem* item = ItemAt(i);
+        // An item never placed has no place to leave.
+        if (item->GetLineHeight() > 0)
+            m_band->Add(item->GetLineTop(), std::int64_t(item->GetLineTop()) + item->GetLineHeight());
+    }
+}
+
+void CDocBody::KeepPlaces(int from, int to)
+{
+    m_keptPlaces.clear();
+    for (int i = std::max(from, 0); i < std::min(to, GetCount()); ++i) {
+        const CTextItem* item = ItemAt(i);
+        m_keptPlaces.push_back({item->GetLeft(), item->GetTop(), item->GetLineTop(), item->GetLineHeight(),
+                                item->GetWidth(), item->GetDrawnWidth()});
+    }
+}
+
+void CDocBody::NoteChangedLine(int from, int to)
+{
+    if (m_band->whole) return;
+    from = std::max(from, 0);
+    to = std::min(to, GetCount());
+    // A line placed just as it stood changes nothing on the screen (an item that left it
+    // is noted with the line it went to; a deleted one with the caret).
+    bool changed = static_cast<int>(m_keptPlaces.size()) != to - from;
+    for (int i = from; i < to && !changed; ++i) {
+        const CTextItem* item = ItemAt(i);
+        const ItemPlace& was = m_keptPlaces[static_cast<std::size_t>(i - from)];
+        changed = was.lineHeight == 0 ||
+                  was != ItemPlace{item->GetLeft(), item->GetTop(), item->GetLineTop(), item->GetLineHeight(),
+                                            item->GetWidth(), item->GetDrawnWidth()};
+    }
+    if (!changed) return;
+    for (const ItemPlace& was : m_keptPlaces)
+        if (was.lineHeight > 0) m_band->Add(was.lineTop, std::int64_t(was.lineTop) + was.lineHeight);
+    NoteItemLines(from, to);
+}
+
 void CDocBody::Relayout(int all, int retry)
 {
     const std::optional<MovedRange> moved = std::exchange(m_movedRange, std::nullopt);
     if (m_layoutDeferred > 0) return;
     const int count = GetCount();
     if (count == 0) return;
+    // Only a layout of the lines around the selection changes no more than a band.
+    if (m_band && (all || moved)) m_band->whole = true;
     CLineLayout layout(*this);
 
     int start = 0;

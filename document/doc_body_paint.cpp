@@ -15,6 +15,10 @@
 
 namespace {
 
+// The screen passes over items whose top lies more than this below what it paints (an
+// inch, in twips: more than any glyph reaches above its box).
+constexpr int kBelowRectangle = 1440;
+
 bool IsMarkableType(std::uint16_t t)
 {
     return t >= kItemSpace && t <= kItemCjkClose && t != kItemUnused;
@@ -22,20 +26,27 @@ bool IsMarkableType(std::uint16_t t)
 
 } // namespace
 
-void CDocBody::DrawPage(plat::Dc& dc, double zoom, int x0, int y0, int mode, const plat::Rect& rect)
+void CDocBody::DrawPage(plat::Dc& dc, double zoom, int x0, int y0, int mode, const plat::Rect& rect,
+                        const plat::Rect* spellBand)
 {
     CDocContext* doc = GetDoc();
     const bool showDeleted = RevisionsShown();
     // The annotation marks are drawn afresh with each page.
     if (doc) doc->GetAnnotations().ResetDrawn();
     // The screen checks the paragraphs it shows just before drawing them.
-    if (doc && mode == 1 && doc->GetSpellMarks() && doc->GetSpellEngine()) SpellCheckRange(rect.top, rect.bottom);
+    if (doc && mode == 1 && doc->GetSpellMarks() && doc->GetSpellEngine()) {
+        const plat::Rect& band = spellBand ? *spellBand : rect;
+        SpellCheckRange(band.top, band.bottom);
+    }
     CRenderContext rc(doc, dc);
     rc.SetDocOrigin(plat::Point(x0, y0));
     const std::int64_t frameHeight = std::int64_t(m_frames[0].m_rect.bottom) - m_frames[0].m_rect.top;
     // Items run in flow order, not in y order (text beside an object runs down one side and
     // then the other), so the screen goes a frame further before it stops.
     const std::int64_t stopBelow = mode == 1 ? rect.bottom + frameHeight : rect.bottom;
+    // What lies that far below the rectangle draws nothing in it, even a glyph reaching
+    // above its box: it is passed over, not drawn off the target.
+    const std::int64_t drawnBelow = std::int64_t(rect.bottom) + kBelowRectangle;
     CWesternRun run(dc, zoom, x0, y0, rc);
     CScreenGlyphs glyphs(dc, zoom, x0, y0, rc);
     const int count = GetCount();
@@ -54,7 +65,7 @@ void CDocBody::DrawPage(plat::Dc& dc, double zoom, int x0, int y0, int mode, con
         if (item->IsDeleted() && !showDeleted) continue;
         const std::int64_t top = item->GetTop();
         if (top > stopBelow) break;
-        if (top + item->GetLineHeight() < rect.top) continue;
+        if (top + item->GetLineHeight() < rect.top || top > drawnBelow) continue;
         if (mode == 1) {
             if (!glyphs.Add(*item)) item->Draw(dc, zoom, x0, y0, mode, rc, true);
             if (IsMarkableType(item->GetNodeType()) && HasItemMarks(*item, true)) {

@@ -44,6 +44,9 @@ public:
     virtual plat::Window* GetCanvas() = 0;
     // The canvas paints again.
     virtual void RepaintCanvas() = 0;
+    // Whether the canvas paints a key typed into the text as the band of lines it changed
+    // (CQlDoc::GetChangedBand): the document notes that band only then.
+    virtual bool PaintsChangedBands() { return false; }
     // The canvas scrolls the focus text's caret into view (and repaints).
     virtual void ScrollToCaret() = 0;
     // The canvas's client area and its scroll position, in pixels.
@@ -86,6 +89,7 @@ public:
     plat::Window* GetControlWindow() override { return nullptr; }
     plat::Window* GetCanvas() override { return nullptr; }
     void RepaintCanvas() override;
+    bool PaintsChangedBands() override { return m_paintsBands; }
     void ScrollToCaret() override;
     plat::Size GetCanvasClientSize() override { return m_clientSize; }
     plat::Point GetScrollPosition() override { return m_scroll; }
@@ -104,6 +108,8 @@ public:
     bool SetClipboardData(plat::StringView formatName, std::vector<std::uint8_t> bytes) override;
     std::optional<std::vector<std::uint8_t>> GetClipboardData(plat::StringView formatName) override;
 
+    // Whether it stands for a canvas that paints bands.
+    bool m_paintsBands = false;
     // What arrived.
     int m_repaints = 0;
     int m_caretScrolls = 0;

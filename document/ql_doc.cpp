@@ -180,6 +180,26 @@ void CQlDoc::RequestRepaint() const
     if (m_view) m_view->RepaintCanvas();
 }
 
+bool CQlDoc::GetChangedBand(std::int64_t& top, std::int64_t& bottom) const
+{
+    return m_body && m_body->GetChangedBand(top, bottom);
+}
+
+CQlDoc::CKeyBand::CKeyBand(CQlDoc& doc)
+{
+    CDocBody* body = doc.m_body.get();
+    if (!body || !doc.m_view || !doc.m_view->PaintsChangedBands() || doc.GetFocusText() != body || body->GetSelectedCount() > 0 || body->HasSelection() ||
+        doc.GetAnnotations().GetCount() > 0)
+        return;
+    m_body = body;
+    m_body->BeginChangedBand();
+}
+
+CQlDoc::CKeyBand::~CKeyBand()
+{
+    if (m_body) m_body->EndChangedBand();
+}
+
 CHeadlessDocView& CQlDoc::OwnView()
 {
     if (!m_ownView) m_ownView = std::make_unique<CHeadlessDocView>();

@@ -268,6 +268,10 @@ public:
     plat::Window* GetDialogParent() const override { return GetCanvas(); }
     void ScrollToCaret() const override;
     void RequestRepaint() const override;
+    // While a key typed into the body's text (a character, Enter, Backspace, Delete) runs,
+    // the band of the desk (twips) it changed, when that is all it changed, so that the
+    // view repaints only that band; false at any other time.
+    bool GetChangedBand(std::int64_t& top, std::int64_t& bottom) const;
     // For a document made without a view: a headless view of its own runs these when the
     // requests come.
     void SetScrollToCaret(std::function<void()> request);
@@ -700,6 +704,19 @@ public:
     const CUndoStack& GetUndoStack() const { return m_undo; }
 
 private:
+    // Notes the band a key typed into the body's text changes, for its duration: only for
+    // a view that paints bands, with the body the focus and holding the caret alone (no selection, no object
+    // selected), and no annotation, whose boxes and leader lines follow their text.
+    class CKeyBand {
+    public:
+        explicit CKeyBand(CQlDoc& doc);
+        ~CKeyBand();
+        CKeyBand(const CKeyBand&) = delete;
+        CKeyBand& operator=(const CKeyBand&) = delete;
+
+    private:
+        CDocBody* m_body = nullptr;
+    };
     // Editing commands refuse in a read-only document and in the reference pane.
     bool IsEditable() const { return !IsReadOnly() && !IsReferencePane() && m_body && m_formatState; }
     // Steps after a text edit: running formats into the state (the paragraph format

@@ -74,6 +74,7 @@ bool CQlDoc::InsertString(plat::StringView text)
     if (typed.empty()) return false;
     if (!RoomForText(CNamedContainer::CountStringItems(typed))) return false;
     CTextFlow* focus = GetFocusText();
+    const CKeyBand band(*this);
     // Typing changes the focus text alone: in a table's cell the step keeps that cell.
     PushTextEditUndoState(*focus);
     focus->InsertItemsAtCaret(typed);

@@ -27,6 +27,7 @@ void CQlDoc::EditDelete()
 {
     COperationScope operation(*this);
     if (!IsEditable()) return;
+    const CKeyBand band(*this);
     PushUndoState();
     CTextFlow* focus = GetFocusText();
     const int selected = m_body->GetSelectedCount();
@@ -78,6 +79,7 @@ void CQlDoc::Backspace()
 {
     COperationScope operation(*this);
     if (!IsEditable()) return;
+    const CKeyBand band(*this);
     PushUndoState();
     CTextFlow* focus = GetFocusText();
     focus->OnBackspace();

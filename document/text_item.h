@@ -133,6 +133,21 @@ public:
     // a region as wide as the frame: such a line breaks the same way wherever it lands.
     bool GetJoinedLine() const { return (m_bits & kJoinedLine) != 0; }
     void SetJoinedLine(bool on) { m_bits = on ? m_bits | kJoinedLine : m_bits & ~kJoinedLine; }
+    // The line-spacing code (0-5) of the paragraph, kept on the first item of each line the
+    // page body places, so that a paragraph stacked again as it stands need not look for its
+    // paragraph end to know its gap between lines; -1 when none is kept.
+    int GetLineSpacingCode() const
+    {
+        return (m_bits & kSpacingKept) ? static_cast<int>((m_bits >> kSpacingShift) & 7) : -1;
+    }
+    void SetLineSpacingCode(int code)
+    {
+        m_bits &= ~(kSpacingKept | (7u << kSpacingShift));
+        if (code >= 0) m_bits |= kSpacingKept | (static_cast<std::uint32_t>(code & 7) << kSpacingShift);
+    }
+    // Items with the same stamp have the same format: a walk compares these before it
+    // looks a format up.
+    std::uint32_t StampHandle() const { return m_bits & kHandleMask; }
 
     // The spelling error of the marked word the item belongs to, else null. The marks are
     // kept by the document's record list (CSpellErrorList); an item outside a document
@@ -169,6 +184,8 @@ protected:
     // then (emptying the list leaves the bit, and the next question finds no mark).
     static constexpr std::uint32_t kMisspelt = 1u << 25;
     static constexpr std::uint32_t kJoinedLine = 1u << 26;
+    static constexpr std::uint32_t kSpacingKept = 1u << 27;
+    static constexpr int kSpacingShift = 28; // three bits
 
     // Packed behind CDocNode's fields: 40 bytes for a character item.
     std::uint16_t m_code = 0;

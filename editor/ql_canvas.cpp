@@ -25,6 +25,12 @@ namespace {
 constexpr int kShadowOffset = 5;
 // The corner marks are this long at zoom 1.0, in pixels.
 constexpr double kCornerMark = 20.0;
+// A band painted alone reaches this far beyond the lines it changed (in twips, the text
+// drawn; in pixels, the rows), for glyphs and marks that stand out of their line box; its
+// rows start and end on multiples of kBandAlign.
+constexpr int kBandMarginTwips = 300;
+constexpr int kBandMarginPixels = 4;
+constexpr int kBandAlign = 8;
 // Page Up and Page Down move by four fifths of the view's height.
 constexpr int kPageMoveNumerator = 4;
 constexpr int kPageMoveDenominator = 5;
@@ -45,6 +51,16 @@ void DrawCornerMarks(plat::Dc& dc, const plat::Rect& t, int m)
         {plat::Point(t.right, t.bottom + m), plat::Point(t.right, t.bottom), plat::Point(t.right + m, t.bottom)},
     }};
     for (const auto& mark : marks) dc.Polyline(mark);
+}
+
+// The client rows that meet the rectangle, across the whole width, widened to whole
+// rows of the brushes' 8-pixel patterns so that a band draws them in step with the rest.
+plat::Rect BandRows(const plat::Rect& r, const plat::Rect& client)
+{
+    auto down = [](int y) { return y - ((y % kBandAlign) + kBandAlign) % kBandAlign; };
+    const int top = std::max(client.top, down(r.top));
+    const int bottom = std::min(client.bottom, r.bottom == down(r.bottom) ? r.bottom : down(r.bottom) + kBandAlign);
+    return top < bottom ? plat::Rect(client.left, top, client.right, bottom) : plat::Rect();
 }
 
 } // namespace
@@ -76,10 +92,53 @@ plat::Point CQlCanvas::ClientToDoc(plat::Point point) const
 void CQlCanvas::RequestRepaint()
 {
     CDocBody* body = m_doc ? m_doc->GetBody() : nullptr;
-    if (body && body->PageCountChanged() && m_view) m_view->Rescale();
+    const bool pagesChanged = body && body->PageCountChanged();
+    if (pagesChanged && m_view) m_view->Rescale();
     if (!IsCreated()) return;
-    Invalidate(false);
+    plat::Rect rows;
+    if (!pagesChanged && ChangedRows(rows)) {
+        if (!rows.IsEmpty()) InvalidateRect(rows, false);
+    } else {
+        Invalidate(false);
+    }
     plat::PostMessage(this, plat::kWmPaint);
+}
+
+CQlCanvas::Shown CQlCanvas::NowShown() const
+{
+    CDocBody* body = m_doc ? m_doc->GetBody() : nullptr;
+    return Shown{GetScrollOffset(), m_doc ? m_doc->GetZoom() : 0.0, IsEditable(), body ? body->GetPageCount() : 0};
+}
+
+bool CQlCanvas::ChangedRows(plat::Rect& rows) const
+{
+    std::int64_t top = 0;
+    std::int64_t bottom = 0;
+    const plat::Rect client = GetClientRect();
+    if (!m_doc || !m_offscreen || m_offscreen->Width() != client.Width() || m_offscreen->Height() != client.Height() ||
+        !m_shown || !(*m_shown == NowShown()) || !m_doc->GetChangedBand(top, bottom))
+        return false;
+    rows = plat::Rect();
+    const plat::Point scroll = GetScrollOffset();
+    // The band cut to a little more than the desk shows (it may run to the end of the
+    // text), then in client rows, a few pixels wider for what reaches out of a line box.
+    const std::int64_t shownTop = m_doc->PixelsToTwips(scroll.y) - kBandMarginTwips;
+    const std::int64_t shownBottom = m_doc->PixelsToTwips(scroll.y + client.Height()) + kBandMarginTwips;
+    top = std::max(top, shownTop);
+    bottom = std::min(bottom, shownBottom);
+    int y0 = client.bottom;
+    int y1 = client.top;
+    if (top <= bottom) {
+        y0 = m_doc->TwipsToPixels(static_cast<int>(top)) - scroll.y - kBandMarginPixels;
+        y1 = m_doc->TwipsToPixels(static_cast<int>(bottom)) - scroll.y + kBandMarginPixels;
+    }
+    // The caret where the last paint drew it goes with its old place.
+    if (const plat::Rect caret = m_doc->GetBody()->GetCaretRect(); !caret.IsEmpty()) {
+        y0 = std::min(y0, caret.top - kBandMarginPixels);
+        y1 = std::max(y1, caret.bottom + kBandMarginPixels);
+    }
+    if (y0 < y1) rows = BandRows(plat::Rect(client.left, y0, client.right, y1), client);
+    return true;
 }
 
 bool CQlCanvas::ScrollToCaret()
@@ -230,53 +289,46 @@ void CQlCanvas::OnPaint()
     // RequestRepaint posts a paint besides invalidating, and an edit asks more than once:
     // a paint that finds nothing left to paint draws nothing.
     if (!NeedsPaint()) return;
-    plat::PaintDc dc(*this);
     const plat::Rect client = GetClientRect();
     const int w = client.Width();
     const int h = client.Height();
     CDocBody* body = m_doc ? m_doc->GetBody() : nullptr;
     // One off-screen bitmap of the canvas's size, kept from paint to paint.
-    if (!m_offscreen || m_offscreen->Width() != w || m_offscreen->Height() != h)
+    if (!m_offscreen || m_offscreen->Width() != w || m_offscreen->Height() != h) {
         m_offscreen = w > 0 && h > 0 ? plat::Bitmap::Create(w, h) : nullptr;
+        m_shown.reset();
+    }
+    // Only part of the canvas to paint, over a bitmap that holds what the view still
+    // shows: the rows of that part are painted alone, the rest of the bitmap stays.
+    const plat::Rect rows = BandRows(GetUpdateRect(), client);
+    const bool band = body && m_offscreen && m_shown && *m_shown == NowShown() && rows.Height() > 0 &&
+                      rows.Height() < h;
+    if (!band) Invalidate(false);
+    plat::PaintDc dc(*this);
     plat::Bitmap* bitmap = m_offscreen.get();
     if (!body || !bitmap) return;
-    const plat::Point scroll = GetScrollOffset();
-    const double zoom = m_doc->GetZoom();
 
     plat::MemoryDc mem(&dc);
-    mem.Select(bitmap);
-    bitmap->Fill(kDeskColor);
-    const plat::Brush page = plat::Brush::Solid(IsEditable() ? kPageColor : kReadOnlyPageColor);
-    const plat::Brush shadow = plat::Brush::Solid(0);
-    const plat::Pen markPen(plat::kPenSolid, 1, kDeskColor);
-    const int markLength = static_cast<int>(zoom * kCornerMark);
-
-    for (int i = 0; i < body->GetPageCount(); ++i) {
-        plat::Rect r = m_doc->TwipsToPixelsRect(m_doc->GetPageRect(i));
-        r.Offset(-scroll.x, -scroll.y);
-        if (r.bottom < 0) continue;
-        if (r.top >= h) break;
-        plat::Rect s = r;
-        s.Offset(kShadowOffset, kShadowOffset);
-        mem.FillRect(s, shadow);
-        mem.FillRect(r, page);
-        plat::Rect t = m_doc->TwipsToPixelsRect(m_doc->GetPageTextRect(i));
-        t.Offset(-scroll.x, -scroll.y);
-        const plat::Pen* old = mem.Select(&markPen);
-        DrawCornerMarks(mem, t, markLength);
-        mem.Select(old);
-        m_doc->DrawPageDecorations(mem, i, zoom, r.left, r.top);
+    if (band) {
+        // Drawn at the same places as a whole paint (what is drawn depends on where),
+        // into a second bitmap: what the band's lines draw beyond it must not reach the
+        // kept picture.
+        if (!m_band || m_band->Width() != w || m_band->Height() != h) m_band = plat::Bitmap::Create(w, h);
+        if (!m_band) return;
+        mem.Select(m_band.get());
+        PaintRows(mem, *m_band, rows);
+        plat::MemoryDc whole(&dc);
+        whole.Select(bitmap);
+        plat::BitBlt(whole, 0, rows.top, w, rows.Height(), &mem, 0, rows.top, plat::kSrcCopy);
+        whole.Select(static_cast<plat::Bitmap*>(nullptr));
+        plat::BitBlt(dc, 0, rows.top, w, rows.Height(), &mem, 0, rows.top, plat::kSrcCopy);
+    } else {
+        mem.Select(bitmap);
+        PaintRows(mem, *bitmap, client);
+        plat::BitBlt(dc, 0, 0, w, h, &mem, 0, 0, plat::kSrcCopy);
     }
-
-    // The visible part of the desk, in twips: spelling marks and drawing keep to it.
-    const plat::Rect visible(m_doc->PixelsToTwips(scroll.x), m_doc->PixelsToTwips(scroll.y),
-                             m_doc->PixelsToTwips(scroll.x + w), m_doc->PixelsToTwips(scroll.y + h));
-    if (m_doc->GetSpellMarks() && IsEditable()) body->SpellCheckRange(visible.top, visible.bottom);
-    body->DrawPage(mem, zoom, -scroll.x, -scroll.y, CQlDoc::kDrawScreen, visible);
-    body->DrawCaret(mem, zoom, -scroll.x, -scroll.y);
-
-    plat::BitBlt(dc, 0, 0, w, h, &mem, 0, 0, plat::kSrcCopy);
     mem.Select(static_cast<plat::Bitmap*>(nullptr));
+    m_shown = NowShown();
 
     if (m_guide) {
         const plat::Pen guide(plat::kPenDot, 1, kDeskColor);
@@ -285,6 +337,55 @@ void CQlCanvas::OnPaint()
         dc.LineTo(m_guideX, h);
         dc.Select(old);
     }
+}
+
+void CQlCanvas::PaintRows(plat::MemoryDc& mem, plat::Bitmap& bitmap, const plat::Rect& rows)
+{
+    CDocBody* body = m_doc->GetBody();
+    const plat::Rect client = GetClientRect();
+    const int w = client.Width();
+    const int h = client.Height();
+    const plat::Point scroll = GetScrollOffset();
+    const double zoom = m_doc->GetZoom();
+    const bool whole = rows == client;
+    if (whole) bitmap.Fill(kDeskColor);
+    else mem.FillRect(rows, plat::Brush::Solid(kDeskColor));
+    const plat::Brush page = plat::Brush::Solid(IsEditable() ? kPageColor : kReadOnlyPageColor);
+    const plat::Brush shadow = plat::Brush::Solid(0);
+    const plat::Pen markPen(plat::kPenSolid, 1, kDeskColor);
+    const int markLength = static_cast<int>(zoom * kCornerMark);
+
+    for (int i = 0; i < body->GetPageCount(); ++i) {
+        plat::Rect r = m_doc->TwipsToPixelsRect(m_doc->GetPageRect(i));
+        r.Offset(-scroll.x, -scroll.y);
+        if (r.bottom < rows.top) continue;
+        if (r.top >= rows.bottom) break;
+        plat::Rect s = r;
+        s.Offset(kShadowOffset, kShadowOffset);
+        // Solid fills: within the rows they are what a whole paint leaves there.
+        mem.FillRect(whole ? s : s.Intersect(rows), shadow);
+        mem.FillRect(whole ? r : r.Intersect(rows), page);
+        plat::Rect t = m_doc->TwipsToPixelsRect(m_doc->GetPageTextRect(i));
+        t.Offset(-scroll.x, -scroll.y);
+        const plat::Pen* old = mem.Select(&markPen);
+        DrawCornerMarks(mem, t, markLength);
+        mem.Select(old);
+        m_doc->DrawPageDecorations(mem, i, zoom, r.left, r.top);
+    }
+
+    // The visible part of the desk, in twips: spelling marks keep to it, and drawing to
+    // the rows painted (with a margin for what reaches out of its line).
+    const plat::Rect visible(m_doc->PixelsToTwips(scroll.x), m_doc->PixelsToTwips(scroll.y),
+                             m_doc->PixelsToTwips(scroll.x + w), m_doc->PixelsToTwips(scroll.y + h));
+    if (m_doc->GetSpellMarks() && IsEditable()) body->SpellCheckRange(visible.top, visible.bottom);
+    if (whole) {
+        body->DrawPage(mem, zoom, -scroll.x, -scroll.y, CQlDoc::kDrawScreen, visible);
+    } else {
+        const plat::Rect drawn(visible.left, m_doc->PixelsToTwips(scroll.y + rows.top) - kBandMarginTwips,
+                               visible.right, m_doc->PixelsToTwips(scroll.y + rows.bottom) + kBandMarginTwips);
+        body->DrawPage(mem, zoom, -scroll.x, -scroll.y, CQlDoc::kDrawScreen, drawn, &visible);
+    }
+    body->DrawCaret(mem, zoom, -scroll.x, -scroll.y);
 }
 
 void CQlCanvas::OnKeyDown(int key)

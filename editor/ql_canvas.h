@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/base/geometry.h"
 #include "platform/base/strings.h"
@@ -86,8 +87,9 @@ public:
     // The mouse capture as the creation tool's answer asks, then a repaint.
     void FollowCreate(CQlDoc::CreateMouse answer);
 
-    // The view rescales first when the page count changed; then the whole canvas is
-    // invalidated without erasing and a paint posted.
+    // The view rescales first when the page count changed; then the canvas is invalidated
+    // without erasing and a paint posted: while a key typed into the text runs, only the
+    // band of lines it changed (and the caret's last place), else the whole canvas.
     void RequestRepaint();
     // Brings the focus text's caret into view; false without a focus text.
     bool ScrollToCaret();
@@ -112,7 +114,26 @@ protected:
     plat::LResult WindowProc(unsigned message, plat::WParam wParam, plat::LParam lParam) override;
 
 private:
+    // The off-screen bitmap holds the canvas as its last paint left it; a paint of only the
+    // update region redraws that part into it, the rest standing as it was.
     void OnPaint();
+    // Draws the desk, the pages, the text and the caret of the client rows `rows` into
+    // the bitmap of the canvas's size (what lies outside those rows is left undefined,
+    // unless they are the whole client area).
+    void PaintRows(plat::MemoryDc& mem, plat::Bitmap& bitmap, const plat::Rect& rows);
+    // What the last paint showed: a band painted alone keeps the rest only when the view
+    // still shows the same.
+    struct Shown {
+        plat::Point scroll;
+        double zoom = 0;
+        bool editable = false;
+        int pages = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown NowShown() const;
+    // The client rows of the band the current key changed, widened to what a paint of it
+    // must cover; false when the whole canvas must be painted.
+    bool ChangedRows(plat::Rect& rows) const;
     void OnKeyDown(int key);
     void OnChar(char16_t code);
     void OnLButtonDown(plat::Point client, unsigned keyFlags);
@@ -132,4 +153,6 @@ private:
     std::int32_t m_guide = 0;
     std::int32_t m_guideX = 0;
     std::unique_ptr<plat::Bitmap> m_offscreen;
+    std::unique_ptr<plat::Bitmap> m_band; // what a band paint draws on, kept for the next
+    std::optional<Shown> m_shown;         // none until a whole paint filled the bitmap
 };

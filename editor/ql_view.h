@@ -143,6 +143,7 @@ public:
     // ---- CDocView ----
     plat::Window* GetControlWindow() override;
     void RepaintCanvas() override;
+    bool PaintsChangedBands() override { return true; }
     void ScrollToCaret() override;
     plat::Size GetCanvasClientSize() override;
     void ScrollToRect(const plat::Rect& rect) override;

@@ -135,10 +135,25 @@ void BackspaceAt(CDocBody& b, int at, int times = 1)
 // Keys on page 1, each adding or taking away a line or a few, so that everything below
 // moves; some undo what an earlier one did.
 const Key kKeys[] = {
+    // Paragraphs below whose gaps between lines differ from the rest, so that those the
+    // keys after move keep their own.
+    {"wide line spacing further down", [](CDocBody& b) {
+         Caret(b, ParagraphStart(b, 5) + 3);
+         b.SetLineSpacing(4);
+     }},
+    {"no line spacing in the paragraph after it", [](CDocBody& b) {
+         Caret(b, ParagraphStart(b, 6) + 3);
+         b.SetLineSpacing(0);
+     }},
     {"Enter in a paragraph", [](CDocBody& b) { TypeAt(b, ParagraphStart(b, 1) + 7, u"\r"); }},
     {"Enter at a paragraph start", [](CDocBody& b) { TypeAt(b, ParagraphStart(b, 1), u"\r"); }},
     {"Backspace joining two paragraphs", [](CDocBody& b) { BackspaceAt(b, ParagraphStart(b, 2)); }},
     {"Backspace taking away the empty paragraph", [](CDocBody& b) { BackspaceAt(b, ParagraphStart(b, 2)); }},
+    {"Delete at a paragraph end joining the next to it", [](CDocBody& b) {
+         Caret(b, ParagraphStart(b, 1) - 1);
+         b.OnDelete();
+     }},
+    {"Enter parting them again", [](CDocBody& b) { TypeAt(b, 45, u"\r"); }},
     {"characters that wrap onto a new line", [](CDocBody& b) { TypeAt(b, ParagraphStart(b, 1) - 1, kChinese); }},
     {"Backspace bringing the line back", [](CDocBody& b) {
          BackspaceAt(b, ParagraphStart(b, 1) - 1, static_cast<int>(kChinese.size()));
@@ -178,6 +193,12 @@ TEST_P(RestackSeries, PartialLayoutsOnlyEqualAWholeLayoutAfterEveryKey)
         press({"Enter once more", [](CDocBody& b) { TypeAt(b, ParagraphStart(b, 1), u"\r"); }});
     for (int k = 0; k < 12; ++k)
         press({"Backspace once more", [](CDocBody& b) { BackspaceAt(b, ParagraphStart(b, 2)); }});
+    // Joins by Delete at a paragraph's end, each taking a line or none away.
+    for (int k = 0; k < 6; ++k)
+        press({"Delete at a paragraph end once more", [](CDocBody& b) {
+                   Caret(b, ParagraphStart(b, 2) - 1);
+                   b.OnDelete();
+               }});
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, RestackSeries,

@@ -2,7 +2,9 @@
 // pictures at 100 % and 25 %, the corner marks' length at each zoom, the page colour of a
 // read-only document and the ruler's guide line.
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/bitmap.h"
 #include "tests/support/pixel_probe.h"
@@ -130,6 +132,73 @@ TEST_F(CanvasPaintTest, ReadOnlyPagesAreTintedAndTheGuideLineIsDotted)
     }
     EXPECT_GT(grey, 8);
     EXPECT_GT(page, 8) << "dotted, not solid";
+}
+
+// Keys typed into the text repaint only the band of lines they changed (and what moved
+// below them); after each, the canvas must equal, pixel for pixel, what a whole repaint
+// draws: at two zooms, with lines that wrap, move up and down and cross the page's end.
+TEST_F(CanvasPaintTest, KeysRepaintOnlyTheirBandAndMatchAWholeRepaint)
+{
+    std::u16string text;
+    for (int k = 0; k < 14; ++k)
+        text += u"第" + std::u16string(1, u'一' + k) + u"段：中文与English混排的段落，The quick brown fox jumps over "
+                u"the lazy dog，文字在页面上逐行排列，直到页面的末尾。\r";
+    Fill(text, 30);
+    CCharFormat big = body().GetRunningCharFormat();
+    big.m_size = 420;
+    big.m_bold = 1;
+    struct Key {
+        const char* what;
+        std::function<void()> press;
+        bool band; // painted as a band, not the whole canvas
+    };
+    const int second = static_cast<int>(text.find(u'\r')) + 1;
+    auto at = [&](int index) { body().SetCaret(CTextPos(index, body().GetName())); };
+    const Key keys[] = {
+        {"a character", [&] { doc().InsertChar(u'字'); }, true},
+        {"a Latin letter", [&] { doc().InsertChar(u'x'); }, true},
+        {"Enter", [&] { doc().InsertChar(u'\r'); }, true},
+        {"Backspace joining the paragraphs again", [&] { doc().Backspace(); }, true},
+        {"Delete at a paragraph end", [&] { at(second - 1); doc().EditDelete(); }, true},
+        {"Enter parting them", [&] { doc().InsertChar(u'\r'); }, true},
+        {"characters in a larger size that wrap", [&] {
+             at(second + 5);
+             body().SetRunningCharFormat(big);
+             for (int k = 0; k < 3; ++k) doc().InsertString(u"大字体的文字一行放不下");
+         }, true},
+        {"Backspace at the start of a paragraph low on the page", [&] {
+             at(second * 5);
+             doc().Backspace();
+         }, true},
+        {"a character typed through the window", [&] { plat::TypeText(u"键"); }, true},
+        {"a selection typed over", [&] {
+             body().SetSelection(CTextPos(second + 3, body().GetName()), CTextPos(second - 8, body().GetName()));
+             doc().InsertChar(u'替');
+         }, false},
+    };
+    for (const unsigned zoom : {unsigned(kCmdZoom100), 35036u}) {
+        plat::SendMessage(m_view.get(), plat::kWmCommand, zoom);
+        m_view->ScrollToPosition(plat::Point());
+        plat::PumpMessages();
+        for (const Key& key : keys) {
+            SCOPED_TRACE(std::string(key.what) + (zoom == kCmdZoom100 ? " at 100 %" : " at 25 %"));
+            key.press();
+            const plat::Rect update = canvas().GetUpdateRect();
+            if (key.band) {
+                EXPECT_LT(update.Height(), canvas().GetClientRect().Height()) << "the whole canvas was invalidated";
+            }
+            plat::PumpMessages();
+            ASSERT_TRUE(canvas().GetSurface());
+            const std::vector<plat::ColorRef> banded = testsupport::Pixels(*canvas().GetSurface());
+            canvas().Invalidate(false);
+            plat::PumpMessages();
+            const std::vector<plat::ColorRef> whole = testsupport::Pixels(*canvas().GetSurface());
+            ASSERT_EQ(banded.size(), whole.size());
+            int differing = 0;
+            for (std::size_t k = 0; k < whole.size(); ++k) differing += banded[k] != whole[k];
+            EXPECT_EQ(differing, 0) << "pixels where the band painted alone differs from a whole repaint";
+        }
+    }
 }
 
 } // namespace
