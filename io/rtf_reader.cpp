@@ -13,6 +13,7 @@
 #include "document/import_sink.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/system.h"
+#include "platform/gfx/font_families.h"
 
 namespace {
 
@@ -75,7 +76,12 @@ void ApplyFaceRule(CRtfReaderFont& font, const std::string& name, int documentCo
             while (!western.empty() && western.back() == u' ') western.pop_back();
         }
     }
-    font.westernFace = western;
+    // A face this machine does not have draws in a face of the kind the table names
+    // (\froman .. \fdecor); a symbol face keeps its name whatever its kind.
+    const plat::FaceKind kind = font.family >= 1 && font.family <= 5 && font.charset != 2
+                                    ? static_cast<plat::FaceKind>(font.family)
+                                    : plat::FaceKind::kAny;
+    font.westernFace = plat::FaceForKind(western, kind);
 }
 
 // A byte that is no part of a code page 936 pair: the single-byte character the writers
@@ -209,11 +215,23 @@ int CRtfReader::ReadFile(const std::string& path)
     ImportPlaceAtParagraphStart(!m_ownWriter);
     ImportPageSetup(12240, 15840, 1800, 1800, 1440, 1440);
     const int result = Parse();
-    if (result) ImportFootnotes();
+    if (result) FinishBody();
     std::fclose(m_file);
     m_file = nullptr;
     ImportFlush();
     return result;
+}
+
+void CRtfReader::FinishBody()
+{
+    if (m_tailOpen) {
+        // The file's last paragraph has no \par: its text keeps the format it was written
+        // in, not the one the closing brace gives back (footnotes after the body end it
+        // in that format).
+        SendParaFormat(m_tailGroup);
+        if (m_footnotes.count == 0) ImportKeepLastParaFormat();
+    }
+    ImportFootnotes();
 }
 
 int CRtfReader::ReadBuffer(const std::uint8_t* data, std::size_t length)
@@ -224,7 +242,7 @@ int CRtfReader::ReadBuffer(const std::uint8_t* data, std::size_t length)
     m_ownWriter = IsOwnHead(std::string_view(reinterpret_cast<const char*>(m_data), std::min(m_length, kOwnRtfHead.size() + 1)));
     ImportPlaceAtParagraphStart(!m_ownWriter);
     const int result = Parse();
-    if (result) ImportFootnotes();
+    if (result) FinishBody();
     ImportFlush();
     return result;
 }
@@ -543,6 +561,10 @@ void CRtfReader::PutChar(int byte)
 
 void CRtfReader::HandRunFormat()
 {
+    if (!m_inFootnotePass) {
+        m_tailGroup = m_group;
+        m_tailOpen = true;
+    }
     if (m_formatSent) return;
     m_formatSent = true;
     const CRtfGroupState& g = m_group;
@@ -646,27 +668,28 @@ void CRtfReader::PutText(const char* cp936)
     ImportInsertTextA(cp936);
 }
 
+void CRtfReader::SendParaFormat(const CRtfGroupState& g)
+{
+    const std::int32_t first = ClampNumber(std::int64_t(g.leftIndent) + g.firstIndent);
+    const std::uint8_t spacing =
+        m_ownWriter ? kImportLineSpacing : ImportLineSpacingCode(g.size, g.lineSpacing, g.lineMultiple);
+    ImportSetParaFormat(first, g.leftIndent, g.rightIndent, g.alignment, spacing);
+}
+
 void CRtfReader::EndParagraph(bool pageBreak)
 {
-    const CRtfGroupState& g = m_group;
-    const std::int32_t first = ClampNumber(std::int64_t(g.leftIndent) + g.firstIndent);
-    ImportSetParaFormat(first, g.leftIndent, g.rightIndent, g.alignment, LineSpacingCode());
+    SendParaFormat(m_group);
     m_formatSent = false;
     // In our own files a paragraph that gave its indents ends in the sink's default format,
     // as they have always read; any other ends in the format of its text (so an empty line
     // is as high as the text around it).
     if (!m_paraChanged || !m_ownWriter) HandRunFormat();
     m_paraChanged = false;
+    m_tailOpen = false;
     if (pageBreak)
         ImportEndPage();
     else
         ImportEndParagraph();
-}
-
-std::uint8_t CRtfReader::LineSpacingCode() const
-{
-    if (m_ownWriter) return kImportLineSpacing;
-    return ImportLineSpacingCode(m_group.size, m_group.lineSpacing, m_group.lineMultiple);
 }
 
 // ---- the dispatch ----
@@ -971,6 +994,8 @@ bool CRtfReader::ReadFontEntry(bool* tableClosed)
         } else if (token == kTokenClose) {
             --depth;
         } else if (token == kTokenWord) {
+            for (int k = 0; k < 8; ++k)
+                if (word.Is(kFamilies[k])) font->family = k;
             if (word.Is("fcharset")) {
                 font->charset = word.number;
             } else if (word.Is("panose")) {
