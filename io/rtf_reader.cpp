@@ -1253,7 +1253,9 @@ int CRtfReader::WritePictureFile(int type, bool fromShape, std::int32_t width, s
         std::remove(path.c_str());
         return result;
     };
-    if (type == 4) {
+    // A metafile's extent in hundredths of a millimetre becomes its placeable header; one
+    // the file gives none keeps the size its own window gives it.
+    if (type == 4 && width > 0 && height > 0) {
         const auto w16 = static_cast<std::uint16_t>(width), h16 = static_cast<std::uint16_t>(height);
         const std::uint8_t header[22] = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0,
                                          static_cast<std::uint8_t>(w16), static_cast<std::uint8_t>(w16 >> 8),
