@@ -57,7 +57,7 @@ std::int32_t ClampNumber(std::int64_t v)
 
 // The face rule: a Chinese font names the Chinese face; any other names the Western face,
 // with a trailing "Cyr" (any case) and the blanks before it taken off.
-void ApplyFaceRule(CRtfReaderFont& font, const std::string& name, int documentCodePage)
+void ApplyFaceRule(CRtfReaderFont& font, const std::string& name, int documentCodePage, bool ownWriter)
 {
     const int codePage = font.codePage != 0 && font.codePage != kSymbolCodePage ? font.codePage : documentCodePage;
     const plat::String face = plat::CodePageToUtf16(codePage, name);
@@ -77,8 +77,9 @@ void ApplyFaceRule(CRtfReaderFont& font, const std::string& name, int documentCo
         }
     }
     // A face this machine does not have draws in a face of the kind the table names
-    // (\froman .. \fdecor); a symbol face keeps its name whatever its kind.
-    const plat::FaceKind kind = font.family >= 1 && font.family <= 5 && font.charset != 2
+    // (\froman .. \fdecor); a symbol face keeps its name whatever its kind, and so does
+    // every face of this program's own files, which name the faces their user chose.
+    const plat::FaceKind kind = !ownWriter && font.family >= 1 && font.family <= 5 && font.charset != 2
                                     ? static_cast<plat::FaceKind>(font.family)
                                     : plat::FaceKind::kAny;
     font.westernFace = plat::FaceForKind(western, kind);
@@ -1068,7 +1069,7 @@ bool CRtfReader::ReadFontEntry(bool* tableClosed)
         }
     }
     font->codePage = CodePageOfCharset(font->charset);
-    ApplyFaceRule(*font, name, m_codePage);
+    ApplyFaceRule(*font, name, m_codePage, m_ownWriter);
     m_fonts.Add(std::move(font));
     return true;
 }

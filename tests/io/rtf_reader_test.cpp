@@ -161,6 +161,9 @@ TEST_F(RtfReaderTest, ControlWordsAndTheCharacterPath)
                  {"g", u"Liberation Serif"}, {"h", u"Nosymbol"}};
              for (const auto& [text, face] : faces) EXPECT_EQ(FormatOf(d, text)->m_westernFace, face) << text;
          }},
+        // Our own files and clipboard blocks name the faces their user chose, installed or not.
+        {"our own files keep every face", std::string(kOwnRtfHead) + "\r\n{\\fonttbl{\\f0\\fswiss Arial Black;}}\\f0 a}", 1, "a",
+         [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "a")->m_westernFace, u"Arial Black"); }},
         {"a face name is kept to 255 bytes", "{\\rtf1{\\fonttbl{\\f0 " + std::string(2000, 'N') + ";}}\\f0 a}", 1, "a",
          [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "a")->m_westernFace.size(), 255u); }},
         {"starred groups, info, headers and footers are skipped",
