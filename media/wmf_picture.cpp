@@ -175,25 +175,42 @@ void DrawBlit(const BitmapBlit& b, double left, double top, double wide, double 
     }
 }
 
-// Draws the bitmap records of a metafile with its placeable header over what libwmf played
-// (libwmf's drawing leaves them out), in the order they come.
-void DrawBitmapRecords(const std::vector<std::uint8_t>& data, int width, int height, std::uint32_t* out)
+// Takes the bitmap records (those that carry their bitmap) out of a metafile with its
+// placeable header into `blits`, in their order; what is left is libwmf's to play, which
+// draws them as black boxes or takes seconds over them.
+std::vector<std::uint8_t> TakeBitmapRecords(const std::vector<std::uint8_t>& data, std::vector<BitmapBlit>& blits)
 {
-    if (data.size() < kPlaceableBytes + kHeaderBytes) return;
+    if (data.size() < kPlaceableBytes + kHeaderBytes) return data;
     const std::uint8_t* p = data.data();
-    const double left = Signed16(p + 6), top = Signed16(p + 8);
-    const double wide = Signed16(p + 10) - left, high = Signed16(p + 12) - top;
-    if (wide <= 0 || high <= 0) return;
+    std::vector<std::uint8_t> rest(data.begin(), data.begin() + kPlaceableBytes + kHeaderBytes);
     std::size_t at = kPlaceableBytes + kHeaderBytes;
     while (data.size() - at >= 6) {
         const std::uint64_t bytes = std::uint64_t(plat::LoadU32(p + at)) * 2;
         const std::uint16_t function = plat::LoadU16(p + at + 4);
-        if (bytes < 6 || bytes > data.size() - at || function == 0) return;
+        if (bytes < 6 || bytes > data.size() - at || function == 0) break;
         BitmapBlit blit;
         if (ReadBlit(function, p + at + 6, static_cast<std::size_t>(bytes) - 6, blit))
-            DrawBlit(blit, left, top, wide, high, width, height, out);
+            blits.push_back(blit);
+        else
+            rest.insert(rest.end(), p + at, p + at + bytes);
         at += static_cast<std::size_t>(bytes);
     }
+    // The end record and whatever follows it stay as they were.
+    rest.insert(rest.end(), data.begin() + static_cast<std::ptrdiff_t>(at), data.end());
+    // The header's size of the whole metafile, in words.
+    plat::StoreU32(rest.data() + kPlaceableBytes + 6, static_cast<std::uint32_t>((rest.size() - kPlaceableBytes) / 2));
+    return rest;
+}
+
+// Draws the blits over what libwmf played, in the frame of the placeable header.
+void DrawBlits(const std::vector<std::uint8_t>& data, const std::vector<BitmapBlit>& blits, int width, int height,
+               std::uint32_t* out)
+{
+    const std::uint8_t* p = data.data();
+    const double left = Signed16(p + 6), top = Signed16(p + 8);
+    const double wide = Signed16(p + 10) - left, high = Signed16(p + 12) - top;
+    if (wide <= 0 || high <= 0) return;
+    for (const BitmapBlit& blit : blits) DrawBlit(blit, left, top, wide, high, width, height, out);
 }
 
 // Plays the metafile into width × height pixels laid on white (0x00RRGGBB); run in the
@@ -201,6 +218,8 @@ void DrawBitmapRecords(const std::vector<std::uint8_t>& data, int width, int hei
 bool PlayHere(const std::vector<std::uint8_t>& data, double pointsWide, double pointsHigh, int width, int height,
               std::uint32_t* out)
 {
+    std::vector<BitmapBlit> blits; // pointing into `data`
+    std::vector<std::uint8_t> played = TakeBitmapRecords(data, blits);
     wmfAPI_Options options;
     std::memset(&options, 0, sizeof options);
     options.function = wmf_gd_function;
@@ -212,7 +231,7 @@ bool PlayHere(const std::vector<std::uint8_t>& data, double pointsWide, double p
     }
     wmf_gd_t* gd = WMF_GD_GetData(api);
     gd->type = wmf_gd_image;
-    bool ok = wmf_mem_open(api, const_cast<unsigned char*>(data.data()), static_cast<long>(data.size())) == wmf_E_None;
+    bool ok = wmf_mem_open(api, played.data(), static_cast<long>(played.size())) == wmf_E_None;
     wmfD_Rect bounds{};
     ok = ok && wmf_scan(api, 0, &bounds) == wmf_E_None;
     if (ok) {
@@ -239,7 +258,7 @@ bool PlayHere(const std::vector<std::uint8_t>& data, double pointsWide, double p
             };
             out[i] = channel(16) | channel(8) | channel(0);
         }
-        DrawBitmapRecords(data, width, height, out);
+        DrawBlits(data, blits, width, height, out);
     }
     wmf_api_destroy(api);
     return pixels != nullptr;
