@@ -59,6 +59,7 @@ public:
     void AddText(plat::StringView text);
     void AddTextInFormat(plat::StringView text, const CCharFormat& format);
     void EndParagraph(bool pageBreak = false);
+    void KeepLastParaFormat();
 
     void SetHeaderField(std::int32_t CDocHeader::*field, std::int32_t twips, bool paper);
 
@@ -294,6 +295,18 @@ void CImportSink::EndParagraph(bool pageBreak)
     target->MakeStringItems(m_pending, u"\r", m_charFormat);
     if (m_pending.size() > before)
         if (auto* end = dynamic_cast<CParaEndItem*>(m_pending.back().get())) end->SetParaFormat(m_paraFormat);
+}
+
+void CImportSink::KeepLastParaFormat()
+{
+    Flush();
+    CNamedContainer* target = TargetContainer();
+    if (!target || m_cell) return;
+    // Only the end of the whole body or cell: text read into the middle of a paragraph
+    // leaves that paragraph's format alone.
+    const int last = target->GetCount() - 1;
+    if (m_insertPos != last) return;
+    if (auto* end = dynamic_cast<CParaEndItem*>(target->GetItem(last))) end->SetParaFormat(m_paraFormat);
 }
 
 void CImportSink::SetHeaderField(std::int32_t CDocHeader::*field, std::int32_t twips, bool paper)
@@ -724,6 +737,11 @@ void ImportPlaceAtParagraphStart(bool lineTop)
 void ImportEndParagraph()
 {
     Sink().EndParagraph();
+}
+
+void ImportKeepLastParaFormat()
+{
+    Sink().KeepLastParaFormat();
 }
 
 int ImportAddAuthor(std::int32_t id, plat::StringView name)

@@ -81,6 +81,10 @@ void ImportSetLineSpacing(std::uint8_t spacing);
 
 // ---- text ----
 void ImportEndParagraph();
+// The text read after the last paragraph end (a file ending without one) takes the paragraph
+// format set last, when the paragraph end it joins is the last of the body: the import
+// reached its end.
+void ImportKeepLastParaFormat();
 // Ends the paragraph with a page break after it (in a table cell, a plain paragraph end).
 void ImportEndPage();
 // A tab becomes four spaces, CR or LF a paragraph end (LF after CR skipped), other control

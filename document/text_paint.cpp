@@ -62,10 +62,19 @@ void DrawItemMarks(plat::Dc& dc, double zoom, int x0, int y0, const CTextItem& i
     int left = item.GetLeft();
     if (IsCompressedOpening(item)) left -= item.GetWidth();
     const int x = x0 + TwipsToPixels(dc, zoom, left);
-    const int y = y0 + TwipsToPixels(dc, zoom, item.GetTop() + item.GetAscent()) + Px96ToPixels(dc, zoom, 4);
+    const int baseline = y0 + TwipsToPixels(dc, zoom, item.GetTop() + item.GetAscent());
+    const int y = baseline + Px96ToPixels(dc, zoom, 4);
+    int underlineY = y;
+    if (f.m_underline == 2) {
+        // The second stroke of a double underline goes 3 pixels below the first; both rise
+        // to stay under their own line, not through the next one (no higher than just under
+        // the baseline).
+        const int lineBottom = y0 + TwipsToPixels(dc, zoom, item.GetLineTop() + item.GetLineHeight()) - 1;
+        underlineY = std::max(baseline + Px96ToPixels(dc, zoom, 1), std::min(y, lineBottom - Px96ToPixels(dc, zoom, 3)));
+    }
     const int drawn = TwipsToPixels(dc, zoom, item.GetDrawnWidth());
     if (misspelt) rc.DrawWavyLine(dc, zoom, x, y, drawn);
-    if (f.m_underline != 0) rc.DrawUnderline(dc, zoom, item, x, y, TwipsToPixels(dc, zoom, item.GetWidth()), drawn);
+    if (f.m_underline != 0) rc.DrawUnderline(dc, zoom, item, x, underlineY, TwipsToPixels(dc, zoom, item.GetWidth()), drawn);
 }
 
 bool CWesternRun::IsPlain(const CTextItem& item)

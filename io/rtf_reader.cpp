@@ -13,6 +13,7 @@
 #include "document/import_sink.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/system.h"
+#include "platform/gfx/font_families.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ std::int32_t ClampNumber(std::int64_t v)
 
 // The face rule: a Chinese font names the Chinese face; any other names the Western face,
 // with a trailing "Cyr" (any case) and the blanks before it taken off.
-void ApplyFaceRule(CRtfReaderFont& font, const std::string& name, int documentCodePage)
+void ApplyFaceRule(CRtfReaderFont& font, const std::string& name, int documentCodePage, bool ownWriter)
 {
     const int codePage = font.codePage != 0 && font.codePage != kSymbolCodePage ? font.codePage : documentCodePage;
     const plat::String face = plat::CodePageToUtf16(codePage, name);
@@ -75,7 +76,13 @@ void ApplyFaceRule(CRtfReaderFont& font, const std::string& name, int documentCo
             while (!western.empty() && western.back() == u' ') western.pop_back();
         }
     }
-    font.westernFace = western;
+    // A face this machine does not have draws in a face of the kind the table names
+    // (\froman .. \fdecor); a symbol face keeps its name whatever its kind, and so does
+    // every face of this program's own files, which name the faces their user chose.
+    const plat::FaceKind kind = !ownWriter && font.family >= 1 && font.family <= 5 && font.charset != 2
+                                    ? static_cast<plat::FaceKind>(font.family)
+                                    : plat::FaceKind::kAny;
+    font.westernFace = plat::FaceForKind(western, kind);
 }
 
 // A byte that is no part of a code page 936 pair: the single-byte character the writers
@@ -209,11 +216,23 @@ int CRtfReader::ReadFile(const std::string& path)
     ImportPlaceAtParagraphStart(!m_ownWriter);
     ImportPageSetup(12240, 15840, 1800, 1800, 1440, 1440);
     const int result = Parse();
-    if (result) ImportFootnotes();
+    if (result) FinishBody();
     std::fclose(m_file);
     m_file = nullptr;
     ImportFlush();
     return result;
+}
+
+void CRtfReader::FinishBody()
+{
+    if (m_tailOpen) {
+        // The file's last paragraph has no \par: its text keeps the format it was written
+        // in, not the one the closing brace gives back (footnotes after the body end it
+        // in that format).
+        SendParaFormat(m_tailGroup);
+        if (m_footnotes.count == 0) ImportKeepLastParaFormat();
+    }
+    ImportFootnotes();
 }
 
 int CRtfReader::ReadBuffer(const std::uint8_t* data, std::size_t length)
@@ -224,7 +243,7 @@ int CRtfReader::ReadBuffer(const std::uint8_t* data, std::size_t length)
     m_ownWriter = IsOwnHead(std::string_view(reinterpret_cast<const char*>(m_data), std::min(m_length, kOwnRtfHead.size() + 1)));
     ImportPlaceAtParagraphStart(!m_ownWriter);
     const int result = Parse();
-    if (result) ImportFootnotes();
+    if (result) FinishBody();
     ImportFlush();
     return result;
 }
@@ -543,6 +562,10 @@ void CRtfReader::PutChar(int byte)
 
 void CRtfReader::HandRunFormat()
 {
+    if (!m_inFootnotePass) {
+        m_tailGroup = m_group;
+        m_tailOpen = true;
+    }
     if (m_formatSent) return;
     m_formatSent = true;
     const CRtfGroupState& g = m_group;
@@ -646,27 +669,28 @@ void CRtfReader::PutText(const char* cp936)
     ImportInsertTextA(cp936);
 }
 
+void CRtfReader::SendParaFormat(const CRtfGroupState& g)
+{
+    const std::int32_t first = ClampNumber(std::int64_t(g.leftIndent) + g.firstIndent);
+    const std::uint8_t spacing =
+        m_ownWriter ? kImportLineSpacing : ImportLineSpacingCode(g.size, g.lineSpacing, g.lineMultiple);
+    ImportSetParaFormat(first, g.leftIndent, g.rightIndent, g.alignment, spacing);
+}
+
 void CRtfReader::EndParagraph(bool pageBreak)
 {
-    const CRtfGroupState& g = m_group;
-    const std::int32_t first = ClampNumber(std::int64_t(g.leftIndent) + g.firstIndent);
-    ImportSetParaFormat(first, g.leftIndent, g.rightIndent, g.alignment, LineSpacingCode());
+    SendParaFormat(m_group);
     m_formatSent = false;
     // In our own files a paragraph that gave its indents ends in the sink's default format,
     // as they have always read; any other ends in the format of its text (so an empty line
     // is as high as the text around it).
     if (!m_paraChanged || !m_ownWriter) HandRunFormat();
     m_paraChanged = false;
+    m_tailOpen = false;
     if (pageBreak)
         ImportEndPage();
     else
         ImportEndParagraph();
-}
-
-std::uint8_t CRtfReader::LineSpacingCode() const
-{
-    if (m_ownWriter) return kImportLineSpacing;
-    return ImportLineSpacingCode(m_group.size, m_group.lineSpacing, m_group.lineMultiple);
 }
 
 // ---- the dispatch ----
@@ -971,6 +995,8 @@ bool CRtfReader::ReadFontEntry(bool* tableClosed)
         } else if (token == kTokenClose) {
             --depth;
         } else if (token == kTokenWord) {
+            for (int k = 0; k < 8; ++k)
+                if (word.Is(kFamilies[k])) font->family = k;
             if (word.Is("fcharset")) {
                 font->charset = word.number;
             } else if (word.Is("panose")) {
@@ -1043,7 +1069,7 @@ bool CRtfReader::ReadFontEntry(bool* tableClosed)
         }
     }
     font->codePage = CodePageOfCharset(font->charset);
-    ApplyFaceRule(*font, name, m_codePage);
+    ApplyFaceRule(*font, name, m_codePage, m_ownWriter);
     m_fonts.Add(std::move(font));
     return true;
 }
@@ -1228,7 +1254,9 @@ int CRtfReader::WritePictureFile(int type, bool fromShape, std::int32_t width, s
         std::remove(path.c_str());
         return result;
     };
-    if (type == 4) {
+    // A metafile's extent in hundredths of a millimetre becomes its placeable header; one
+    // the file gives none keeps the size its own window gives it.
+    if (type == 4 && width > 0 && height > 0) {
         const auto w16 = static_cast<std::uint16_t>(width), h16 = static_cast<std::uint16_t>(height);
         const std::uint8_t header[22] = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0,
                                          static_cast<std::uint8_t>(w16), static_cast<std::uint8_t>(w16 >> 8),

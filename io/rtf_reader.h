@@ -192,9 +192,6 @@ private:
     char16_t DecodeByte(int codePage, int byte);
     // Whether a byte starts a two-byte character in the code page.
     static bool IsLeadByte(int codePage, int byte);
-    // The line-spacing code of the paragraph that ends: the code nearest its line spacing
-    // (the gap the model adds to each line beside the text's own height).
-    std::uint8_t LineSpacingCode() const;
     // Whether the word names a group that holds no body text.
     static bool IsSkippedDestination(const std::string& name);
 
@@ -210,6 +207,11 @@ private:
     // A lead byte left without its second byte was a single-byte character: it goes out.
     void FlushLoneByte();
     void EndParagraph(bool pageBreak = false);
+    // After the body: its last paragraph's format when it had no end, then the footnotes.
+    void FinishBody();
+    // Hands the sink the paragraph format of `g`, the line-spacing code nearest its line
+    // spacing (the gap the model adds to each line beside the text's own height).
+    void SendParaFormat(const CRtfGroupState& g);
     // A byte in hex read mode: true when it was a digit (the byte goes out after two).
     bool TakeHexDigit(int byte);
 
@@ -273,6 +275,10 @@ private:
     bool m_formatSent = false;
     // Indents were given since the last paragraph end.
     bool m_paraChanged = false;
+    // Text was put since the last paragraph end, in a paragraph of m_tailGroup's format: a
+    // file ending without \par keeps its last paragraph's format.
+    bool m_tailOpen = false;
+    CRtfGroupState m_tailGroup;
     // The single-byte table of m_tableCodePage (bytes 0x80 to 0xFF).
     int m_tableCodePage = 0;
     std::array<char16_t, 128> m_byteTable{};

@@ -79,7 +79,7 @@ void CWordCallWriter::EndParagraph()
 
 void CWordCallWriter::SetFonts(const plat::String& chineseFace, const plat::String& westernFace, std::uint16_t size,
                                std::uint8_t bold, std::uint8_t italic, std::uint8_t underline, std::int32_t color,
-                               std::uint8_t position)
+                               std::uint8_t position, std::uint8_t westernKind)
 {
     Begin(WordOp::kSetFonts);
     Text16(chineseFace.substr(0, kWordMaxFaceChars));
@@ -90,6 +90,7 @@ void CWordCallWriter::SetFonts(const plat::String& chineseFace, const plat::Stri
     U8(underline);
     I32(color);
     U8(position);
+    U8(westernKind);
     Finish();
 }
 
@@ -341,9 +342,9 @@ bool CWordCallParser::CheckCall(WordCall& call)
         return true;
     case WordOp::kSetFonts:
         if (!GetText16(call.text, kWordMaxFaceChars) || !GetText16(call.text2, kWordMaxFaceChars) ||
-            !Numbers(call, {'w', 'b', 'b', 'b', 'i', 'b'}))
+            !Numbers(call, {'w', 'b', 'b', 'b', 'i', 'b', 'b'}))
             return Fail("a short character format");
-        if (!InRange(n[0], 1, 1920) || n[1] > 1 || n[2] > 1 || n[3] > 3 || n[5] > 2)
+        if (!InRange(n[0], 1, 1920) || n[1] > 1 || n[2] > 1 || n[3] > 3 || n[5] > 2 || n[6] > 7)
             return Fail("a character format out of range");
         return true;
     case WordOp::kSetFontSize:

@@ -53,7 +53,7 @@ public:
     void EndParagraph();
     void SetFonts(const plat::String& chineseFace, const plat::String& westernFace, std::uint16_t size,
                   std::uint8_t bold, std::uint8_t italic, std::uint8_t underline, std::int32_t color,
-                  std::uint8_t position);
+                  std::uint8_t position, std::uint8_t westernKind);
     void SetFontSize(std::uint16_t size);
     void SetCharPosition(std::uint8_t position);
     // Characters are gathered and written as one record per run.

@@ -9,6 +9,7 @@
 #include "document/import_sink.h"
 #include "platform/base/system.h"
 #include "platform/file/file.h"
+#include "platform/gfx/font_families.h"
 #include "platform/ui/message_box.h"
 
 namespace {
@@ -144,7 +145,8 @@ void ReplayWordCalls(const std::vector<WordCall>& calls)
             break;
         case WordOp::kSetFonts:
             runSize = static_cast<std::uint16_t>(n[0]);
-            ImportSetFonts(c.text, c.text2, runSize, u8(1), u8(2), u8(3), n[4], u8(5));
+            // The font table's kind of face stands in for a face this machine lacks.
+            ImportSetFonts(c.text, plat::FaceForKind(c.text2, static_cast<plat::FaceKind>(n[6] <= 5 ? n[6] : 0)), runSize, u8(1), u8(2), u8(3), n[4], u8(5));
             break;
         case WordOp::kSetFontSize:
             runSize = static_cast<std::uint16_t>(n[0]);

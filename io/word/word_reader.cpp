@@ -533,17 +533,28 @@ std::u16string FontName(wvParseStruct* ps, unsigned code)
     return name;
 }
 
+// The font table's kind of face (its family bits: 1 roman .. 5 decorative); 0 when unknown.
+std::uint8_t FontKind(wvParseStruct* ps, unsigned code)
+{
+    if (!ps->fonts.ffn || code >= ps->fonts.nostrings) return 0;
+    return static_cast<std::uint8_t>(ps->fonts.ffn[code].ff);
+}
+
 void WordCharPropsBegin(wvParseStruct* ps, CHP* chp)
 {
     std::u16string western = FontName(ps, chp->ftcAscii);
-    if (western.empty() || western[0] >= 128) western = u"Times New Roman";
+    std::uint8_t westernKind = FontKind(ps, chp->ftcAscii);
+    if (western.empty() || western[0] >= 128) {
+        western = u"Times New Roman";
+        westernKind = 0;
+    }
     std::u16string chinese = FontName(ps, chp->ftcFE);
     if (chinese.empty() || chinese[0] <= 127) chinese = u"宋体";
     g_runSize = SnapSize(chp->hps * 10);
     const std::uint8_t underline = chp->kul == 0 ? 0 : chp->kul == 3 || chp->kul == 6 ? 2 : chp->kul == 4 ? 3 : 1;
     const std::int32_t color = chp->ico < kColorIndex.size() ? kColorIndex[chp->ico] : kAutomaticColor;
     const std::uint8_t position = chp->iss == 1 ? 1 : chp->iss == 2 ? 2 : 0;
-    g_out.SetFonts(chinese, western, g_runSize, chp->fBold, chp->fItalic, underline, color, position);
+    g_out.SetFonts(chinese, western, g_runSize, chp->fBold, chp->fItalic, underline, color, position, westernKind);
 }
 
 int WordElementHandler(wvParseStruct* ps, wvTag tag, void* props, int /*dirty*/)

@@ -297,4 +297,59 @@ std::vector<FontFamilyRecord> EnumScreenFontFamilies()
     return BuildFontFamilies(installed, aliases);
 }
 
+namespace {
+
+// The family fontconfig draws a generic family in under the process's configuration.
+std::string GenericFamily(const char* generic)
+{
+    auto& engine = gfx_detail::FontEngine::Get();
+    std::lock_guard<std::mutex> guard(engine.Lock());
+    auto* config = static_cast<FcConfig*>(engine.Config());
+    FcPattern* pat = FcPatternCreate();
+    if (!pat) return {};
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
+    FcConfigSubstitute(config, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcPattern* font = FcFontMatch(config, pat, &result);
+    std::string out;
+    FcChar8* family = nullptr;
+    if (font && FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch && family)
+        out = reinterpret_cast<const char*>(family);
+    if (font) FcPatternDestroy(font);
+    FcPatternDestroy(pat);
+    return out;
+}
+
+struct KnownFaces {
+    std::set<std::string> keys; // FamilyKey of every face the screen lists
+    String serif, sans, mono;
+};
+
+const KnownFaces& Known()
+{
+    static const KnownFaces known = [] {
+        KnownFaces k;
+        for (const auto& record : EnumScreenFontFamilies()) k.keys.insert(FamilyKey(Utf16ToUtf8(record.face)));
+        k.serif = Utf8ToUtf16(GenericFamily("serif"));
+        k.sans = Utf8ToUtf16(GenericFamily("sans-serif"));
+        k.mono = Utf8ToUtf16(GenericFamily("monospace"));
+        return k;
+    }();
+    return known;
+}
+
+} // namespace
+
+String FaceForKind(const String& face, FaceKind kind)
+{
+    if (kind == FaceKind::kAny) return face;
+    const KnownFaces& known = Known();
+    if (known.keys.count(FamilyKey(Utf16ToUtf8(face)))) return face;
+    const String& standIn = kind == FaceKind::kModern                                      ? known.mono
+                            : kind == FaceKind::kSwiss || kind == FaceKind::kDecorative ? known.sans
+                                                                                          : known.serif;
+    return standIn.empty() ? face : standIn;
+}
+
 } // namespace plat

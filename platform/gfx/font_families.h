@@ -57,6 +57,17 @@ std::vector<FontFamilyRecord> BuildFontFamilies(const std::vector<InstalledFamil
 // The families a font configuration (an FcConfig*) lists, ordered by name.
 std::vector<InstalledFamily> ListInstalledFamilies(void* fcConfig);
 
+// The kinds of face a font table names beside a face (RTF's \fnil ... \fdecor and Word's
+// family bits, both in this order).
+enum class FaceKind : std::uint8_t { kAny, kRoman, kSwiss, kModern, kScript, kDecorative };
+
+// The face a document should keep for `face` of the given kind: the face itself when the
+// font configuration knows it (an installed family or a face fonts.conf maps), else the
+// installed family the configuration gives the kind's generic family (serif for roman and
+// script faces, sans-serif for swiss and decorative ones, monospace for modern), so that an
+// unknown serif face still draws serif. A face of no kind is kept as it is.
+String FaceForKind(const String& face, FaceKind kind);
+
 // The screen's font families, from the process's font configuration. When fonts.conf could
 // not be loaded the desktop's configuration serves, and only its own families are listed.
 std::vector<FontFamilyRecord> EnumScreenFontFamilies();

@@ -72,6 +72,19 @@ protected:
     int Baseline(int i) const { return kY0 + Px(t.Item(i)->GetTop() + t.Item(i)->GetAscent()); }
     // Where underlines and wavy lines of item i lie: 4/96 inch under the baseline.
     int MarkRow(int i) const { return Baseline(i) + 4; }
+    // Item i's double underline: two strokes 3 pixels apart, the first under the baseline
+    // and no lower than a single one, the second inside the item's own line.
+    void ExpectDoubleUnderline(int i) const
+    {
+        const plat::Rect c = Cell(i);
+        int first = -1;
+        for (int y = Baseline(i) + 1; y <= MarkRow(i) && first < 0; ++y)
+            if (LongestRun(*bmp, y, c.left, c.right, kRed) == c.Width()) first = y;
+        ASSERT_GE(first, 0) << "no first stroke under item " << i;
+        EXPECT_EQ(LongestRun(*bmp, first + 1, c.left, c.right, kRed), 0) << i;
+        EXPECT_EQ(LongestRun(*bmp, first + 3, c.left, c.right, kRed), c.Width()) << i;
+        EXPECT_LT(first + 3, std::max(c.bottom, MarkRow(i) + 1)) << i;
+    }
 
     TextBox t;
     std::unique_ptr<plat::Bitmap> bmp;
@@ -121,13 +134,8 @@ TEST_F(PaintTest, EachUnderlineKind)
         EXPECT_EQ(LongestRun(*bmp, y + 3, c.left - 3, c.right + 3, kRed), 0);
         EXPECT_EQ(LongestRun(*bmp, MarkRow(1), Cell(1).left + 2, Cell(1).right - 1, kRed), 0) << "b is not underlined";
     }
-    // Double: a second line 3 pixels lower.
-    {
-        const plat::Rect c = Cell(3);
-        EXPECT_EQ(LongestRun(*bmp, MarkRow(3), c.left - 3, c.right + 3, kRed), c.Width() + 2);
-        EXPECT_EQ(LongestRun(*bmp, MarkRow(3) + 3, c.left - 3, c.right + 3, kRed), c.Width() + 2);
-        EXPECT_EQ(LongestRun(*bmp, MarkRow(3) + 1, c.left - 3, c.right + 3, kRed), 0);
-    }
+    // Double: a second line 3 pixels below the first, both under their own line.
+    ExpectDoubleUnderline(3);
     // Dotted: a dot 3 pixels across under the middle of the cell, for Western and CJK.
     for (int i : {5, 8}) {
         const plat::Rect c = Cell(i);
@@ -139,6 +147,19 @@ TEST_F(PaintTest, EachUnderlineKind)
         EXPECT_GE(dot.box.left, c.left + (c.Width() - 3) / 2) << i;
         EXPECT_LE(dot.box.right, c.left + (c.Width() - 3) / 2 + 3) << i;
     }
+}
+
+// Lines set solid (no gap beside the text's height): the two strokes rise to stay under
+// their own line rather than cross the next line's text.
+TEST_F(PaintTest, DoubleUnderlineStaysUnderItsOwnLine)
+{
+    t.format.m_color = 0x0000FF; // red
+    t.Set(u"HH\nHH");
+    for (int i : {0, 1}) t.Modify(i, [](CCharFormat& f) { f.m_underline = 2; });
+    LayOut();
+    Paint();
+    ASSERT_GT(Cell(3).top, Cell(0).top) << "two lines";
+    for (int i : {0, 1}) ExpectDoubleUnderline(i);
 }
 
 TEST_F(PaintTest, MisspeltWordGetsAWavyLineOnlyOnTheScreenPass)

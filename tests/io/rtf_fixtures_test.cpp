@@ -20,7 +20,11 @@
 #include "objects/table_object.h"
 #include "platform/base/system.h"
 #include "platform/gfx/bitmap.h"
+#include "document/render_context.h"
+#include "media/metafile_playback.h"
 #include "tests/io/made_documents.h"
+#include "tests/media/wmf_builder.h"
+#include "tests/support/pixel_probe.h"
 #include "tests/io/rtf_support.h"
 #include "tests/support/fixture_walk.h"
 
@@ -340,6 +344,71 @@ TEST(RtfMadeByLibreOffice, SampleImportsWithFormatsTablePicturesAndFootnotes)
 // A short web page converted to RTF by LibreOffice (made by the sample's test, in the same
 // folder): the picture opens at the size the page gave it, the table as a table and the
 // list's numbers as the text before each item.
+// A WMF picture fills the frame the file gives it (its goal size, else its extent in
+// hundredths of a millimetre) whatever units its records draw in, and one without an
+// extent comes in at its own window's size.
+TEST(RtfPictures, WmfFillsItsFrame)
+{
+    KindsForImport kinds;
+    const MetafileWaits oldWaits = GetMetafileWaits();
+    const std::chrono::milliseconds all = std::chrono::seconds(CMetafilePlayback::kPlaySeconds);
+    SetMetafileWaits({all, all});
+    // A window of 1440 × 720 units, its left half blue, the rest left white.
+    testsupport::Bytes records;
+    auto record = [&](int function, std::initializer_list<int> params) { wmftest::Record(records, function, params); };
+    record(0x020B, {0, 0});
+    record(0x020C, {720, 1440});
+    record(0x02FC, {0, 0x0000, 0x00FF, 0});
+    record(0x012D, {0});
+    record(0x02FA, {5, 0, 0, 0, 0});
+    record(0x012D, {1});
+    record(0x041B, {720, 720, 0, 0});
+    record(0x0000, {});
+    std::string hex;
+    for (std::uint8_t b : wmftest::BareWmf(records)) {
+        static const char digits[] = "0123456789abcdef";
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    const struct {
+        const char* name;
+        const char* words;
+        int width, height; // twips
+    } cases[] = {
+        {"goal size", "\\picw5080\\pich2540\\picwgoal2880\\pichgoal1440", 2880, 1440},
+        {"extent in hundredths of a millimetre", "\\picw5080\\pich2540", 2880, 1440},
+        {"no extent: its window at 1440 to the inch", "", 1440, 720},
+    };
+    const fs::path file = fs::path(plat::TempDirUtf8()) / "wmf-frame.rtf";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file) << "{\\rtf1{\\pict\\wmetafile8" << c.words << " " << hex << "}\\par}";
+        CQlDoc doc;
+        doc.Reset();
+        ASSERT_EQ(doc.OpenRtf(plat::Utf8ToUtf16(file.string()), false), 1);
+        CDocBody& body = *doc.GetBody();
+        ASSERT_EQ(body.GetObjectCount(), 1);
+        CFloatObject& picture = *body.GetObject(0);
+        ASSERT_EQ(picture.GetNodeType(), kNodeImage);
+        const plat::Rect b = picture.m_bounds;
+        EXPECT_EQ(b.right - b.left, c.width);
+        EXPECT_EQ(b.bottom - b.top, c.height);
+        // Drawn at 96 dpi: the left half blue, the right half left as it was (a picture's
+        // white is drawn as clear).
+        testsupport::Canvas page(400, 200, testsupport::kWhite);
+        const int px = c.width / 15, py = c.height / 15;
+        CRenderContext rc(&doc, page.dc);
+        picture.Draw(page.dc, 1.0, -b.left / 15, -b.top / 15, 1, rc);
+        rc.Restore(page.dc);
+        EXPECT_EQ(page.At(2, 2), testsupport::kBlue);
+        EXPECT_EQ(page.At(px / 2 - 3, py - 3), testsupport::kBlue);
+        EXPECT_EQ(page.At(px / 2 + 3, 2), testsupport::kWhite);
+        EXPECT_EQ(page.At(px - 3, py - 3), testsupport::kWhite);
+    }
+    std::remove(file.c_str());
+    SetMetafileWaits(oldWaits);
+}
+
 TEST(RtfMadeByLibreOffice, PictureSizeTableAndListNumbersComeIn)
 {
     KindsForImport kinds;

@@ -35,6 +35,15 @@ std::string Raw(const char (&text)[N])
     return std::string(text, N - 1);
 }
 
+// The format of the body's final paragraph end (the one ParaEnds leaves out).
+CParaFormat LastParaFormat(CQlDoc& doc)
+{
+    const CDocBody& body = *doc.GetBody();
+    const auto* last = dynamic_cast<const CParaEndItem*>(body.GetItem(body.GetCount() - 1));
+    EXPECT_NE(last, nullptr);
+    return last ? last->GetParaFormat() : CParaFormat();
+}
+
 class RtfReaderTest : public ::testing::Test {
 protected:
     void SetUp() override { doc.Reset(); }
@@ -115,6 +124,20 @@ TEST_F(RtfReaderTest, ControlWordsAndTheCharacterPath)
              EXPECT_EQ(ends[0]->GetParaFormat().m_leftIndent, 420);
              EXPECT_EQ(ends[0]->GetParaFormat().m_align, 3);
          }},
+        // A file ending without \\par: the closing brace gives back the default format,
+        // which the last paragraph must not take.
+        {"a last paragraph without par keeps its format", "{\\rtf1 a\\par\\pard\\qc\\li567\\fi-200 b}", 1, "a\nb",
+         [](CQlDoc& d) {
+             const CParaFormat& first = ParaEnds(d).at(0)->GetParaFormat();
+             EXPECT_EQ(first.m_align, 1);
+             EXPECT_EQ(first.m_leftIndent, 0);
+             const CParaFormat last = LastParaFormat(d);
+             EXPECT_EQ(last.m_align, 3);
+             EXPECT_EQ(last.m_leftIndent, 567);
+             EXPECT_EQ(last.m_firstIndent, 367);
+         }},
+        {"a last paragraph in a group keeps its format", "{\\rtf1 a\\par{\\pard\\qr b}}", 1, "a\nb",
+         [](CQlDoc& d) { EXPECT_EQ(LastParaFormat(d).m_align, 2); }},
         {"face rules", "{\\rtf1{\\fonttbl{\\f0\\froman\\fcharset204 Times New Roman Cyr;}{\\f1\\fnil\\fcharset134 \\'ba\\'da\\'cc\\'e5;}}"
                        "\\f0 a\\f1 b}",
          1, "ab",
@@ -124,7 +147,24 @@ TEST_F(RtfReaderTest, ControlWordsAndTheCharacterPath)
              EXPECT_EQ(FormatOf(d, "b")->m_westernFace, u"Times New Roman");
              EXPECT_EQ(FormatOf(d, "b")->m_chineseFace, u"黑体");
          }},
-        {"a face name is kept to 255 bytes", "{\\rtf1{\\fonttbl{\\f0\\fswiss " + std::string(2000, 'N') + ";}}\\f0 a}", 1, "a",
+        // A face this machine knows keeps its name (fonts.conf draws Times serif and
+        // Cambria in its metric twin); one it does not know takes the face of its kind.
+        {"faces by their kind",
+         "{\\rtf1{\\fonttbl{\\f0\\froman Times;}{\\f1\\froman Cambria;}{\\f2\\fswiss Unknownface;}{\\f3\\froman Noname;}"
+         "{\\f4\\fmodern\\fcharset0 Nomono;}{\\f5\\fnil Nokind;}{\\f6\\fbidi \\froman\\fcharset204 Noname Cyr;}"
+         "{\\f7\\ftech\\fcharset2 Nosymbol;}}\\f0 a\\f1 b\\f2 c\\f3 d\\f4 e\\f5 f\\f6 g\\f7 h}",
+         1, "abcdefgh",
+         [](CQlDoc& d) {
+             const std::pair<const char*, const char16_t*> faces[] = {
+                 {"a", u"Times"},           {"b", u"Cambria"},          {"c", u"Liberation Sans"},
+                 {"d", u"Liberation Serif"}, {"e", u"Liberation Mono"}, {"f", u"Nokind"},
+                 {"g", u"Liberation Serif"}, {"h", u"Nosymbol"}};
+             for (const auto& [text, face] : faces) EXPECT_EQ(FormatOf(d, text)->m_westernFace, face) << text;
+         }},
+        // Our own files and clipboard blocks name the faces their user chose, installed or not.
+        {"our own files keep every face", std::string(kOwnRtfHead) + "\r\n{\\fonttbl{\\f0\\fswiss Arial Black;}}\\f0 a}", 1, "a",
+         [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "a")->m_westernFace, u"Arial Black"); }},
+        {"a face name is kept to 255 bytes", "{\\rtf1{\\fonttbl{\\f0 " + std::string(2000, 'N') + ";}}\\f0 a}", 1, "a",
          [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "a")->m_westernFace.size(), 255u); }},
         {"starred groups, info, headers and footers are skipped",
          "{\\rtf1{\\*\\bkmkstart x}{\\info{\\title t}}a{\\headerl h}{\\header no}{\\footerf f}b}", 1, "ab", {}},

@@ -94,6 +94,26 @@ inline std::string SpacingDocument()
     return d + madedocs::FodtTail();
 }
 
+// Words in faces no machine has, each declared with its kind of face (roman, swiss,
+// modern), to see that a reader draws each in a face of that kind.
+inline std::string UnknownFacesDocument()
+{
+    std::string d = madedocs::FodtHead();
+    const std::size_t declsEnd = d.find("</office:font-face-decls>");
+    d.insert(declsEnd, R"( <style:font-face style:name="Noname" svg:font-family="Noname" style:font-family-generic="roman"/>
+ <style:font-face style:name="Unknownface" svg:font-family="Unknownface" style:font-family-generic="swiss"/>
+ <style:font-face style:name="Nomono" svg:font-family="Nomono" style:font-family-generic="modern" style:font-pitch="fixed"/>
+)");
+    const std::size_t stylesEnd = d.find("</office:automatic-styles>");
+    for (const char* face : {"Noname", "Unknownface", "Nomono"})
+        d.insert(stylesEnd, std::string(" <style:style style:name=\"F") + face +
+                                "\" style:family=\"text\"><style:text-properties style:font-name=\"" + face +
+                                "\"/></style:style>\n");
+    d += "<text:p><text:span text:style-name=\"FNoname\">Roman</text:span> <text:span text:style-name=\"FUnknownface\">"
+         "Swiss</text:span> <text:span text:style-name=\"FNomono\">Modern</text:span></text:p>\n";
+    return d + madedocs::FodtTail();
+}
+
 // Sets the encrypted flag (0x0100 of the flags word at 0x0A of the file information block,
 // which starts the WordDocument stream with the identifier A5EC) in a copy.
 inline bool MarkEncrypted(std::vector<std::uint8_t>& bytes)

@@ -303,6 +303,29 @@ TEST_F(WordImport, LineSpacingReadsAsFromRtf)
     }
 }
 
+// Faces the machine lacks take a face of the kind the font table gives them, from a Word
+// file's family bits as from an RTF file's family words.
+TEST_F(WordImport, UnknownFacesKeepTheirKindAsFromRtf)
+{
+    const fs::path dir = MadeRoot() / "faces";
+    std::string error;
+    const std::vector<std::pair<std::string, std::string>> documents = {{"faces", worddocs::UnknownFacesDocument()}};
+    ASSERT_TRUE(madedocs::MakeConvertedFiles(dir / "rtf", documents, "rtf", error)) << error;
+    ASSERT_TRUE(madedocs::MakeConvertedFiles(dir / "doc", documents, "doc", error)) << error;
+    for (const fs::path& file : {dir / "rtf" / "faces.rtf", dir / "doc" / "faces.doc"}) {
+        SCOPED_TRACE(file.string());
+        m_doc.Reset();
+        ASSERT_EQ(Open(file), 1);
+        // Each word is found by its capital, which no other word holds.
+        for (const auto& [word, face] : {std::pair{"R", u"Liberation Serif"}, std::pair{"S", u"Liberation Sans"},
+                                         std::pair{"M", u"Liberation Mono"}}) {
+            const CCharFormat* format = rtftest::FormatOf(m_doc, word);
+            ASSERT_NE(format, nullptr) << word;
+            EXPECT_EQ(format->m_westernFace, face) << word;
+        }
+    }
+}
+
 TEST(WordListNumbers, FormatsAndLevels)
 {
     struct Row {
@@ -383,7 +406,7 @@ TEST(WordCalls, TheStreamIsCheckedWhole)
     const std::vector<Row> rows = {
         {"text, formats, a table and a picture", ended([](CWordCallWriter& w) {
              w.PageSetup(12240, 15840, 1800, 1800, 1440, 1440);
-             w.SetFonts(u"宋体", u"Arial", 210, 1, 0, 2, 0xFF, 1);
+             w.SetFonts(u"宋体", u"Arial", 210, 1, 0, 2, 0xFF, 1, 2);
              w.InsertText(u'a');
              w.BeginTable(2, {1000, 2000});
              w.MergeRowCells(0, {0, 1});
@@ -416,6 +439,8 @@ TEST(WordCalls, TheStreamIsCheckedWhole)
         {"a picture that is a link", ended([](CWordCallWriter& w) { w.InsertPictureFile("link.png", 0, 0); }), false},
         {"a picture that is missing", ended([](CWordCallWriter& w) { w.InsertPictureFile("p2.png", 0, 0); }), false},
         {"a size out of range", ended([](CWordCallWriter& w) { w.SetFontSize(5000); }), false},
+        {"a face kind out of range", ended([](CWordCallWriter& w) { w.SetFonts(u"宋体", u"Arial", 210, 0, 0, 0, 0, 0, 8); }),
+         false},
         {"an unknown alignment", ended([](CWordCallWriter& w) { w.SetParaFormat(0, 0, 0, 9, 0, 1); }), false},
         {"an unknown vertical alignment", ended([](CWordCallWriter& w) {
              w.BeginTable(2, {1000, 2000});

@@ -389,6 +389,86 @@ void ExpectPlaceholder(CImageCache& picture, int width, int height)
     EXPECT_EQ(page.At(width / 2, height * 3 / 10), kWhite);
 }
 
+// A WMF fills the frame its header gives it, whatever units its records draw in (its window
+// is played onto the frame), and takes its window's size when it has no header.
+TEST(ImageCache, MetafilesFillTheirFrame)
+{
+    const PatientPlayings patient;
+    Bytes records;
+    auto record = [&](int function, std::initializer_list<int> params) { wmftest::Record(records, function, params); };
+    record(0x020B, {0, 0});                 // window origin y, x
+    record(0x020C, {50, 100});              // window extent y, x: 100 × 50 units
+    record(0x02FC, {0, 0x0000, 0x00FF, 0}); // solid blue brush
+    record(0x012D, {0});
+    record(0x02FA, {5, 0, 0, 0, 0}); // null pen
+    record(0x012D, {1});
+    record(0x041B, {50, 50, 0, 0}); // the left half
+    record(0x0000, {});
+    // A frame of 1 × 0.5 inch in hundredths of a millimetre, as a writer gives it.
+    const std::string framed = WriteFixture("framed.wmf", wmftest::PlaceableWmf(2540, 1270, 2540, records));
+    const std::string bare = WriteFixture("bare.wmf", wmftest::BareWmf(records));
+    const struct {
+        const std::string& path;
+        int width, height;
+    } cases[] = {{framed, 96, 48}, {bare, 7, 3}}; // 100 × 50 units at 1440 to the inch
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        CImageCache wmf;
+        ASSERT_EQ(wmf.Load(Wide(c.path)), 1);
+        EXPECT_EQ(wmf.GetSize(), plat::Size(c.width, c.height));
+        Canvas page(120, 60, kRed);
+        wmf.Draw(page.dc, 0, 0, 96, 48);
+        for (auto [x, y] : {std::pair{2, 2}, std::pair{45, 45}, std::pair{24, 24}}) EXPECT_EQ(page.At(x, y), kBlue) << x;
+        for (auto [x, y] : {std::pair{51, 2}, std::pair{93, 45}}) EXPECT_EQ(page.At(x, y), kWhite) << x;
+        EXPECT_EQ(page.At(100, 10), kRed);
+    }
+}
+
+// The bitmap records draw their bitmap stretched into their destination rectangle.
+TEST(ImageCache, MetafileBitmapRecordsAreDrawn)
+{
+    const PatientPlayings patient;
+    const Bytes dib = wmftest::RedGreenDib();
+    const std::uint16_t srcCopyLow = 0x0020, srcCopyHigh = 0x00CC;
+    const struct {
+        const char* name;
+        int function;
+        std::initializer_list<int> params;
+        bool stretched; // the destination is 40 × 20; unstretched, 2 × 1
+    } cases[] = {
+        {"DIBSTRETCHBLT", 0x0B41, {srcCopyLow, srcCopyHigh, 1, 2, 0, 0, 20, 40, 10, 20}, true},
+        {"STRETCHDIB", 0x0F43, {srcCopyLow, srcCopyHigh, 0, 1, 2, 0, 0, 20, 40, 10, 20}, true},
+        {"DIBBITBLT", 0x0940, {srcCopyLow, srcCopyHigh, 0, 0, 1, 2, 10, 20}, false},
+        {"SETDIBTODEV", 0x0D33, {0, 1, 0, 0, 0, 1, 2, 10, 20}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes records;
+        wmftest::Record(records, 0x020B, {0, 0});
+        wmftest::Record(records, 0x020C, {40, 80}); // 80 × 40 units
+        wmftest::BitmapRecord(records, c.function, c.params, dib);
+        wmftest::Record(records, 0x0000, {});
+        CImageCache wmf;
+        ASSERT_EQ(wmf.Load(Wide(WriteFixture("bitmap.wmf", wmftest::PlaceableWmf(80, 40, 96, records)))), 1);
+        EXPECT_EQ(wmf.GetSize(), plat::Size(80, 40));
+        Canvas page(80, 40, kBlue);
+        wmf.Draw(page.dc, 0, 0, 80, 40);
+        if (c.stretched) {
+            // Units are pixels here: the red half from x 20 to 40, the green one to 60.
+            EXPECT_EQ(page.At(22, 12), kRed);
+            EXPECT_EQ(page.At(38, 28), kRed);
+            EXPECT_EQ(page.At(42, 12), plat::Rgb(0, 255, 0));
+            EXPECT_EQ(page.At(58, 28), plat::Rgb(0, 255, 0));
+            EXPECT_EQ(page.At(18, 20), kWhite);
+            EXPECT_EQ(page.At(40, 32), kWhite);
+        } else {
+            EXPECT_EQ(page.At(20, 10), kRed);
+            EXPECT_EQ(page.At(21, 10), plat::Rgb(0, 255, 0));
+            EXPECT_EQ(page.At(22, 10), kWhite);
+        }
+    }
+}
+
 TEST(ImageCache, MetafilesDrawThroughTheirPlayers)
 {
     const PatientPlayings patient;

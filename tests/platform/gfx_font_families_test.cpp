@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/font.h"
 #include "platform/gfx/font_families.h"
 
 namespace {
@@ -209,6 +210,50 @@ TEST(GfxFontFamilies, ScreenListsTheConfiguredFaces)
         for (std::size_t j = i + 1; j < records.size(); ++j)
             EXPECT_FALSE(records[i].face == records[j].face && records[i].charSet == records[j].charSet)
                 << plat::Utf16ToUtf8(records[i].face) << " " << int(records[i].charSet);
+}
+
+// The file a face is drawn from, as the font engine resolves it.
+std::string DrawnFile(const plat::String& face)
+{
+    plat::FontDesc desc;
+    desc.face = face;
+    desc.height = -16;
+    return plat::Font(desc).FilePath();
+}
+
+TEST(GfxFontFamilies, FacesOfOtherWritersKeepTheirKind)
+{
+    using plat::FaceKind;
+    struct Row {
+        const char16_t* face;
+        FaceKind kind;
+        const char* file; // what the drawn font's file name holds
+        bool kept;        // the face name stays as it is
+    };
+    const Row rows[] = {
+        {u"Times", FaceKind::kRoman, "LiberationSerif", true},
+        {u"Times New Roman", FaceKind::kAny, "LiberationSerif", true},
+        {u"Helvetica", FaceKind::kSwiss, "LiberationSans", true},
+        {u"Cambria", FaceKind::kRoman, "Caladea", true},
+        {u"Calibri", FaceKind::kSwiss, "Carlito", true},
+        {u"Georgia", FaceKind::kRoman, "LiberationSerif", true},
+        {u"Book Antiqua", FaceKind::kRoman, "LiberationSerif", true},
+        {u"Verdana", FaceKind::kSwiss, "LiberationSans", true},
+        {u"Consolas", FaceKind::kModern, "LiberationMono", true},
+        // Faces this machine does not know: the kind their table names decides.
+        {u"Noname", FaceKind::kRoman, "LiberationSerif", false},
+        {u"Unknownface", FaceKind::kSwiss, "LiberationSans", false},
+        {u"Nomono", FaceKind::kModern, "LiberationMono", false},
+        {u"Noscript", FaceKind::kScript, "LiberationSerif", false},
+        {u"Nodecor", FaceKind::kDecorative, "LiberationSans", false},
+        {u"Nokind", FaceKind::kAny, "LiberationSans", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(plat::Utf16ToUtf8(row.face));
+        const plat::String face = plat::FaceForKind(row.face, row.kind);
+        EXPECT_EQ(face == row.face, row.kept) << plat::Utf16ToUtf8(face);
+        EXPECT_NE(DrawnFile(face).find(row.file), std::string::npos) << DrawnFile(face);
+    }
 }
 
 } // namespace
