@@ -716,7 +716,7 @@ void CDocBody::ShowOverflow() const
 
 void CDocBody::BeginChangedBand()
 {
-    m_band.emplace();
+    m_band = ChangedBand{};
     // The caret's line and the selection's ends as they stand before the edit.
     const int lo = std::min(m_caret.m_index, m_anchor.m_index);
     const int hi = std::max(m_caret.m_index, m_anchor.m_index);
