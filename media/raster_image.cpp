@@ -111,7 +111,7 @@ void CRasterImage::ResetSettings()
     m_lastError.clear();
     m_transparentIndex = -1;
     m_transparentColor = ColorQuad();
-    m_jpegQuality = 75;
+    m_jpegQuality = kDefaultJpegQuality;
     m_frameIndex = 0;
     m_frameCount = 0;
     m_frameDelay = 0;
@@ -330,19 +330,20 @@ bool CRasterImage::FromPixels(std::int32_t width, std::int32_t height, const std
     return true;
 }
 
+std::size_t BitmapStrideBytes(const plat::Bitmap& bitmap)
+{
+    return bitmap.Height() > 1 ? static_cast<std::size_t>(reinterpret_cast<const std::uint8_t*>(bitmap.Row(1)) -
+                                                          reinterpret_cast<const std::uint8_t*>(bitmap.Row(0)))
+                               : std::size_t(bitmap.Width()) * 4;
+}
+
 bool CRasterImage::FromBitmap(const plat::Bitmap* bitmap)
 {
     if (!bitmap) {
         FreeBuffers();
         return false;
     }
-    const std::uint32_t* first = bitmap->Row(0);
-    const std::size_t stride =
-        bitmap->Height() > 1
-            ? static_cast<std::size_t>(reinterpret_cast<const std::uint8_t*>(bitmap->Row(1)) -
-                                       reinterpret_cast<const std::uint8_t*>(first))
-            : std::size_t(bitmap->Width()) * 4;
-    return FromPixels(bitmap->Width(), bitmap->Height(), first, stride);
+    return FromPixels(bitmap->Width(), bitmap->Height(), bitmap->Row(0), BitmapStrideBytes(*bitmap));
 }
 
 void CRasterImage::SetHorizontalDpi(std::int32_t dpi)
