@@ -11,7 +11,8 @@
 //   BM_BigTableViewUndo        an undo with the page painted again.
 // Each step is timed on its own; the counters report the median and the slowest.
 // QUILN_BENCH_PARAGRAPH sets the characters of a cell's paragraph (300); QUILN_BENCH_FIT
-// fits every row to its text after the append (as typing into each cell would).
+// fits every row to its text after the append (as typing into each cell would);
+// QUILN_BENCH_SPELL turns the spelling marks on, with the spelling library built beside.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "document/doc_view.h"
 #include "document/format_state.h"
 #include "document/ql_doc.h"
+#include "document/spell_engine.h"
 #include "document/statistics.h"
 #include "objects/object_kinds.h"
 #include "editor/ql_view.h"
@@ -116,6 +118,7 @@ struct BigTable {
     plat::Window top;
     std::unique_ptr<CQlView> view;
     CQlDoc& doc;
+    CSpellEngine spelling;
     CTableObject* table = nullptr;
     double appendSeconds = 0;
     double firstSeconds = 0;
@@ -123,6 +126,10 @@ struct BigTable {
     BigTable() : doc(MakeView(*this))
     {
         plat::SetFocus(view->GetCanvas());
+        if (std::getenv("QUILN_BENCH_SPELL") && spelling.Load(plat::Utf8ToUtf16(QUILN_ORTHON_DIR))) {
+            doc.SetSpellEngine(&spelling);
+            doc.SetSpellMarks(true);
+        }
         const plat::String path = WriteTableFile();
         const auto start = std::chrono::steady_clock::now();
         if (doc.AppendTable(path) == 1) {
