@@ -11,6 +11,7 @@
 
 #include "document/doc_header.h"
 #include "editor/print_preview.h"
+#include "io/pdf_export.h"
 #include "platform/print/printers.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
@@ -238,14 +239,16 @@ std::string PdfWithoutDate(const std::string& path)
     return text;
 }
 
-// The view's pages are drawn by forked workers several at once: the job is the very file
-// the pages drawn one after another make, page for page.
+// The view's pages are drawn by forked workers several at once, each page after page into one
+// bitmap: the job is the very file the pages drawn one after another make, page for page.
 TEST_F(ViewPrintTest, PagesDrawnApartMakeTheJobThatPagesDrawnInTurnMake)
 {
     std::u16string text;
-    for (int k = 0; k < 400; ++k) text += u"打印的页面由子进程绘制 Pages drawn apart, 第" + plat::Format(u"%d", static_cast<long long>(k)) + u"段。\r";
+    for (int k = 0; k < 1500; ++k)
+        text += u"打印的页面由子进程绘制 Pages drawn apart, 第" + plat::Format(u"%d", static_cast<long long>(k)) + u"段。\r";
     Fill(text);
-    ASSERT_GE(doc().GetPageCount(), 5);
+    // More pages than workers: a worker draws a page into the bitmap of one it drew before.
+    ASSERT_GE(doc().GetPageCount(), 2 * kMaxPdfExportThreads + 1);
     ASSERT_TRUE(m_view->PrintsPagesApart());
     const std::string dir = plat::TempDirUtf8();
     const std::string apart = dir + "apart.pdf", inTurn = dir + "in-turn.pdf";
