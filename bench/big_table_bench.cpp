@@ -134,7 +134,15 @@ struct BigTable {
         const auto start = std::chrono::steady_clock::now();
         if (doc.AppendTable(path) == 1) {
             CDocBody& body = *doc.GetBody();
-            table = dynamic_cast<CTableObject*>(body.GetObject(body.GetObjectCount() - 1));
+            // The table the rows went to; one that runs over pages may stand in pieces,
+            // and the piece with the most cells is timed.
+            for (int k = 0; k < body.GetObjectCount(); ++k) {
+                auto* piece = dynamic_cast<CTableObject*>(body.GetObject(k));
+                const auto cells = [](const CTableObject* t) {
+                    return t && t->GetGrid() ? t->GetGrid()->GetRows() * t->GetGrid()->GetColumns() : 0;
+                };
+                if (cells(piece) > cells(table)) table = piece;
+            }
         }
         appendSeconds = Seconds(start);
         plat::File::Remove(path);
@@ -172,7 +180,8 @@ struct BigTable {
     {
         table->SetSelected(true);
         CFormatState& state = *doc.GetFormatState();
-        state.m_currentCell = CCellPos(kRows / 2, kColumns / 2);
+        const CTableGrid& grid = *table->GetGrid();
+        state.m_currentCell = CCellPos(grid.GetRows() / 2, grid.GetColumns() / 2);
         state.m_rangeEndCell = state.m_currentCell;
         CTableCell* cell = table->GetGrid()->GetCellAt(state.m_currentCell);
         cell->SetCaret(CTextPos(cell->GetCount() / 2, cell->GetName()));
@@ -208,6 +217,7 @@ void BM_BigTableStatistics(benchmark::State& state)
     state.counters["pages"] = last[CStatistics::kPages];
     state.counters["chinese"] = last[CStatistics::kChinese];
     state.counters["table_height"] = t.table->m_height;
+    state.counters["table_rows"] = t.table->GetGrid()->GetRows();
 }
 BENCHMARK(BM_BigTableStatistics)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
