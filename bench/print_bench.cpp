@@ -3,10 +3,14 @@
 //   BM_ExportPdf   the document's ExportPDF to a file;
 //   BM_Print       the print cycle from 57607 (the dialog answered at once) until the job's
 //                  PDF was handed to the server.
-// Both report pages per second.
+// Both report pages per second, and the highest resident memory of this process and of the
+// largest of the processes it started. QUILN_PRINT_PAGES sets the pages (100).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
+
+#include <sys/resource.h>
 
 #include "bench/bench_documents.h"
 #include "document/char_width_cache.h"
@@ -21,7 +25,21 @@
 
 namespace {
 
-constexpr int kPages = 100;
+int PageCount()
+{
+    const char* set = std::getenv("QUILN_PRINT_PAGES");
+    return set && std::atoi(set) > 0 ? std::atoi(set) : 100;
+}
+
+// Peak resident megabytes: this process's, and its largest child's.
+void CountPeaks(benchmark::State& state)
+{
+    struct rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    state.counters["peak_mb"] = self.ru_maxrss / 1024.0;
+    state.counters["child_peak_mb"] = children.ru_maxrss / 1024.0;
+}
 
 struct Printing {
     testsupport::PrivatePrintServer server;
@@ -35,7 +53,7 @@ struct Printing {
         top.Create(nullptr, plat::Rect(0, 0, 1024, 768), plat::kWsVisible);
         view = std::make_unique<CQlView>(&frame, &cache);
         view->CreateView(&top, plat::Rect(0, 0, 1024, 768), 1);
-        benchdocs::AppendMixedPages(*view->GetDocument(), kPages);
+        benchdocs::AppendMixedPages(*view->GetDocument(), PageCount());
     }
     static Printing& Get()
     {
@@ -70,6 +88,7 @@ void BM_Print(benchmark::State& state)
     if (plat::UnansweredModalCount() != 0) state.SkipWithError("a message box came up: the job did not go");
     state.counters["pages"] = pages;
     state.counters["pages_per_s"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
+    CountPeaks(state);
 }
 BENCHMARK(BM_Print)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

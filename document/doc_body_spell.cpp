@@ -44,9 +44,7 @@ void CDocBody::SpellCheckRange(std::int64_t top, std::int64_t bottom)
     for (int k = 0; k < m_objects->GetCount(); ++k) {
         CFloatObject* object = m_objects->GetObject(k);
         if (object->m_bounds.top > bottom || object->m_bounds.bottom < top) continue;
-        object->ClearSpellMarks();
-        object->MarkSpelling();
-        if (checker.IsAvailable()) object->MarkSentenceErrors(checker);
+        object->RemarkSpelling(checker.IsAvailable() ? &checker : nullptr, top, bottom);
     }
 }
 

@@ -184,6 +184,14 @@ public:
     virtual void ClearSpellMarks() {}
     virtual void MarkSpelling() {}
     virtual void MarkSentenceErrors(CSentenceChecker& /*checker*/) {}
+    // The page's spelling pass: the object's text that may show between these page rows
+    // (twips) marked afresh, words and, with a checker, sentences. By default all of it.
+    virtual void RemarkSpelling(CSentenceChecker* checker, std::int64_t /*top*/, std::int64_t /*bottom*/)
+    {
+        ClearSpellMarks();
+        MarkSpelling();
+        if (checker) MarkSentenceErrors(*checker);
+    }
     // 63, 64: annotation marks and Cyrillic case in the object's text.
     virtual void RemoveAnnotationMark(std::int16_t /*annotation*/) {}
     virtual void ConvertCyrillic(int /*mode*/) {}

@@ -150,25 +150,47 @@ void CScreenGlyphs::Flush()
     m_codes.clear();
 }
 
+FrameBand::FrameBand(const plat::Dc& dc, double zoom, int y0)
+{
+    plat::Rect box;
+    // A DC without a box to draw in is given everything, as before it had one.
+    if (!dc.GetClipBox(box)) return;
+    // An inch beyond the box either way: whatever a line draws (raised text, marks, the
+    // highlight of a note) stays within it.
+    m_top = PixelsToTwips(dc, zoom, box.top - y0) - kTwipsPerInch;
+    m_bottom = PixelsToTwips(dc, zoom, box.bottom - y0) + kTwipsPerInch;
+}
+
+bool FrameBand::Meets(int top, int bottom) const
+{
+    return bottom >= m_top && top <= m_bottom;
+}
+
 void CNamedContainer::Draw(plat::Dc& dc, double zoom, int x0, int y0, int pass, CRenderContext& rc, bool marks)
 {
     const CDocContext* doc = GetDoc();
     const int n = GetCount();
+    // Only the lines that meet the box the DC draws in are drawn: a long cell or shape text
+    // mostly lies off the page being painted.
+    const FrameBand band(dc, zoom, y0);
+    const auto shown = [&](const CTextItem& item) {
+        return !HiddenIn(doc, item) && band.Meets(item.GetLineTop(), item.GetLineTop() + item.GetLineHeight());
+    };
     if (IsInteractivePass(doc, pass)) {
         for (int i = 0; i < n; ++i) {
             const CTextItem* item = ItemAt(i);
-            if (!HiddenIn(doc, *item)) item->Draw(dc, zoom, x0, y0, pass, rc, marks);
+            if (shown(*item)) item->Draw(dc, zoom, x0, y0, pass, rc, marks);
         }
         for (int i = 0; i < n; ++i) {
             const CTextItem* item = ItemAt(i);
-            if (!HiddenIn(doc, *item)) DrawItemMarks(dc, zoom, x0, y0, *item, rc, true);
+            if (shown(*item)) DrawItemMarks(dc, zoom, x0, y0, *item, rc, true);
         }
         return;
     }
     CWesternRun run(dc, zoom, x0, y0, rc);
     for (int i = 0; i < n; ++i) {
         const CTextItem* item = ItemAt(i);
-        if (HiddenIn(doc, *item)) continue;
+        if (!shown(*item)) continue;
         if (!run.Add(*item)) item->Draw(dc, zoom, x0, y0, pass, rc, marks);
         DrawItemMarks(dc, zoom, x0, y0, *item, rc, false);
     }

@@ -3,6 +3,7 @@
 // Western text into one text-out per run, centred in the width the layout gave it. The
 // page body's painter applies the same rules through the helpers below.
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,20 @@ bool IsInteractivePass(const CDocContext* doc, int pass);
 // under its baseline. Only characters at the normal position carry them.
 void DrawItemMarks(plat::Dc& dc, double zoom, int x0, int y0, const CTextItem& item, CRenderContext& rc,
                    bool wavy);
+
+// The rows a frame's text may draw into, in twips from the frame's top (pixel row y0): the
+// DC's clip box with an inch to spare either way. Lines wholly outside it draw nothing that
+// can be seen, so a frame or a table skips them.
+class FrameBand {
+public:
+    FrameBand(const plat::Dc& dc, double zoom, int y0);
+    // Whether anything between these rows (twips from the frame's top) may be seen.
+    bool Meets(int top, int bottom) const;
+
+private:
+    int m_top = INT32_MIN;
+    int m_bottom = INT32_MAX;
+};
 
 // Whether DrawItemMarks would draw anything for the item.
 bool HasItemMarks(const CTextItem& item, bool wavy);

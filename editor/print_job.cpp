@@ -157,16 +157,23 @@ PrintOutcome RunPrintCycle(CPrintHooks& hooks, const plat::String& title)
     const plat::String pdf = plat::TempDir() + plat::Format(u"print-%d.pdf", static_cast<long long>(plat::NowMs()));
     if (last >= first) {
         const plat::Size paper = info.destination.paper;
-        written = ExportPagesToPdf(pdf, paper.cx / kHundredthsPerMm, paper.cy / kHundredthsPerMm, last - first + 1,
-                                   [&](int i) -> std::unique_ptr<plat::Bitmap> {
-                                       if (!info.continuePrinting) return nullptr;
-                                       dc.StartPage();
-                                       info.currentPage = first + i;
-                                       info.drawRect = plat::Rect(0, 0, dc.GetDeviceCaps(plat::kHorzRes),
-                                                                  dc.GetDeviceCaps(plat::kVertRes));
-                                       hooks.OnPrint(dc, info);
-                                       return dc.TakePage();
-                                   });
+        // Pages drawn apart are drawn by the export's forked workers, each on its own copy
+        // of the DC and the record, at the printer's resolution; the file takes them in page
+        // order as they come. Otherwise this thread draws them one after another.
+        PdfExportOptions options;
+        options.forkedRendering = hooks.PrintsPagesApart();
+        options.reuseBitmap = [&dc](std::unique_ptr<plat::Bitmap> page) { dc.ReusePage(std::move(page)); };
+        written = ExportPagesToPdf(
+            pdf, paper.cx / kHundredthsPerMm, paper.cy / kHundredthsPerMm, last - first + 1,
+            [&](int i) -> std::unique_ptr<plat::Bitmap> {
+                if (!info.continuePrinting) return nullptr;
+                dc.StartPage();
+                info.currentPage = first + i;
+                info.drawRect = plat::Rect(0, 0, dc.GetDeviceCaps(plat::kHorzRes), dc.GetDeviceCaps(plat::kVertRes));
+                hooks.OnPrint(dc, info);
+                return dc.TakePage();
+            },
+            options);
     }
     hooks.OnEndPrinting(dc, info);
     plat::PrintJobResult sent = plat::PrintJobResult::kFailed;

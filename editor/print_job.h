@@ -1,6 +1,7 @@
 // The print cycle around a view's printing hooks, as the framework runs it: prepare (the
 // print dialog), begin, each page of the range on a printer DC, end. The pages become a PDF
-// on the destination's paper through ExportPagesToPdf in the private temporary folder; the
+// on the destination's paper through ExportPagesToPdf in the private temporary folder (drawn
+// by its forked workers when the hooks draw pages apart, else one after another); the
 // PDF goes to the destination as one job and is removed afterwards. A job the printing
 // system refuses is reported in a message box and does not count as printed.
 #pragma once
@@ -25,6 +26,10 @@ public:
     // Draws page info.currentPage.
     virtual void OnPrint(plat::Dc& dc, plat::PrintInfo& info) = 0;
     virtual void OnEndPrinting(plat::Dc& dc, plat::PrintInfo& info) = 0;
+    // Whether OnPrint draws a page from nothing but what OnBeginPrinting left and the page's
+    // number, changing nothing a later page reads: the cycle may then draw the pages in
+    // forked copies of the process, several at once and in any order.
+    virtual bool PrintsPagesApart() const { return false; }
 };
 
 // Messages of the cycle.

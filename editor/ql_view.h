@@ -94,6 +94,8 @@ public:
     // The page fitted to the printable area and centred in it, drawn by the document in
     // mode 2 in the preview and 3 when printing.
     void OnPrint(plat::Dc& dc, plat::PrintInfo& info) override;
+    // A page is the document's page drawn, as the PDF export draws it in its workers.
+    bool PrintsPagesApart() const override { return true; }
     void OnEndPrinting(plat::Dc& dc, plat::PrintInfo& info) override;
     int GetDivisor() const { return m_divisor; }
 

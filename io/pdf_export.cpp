@@ -199,10 +199,12 @@ private:
 // takes the pictures in page order. The pipe ends when the last child has ended.
 class ForkedPages {
 public:
-    ForkedPages(std::vector<plat::String> pictures, const PdfPageRenderer& render, int workers)
+    ForkedPages(std::vector<plat::String> pictures, const PdfPageRenderer& render, const PdfExportOptions& options,
+                int workers)
         : m_pictures(std::move(pictures)),
           m_pageCount(static_cast<int>(m_pictures.size())),
           m_render(render),
+          m_reuse(options.reuseBitmap),
           m_workerCount(workers)
     {
     }
@@ -283,6 +285,7 @@ private:
             try {
                 std::unique_ptr<plat::Bitmap> bitmap = m_render(page);
                 saved = bitmap && saver.SaveBitmap(Picture(page), bitmap.get());
+                if (bitmap && m_reuse) m_reuse(std::move(bitmap));
             } catch (...) {
                 // Whatever the page threw, it is not in the file: the export fails.
             }
@@ -300,6 +303,7 @@ private:
     const std::vector<plat::String> m_pictures;
     const int m_pageCount;
     const PdfPageRenderer& m_render;
+    const std::function<void(std::unique_ptr<plat::Bitmap>)>& m_reuse;
     const int m_workerCount;
     std::unique_ptr<plat::SharedMemory> m_memory;
     Board* m_board = nullptr;
@@ -345,7 +349,7 @@ bool ExportPagesToPdf(const plat::String& path, std::int32_t paperWidthMm, std::
     const int workers = WorkerCount(options.threads, pageCount);
     if (options.forkedRendering && workers > 1) {
         // Declared before the writer, so the pictures outlive it on every way out.
-        ForkedPages pipeline(pictures, renderPage, workers);
+        ForkedPages pipeline(pictures, renderPage, options, workers);
         // The writer is opened first, so an output that cannot be created is found before
         // any page is rendered.
         CPdfPageWriter writer(path, paperWidthMm, paperHeightMm);

@@ -34,6 +34,11 @@ struct PdfExportOptions {
     // and more than one page. A page that fails in a child, whatever it threw, fails the
     // export.
     bool forkedRendering = false;
+    // Given, in a forked worker, each page's bitmap once its picture is saved: the renderer
+    // may draw a later page into it rather than into fresh memory (a page of paper at a
+    // printer's resolution is tens of megabytes, faulted in afresh each time otherwise).
+    // Called on the thread that renders, between its pages.
+    std::function<void(std::unique_ptr<plat::Bitmap>)> reuseBitmap;
 };
 
 // Writes pageCount pages to the PDF at path. True when every page was rendered, saved and

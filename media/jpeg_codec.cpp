@@ -1,6 +1,7 @@
 #include "media/jpeg_codec.h"
 
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -259,26 +260,76 @@ void TermDestination(j_compress_ptr cinfo)
     if (dest.stream->HasError()) ERREXIT(cinfo, JERR_FILE_WRITE);
 }
 
+// 32-bit pixels written straight from their rows.
+struct PixelRows {
+    std::int32_t width;
+    std::int32_t height;
+    const std::uint32_t* pixels;
+    std::size_t strideBytes;
+    int quality;
+};
+
 struct WriteJob {
     jpeg_compress_struct cinfo;
     ErrorManager err;
     DestinationManager dest;
-    CRasterImage* image;
+    CRasterImage* image;     // either the image
+    const PixelRows* rows;   // or the rows
     bool created;
     char message[JMSG_LENGTH_MAX];
     JOCTET buffer[kTransferBytes];
 };
 
-void Encode(WriteJob& job)
+void StartCompress(WriteJob& job)
 {
     jpeg_compress_struct& cinfo = job.cinfo;
-    CRasterImage& image = *job.image;
     job.created = true;
     jpeg_create_compress(&cinfo);
     cinfo.dest = &job.dest.pub;
     job.dest.pub.init_destination = InitDestination;
     job.dest.pub.empty_output_buffer = EmptyOutputBuffer;
     job.dest.pub.term_destination = TermDestination;
+}
+
+#ifdef JCS_EXTENSIONS
+// The rows as they lie: blue, green, red and a fourth byte a pixel in memory on a
+// little-endian machine, the fourth byte first on a big-endian one. The colour conversion
+// reads the same three values from either layout as from 24-bit rows.
+void EncodeRows(WriteJob& job)
+{
+    jpeg_compress_struct& cinfo = job.cinfo;
+    const PixelRows& rows = *job.rows;
+    StartCompress(job);
+    cinfo.image_width = static_cast<JDIMENSION>(rows.width);
+    cinfo.image_height = static_cast<JDIMENSION>(rows.height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    // Set after the defaults, which choose the file's colour space from JCS_RGB.
+    cinfo.in_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    cinfo.input_components = 4;
+    jpeg_set_quality(&cinfo, rows.quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    const auto* first = reinterpret_cast<const std::uint8_t*>(rows.pixels);
+    for (std::int32_t y = 0; y < rows.height; ++y) {
+        JSAMPROW row = const_cast<JSAMPROW>(first + std::size_t(y) * rows.strideBytes);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+}
+#endif
+
+void Encode(WriteJob& job)
+{
+#ifdef JCS_EXTENSIONS
+    if (job.rows) {
+        EncodeRows(job);
+        return;
+    }
+#endif
+    jpeg_compress_struct& cinfo = job.cinfo;
+    CRasterImage& image = *job.image;
+    StartCompress(job);
 
     const bool grey = image.PaletteAddress() != nullptr;
     cinfo.image_width = static_cast<JDIMENSION>(image.Width());
@@ -323,9 +374,46 @@ bool RunEncode(WriteJob& job)
     return true;
 }
 
+// Writes the image or the rows to the stream; false with the library's message.
+bool WriteWith(CRasterImageFile& stream, CRasterImage* image, const PixelRows* rows, std::string& error)
+{
+    auto job = std::make_unique<WriteJob>();
+    std::memset(job.get(), 0, sizeof(WriteJob));
+    InitErrorManager(job->err, job->message);
+    job->cinfo.err = &job->err.pub;
+    job->dest.stream = &stream;
+    job->dest.buffer = job->buffer;
+    job->image = image;
+    job->rows = rows;
+    const bool ok = RunEncode(*job);
+    if (job->created) jpeg_destroy_compress(&job->cinfo);
+    if (!ok) error = job->message;
+    return ok;
+}
+
 } // namespace
 
 CJpegCodec::~CJpegCodec() = default;
+
+bool JpegWritesPixelRows()
+{
+#ifdef JCS_EXTENSIONS
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool WriteJpegPixels(CRasterImageFile& stream, std::int32_t width, std::int32_t height, const std::uint32_t* pixels,
+                     std::size_t strideBytes, int quality, std::string& error)
+{
+    if (!JpegWritesPixelRows() || !pixels || width < 1 || height < 1 || strideBytes / 4 < std::size_t(width)) {
+        error = "Bad bitmap";
+        return false;
+    }
+    const PixelRows rows{width, height, pixels, strideBytes, quality};
+    return WriteWith(stream, nullptr, &rows, error);
+}
 
 bool CJpegCodec::Read(CRasterImageFile& stream)
 {
@@ -355,15 +443,8 @@ bool CJpegCodec::Write(CRasterImageFile& stream)
         SetLastError("JPEG can save only RGB or GreyScale images");
         return false;
     }
-    auto job = std::make_unique<WriteJob>();
-    std::memset(job.get(), 0, sizeof(WriteJob));
-    InitErrorManager(job->err, job->message);
-    job->cinfo.err = &job->err.pub;
-    job->dest.stream = &stream;
-    job->dest.buffer = job->buffer;
-    job->image = this;
-    bool ok = RunEncode(*job);
-    if (job->created) jpeg_destroy_compress(&job->cinfo);
-    if (!ok) SetLastError(job->message);
+    std::string error;
+    const bool ok = WriteWith(stream, this, nullptr, error);
+    if (!ok) SetLastError(error);
     return ok;
 }

@@ -1,6 +1,7 @@
 #include "media/raster_image.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -110,7 +111,7 @@ void CRasterImage::ResetSettings()
     m_lastError.clear();
     m_transparentIndex = -1;
     m_transparentColor = ColorQuad();
-    m_jpegQuality = 75;
+    m_jpegQuality = kDefaultJpegQuality;
     m_frameIndex = 0;
     m_frameCount = 0;
     m_frameDelay = 0;
@@ -313,8 +314,14 @@ bool CRasterImage::FromPixels(std::int32_t width, std::int32_t height, const std
     for (std::int32_t r = 0; r < height; ++r) {
         const std::uint32_t* in = pixels + std::size_t(r) * (strideBytes / 4);
         std::uint8_t* out = Row(height - 1 - r);
-        for (std::int32_t x = 0; x < width; ++x, out += 3) {
-            std::uint32_t p = in[x];
+        // Each pixel but the last is stored as its whole word, three bytes on from the one
+        // before: the next pixel overwrites the fourth byte. A page at a printer's
+        // resolution is tens of millions of pixels.
+        std::int32_t x = 0;
+        if constexpr (std::endian::native == std::endian::little)
+            for (; x < width - 1; ++x, out += 3) std::memcpy(out, &in[x], 4);
+        for (; x < width; ++x, out += 3) {
+            const std::uint32_t p = in[x];
             out[0] = static_cast<std::uint8_t>(p);
             out[1] = static_cast<std::uint8_t>(p >> 8);
             out[2] = static_cast<std::uint8_t>(p >> 16);
@@ -323,19 +330,20 @@ bool CRasterImage::FromPixels(std::int32_t width, std::int32_t height, const std
     return true;
 }
 
+std::size_t BitmapStrideBytes(const plat::Bitmap& bitmap)
+{
+    return bitmap.Height() > 1 ? static_cast<std::size_t>(reinterpret_cast<const std::uint8_t*>(bitmap.Row(1)) -
+                                                          reinterpret_cast<const std::uint8_t*>(bitmap.Row(0)))
+                               : std::size_t(bitmap.Width()) * 4;
+}
+
 bool CRasterImage::FromBitmap(const plat::Bitmap* bitmap)
 {
     if (!bitmap) {
         FreeBuffers();
         return false;
     }
-    const std::uint32_t* first = bitmap->Row(0);
-    const std::size_t stride =
-        bitmap->Height() > 1
-            ? static_cast<std::size_t>(reinterpret_cast<const std::uint8_t*>(bitmap->Row(1)) -
-                                       reinterpret_cast<const std::uint8_t*>(first))
-            : std::size_t(bitmap->Width()) * 4;
-    return FromPixels(bitmap->Width(), bitmap->Height(), first, stride);
+    return FromPixels(bitmap->Width(), bitmap->Height(), bitmap->Row(0), BitmapStrideBytes(*bitmap));
 }
 
 void CRasterImage::SetHorizontalDpi(std::int32_t dpi)

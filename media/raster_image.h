@@ -76,6 +76,9 @@ struct SelectionBox {
     std::uint32_t bottom = 0;
 };
 
+// The bytes from one row of a drawing-layer bitmap to the next.
+std::size_t BitmapStrideBytes(const plat::Bitmap& bitmap);
+
 class CRasterImage {
 public:
     // Pictures are refused beyond these sizes, whatever a file claims: a side of more than
@@ -208,6 +211,8 @@ public:
     void SetTransparentIndex(std::int32_t index) { m_transparentIndex = index; }
     ColorQuad TransparentColorField() const { return m_transparentColor; }
     void SetTransparentColor(ColorQuad color) { m_transparentColor = color; }
+    // The quality a JPEG is written at unless an image says otherwise.
+    static constexpr std::uint8_t kDefaultJpegQuality = 75;
     std::uint8_t JpegQuality() const { return m_jpegQuality; }
     std::int32_t FrameIndex() const { return m_frameIndex; }
     void SetFrameIndex(std::int32_t index) { m_frameIndex = index; }
@@ -255,7 +260,7 @@ protected:
     std::string m_lastError;
     std::int32_t m_transparentIndex = -1;
     ColorQuad m_transparentColor;
-    std::uint8_t m_jpegQuality = 75;
+    std::uint8_t m_jpegQuality = kDefaultJpegQuality;
     std::int32_t m_frameIndex = 0;
     std::int32_t m_frameCount = 0;
     std::uint32_t m_frameDelay = 0;

@@ -5,6 +5,7 @@
 
 #include "document/format_state.h"
 #include "document/render_context.h"
+#include "document/text_paint.h"
 #include "document/units.h"
 #include "objects/table_axis.h"
 #include "platform/gfx/dc.h"
@@ -186,9 +187,15 @@ void CTableGrid::MoveColumnBoundary(int x, int boundary)
 
 void CTableGrid::Draw(plat::Dc& dc, double zoom, int x, int y, CRenderContext& rc, int pass)
 {
+    // Cells whose box and text lie wholly outside the DC's box are skipped: a long table
+    // runs over many pages, and only one is painted at a time.
+    const FrameBand band(dc, zoom, y);
     for (int i = 0; i < m_rows; ++i) {
         for (int j = 0; j < m_columns; ++j) {
             CTableCell* q = m_cells[i][j];
+            if (!band.Meets(std::min(q->m_y, q->m_textY),
+                            std::max(q->m_y + q->m_cellHeight, q->m_textY + q->m_textHeight)))
+                continue;
             if (i == q->m_startRow && j == q->m_startCol) q->DrawAt(dc, zoom, x, y, rc, pass);
             const int x1 = q->m_x, y1 = q->m_y;
             const int x2 = q->m_x + q->m_cellWidth, y2 = q->m_y + q->m_cellHeight;

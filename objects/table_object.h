@@ -80,6 +80,8 @@ public:
     void ClearSpellMarks() override;
     void MarkSpelling() override;
     void MarkSentenceErrors(CSentenceChecker& checker) override;
+    // Only the cells that meet the rows: a long table's other cells are not on the page.
+    void RemarkSpelling(CSentenceChecker* checker, std::int64_t top, std::int64_t bottom) override;
     void RemoveAnnotationMark(std::int16_t annotation) override;
     void ConvertCyrillic(int mode) override;
     bool IsTextBearing() const override { return true; }

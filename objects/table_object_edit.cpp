@@ -1,6 +1,8 @@
 // The table object's editing slots: keys, mouse and text requests go to the grid at
 // table-local points; the selection is painted here, with the feedback line of a boundary
 // drag; cell blocks go to and from the clipboard.
+#include <algorithm>
+
 #include "document/doc_body.h"
 #include "document/render_context.h"
 #include "document/statistics.h"
@@ -308,6 +310,22 @@ void CTableObject::MarkSpelling()
 void CTableObject::MarkSentenceErrors(CSentenceChecker& checker)
 {
     if (m_grid) m_grid->MarkSentenceErrors(checker, 0, 0);
+}
+
+void CTableObject::RemarkSpelling(CSentenceChecker* checker, std::int64_t top, std::int64_t bottom)
+{
+    if (!m_grid) return;
+    CSpellEngine* engine = m_doc ? m_doc->GetSpellEngine() : nullptr;
+    m_grid->ForEachCell([&](CTableCell& cell) {
+        // The cell's box and its text, which may run past the box.
+        const std::int64_t cellTop = std::int64_t(m_bounds.top) + std::min(cell.m_y, cell.m_textY);
+        const std::int64_t cellBottom =
+            std::int64_t(m_bounds.top) + std::max(cell.m_y + cell.m_cellHeight, cell.m_textY + cell.m_textHeight);
+        if (cellBottom < top || cellTop > bottom) return;
+        cell.ClearSpellMarks(0, 0);
+        if (engine) cell.MarkSpelling(*engine, 0, 0);
+        if (checker) cell.MarkSentenceErrors(*checker, 0, 0);
+    });
 }
 
 void CTableObject::RemoveAnnotationMark(std::int16_t annotation)

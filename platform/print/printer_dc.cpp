@@ -58,4 +58,9 @@ std::unique_ptr<Bitmap> PrinterDc::TakePage()
     return std::move(m_page);
 }
 
+void PrinterDc::ReusePage(std::unique_ptr<Bitmap> page)
+{
+    if (!m_page && page && page->Width() == m_pixels.cx && page->Height() == m_pixels.cy) m_page = std::move(page);
+}
+
 } // namespace plat

@@ -31,6 +31,9 @@ public:
     void StartPage();
     // The page as drawn; the DC draws into a fresh bitmap afterwards.
     std::unique_ptr<Bitmap> TakePage();
+    // A page taken before, done with: the next page is drawn into it when it is of the
+    // paper's size and the DC has no bitmap of its own yet.
+    void ReusePage(std::unique_ptr<Bitmap> page);
     // Whether the paper's bitmap could be made.
     bool IsValid() const { return m_page != nullptr; }
 

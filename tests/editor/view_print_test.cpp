@@ -11,6 +11,7 @@
 
 #include "document/doc_header.h"
 #include "editor/print_preview.h"
+#include "io/pdf_export.h"
 #include "platform/print/printers.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
@@ -210,6 +211,62 @@ TEST_F(ViewPrintTest, PreviewDrawsThePagesInModeTwoAndGivesTheWindowBack)
     EXPECT_TRUE(m_view->IsWindowVisible());
     EXPECT_TRUE(canvas().IsWindowVisible());
     EXPECT_FALSE(m_view->GetRuler()->IsWindowVisible()) << "a ruler hidden before stays hidden";
+}
+
+// The view's hooks, except that the pages are not drawn apart: the cycle draws them one
+// after another on its own thread.
+class OneAtATime : public CPrintHooks {
+public:
+    explicit OneAtATime(CQlView& view) : m_view(view) {}
+    bool OnPreparePrinting(plat::PrintInfo& info) override { return m_view.OnPreparePrinting(info); }
+    void OnBeginPrinting(plat::Dc& dc, plat::PrintInfo& info) override { m_view.OnBeginPrinting(dc, info); }
+    void OnPrint(plat::Dc& dc, plat::PrintInfo& info) override { m_view.OnPrint(dc, info); }
+    void OnEndPrinting(plat::Dc& dc, plat::PrintInfo& info) override { m_view.OnEndPrinting(dc, info); }
+
+private:
+    CQlView& m_view;
+};
+
+// The file's bytes less its creation date, the one thing two prints of a document differ in.
+std::string PdfWithoutDate(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::string text = bytes.str();
+    const size_t at = text.find("/CreationDate");
+    if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+    return text;
+}
+
+// The view's pages are drawn by forked workers several at once, each page after page into one
+// bitmap: the job is the very file the pages drawn one after another make, page for page.
+TEST_F(ViewPrintTest, PagesDrawnApartMakeTheJobThatPagesDrawnInTurnMake)
+{
+    std::u16string text;
+    for (int k = 0; k < 1500; ++k)
+        text += u"打印的页面由子进程绘制 Pages drawn apart, 第" + plat::Format(u"%d", static_cast<long long>(k)) + u"段。\r";
+    Fill(text);
+    // More pages than workers: a worker draws a page into the bitmap of one it drew before.
+    ASSERT_GE(doc().GetPageCount(), 2 * kMaxPdfExportThreads + 1);
+    ASSERT_TRUE(m_view->PrintsPagesApart());
+    const std::string dir = plat::TempDirUtf8();
+    const std::string apart = dir + "apart.pdf", inTurn = dir + "in-turn.pdf";
+    PrintTo(apart);
+    plat::AnswerNextModal([&](const plat::ModalRecord& run) -> std::optional<int> {
+        if (!run.window) return std::nullopt;
+        auto* name = dynamic_cast<plat::Control*>(run.window->GetChild(kIdcPrintFileName));
+        if (!name) return std::nullopt;
+        name->SetText(plat::Utf8ToUtf16(inTurn));
+        return plat::kIdOk;
+    });
+    OneAtATime hooks(*m_view);
+    ASSERT_EQ(RunPrintCycle(hooks, u"Quiln 文档"), PrintOutcome::kPrinted);
+    const std::string a = PdfWithoutDate(apart), b = PdfWithoutDate(inTurn);
+    ASSERT_GT(a.size(), 1000u);
+    EXPECT_EQ(a.size(), b.size());
+    EXPECT_TRUE(a == b) << "the pages drawn apart differ from those drawn in turn";
+    EXPECT_EQ(plat::UnansweredModalCount(), 0);
 }
 
 } // namespace

@@ -260,4 +260,30 @@ TEST(JpegFileSaver, SavingTwiceToOnePathReplacesTheFile)
     EXPECT_EQ(magick::Identify("%w×%h", file), "32×8");
 }
 
+// Pixels saved straight from their rows make the very file their 24-bit copy makes: for a
+// gradient and for a page-like picture (white, with dark and coloured strokes), with a
+// padded stride and an odd width.
+TEST(JpegFileSaver, PixelsSavedFromTheirRowsMakeTheFileOfTheir24BitCopy)
+{
+    const int w = 203, h = 61, stride = 208;
+    std::vector<std::uint32_t> gradient(size_t(stride) * h, 0xDEADBEEFu), page(size_t(stride) * h, 0xFFFFFFFFu);
+    const std::vector<std::uint32_t> g = Gradient(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            gradient[size_t(y) * stride + x] = g[size_t(y) * w + x];
+            if ((x / 3 + y / 5) % 7 == 0) page[size_t(y) * stride + x] = (x % 11 == 0) ? 0xFFC02040u : 0xFF101010u;
+        }
+    for (const auto* px : {&gradient, &page}) {
+        const std::string direct = magick::Dir() + "direct.jpg", copied = magick::Dir() + "copied.jpg";
+        CJpegFileSaver saver;
+        ASSERT_TRUE(saver.SavePixels(plat::Utf8ToUtf16(direct), w, h, px->data(), size_t(stride) * 4));
+        CRasterImage image;
+        ASSERT_TRUE(image.FromPixels(w, h, px->data(), size_t(stride) * 4));
+        ASSERT_TRUE(saver.SaveImage(plat::Utf8ToUtf16(copied), image));
+        const Bytes a = magick::ReadFile(direct), b = magick::ReadFile(copied);
+        ASSERT_GT(a.size(), 100u);
+        EXPECT_TRUE(a == b) << a.size() << " bytes against " << b.size();
+    }
+}
+
 } // namespace

@@ -337,6 +337,46 @@ TEST_F(ObjectTextWalks, SpellingMarksOfThePageReachCellsAndTheShapesText)
     }
 }
 
+// The page's spelling pass marks the cells whose box or text meets its rows and leaves the
+// rest of a long table alone: cells far above or below them are not marked, and a cell
+// whose text runs past its row (as an imported table's may) is where that text meets them.
+TEST_F(ObjectTextWalks, ThePagesSpellingPassMarksOnlyTheCellsThatMeetItsRows)
+{
+    doc.SetSpellMarks(true);
+    CTableObject& table = AddTable(4, 1);
+    CTableGrid& grid = *table.GetGrid();
+    std::u16string lines;
+    for (int k = 0; k < 200; ++k) lines += u"line\r";
+    Type(grid, 0, 0, u"a recieve");
+    Type(grid, 2, 0, lines); // pushes row 3 far down
+    Type(grid, 3, 0, u"a recieve");
+    // Row 1 keeps its height; its text runs far past it, over row 2.
+    CTableCell& spill = *grid.GetCell(1, 0);
+    spill.InsertItemsAtCaret(u"recieve\r" + lines);
+    spill.Relayout(1, 0);
+    CTableCell& first = *grid.GetCell(0, 0);
+    CTableCell& last = *grid.GetCell(3, 0);
+    const std::int64_t top = table.m_bounds.top;
+    const std::int64_t middle = top + grid.GetCell(2, 0)->m_y + 8000, lastTop = top + last.m_y;
+    ASSERT_GT(lastTop, middle + 12000);
+    ASSERT_GT(top + spill.m_textY + spill.m_textHeight, middle + 4000);
+    const auto marked = [](const CTableCell& cell) { return spelltest::Marks(cell).find('x') != std::string::npos; };
+
+    CDocBody& b = body();
+    b.SpellCheckRange(top, top + 200);
+    EXPECT_EQ(spelltest::Marks(first), "..xxxxxxx.");
+    EXPECT_FALSE(marked(last));
+    b.SpellCheckRange(lastTop, lastTop + 2000);
+    EXPECT_FALSE(marked(first));
+    EXPECT_FALSE(marked(spill));
+    EXPECT_EQ(spelltest::Marks(last), "..xxxxxxx.");
+    // Within row 2, far below row 1's box: the text run past it is there.
+    b.SpellCheckRange(middle, middle + 2000);
+    EXPECT_FALSE(marked(first));
+    EXPECT_FALSE(marked(last));
+    EXPECT_EQ(spelltest::Marks(spill).substr(0, 8), "xxxxxxx.");
+}
+
 // A right press on a marked word of a cell or of a shape offers the word's suggestions, and
 // choosing one replaces the word as one undo step; the table's margin offers nothing.
 TEST_F(ObjectTextWalks, ARightPressOnAMarkedWordOfACellOrShapeOffersItsSuggestions)

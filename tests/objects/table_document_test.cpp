@@ -215,4 +215,52 @@ TEST_F(TableInDocument, PaintingDrawsNoRuleInsideAMergedCellAndSkipsStyle1)
     EXPECT_GT(InkOn(*canvas.bitmap, plat::Rect(4, 10, 10, 80)).count, 40) << "left edge";
 }
 
+// Only what meets the DC's box is drawn of a long table: a window of it painted on its own
+// (as one page of a table running over many) equals those rows of the whole table painted
+// at once, on the screen pass and the full one, also where a cell's text runs past its row
+// (a cell filled without refitting, as an imported table's are).
+TEST_F(TableInDocument, AWindowOfALongTablePaintsAsTheWholeTableDoesThere)
+{
+    Make(3, 2, {1500, 1800});
+    std::u16string text;
+    for (int k = 0; k < 12; ++k) text += u"表格中的长文字 Long text wraps in the cell, 逐行排列。\r";
+    Type(0, 0, text);
+    Type(1, 1, text.substr(0, text.size() / 2));
+    // Past its row: the row keeps its height.
+    CTableCell* spill = Grid().GetCell(2, 0);
+    spill->InsertItemsAtCaret(text);
+    spill->Relayout(1, 0);
+    ASSERT_GT(spill->m_textHeight, spill->m_cellHeight * 4);
+    Grid().UpdateTotalSize();
+    const int width = 250;
+    const int height = (std::max(Grid().GetTotalHeight(), spill->m_textY + spill->m_textHeight) + 1440) / 15;
+    for (const int pass : {1, 3}) {
+        SCOPED_TRACE("pass " + std::to_string(pass));
+        testsupport::Canvas whole(width, height);
+        {
+            CRenderContext rc(&doc, whole.dc);
+            table->Draw(whole.dc, 1.0, 0, 0, pass, rc);
+            rc.Restore(whole.dc);
+        }
+        // Rows near a window's edges are left out: the DC itself leaves out glyphs whose
+        // baseline lies off its bitmap, whose tops may reach into it.
+        constexpr int kWindow = 200, kEdge = 24;
+        for (const int top : {0, 140, height / 2 + 7, height - kWindow}) {
+            SCOPED_TRACE("window at " + std::to_string(top));
+            testsupport::Canvas window(width, kWindow);
+            CRenderContext rc(&doc, window.dc);
+            table->Draw(window.dc, 1.0, 0, -top, pass, rc);
+            rc.Restore(window.dc);
+            int differing = 0, inked = 0;
+            for (int y = kEdge; y < kWindow - kEdge; ++y)
+                for (int x = 0; x < width; ++x) {
+                    differing += window.At(x, y) != whole.At(x, top + y);
+                    inked += window.At(x, y) != testsupport::kWhite;
+                }
+            EXPECT_EQ(differing, 0);
+            EXPECT_GT(inked, 100) << "the window shows part of the table";
+        }
+    }
+}
+
 } // namespace
