@@ -66,6 +66,7 @@ public:
     bool BeginTable(int rows, int columns, std::span<const std::int32_t> widths);
     void MergeRowCells(int row, std::span<const std::uint8_t> flags);
     void SetTableCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment, bool mergeUp);
+    void SetTableRules(std::span<const CBorderLine> horizontal, std::span<const CBorderLine> vertical);
     void EndTable();
     // The current cell's text is all sent.
     void EndCell();
@@ -422,6 +423,14 @@ void CImportSink::SetTableCell(int row, int column, std::uint8_t alignment, std:
     m_cell = m_tableBuild->SetCell(row, column, alignment, verticalAlignment, mergeUp);
     m_cellJoined = m_cell == nullptr;
     m_cellPos = 0;
+}
+
+void CImportSink::SetTableRules(std::span<const CBorderLine> horizontal, std::span<const CBorderLine> vertical)
+{
+    if (!m_tableBuild || horizontal.size() != static_cast<size_t>((m_tableRows + 1) * m_tableColumns) ||
+        vertical.size() != static_cast<size_t>(m_tableRows * (m_tableColumns + 1)))
+        return;
+    m_tableBuild->SetRules(horizontal, vertical);
 }
 
 void CImportSink::EndTable()
@@ -849,6 +858,11 @@ void ImportSetTableCell(int row, int column, std::uint8_t alignment, std::uint8_
                         std::uint8_t mergeUp)
 {
     Sink().SetTableCell(row, column, alignment, verticalAlignment, mergeUp != 0);
+}
+
+void ImportSetTableRules(std::span<const CBorderLine> horizontal, std::span<const CBorderLine> vertical)
+{
+    Sink().SetTableRules(horizontal, vertical);
 }
 
 void ImportEndTable()

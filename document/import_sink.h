@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "document/doc_importer.h"
+#include "objects/table_values.h"
 #include "platform/base/geometry.h"
 #include "platform/base/strings.h"
 
@@ -120,6 +121,9 @@ void ImportMergeRowCells(int row, std::span<const std::uint8_t> flags);
 // Vertical alignment 16 top, 32 middle, 64 bottom. Nothing for a cell outside the table.
 void ImportSetTableCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment,
                         std::uint8_t mergeUp);
+// The table's rule segments as the file draws them (CTableBuildTarget::SetRules); a table
+// given none keeps a single thin line on every segment.
+void ImportSetTableRules(std::span<const CBorderLine> horizontal, std::span<const CBorderLine> vertical);
 // Places the finished table centred on the paper below what came before it, on as many
 // pages as its rows take (PlaceTableOnPages).
 void ImportEndTable();
