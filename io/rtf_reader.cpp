@@ -46,9 +46,9 @@ int CellBorderSide(std::string_view name)
 // A border word after a \clbrdr word: its style, width or colour goes into the border.
 // False for a word that starts a border of something else (a paragraph's or a row's).
 bool TakeBorderWord(std::string_view name, std::int32_t number, const std::vector<std::uint32_t>& colours,
-                    CRtfCellBorder& border)
+                    CWrittenBorder& border)
 {
-    using K = CRtfCellBorder;
+    using K = CWrittenBorder;
     if (name == "box" || name.starts_with("trbrdr") || name == "brdrt" || name == "brdrb" || name == "brdrl" ||
         name == "brdrr" || name == "brdrbtw" || name == "brdrbar")
         return false;
@@ -72,41 +72,6 @@ bool TakeBorderWord(std::string_view name, std::int32_t number, const std::vecto
             if (name == word) border.kind = kind;
     }
     return true;
-}
-
-// The nearest line kind of the table model to a border as written.
-std::int32_t ModelLineStyle(const CRtfCellBorder& border)
-{
-    using K = CRtfCellBorder;
-    switch (border.kind) {
-    case K::kNone: return kLineNone;
-    case K::kDot: return kLineDot;
-    case K::kDash: return kLineDash;
-    case K::kDashDot: return kLineDashDot;
-    case K::kDashDotDot: return kLineDashDotDot;
-    default: break;
-    }
-    // Solid lines by the width they cover in 1/96 inch (15 twips): a thick border is twice
-    // its width, a double one two lines and the gap between them; both stay heavier than a
-    // single line.
-    const bool heavy = border.kind == K::kThick || border.kind == K::kDouble;
-    const std::int64_t twips =
-        std::int64_t(std::max(border.width, 0)) * (border.kind == K::kThick ? 2 : border.kind == K::kDouble ? 3 : 1);
-    static constexpr std::pair<std::int64_t, std::int32_t> kSolid[] = {
-        {1, kLineThin},    {2, kLineSolid2},   {4, kLineSolid4},   {6, kLineSolid6},
-        {8, kLineSolid8},  {10, kLineSolid10}, {12, kLineSolid12}, {16, kLineSolid16},
-    };
-    std::int32_t style = heavy ? kLineSolid2 : kLineThin;
-    std::int64_t best = INT64_MAX;
-    for (const auto& [pixels, kind] : kSolid) {
-        if (heavy && kind == kLineThin) continue;
-        const std::int64_t off = std::abs(twips - pixels * 15);
-        if (off < best) {
-            best = off;
-            style = kind;
-        }
-    }
-    return style;
 }
 
 bool IsLetter(int c)
@@ -1534,7 +1499,7 @@ int CRtfReader::ScanTable()
                 borderSide = -1;
             } else if (const int side = CellBorderSide(w.name); side >= 0) {
                 borderSide = side;
-                if (CRtfTableCell* cell = cellAt(k)) cell->borders[static_cast<size_t>(side)] = CRtfCellBorder();
+                if (CRtfTableCell* cell = cellAt(k)) cell->borders[static_cast<size_t>(side)] = CWrittenBorder();
             } else if (w.name.starts_with("brdr") || w.name.starts_with("trbrdr") || w.Is("box")) {
                 CRtfTableCell* cell = borderSide >= 0 ? cellAt(k) : nullptr;
                 if (!cell || !TakeBorderWord(w.name, w.number, m_colors, cell->borders[static_cast<size_t>(borderSide)]))
@@ -1628,39 +1593,19 @@ void CRtfReader::SendRowMerges(int row)
     ImportMergeRowCells(row, flags);
 }
 
-void CRtfReader::SendRules()
+void CRtfReader::SendBorders()
 {
     const CRtfTableState& t = *m_table;
-    const int columns = static_cast<int>(t.boundaries.size()) - 1;
-    const int rows = std::min(t.rows, CRtfTableState::kMaxRows);
-    if (columns < 1 || rows < 1) return;
-    const CBorderLine none(kLineNone, kLineAutoColor);
-    std::vector<CBorderLine> horizontal(static_cast<size_t>((rows + 1) * columns), none);
-    std::vector<CBorderLine> vertical(static_cast<size_t>(rows * (columns + 1)), none);
-    // Two cells side by side (or one above the other) both give the segment between them: a
-    // drawn line wins over none, and of two drawn lines the later cell's.
-    const auto put = [](CBorderLine& segment, const CRtfCellBorder& border) {
-        const CBorderLine line(ModelLineStyle(border), border.colour);
-        if (line.m_style != kLineNone) segment = line;
-    };
     const auto boundary = [&](std::int32_t x) {
         const auto at = std::lower_bound(t.boundaries.begin(), t.boundaries.end(), x);
         return at != t.boundaries.end() && *at == x ? static_cast<int>(at - t.boundaries.begin()) : -1;
     };
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < std::min(t.rows, CRtfTableState::kMaxRows); ++r)
         for (const CRtfTableCell& cell : t.row[static_cast<size_t>(r)].cells) {
             const int first = boundary(cell.left), last = boundary(cell.right);
             // Cells the row does not define have no boundary of their own.
-            if (first < 0 || last <= first) continue;
-            for (int c = first; c < last; ++c) {
-                put(horizontal[static_cast<size_t>(r * columns + c)], cell.borders[0]);
-                put(horizontal[static_cast<size_t>((r + 1) * columns + c)], cell.borders[2]);
-            }
-            put(vertical[static_cast<size_t>(r * (columns + 1) + first)], cell.borders[1]);
-            put(vertical[static_cast<size_t>(r * (columns + 1) + last)], cell.borders[3]);
+            if (first >= 0 && last > first) ImportSetCellBorders(r, first, last, cell.borders);
         }
-    }
-    ImportSetTableRules(horizontal, vertical);
 }
 
 int CRtfReader::BuildTable()
@@ -1672,7 +1617,7 @@ int CRtfReader::BuildTable()
     ImportBeginTable(t.rows, static_cast<int>(widths.size()), widths);
     // This program's own files have always come in with a single thin line on every
     // segment, as its tables are made; the rules of other writers' tables are as written.
-    if (!m_ownWriter) SendRules();
+    if (!m_ownWriter) SendBorders();
     SendRowMerges(0);
     const CRtfTableCell& first = t.row[0].cells[0];
     ImportSetTableCell(0, 0, first.alignment, first.verticalAlignment, first.mergeUp);

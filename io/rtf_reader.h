@@ -102,15 +102,6 @@ private:
     std::vector<std::unique_ptr<CRtfReaderFont>> m_fonts;
 };
 
-// One border of a table cell as its words give it (\clbrdrt and the \brdr words after it):
-// none until a style word names one.
-struct CRtfCellBorder {
-    enum Kind : std::uint8_t { kNone, kSingle, kThick, kDouble, kDot, kDash, kDashDot, kDashDotDot };
-    Kind kind = kNone;
-    std::int32_t width = 0;                // \brdrw, twips
-    std::int32_t colour = kLineAutoColor;  // \brdrcf
-};
-
 // A table's cells as the scan ahead found them.
 struct CRtfTableCell {
     std::uint8_t alignment = 4;           // 1 left, 2 right, 3 centre, 4 justify
@@ -120,8 +111,9 @@ struct CRtfTableCell {
     bool mergeLeft = false;
     std::int32_t left = 0;                // twips
     std::int32_t right = 0;               // its \cellx
-    // Top, left, bottom, right.
-    std::array<CRtfCellBorder, 4> borders{};
+    // Top, left, bottom, right, as \clbrdrt and the \brdr words after it give them: none
+    // until a style word names one.
+    std::array<CWrittenBorder, 4> borders{};
 };
 
 struct CRtfTableRow {
@@ -261,8 +253,8 @@ private:
     int ScanTable();
     int BuildTable();
     void SendRowMerges(int row);
-    // The segments of the table's rules from its cells' borders.
-    void SendRules();
+    // Every cell's borders, on the columns it spans.
+    void SendBorders();
     int ReadFootnote();
     int ImportFootnotes();
     void ImportFootnote(int index);
