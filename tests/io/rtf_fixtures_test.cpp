@@ -26,6 +26,7 @@
 #include "tests/media/wmf_builder.h"
 #include "tests/support/pixel_probe.h"
 #include "tests/io/rtf_support.h"
+#include "tests/io/table_rules.h"
 #include "tests/support/fixture_walk.h"
 
 namespace {
@@ -215,36 +216,6 @@ TEST(RtfTables, EveryCellIsLaidOutAndPaintedWhenTheOpenEnds)
     }
 }
 
-// The rules of a table as its segments' styles: the row boundaries top to bottom, each
-// column's segment left to right, then the rows' column boundaries. '-' none, 's' thin,
-// '.' dotted, 'd' dashed, '2' and '4' solid 2 and 4 pixels wide, '?' any other.
-std::string RuleStyles(const CTableGrid& grid)
-{
-    const auto letter = [](const CBorderLine* line) {
-        if (!line) return '!';
-        switch (line->m_style) {
-        case kLineNone: return '-';
-        case kLineThin: return 's';
-        case kLineDot: return '.';
-        case kLineDash: return 'd';
-        case kLineSolid2: return '2';
-        case kLineSolid4: return '4';
-        default: return '?';
-        }
-    };
-    std::string out = "h";
-    for (int b = 0; b <= grid.GetRows(); ++b) {
-        out += b ? "/" : ":";
-        for (int c = 0; c < grid.GetColumns(); ++c) out += letter(grid.GetHorizontalLine(b, c));
-    }
-    out += " v";
-    for (int r = 0; r < grid.GetRows(); ++r) {
-        out += r ? "/" : ":";
-        for (int b = 0; b <= grid.GetColumns(); ++b) out += letter(grid.GetVerticalLine(r, b));
-    }
-    return out;
-}
-
 // Other writers' tables keep the borders their cells are written with, each on the
 // segments of its cell's side (a drawn line winning over its neighbour's none); this
 // program's own files keep a thin line on every segment, as they always have read.
@@ -288,7 +259,7 @@ TEST(RtfTables, CellBordersBecomeTheRulesAsWritten)
         if (tables.empty()) GTEST_SKIP() << "the table kind is not registered";
         ASSERT_EQ(tables.size(), 1u);
         const CTableGrid& grid = *tables[0]->GetGrid();
-        EXPECT_EQ(RuleStyles(grid), k.rules);
+        EXPECT_EQ(tablerules::RuleStyles(grid), k.rules);
         if (std::string_view(k.name).starts_with("dotted")) {
             EXPECT_EQ(grid.GetHorizontalLine(0, 0)->m_colour, static_cast<std::int32_t>(plat::Rgb(255, 0, 0)));
             EXPECT_EQ(grid.GetHorizontalLine(1, 0)->m_colour, static_cast<std::int32_t>(plat::Rgb(255, 0, 0)));
