@@ -66,6 +66,7 @@ public:
     bool BeginTable(int rows, int columns, std::span<const std::int32_t> widths);
     void MergeRowCells(int row, std::span<const std::uint8_t> flags);
     void SetTableCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment, bool mergeUp);
+    void SetCellBorders(int row, int firstColumn, int lastColumn, std::span<const CWrittenBorder, 4> borders);
     void EndTable();
     // The current cell's text is all sent.
     void EndCell();
@@ -109,6 +110,10 @@ private:
     CTableBuildTarget* m_tableBuild = nullptr;
     int m_tableRows = 0;
     int m_tableColumns = 0;
+    // The rule segments the cells' borders give, row boundary by row boundary and row by
+    // row; empty while none was given.
+    std::vector<CBorderLine> m_horizontalRules;
+    std::vector<CBorderLine> m_verticalRules;
     CTextFlow* m_cell = nullptr;
     int m_cellPos = 0;
     // The current cell was joined to the one above: its text has nowhere to go and is
@@ -201,6 +206,8 @@ void CImportSink::DropTable()
     m_cellPos = 0;
     m_cellJoined = false;
     m_tableRows = m_tableColumns = 0;
+    m_horizontalRules.clear();
+    m_verticalRules.clear();
 }
 
 CNamedContainer* CImportSink::TargetContainer() const
@@ -424,6 +431,29 @@ void CImportSink::SetTableCell(int row, int column, std::uint8_t alignment, std:
     m_cellPos = 0;
 }
 
+void CImportSink::SetCellBorders(int row, int firstColumn, int lastColumn, std::span<const CWrittenBorder, 4> borders)
+{
+    if (!m_tableBuild || row < 0 || row >= m_tableRows || firstColumn < 0 || lastColumn <= firstColumn ||
+        lastColumn > m_tableColumns)
+        return;
+    const size_t columns = static_cast<size_t>(m_tableColumns);
+    if (m_horizontalRules.empty()) {
+        m_horizontalRules.assign((static_cast<size_t>(m_tableRows) + 1) * columns, CBorderLine(kLineNone, kLineAutoColor));
+        m_verticalRules.assign(static_cast<size_t>(m_tableRows) * (columns + 1), CBorderLine(kLineNone, kLineAutoColor));
+    }
+    const auto put = [](CBorderLine& segment, const CWrittenBorder& border) {
+        const CBorderLine line(border.LineStyle(), border.colour);
+        if (line.m_style != kLineNone) segment = line;
+    };
+    const size_t r = static_cast<size_t>(row);
+    for (size_t c = static_cast<size_t>(firstColumn); c < static_cast<size_t>(lastColumn); ++c) {
+        put(m_horizontalRules[r * columns + c], borders[0]);
+        put(m_horizontalRules[(r + 1) * columns + c], borders[2]);
+    }
+    put(m_verticalRules[r * (columns + 1) + static_cast<size_t>(firstColumn)], borders[1]);
+    put(m_verticalRules[r * (columns + 1) + static_cast<size_t>(lastColumn)], borders[3]);
+}
+
 void CImportSink::EndTable()
 {
     if (!m_table) return;
@@ -432,6 +462,7 @@ void CImportSink::EndTable()
     m_cell = nullptr;
     m_cellJoined = false;
     m_cellPos = 0;
+    if (m_tableBuild && !m_horizontalRules.empty()) m_tableBuild->SetRules(m_horizontalRules, m_verticalRules);
     RelayoutForPlacement();
     // Every cell is laid out now that all hold their text, so that all paint at once.
     const plat::Size size = m_tableBuild ? m_tableBuild->EndGrid() : plat::Size();
@@ -849,6 +880,11 @@ void ImportSetTableCell(int row, int column, std::uint8_t alignment, std::uint8_
                         std::uint8_t mergeUp)
 {
     Sink().SetTableCell(row, column, alignment, verticalAlignment, mergeUp != 0);
+}
+
+void ImportSetCellBorders(int row, int firstColumn, int lastColumn, std::span<const CWrittenBorder, 4> borders)
+{
+    Sink().SetCellBorders(row, firstColumn, lastColumn, borders);
 }
 
 void ImportEndTable()

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "document/doc_importer.h"
+#include "objects/table_values.h"
 #include "platform/base/geometry.h"
 #include "platform/base/strings.h"
 
@@ -120,6 +121,12 @@ void ImportMergeRowCells(int row, std::span<const std::uint8_t> flags);
 // Vertical alignment 16 top, 32 middle, 64 bottom. Nothing for a cell outside the table.
 void ImportSetTableCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment,
                         std::uint8_t mergeUp);
+// A cell's borders as the file writes them (top, left, bottom, right) on the rule segments
+// around its row and columns first .. last - 1. The first call of a table takes every
+// segment to none, so that only the borders given are drawn; a segment two cells give
+// takes a drawn border over none, and of two drawn ones the later. A table given none
+// keeps a single thin line on every segment (CTableBuildTarget::SetRules).
+void ImportSetCellBorders(int row, int firstColumn, int lastColumn, std::span<const CWrittenBorder, 4> borders);
 // Places the finished table centred on the paper below what came before it, on as many
 // pages as its rows take (PlaceTableOnPages).
 void ImportEndTable();

@@ -25,6 +25,7 @@
 #include "document/undo_stack.h"
 #include "document/units.h"
 #include "media/media_store.h"
+#include "objects/table_values.h"
 #include "platform/base/geometry.h"
 
 class CCharWidthCache;
@@ -126,6 +127,10 @@ public:
     // null when the cell was joined.
     virtual CTextFlow* SetCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment,
                                bool mergeUp) = 0;
+    // The rule segments as the file draws them, in place of the default lines every
+    // segment has: `horizontal` holds (rows + 1) x columns segments, one row boundary after
+    // the other, and `vertical` rows x (columns + 1), row by row. Other sizes change nothing.
+    virtual void SetRules(std::span<const CBorderLine> horizontal, std::span<const CBorderLine> vertical) = 0;
     // Once every cell holds its text: lays all the cells out, each row at least as high as
     // its text, and returns the grid's total size in twips.
     virtual plat::Size EndGrid() = 0;

@@ -29,6 +29,51 @@ constexpr std::size_t kScanMaxBoundaries = 20;
 constexpr std::uint16_t kFontSizes[] = {105, 120, 140, 158, 180, 210, 240, 280, 315, 360, 420,
                                         480, 560, 630, 720, 840, 960, 1120, 1260, 1440, 1680, 1920};
 
+// The side of a cell border word: \clbrdrt top (0), l left (1), b bottom (2), r right (3);
+// -1 for any other word.
+int CellBorderSide(std::string_view name)
+{
+    if (name.size() != 7 || !name.starts_with("clbrdr")) return -1;
+    switch (name[6]) {
+    case 't': return 0;
+    case 'l': return 1;
+    case 'b': return 2;
+    case 'r': return 3;
+    default: return -1;
+    }
+}
+
+// A border word after a \clbrdr word: its style, width or colour goes into the border.
+// False for a word that starts a border of something else (a paragraph's or a row's).
+bool TakeBorderWord(std::string_view name, std::int32_t number, const std::vector<std::uint32_t>& colours,
+                    CWrittenBorder& border)
+{
+    using K = CWrittenBorder;
+    if (name == "box" || name.starts_with("trbrdr") || name == "brdrt" || name == "brdrb" || name == "brdrl" ||
+        name == "brdrr" || name == "brdrbtw" || name == "brdrbar")
+        return false;
+    if (name == "brdrw") {
+        border.width = number;
+    } else if (name == "brdrcf") {
+        border.colour = number >= 0 && static_cast<size_t>(number) < colours.size()
+                            ? static_cast<std::int32_t>(colours[static_cast<size_t>(number)])
+                            : kLineAutoColor;
+    } else if (name != "brdrsp" && name != "brdrart") {
+        static constexpr std::pair<std::string_view, K::Kind> kKinds[] = {
+            {"brdrnone", K::kNone},     {"brdrnil", K::kNone},       {"brdrtbl", K::kNone},
+            {"brdrth", K::kThick},      {"brdrdb", K::kDouble},      {"brdrtriple", K::kDouble},
+            {"brdrdot", K::kDot},       {"brdrdash", K::kDash},      {"brdrdashsm", K::kDash},
+            {"brdrdashd", K::kDashDot}, {"brdrdashdd", K::kDashDotDot}, {"brdrdashdotstr", K::kDashDot},
+        };
+        // Every other style (single, hairline, shadowed, the thick-and-thin kinds, ...) is a
+        // solid line of its width.
+        border.kind = K::kSingle;
+        for (const auto& [word, kind] : kKinds)
+            if (name == word) border.kind = kind;
+    }
+    return true;
+}
+
 bool IsLetter(int c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -1411,7 +1456,12 @@ int CRtfReader::ScanTable()
         cell.mergeUp = from.mergeUp;
         cell.mergeLeft = from.mergeLeft;
         cell.left = from.left;
+        cell.right = from.right;
+        cell.borders = from.borders;
     };
+    // The cell border the \brdr words describe (0-3, top, left, bottom, right), -1 when
+    // they describe another (a row's or a paragraph's).
+    int borderSide = -1;
     auto cellAt = [&](int index) -> CRtfTableCell* {
         CRtfTableRow* row = currentRow();
         return row && index >= 0 && index < CRtfTableRow::kMaxCells ? &row->cells[static_cast<size_t>(index)] : nullptr;
@@ -1443,8 +1493,17 @@ int CRtfReader::ScanTable()
                     auto at = std::lower_bound(b.begin(), b.end(), w.number);
                     if (at == b.end() || *at != w.number) b.insert(at, w.number);
                 }
+                if (CRtfTableCell* cell = cellAt(k)) cell->right = w.number;
                 if (CRtfTableCell* cell = cellAt(k + 1)) cell->left = w.number;
                 if (k < CRtfTableRow::kMaxCells) ++k;
+                borderSide = -1;
+            } else if (const int side = CellBorderSide(w.name); side >= 0) {
+                borderSide = side;
+                if (CRtfTableCell* cell = cellAt(k)) cell->borders[static_cast<size_t>(side)] = CWrittenBorder();
+            } else if (w.name.starts_with("brdr") || w.name.starts_with("trbrdr") || w.Is("box")) {
+                CRtfTableCell* cell = borderSide >= 0 ? cellAt(k) : nullptr;
+                if (!cell || !TakeBorderWord(w.name, w.number, m_colors, cell->borders[static_cast<size_t>(borderSide)]))
+                    borderSide = -1;
             } else if (w.Is("clvmrg")) {
                 if (CRtfTableCell* cell = cellAt(k)) cell->mergeUp = 1;
             } else if (w.Is("clmrg")) {
@@ -1467,6 +1526,7 @@ int CRtfReader::ScanTable()
             } else if (w.Is("intbl")) {
                 intblSeen = true;
             } else if (w.Is("trowd")) {
+                borderSide = -1;
                 if (m_nestedRows < INT32_MAX) ++m_nestedRows;
                 // A row's own properties (written before its cells, or again before its
                 // \row as some writers do) give its cells from the first.
@@ -1533,6 +1593,21 @@ void CRtfReader::SendRowMerges(int row)
     ImportMergeRowCells(row, flags);
 }
 
+void CRtfReader::SendBorders()
+{
+    const CRtfTableState& t = *m_table;
+    const auto boundary = [&](std::int32_t x) {
+        const auto at = std::lower_bound(t.boundaries.begin(), t.boundaries.end(), x);
+        return at != t.boundaries.end() && *at == x ? static_cast<int>(at - t.boundaries.begin()) : -1;
+    };
+    for (int r = 0; r < std::min(t.rows, CRtfTableState::kMaxRows); ++r)
+        for (const CRtfTableCell& cell : t.row[static_cast<size_t>(r)].cells) {
+            const int first = boundary(cell.left), last = boundary(cell.right);
+            // Cells the row does not define have no boundary of their own.
+            if (first >= 0 && last > first) ImportSetCellBorders(r, first, last, cell.borders);
+        }
+}
+
 int CRtfReader::BuildTable()
 {
     const CRtfTableState& t = *m_table;
@@ -1540,6 +1615,9 @@ int CRtfReader::BuildTable()
     for (size_t j = 0; j + 1 < t.boundaries.size(); ++j)
         widths.push_back(ClampNumber(std::int64_t(t.boundaries[j + 1]) - t.boundaries[j]));
     ImportBeginTable(t.rows, static_cast<int>(widths.size()), widths);
+    // This program's own files have always come in with a single thin line on every
+    // segment, as its tables are made; the rules of other writers' tables are as written.
+    if (!m_ownWriter) SendBorders();
     SendRowMerges(0);
     const CRtfTableCell& first = t.row[0].cells[0];
     ImportSetTableCell(0, 0, first.alignment, first.verticalAlignment, first.mergeUp);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "document/import_sink.h"
+#include "objects/table_values.h"
 #include "platform/base/strings.h"
 
 struct CRtfReaderFont;
@@ -109,6 +110,10 @@ struct CRtfTableCell {
     // Joined to the cell on its left (\clmrg): its column goes to that cell.
     bool mergeLeft = false;
     std::int32_t left = 0;                // twips
+    std::int32_t right = 0;               // its \cellx
+    // Top, left, bottom, right, as \clbrdrt and the \brdr words after it give them: none
+    // until a style word names one.
+    std::array<CWrittenBorder, 4> borders{};
 };
 
 struct CRtfTableRow {
@@ -248,6 +253,8 @@ private:
     int ScanTable();
     int BuildTable();
     void SendRowMerges(int row);
+    // Every cell's borders, on the columns it spans.
+    void SendBorders();
     int ReadFootnote();
     int ImportFootnotes();
     void ImportFootnote(int index);

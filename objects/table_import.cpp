@@ -39,3 +39,18 @@ CTextFlow* CTableObject::SetCell(int row, int column, std::uint8_t alignment, st
     if (cell && (cell->m_startRow != row || cell->m_startCol != column)) return nullptr;
     return cell;
 }
+
+void CTableObject::SetRules(std::span<const CBorderLine> horizontal, std::span<const CBorderLine> vertical)
+{
+    if (!m_grid) return;
+    const int rows = m_grid->GetRows(), columns = m_grid->GetColumns();
+    if (horizontal.size() != static_cast<size_t>((rows + 1) * columns) ||
+        vertical.size() != static_cast<size_t>(rows * (columns + 1)))
+        return;
+    for (int b = 0; b <= rows; ++b)
+        for (int c = 0; c < columns; ++c)
+            if (CBorderLine* line = m_grid->GetHorizontalLine(b, c)) *line = horizontal[static_cast<size_t>(b * columns + c)];
+    for (int r = 0; r < rows; ++r)
+        for (int b = 0; b <= columns; ++b)
+            if (CBorderLine* line = m_grid->GetVerticalLine(r, b)) *line = vertical[static_cast<size_t>(r * (columns + 1) + b)];
+}

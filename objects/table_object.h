@@ -131,6 +131,7 @@ public:
     std::vector<std::unique_ptr<CFloatObject>> TakeFollowingTables() override { return std::move(m_following); }
     CTextFlow* SetCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment,
                        bool mergeUp) override;
+    void SetRules(std::span<const CBorderLine> horizontal, std::span<const CBorderLine> vertical) override;
 
 private:
     // The rows (cy) and columns (cx) a creation drag of the size (document pixels) makes.

@@ -43,6 +43,16 @@ public:
     std::int32_t m_column = 0;
 };
 
+// A border as another program's file writes it: its kind, width and colour.
+struct CWrittenBorder {
+    enum Kind : std::uint8_t { kNone, kSingle, kThick, kDouble, kDot, kDash, kDashDot, kDashDotDot, kKinds };
+    Kind kind = kNone;
+    std::int32_t width = 0;                // twips
+    std::int32_t colour = kLineAutoColor;  // or 0x00BBGGRR
+    // The nearest line kind of the table model.
+    std::int32_t LineStyle() const;
+};
+
 // One segment of a table rule: a line kind and a colour (or the automatic colour).
 class CBorderLine {
 public:

@@ -184,6 +184,20 @@ void CWordCallWriter::SetTableCell(int row, int column, std::uint8_t alignment, 
     Finish();
 }
 
+void CWordCallWriter::SetCellBorders(int row, int first, int last, const std::array<CWrittenBorder, 4>& borders)
+{
+    Begin(WordOp::kSetCellBorders);
+    U16(static_cast<std::uint16_t>(row));
+    U16(static_cast<std::uint16_t>(first));
+    U16(static_cast<std::uint16_t>(last));
+    for (const CWrittenBorder& b : borders) {
+        U8(b.kind);
+        I32(b.width);
+        I32(b.colour);
+    }
+    Finish();
+}
+
 void CWordCallWriter::EndTable()
 {
     Begin(WordOp::kEndTable);
@@ -406,6 +420,18 @@ bool CWordCallParser::CheckCall(WordCall& call)
         if (!InRange(n[2], 1, 4) || (n[3] != 16 && n[3] != 32 && n[3] != 64) || n[4] > 1)
             return Fail("a cell format out of range");
         return true;
+    case WordOp::kSetCellBorders:
+        if (m_tableRows == 0) return Fail("borders outside a table");
+        if (!Numbers(call, {'w', 'w', 'w', 'b', 'i', 'i', 'b', 'i', 'i', 'b', 'i', 'i', 'b', 'i', 'i'}))
+            return Fail("short borders");
+        if (n[0] >= m_tableRows || n[1] >= n[2] || n[2] > m_tableColumns) return Fail("borders outside the table");
+        for (std::size_t side = 0; side < 4; ++side) {
+            const std::int32_t kind = n[3 + 3 * side], width = n[4 + 3 * side], colour = n[5 + 3 * side];
+            if (kind >= CWrittenBorder::kKinds || !InRange(width, 0, kWordMaxTwips) ||
+                (colour != kLineAutoColor && !InRange(colour, 0, 0xFFFFFF)))
+                return Fail("a border out of range");
+        }
+        return true;
     case WordOp::kEndTable:
         if (m_tableRows == 0) return Fail("a table end without its begin");
         m_tableRows = m_tableColumns = 0;
@@ -422,7 +448,7 @@ bool CWordCallParser::ReadRecord(WordCalls& out, bool& ended)
     if (m_stream.size() - m_at < 5) return Fail("a record cut short");
     WordCall call;
     const std::uint8_t op = m_stream[m_at];
-    if (op < static_cast<std::uint8_t>(WordOp::kPageSetup) || op > static_cast<std::uint8_t>(WordOp::kEnd))
+    if (op < static_cast<std::uint8_t>(WordOp::kPageSetup) || op > static_cast<std::uint8_t>(WordOp::kSetCellBorders))
         return Fail("an unknown call");
     call.op = static_cast<WordOp>(op);
     std::uint32_t length = 0;

@@ -7,11 +7,13 @@
 // A record is one byte of operation, a 32-bit little-endian payload length and the
 // payload; the stream ends with one kEnd record carrying the reader's outcome.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "objects/table_values.h"
 #include "platform/base/strings.h"
 
 enum class WordOp : std::uint8_t {
@@ -32,6 +34,7 @@ enum class WordOp : std::uint8_t {
     kSetTableCell,
     kEndTable,
     kEnd,
+    kSetCellBorders,  // after kEnd, so that the earlier calls keep their numbers
 };
 
 // How the reader's run ended, the payload of kEnd.
@@ -69,6 +72,8 @@ public:
     void MergeRowCells(int row, const std::vector<std::uint8_t>& flags);
     void SetTableCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment,
                       std::uint8_t mergeUp);
+    // A cell's borders (top, left, bottom, right) over its row and columns first .. last - 1.
+    void SetCellBorders(int row, int first, int last, const std::array<CWrittenBorder, 4>& borders);
     void EndTable();
     void End(WordOutcome outcome);
 

@@ -186,6 +186,17 @@ void ReplayWordCalls(const std::vector<WordCall>& calls)
         case WordOp::kSetTableCell:
             if (!refusedTable) ImportSetTableCell(n[0], n[1], u8(2), u8(3), u8(4));
             break;
+        case WordOp::kSetCellBorders:
+            if (!refusedTable) {
+                std::array<CWrittenBorder, 4> borders;
+                for (std::size_t side = 0; side < 4; ++side) {
+                    borders[side].kind = static_cast<CWrittenBorder::Kind>(n[3 + 3 * side]);
+                    borders[side].width = n[4 + 3 * side];
+                    borders[side].colour = n[5 + 3 * side];
+                }
+                ImportSetCellBorders(n[0], n[1], n[2], borders);
+            }
+            break;
         case WordOp::kEndTable:
             if (!refusedTable) ImportEndTable();
             refusedTable = false;

@@ -425,6 +425,39 @@ void WordMergeRowCells(const PAP* pap, int row)
     g_out.MergeRowCells(row, flags);
 }
 
+// A cell border as the file gives it (its kind, width in eighths of a point and colour
+// index), in the kinds the import knows.
+CWrittenBorder WrittenBorder(const BRC& brc)
+{
+    CWrittenBorder border;
+    switch (brc.brcType) {
+    case 0:
+    case 255: border.kind = CWrittenBorder::kNone; break;
+    case 2: border.kind = CWrittenBorder::kThick; break;
+    case 3:
+    case 10: border.kind = CWrittenBorder::kDouble; break;
+    case 6: border.kind = CWrittenBorder::kDot; break;
+    case 7:
+    case 22: border.kind = CWrittenBorder::kDash; break;
+    case 8:
+    case 23: border.kind = CWrittenBorder::kDashDot; break;
+    case 9: border.kind = CWrittenBorder::kDashDotDot; break;
+    // Single, hairline, the thick-and-thin kinds and the others: a solid line.
+    default: border.kind = CWrittenBorder::kSingle; break;
+    }
+    border.width = static_cast<std::int32_t>(brc.dptLineWidth) * 5 / 2;
+    border.colour = brc.ico < kColorIndex.size() ? kColorIndex[brc.ico] : kAutomaticColor;
+    return border;
+}
+
+// The grid column the edge lies on, -1 when none.
+int BoundaryIndex(std::int32_t edge)
+{
+    const auto& bounds = g_table.bounds;
+    const auto at = std::find(bounds.begin(), bounds.end(), edge);
+    return at == bounds.end() ? -1 : static_cast<int>(at - bounds.begin());
+}
+
 void WordSetTableCell(const PAP* pap, int row, int cell)
 {
     const TAP& tap = pap->ptap;
@@ -444,6 +477,15 @@ void WordSetTableCell(const PAP* pap, int row, int cell)
     }
     if (column >= static_cast<int>(g_table.bounds.size()) - 1) column = 0;
     const std::uint8_t alignment = pap->jc == 0 ? 1 : pap->jc == 1 ? 3 : pap->jc == 2 ? 2 : 4;
+    // The cell's borders go on the rules of the columns it spans.
+    if (cell < cells) {
+        const TC& tc = tap.rgtc[cell];
+        const int first = BoundaryIndex(tap.rgdxaCenter[cell]), last = BoundaryIndex(tap.rgdxaCenter[cell + 1]);
+        if (first >= 0 && last > first)
+            g_out.SetCellBorders(row, first, last,
+                                 {WrittenBorder(tc.brcTop), WrittenBorder(tc.brcLeft), WrittenBorder(tc.brcBottom),
+                                  WrittenBorder(tc.brcRight)});
+    }
     g_out.SetTableCell(row, column, alignment, vertical, mergeUp);
 }
 

@@ -26,6 +26,7 @@
 #include "tests/media/wmf_builder.h"
 #include "tests/support/pixel_probe.h"
 #include "tests/io/rtf_support.h"
+#include "tests/io/table_rules.h"
 #include "tests/support/fixture_walk.h"
 
 namespace {
@@ -147,11 +148,22 @@ TEST(RtfFixtures, FilesOfOtherProgramsImportWithoutFault)
 // A table read through the document with the real table kind has every cell laid out and
 // painted as soon as the open is done (an item not laid out has no width, a cell not
 // painted no ink inside its borders), merged cells included.
+// Writes the RTF to a file of the made-rtf folder and opens it into the document; the
+// tables it holds (none where the table kind is not registered).
+std::vector<CTableObject*> OpenTables(CQlDoc& doc, const std::string& rtf)
+{
+    const fs::path dir = fs::current_path() / "made-rtf";
+    fs::create_directories(dir);
+    const fs::path path = dir / "table.rtf";
+    std::ofstream(path, std::ios::binary) << rtf;
+    doc.Reset();
+    EXPECT_EQ(doc.OpenRtf(plat::Utf8ToUtf16(path.string()), false), 1);
+    return rtftest::ObjectsOf<CTableObject>(doc);
+}
+
 TEST(RtfTables, EveryCellIsLaidOutAndPaintedWhenTheOpenEnds)
 {
     KindsForImport kinds;
-    const fs::path dir = fs::current_path() / "made-rtf";
-    fs::create_directories(dir);
     struct Row {
         const char* name;
         std::string rtf;
@@ -171,12 +183,8 @@ TEST(RtfTables, EveryCellIsLaidOutAndPaintedWhenTheOpenEnds)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        const fs::path path = dir / "table.rtf";
-        std::ofstream(path, std::ios::binary) << r.rtf;
         CQlDoc doc;
-        doc.Reset();
-        ASSERT_EQ(doc.OpenRtf(plat::Utf8ToUtf16(path.string()), false), 1);
-        auto tables = rtftest::ObjectsOf<CTableObject>(doc);
+        auto tables = OpenTables(doc, r.rtf);
         if (tables.empty()) GTEST_SKIP() << "the table kind is not registered";
         ASSERT_EQ(tables.size(), 1u);
         const CTableGrid* grid = tables[0]->GetGrid();
@@ -206,6 +214,97 @@ TEST(RtfTables, EveryCellIsLaidOutAndPaintedWhenTheOpenEnds)
             EXPECT_GT(ink, 10) << "cell " << row << "," << column << " not painted";
         }
     }
+}
+
+// Other writers' tables keep the borders their cells are written with, each on the
+// segments of its cell's side (a drawn line winning over its neighbour's none); this
+// program's own files keep a thin line on every segment, as they always have read.
+TEST(RtfTables, CellBordersBecomeTheRulesAsWritten)
+{
+    KindsForImport kinds;
+    const std::string own = std::string(kOwnRtfHead) + "\n";
+    const std::string rows2x2 = "\\pard\\intbl A1\\cell B1\\cell\\row";
+    struct Case {
+        const char* name;
+        std::string rtf;
+        const char* rules;
+    } const cases[] = {
+        {"no border words", "{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl A1\\cell B1\\cell\\row"
+                            "\\trowd\\cellx2000\\cellx4000\\pard\\intbl A2\\cell B2\\cell\\row\\pard after\\par}",
+         "h:--/--/-- v:---/---"},
+        {"bottom only, the lower row one wide cell",
+         "{\\rtf1\\trowd\\clbrdrb\\brdrs\\brdrw10 \\cellx2000\\clbrdrb\\brdrs\\brdrw10 \\cellx4000"
+         "\\pard\\intbl A1\\cell B1\\cell\\row"
+         "\\trowd\\clbrdrb\\brdrs\\brdrw10 \\cellx4000\\pard\\intbl A2\\cell\\row\\pard after\\par}",
+         "h:--/ss/ss v:---/---"},
+        {"double all round, thick where a neighbour says none",
+         "{\\rtf1\\trowd\\clbrdrt\\brdrdb\\brdrw10 \\clbrdrl\\brdrdb\\brdrw10 \\clbrdrb\\brdrdb\\brdrw10 "
+         "\\clbrdrr\\brdrnone \\cellx2000"
+         "\\clbrdrt\\brdrdb\\brdrw10 \\clbrdrl\\brdrth\\brdrw30 \\clbrdrb\\brdrdb\\brdrw10 \\clbrdrr\\brdrdb\\brdrw10 "
+         "\\cellx4000\\pard\\intbl A1\\cell B1\\cell\\row\\pard after\\par}",
+         "h:22/22 v:242"},
+        {"dotted and dashed in a colour, a paragraph border not taken for the cell's",
+         "{\\rtf1{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}"
+         "\\trowd\\clbrdrt\\brdrdot\\brdrcf2 \\clbrdrb\\brdrdash\\brdrcf2 \\cellx2000\\cellx4000"
+         "\\pard\\intbl\\brdrb\\brdrs A1\\cell B1\\cell\\row\\pard after\\par}",
+         "h:.-/d- v:---"},
+        {"this program's own file", own + "\\trowd\\cellx2000\\cellx4000" + rows2x2 +
+                                        "\\trowd\\clbrdrb\\brdrnone \\cellx2000\\cellx4000" + rows2x2 + "\\pard after\\par}",
+         "h:ss/ss/ss v:sss/sss"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CQlDoc doc;
+        const auto tables = OpenTables(doc, k.rtf);
+        if (tables.empty()) GTEST_SKIP() << "the table kind is not registered";
+        ASSERT_EQ(tables.size(), 1u);
+        const CTableGrid& grid = *tables[0]->GetGrid();
+        EXPECT_EQ(tablerules::RuleStyles(grid), k.rules);
+        if (std::string_view(k.name).starts_with("dotted")) {
+            EXPECT_EQ(grid.GetHorizontalLine(0, 0)->m_colour, static_cast<std::int32_t>(plat::Rgb(255, 0, 0)));
+            EXPECT_EQ(grid.GetHorizontalLine(1, 0)->m_colour, static_cast<std::int32_t>(plat::Rgb(255, 0, 0)));
+        }
+    }
+}
+
+// A cell written without borders draws no line around it; its neighbour's borders are drawn.
+TEST(RtfTables, ACellWithoutBordersIsPaintedWithoutLines)
+{
+    KindsForImport kinds;
+    CQlDoc doc;
+    const auto tables =
+        OpenTables(doc, "{\\rtf1\\trowd\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx3000\\cellx6000"
+                        "\\pard\\intbl A\\cell B\\cell\\row\\pard after\\par}");
+    if (tables.empty()) GTEST_SKIP() << "the table kind is not registered";
+    ASSERT_EQ(tables.size(), 1u);
+    const CTableGrid& grid = *tables[0]->GetGrid();
+    const std::unique_ptr<plat::Bitmap> page = doc.RenderPageBitmap(0);
+    ASSERT_NE(page, nullptr);
+    const plat::Rect frame = doc.GetPageRect(0);
+    const plat::Rect& table = tables[0]->m_bounds;
+    // Ink on a page column (row) within a pixel of x (y), over the middle of the span.
+    const auto inkAcross = [&](int x, int from, int to, bool vertical) {
+        int ink = 0;
+        for (int d = -1; d <= 1; ++d)
+            for (int t = from; t < to; ++t) {
+                const int px = vertical ? x + d : t, py = vertical ? t : x + d;
+                if (px >= 0 && py >= 0 && px < page->Width() && py < page->Height())
+                    ink += page->GetPixel(px, py) != plat::Rgb(255, 255, 255);
+            }
+        return ink;
+    };
+    const auto pageX = [&](int twips) { return (table.left + twips - frame.left) / 15; };
+    const auto pageY = [&](int twips) { return (table.top + twips - frame.top) / 15; };
+    const plat::Rect a = grid.GetCell(0, 0)->GetRect(), b = grid.GetCell(0, 1)->GetRect();
+    const int midTop = pageY(a.top) + 3, midBottom = pageY(a.bottom) - 3;
+    EXPECT_GT(inkAcross(pageX(a.left), midTop, midBottom, true), 10) << "the bordered cell's left rule";
+    EXPECT_GT(inkAcross(pageX(a.right), midTop, midBottom, true), 10) << "the rule between the cells";
+    EXPECT_EQ(inkAcross(pageX(b.right), midTop, midBottom, true), 0) << "a rule right of the cell without borders";
+    // B's top and bottom, away from the shared rule and from its text.
+    const int bFrom = pageX(b.left) + 3, bTo = pageX(b.right) - 3;
+    EXPECT_EQ(inkAcross(pageY(b.top), bFrom, bTo, false), 0) << "a rule above the cell without borders";
+    EXPECT_EQ(inkAcross(pageY(b.bottom), bFrom, bTo, false), 0) << "a rule below the cell without borders";
+    EXPECT_GT(inkAcross(pageY(a.top), pageX(a.left) + 3, pageX(a.right) - 3, false), 10) << "the bordered cell's top";
 }
 
 // A table whose last row is followed by \pard, a line break and the file's closing brace:

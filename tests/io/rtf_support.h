@@ -47,6 +47,11 @@ public:
         if (mergeUp) return nullptr;
         return m_cells[static_cast<size_t>(row * m_columns + column)].get();
     }
+    void SetRules(std::span<const CBorderLine> horizontal, std::span<const CBorderLine> vertical) override
+    {
+        m_horizontalRules.assign(horizontal.begin(), horizontal.end());
+        m_verticalRules.assign(vertical.begin(), vertical.end());
+    }
     plat::Size EndGrid() override
     {
         m_ended = true;
@@ -105,6 +110,9 @@ public:
     std::vector<std::int32_t> m_widths;
     std::vector<Merge> m_merges;
     std::vector<CellCall> m_cellCalls;
+    // The rules the import gave, empty when it gave none.
+    std::vector<CBorderLine> m_horizontalRules;
+    std::vector<CBorderLine> m_verticalRules;
     std::vector<std::unique_ptr<CTextFlow>> m_cells;
 };
 

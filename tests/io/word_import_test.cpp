@@ -23,6 +23,7 @@
 #include "platform/base/system.h"
 #include "platform/ui/message_box.h"
 #include "tests/io/rtf_support.h"
+#include "tests/io/table_rules.h"
 #include "tests/io/word_documents.h"
 #include "tests/support/fixture_walk.h"
 
@@ -410,6 +411,7 @@ TEST(WordCalls, TheStreamIsCheckedWhole)
              w.InsertText(u'a');
              w.BeginTable(2, {1000, 2000});
              w.MergeRowCells(0, {0, 1});
+             w.SetCellBorders(0, 0, 2, {CWrittenBorder{CWrittenBorder::kDouble, 10, 0xFF}, {}, {}, {}});
              w.SetTableCell(1, 1, 1, 32, 1);
              w.EndTable();
              w.InsertPicture("p1.png", 100, 100, 3, 0);
@@ -442,6 +444,22 @@ TEST(WordCalls, TheStreamIsCheckedWhole)
         {"a face kind out of range", ended([](CWordCallWriter& w) { w.SetFonts(u"宋体", u"Arial", 210, 0, 0, 0, 0, 0, 8); }),
          false},
         {"an unknown alignment", ended([](CWordCallWriter& w) { w.SetParaFormat(0, 0, 0, 9, 0, 1); }), false},
+        {"borders past the last column", ended([](CWordCallWriter& w) {
+             w.BeginTable(2, {1000, 2000});
+             w.SetCellBorders(0, 1, 3, {});
+             w.EndTable();
+         }), false},
+        {"borders outside a table", ended([](CWordCallWriter& w) { w.SetCellBorders(0, 0, 1, {}); }), false},
+        {"an unknown border kind", ended([](CWordCallWriter& w) {
+             w.BeginTable(2, {1000, 2000});
+             w.SetCellBorders(0, 0, 1, {CWrittenBorder{CWrittenBorder::kKinds, 10, 0}, {}, {}, {}});
+             w.EndTable();
+         }), false},
+        {"a border colour out of range", ended([](CWordCallWriter& w) {
+             w.BeginTable(2, {1000, 2000});
+             w.SetCellBorders(0, 0, 1, {CWrittenBorder{CWrittenBorder::kSingle, 10, 0x1000000}, {}, {}, {}});
+             w.EndTable();
+         }), false},
         {"an unknown vertical alignment", ended([](CWordCallWriter& w) {
              w.BeginTable(2, {1000, 2000});
              w.SetTableCell(0, 0, 1, 17, 0);
@@ -460,6 +478,34 @@ TEST(WordCalls, TheStreamIsCheckedWhole)
     ASSERT_TRUE(good);
     EXPECT_EQ(good->calls.back().bytes, folder + "p1.png");
     fs::remove_all(folder);
+}
+
+} // namespace
+namespace {
+
+// A Word file's cell borders come in as the RTF reader reads the same table: on the segments
+// of their cells' sides, the nearest line kind in their colour, none where no cell gives one.
+TEST_F(WordImport, CellBordersBecomeTheRulesAsFromRtf)
+{
+    const fs::path dir = MadeRoot() / "borders";
+    std::string error;
+    const std::string rtf =
+        "{\\rtf1\\ansi{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}"
+        "\\trowd\\clbrdrt\\brdrs\\brdrw10 \\clbrdrl\\brdrs\\brdrw10 \\clbrdrb\\brdrs\\brdrw10 \\clbrdrr\\brdrs\\brdrw10 "
+        "\\cellx3000\\cellx6000\\pard\\intbl A1\\cell B1\\cell\\row"
+        "\\trowd\\clbrdrb\\brdrdot\\brdrw10\\brdrcf2 \\cellx3000\\clbrdrb\\brdrdb\\brdrw10 \\cellx6000"
+        "\\pard\\intbl A2\\cell B2\\cell\\row\\pard after\\par}";
+    ASSERT_TRUE(madedocs::MakeConvertedFiles(dir, {{"borders.rtf", rtf}}, "doc", error)) << error;
+    for (const fs::path& file : {dir / "borders.rtf", dir / "borders.doc"}) {
+        SCOPED_TRACE(file.string());
+        m_doc.Reset();
+        ASSERT_EQ(Open(file), 1);
+        const auto tables = rtftest::ObjectsOf<CTableObject>(m_doc);
+        ASSERT_EQ(tables.size(), 1u);
+        const CTableGrid& grid = *tables[0]->GetGrid();
+        EXPECT_EQ(tablerules::RuleStyles(grid), "h:s-/s-/.2 v:ss-/---");
+        EXPECT_EQ(grid.GetHorizontalLine(2, 0)->m_colour, static_cast<std::int32_t>(plat::Rgb(255, 0, 0)));
+    }
 }
 
 } // namespace
