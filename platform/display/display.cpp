@@ -233,6 +233,9 @@ public:
         for (auto& [id, cursor] : m_cursors) SDL_FreeCursor(cursor);
         SDL_DestroyWindow(m_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The last window's end puts back the X error handler SDL found; requests of the
+        // selection's connection may still meet windows that went away.
+        if (!Router().AnyOpen()) PassOverVanishedX11Windows();
     }
 
     Size ClientSize() const override

@@ -81,7 +81,9 @@ int PassOverBadWindow(::Display* display, XErrorEvent* event)
 
 void PassOverVanishedX11Windows()
 {
-    if (g_previousX11Handler) return;
+    // Installed again each time a window is made: SDL puts back the handler it found when
+    // its video ends (the last window closed), which would leave Xlib's own, which ends the
+    // process on a window that went away between a request and its answer.
     XErrorHandler previous = XSetErrorHandler(PassOverBadWindow);
     if (previous == PassOverBadWindow) return;
     g_previousX11Handler = previous;
