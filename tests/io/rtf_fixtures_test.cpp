@@ -208,30 +208,52 @@ TEST(RtfTables, EveryCellIsLaidOutAndPaintedWhenTheOpenEnds)
     }
 }
 
-// A table whose last row is followed by \pard, a line break and the file's closing brace:
-// the table ends at that brace and comes in whole, its rows as rows, not as text.
-TEST(RtfTables, ATableEndingAtTheFilesClosingBraceComesIn)
+// Tables as other writers end their rows and hold their cells' text: the last row followed
+// by \pard, a line break and the file's closing brace (the table ends at that brace); cell
+// text in a group of its own with no \pard at the cell's level (\intbl {A}\cell); each
+// cell's paragraph in a group of its own with \pard, \intbl and \par, \cell after its
+// closing brace and each row in a group; \cell after a closing brace with \intbl after the
+// group and no \pard between cells. Each comes in whole as a table, its rows as rows and
+// its cells holding their text, none of it left in the body.
+TEST(RtfTables, TablesOfOtherWritersComeInAsTablesWithTheirCellsText)
 {
     KindsForImport kinds;
     const char* root = std::getenv("QUILN_FIXTURES");
     ASSERT_NE(root, nullptr);
-    CQlDoc doc;
-    doc.Reset();
-    const fs::path file = fs::path(root) / "rtf" / "pass" / "table_last_row_then_pard_and_brace.rtf";
-    ASSERT_EQ(doc.OpenRtf(plat::Utf8ToUtf16(file.string()), false), 1);
-    const auto tables = rtftest::ObjectsOf<CTableObject>(doc);
-    if (rtftest::ObjectsOf<rtftest::CFakeTable>(doc).size() == 1u) GTEST_SKIP() << "the table kind is not registered";
-    ASSERT_EQ(tables.size(), 1u);
-    const CTableGrid& grid = *tables[0]->GetGrid();
-    ASSERT_EQ(grid.GetRows(), 2);
-    ASSERT_EQ(grid.GetColumns(), 2);
-    const auto text = [&](int r, int c) {
-        const CTableCell& cell = *grid.GetCell(r, c);
-        return plat::Utf16ToUtf8(cell.GetText(0, cell.GetCount() - 1));
+    struct Row {
+        const char* file;
+        int rows, columns;
+        std::vector<std::pair<std::pair<int, int>, const char*>> cells;
+        std::string body;
+    } const rows[] = {
+        {"table_last_row_then_pard_and_brace.rtf", 2, 2, {{{0, 0}, "a1"}, {{0, 1}, "b1"}, {{1, 0}, "a2"}, {{1, 1}, "b2"}},
+         "before\n"},
+        {"table_cells_in_groups_without_pard.rtf", 2, 2, {{{0, 0}, "A1"}, {{0, 1}, "B1"}, {{1, 0}, "A2"}, {{1, 1}, "B2"}},
+         "before\n\nafter"},
+        // Each cell's \par gives it a second, empty paragraph, as the file says.
+        {"table_cells_in_pard_groups.rtf", 2, 2,
+         {{{0, 0}, "A1\n"}, {{0, 1}, "B1\n"}, {{1, 0}, "A2\n"}, {{1, 1}, "B2\n"}}, "before\nafter\n"},
+        {"table_cell_ends_after_a_group.rtf", 2, 3, {{{0, 0}, "A1"}, {{0, 2}, "B1"}, {{1, 1}, "A2"}, {{1, 2}, "B2"}},
+         "before\n\nafter"},
     };
-    EXPECT_EQ(text(0, 0), "a1");
-    EXPECT_EQ(text(1, 1), "b2");
-    EXPECT_EQ(rtftest::BodyText(doc).find("a1"), std::string::npos);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        CQlDoc doc;
+        doc.Reset();
+        const fs::path file = fs::path(root) / "rtf" / "pass" / r.file;
+        ASSERT_EQ(doc.OpenRtf(plat::Utf8ToUtf16(file.string()), false), 1);
+        if (!rtftest::ObjectsOf<rtftest::CFakeTable>(doc).empty()) GTEST_SKIP() << "the table kind is not registered";
+        const auto tables = rtftest::ObjectsOf<CTableObject>(doc);
+        ASSERT_EQ(tables.size(), 1u);
+        const CTableGrid& grid = *tables[0]->GetGrid();
+        ASSERT_EQ(grid.GetRows(), r.rows);
+        ASSERT_EQ(grid.GetColumns(), r.columns);
+        for (const auto& [at, text] : r.cells) {
+            const CTableCell& cell = *grid.GetCell(at.first, at.second);
+            EXPECT_EQ(plat::Utf16ToUtf8(cell.GetText(0, cell.GetCount() - 1)), text) << at.first << "," << at.second;
+        }
+        EXPECT_EQ(rtftest::BodyText(doc), r.body);
+    }
 }
 
 } // namespace

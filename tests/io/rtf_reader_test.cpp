@@ -574,8 +574,9 @@ TEST_F(RtfReaderTest, TablesAreScannedThenBuiltCellByCell)
 
 // How other writers end and repeat their rows: the table ends where the text after it
 // begins (with or without a group), a row without properties of its own has the cells of
-// the row before it, properties written again before \row give the same cells, and the
-// text some writers put inside a nested row's properties comes in.
+// the row before it, properties written again before \row give the same cells, cell text
+// stands in groups of whatever kind, and the text some writers put inside a nested row's
+// properties comes in.
 TEST_F(RtfReaderTest, TablesOfOtherWritersEndAndRepeatTheirRows)
 {
     struct Row {
@@ -600,6 +601,18 @@ TEST_F(RtfReaderTest, TablesOfOtherWritersEndAndRepeatTheirRows)
          "{\\rtf1\\trowd\\clmgf\\cellx1000\\clmrg\\cellx1000\\clmrg\\cellx1000\\clmgf\\cellx2000\\clmrg\\cellx2000"
          "\\pard\\intbl a\\cell\\cell\\cell b\\cell\\cell\\row\\trowd\\cellx1000\\cellx2000\\pard\\intbl c\\cell d\\cell\\row\\pard{x}}",
          2, {{{0, 0}, "a"}, {{0, 1}, "b"}, {{1, 1}, "d"}}, "x"},
+        {"cell text in a group with no \\pard at the cell's level",
+         "{\\rtf1\\trowd\\cellx2000\\cellx4000 \\intbl {A}\\cell \\intbl {B}\\cell \\row\n"
+         "\\trowd\\cellx2000\\cellx4000 \\intbl {C}\\cell \\intbl {D}\\cell \\row\\pard{x}}",
+         2, {{{0, 0}, "A"}, {{0, 1}, "B"}, {{1, 0}, "C"}, {{1, 1}, "D"}}, "x"},
+        {"each cell's paragraph in a group, \\cell after its brace, each row in a group",
+         "{\\rtf1{\\trowd\\cellx2000\\cellx4000\\intbl{{{\\pard\\intbl A}\\cell}{{\\pard\\intbl B}\\cell}}\\intbl\\row}\n"
+         "{\\trowd\\cellx2000\\cellx4000\\intbl{{{\\pard\\intbl C}\\cell}{{\\pard\\intbl D}\\cell}}\\intbl\\row}"
+         "{\\pard x\\par}}",
+         2, {{{0, 0}, "A"}, {{0, 1}, "B"}, {{1, 0}, "C"}, {{1, 1}, "D"}}, "x\n"},
+        {"\\cell after a group with \\intbl after it, no \\pard between cells",
+         "{\\rtf1\\pard\\trowd\\cellx2000\\cellx4000 {A}\\intbl\\cell {{B}}\\intbl\\cell\\row\\pard\\par{x}}", 1,
+         {{{0, 0}, "A"}, {{0, 1}, "B"}}, "\nx"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
