@@ -256,6 +256,64 @@ TEST(RtfTables, TablesOfOtherWritersComeInAsTablesWithTheirCellsText)
     }
 }
 
+// Pictures written in a table's cells (a cell holds text only): the table comes in whole
+// with its cells' text, the pictures stand directly below it in the order of the cells, at
+// the size and the alignment the file gives and drawn, and the text after the table below them.
+TEST(RtfTables, PicturesInCellsStandBelowTheWholeTable)
+{
+    KindsForImport kinds;
+    const char* root = std::getenv("QUILN_FIXTURES");
+    ASSERT_NE(root, nullptr);
+    CQlDoc doc;
+    doc.Reset();
+    const fs::path file = fs::path(root) / "rtf" / "pass" / "pictures_in_table_cells.rtf";
+    ASSERT_EQ(doc.OpenRtf(plat::Utf8ToUtf16(file.string()), false), 1);
+    const auto tables = rtftest::ObjectsOf<CTableObject>(doc);
+    if (tables.empty()) GTEST_SKIP() << "the table kind is not registered";
+    ASSERT_EQ(tables.size(), 1u);
+    const CTableGrid& grid = *tables[0]->GetGrid();
+    ASSERT_EQ(grid.GetRows(), 2);
+    const auto text = [&](int r, int c) {
+        const CTableCell& cell = *grid.GetCell(r, c);
+        return plat::Utf16ToUtf8(cell.GetText(0, cell.GetCount() - 1));
+    };
+    EXPECT_EQ(text(0, 0), "A1");
+    EXPECT_EQ(text(1, 1), "B2");
+    CDocBody& body = *doc.GetBody();
+    std::vector<CFloatObject*> pictures;
+    for (int k = 0; k < body.GetObjectCount(); ++k)
+        if (body.GetObject(k)->GetNodeType() == kNodeImage) pictures.push_back(body.GetObject(k));
+    ASSERT_EQ(pictures.size(), 2u);
+    const plat::Rect& table = tables[0]->m_bounds;
+    const plat::Rect& first = pictures[0]->m_bounds;
+    const plat::Rect& second = pictures[1]->m_bounds;
+    EXPECT_EQ(first.Width(), 1200);
+    EXPECT_EQ(first.Height(), 600);
+    EXPECT_EQ(second.Width(), 2400);
+    EXPECT_EQ(first.top, table.bottom);
+    EXPECT_EQ(second.top, first.bottom);
+    // Lefts as pictures outside tables have them: from the text area's left margin.
+    const plat::Rect area = doc.GetPageTextRect(0);
+    const int marginLeft = area.left - doc.GetPageRect(0).left;
+    EXPECT_EQ(first.left, marginLeft);
+    EXPECT_EQ(second.left, marginLeft + (area.Width() - 2400) / 2);
+    const std::string all = rtftest::BodyText(doc);
+    ASSERT_NE(all.find("after"), std::string::npos);
+    const CTextItem* after = body.GetItem(static_cast<int>(all.find("after")));
+    EXPECT_GE(after->GetLineTop(), second.bottom);
+    for (const CFloatObject* picture : pictures) {
+        if (!dynamic_cast<const rtftest::CFakePicture*>(picture)) {
+            testsupport::Canvas page(200, 100, testsupport::kWhite);
+            CRenderContext rc(&doc, page.dc);
+            const plat::Rect b = picture->m_bounds;
+            const_cast<CFloatObject*>(picture)->Draw(page.dc, 1.0, -b.left / 15, -b.top / 15, 1, rc);
+            rc.Restore(page.dc);
+            EXPECT_EQ(page.At(b.Width() / 30, b.Height() / 30), testsupport::kRed);
+            EXPECT_EQ(page.At(b.Width() / 15 + 3, b.Height() / 30), testsupport::kWhite);
+        }
+    }
+}
+
 } // namespace
 
 namespace {
