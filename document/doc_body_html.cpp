@@ -101,10 +101,12 @@ void CDocBody::ExportHtmlBody(plat::Stream& out, const plat::String& folderPath,
     const int count = GetCount();
     for (int i = 0; i < count; ++i) {
         const CTextItem* item = ItemAt(i);
-        if (object && (object->m_bounds.top < item->GetTop() ||
-                       (object->m_bounds.top == item->GetTop() && object->m_bounds.left < item->GetLeft()))) {
-            // The object and the text beside it go into a table of their own; the text
-            // goes on from the first item the object's writer left.
+        // Every object that stands before the item, each with the text beside it in a
+        // table of its own (objects stacked one below the other above a line come one after
+        // the other, none of the line's text between them); the text goes on from the first
+        // item the object's writer left.
+        while (object && (object->m_bounds.top < item->GetTop() ||
+                          (object->m_bounds.top == item->GetTop() && object->m_bounds.left < item->GetLeft()))) {
             closeRun();
             closeParagraph();
             closeTable(true);

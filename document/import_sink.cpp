@@ -114,6 +114,9 @@ private:
     // row; empty while none was given.
     std::vector<CBorderLine> m_horizontalRules;
     std::vector<CBorderLine> m_verticalRules;
+    // Pictures met in the table's cells, in the order of the cells: a cell holds text only,
+    // so they stand directly below the table once it is placed.
+    std::vector<std::unique_ptr<CFloatObject>> m_cellPictures;
     CTextFlow* m_cell = nullptr;
     int m_cellPos = 0;
     // The current cell was joined to the one above: its text has nowhere to go and is
@@ -208,6 +211,7 @@ void CImportSink::DropTable()
     m_tableRows = m_tableColumns = 0;
     m_horizontalRules.clear();
     m_verticalRules.clear();
+    m_cellPictures.clear();
 }
 
 CNamedContainer* CImportSink::TargetContainer() const
@@ -454,6 +458,25 @@ void CImportSink::SetCellBorders(int row, int firstColumn, int lastColumn, std::
     put(m_verticalRules[r * (columns + 1) + static_cast<size_t>(lastColumn)], borders[3]);
 }
 
+// The page whose text area, or the gap below it, holds y.
+int PageAt(CQlDoc& doc, std::int64_t y)
+{
+    const std::int64_t firstTop = doc.GetPageRect(0).top;
+    const std::int64_t pitch = std::max<std::int64_t>(1, std::int64_t(doc.GetPageRect(1).top) - firstTop);
+    return static_cast<int>(std::clamp<std::int64_t>((y - firstTop) / pitch, 0, CDocBody::kMaxPages - 1));
+}
+
+// Where an object `height` high that would start at y stands: there when it fits in the rest
+// of that page's text area (or starts at its top), else at the top of the next one's.
+std::int64_t PageTopFor(CQlDoc& doc, std::int64_t y, std::int64_t height)
+{
+    const int page = PageAt(doc, y);
+    const plat::Rect area = doc.GetPageTextRect(page);
+    y = std::max<std::int64_t>(y, area.top);
+    if (y + height <= area.bottom || y == area.top || page + 1 >= CDocBody::kMaxPages) return y;
+    return doc.GetPageTextRect(page + 1).top;
+}
+
 void CImportSink::EndTable()
 {
     if (!m_table) return;
@@ -467,6 +490,7 @@ void CImportSink::EndTable()
     // Every cell is laid out now that all hold their text, so that all paint at once.
     const plat::Size size = m_tableBuild ? m_tableBuild->EndGrid() : plat::Size();
     std::unique_ptr<CFloatObject> table = std::move(m_table);
+    std::vector<std::unique_ptr<CFloatObject>> pictures = std::move(m_cellPictures);
     DropTable();
 
     const std::int64_t width = std::max(1, size.cx);
@@ -490,6 +514,16 @@ void CImportSink::EndTable()
     CFloatObject* above = m_lastTable;
     m_lastTable = nullptr;
     PlaceTableOnPages(*m_doc, std::move(table), size, left, PlacementTop(), add, movedOn, above);
+    // The cells' pictures one below the other under the table's last piece, each at the
+    // left the file gave it; the text after the table goes on below them.
+    for (std::unique_ptr<CFloatObject>& picture : pictures) {
+        m_lastTable = nullptr;
+        const std::int64_t top = PageTopFor(*m_doc, m_previousBottom, picture->m_height);
+        picture->PlaceBox(picture->m_bounds.left, top, picture->m_width, picture->m_height);
+        dynamic_cast<CInsertableObject&>(*picture).OnPlaced();
+        m_previousBottom = picture->m_bounds.bottom;
+        AddPlaced(std::move(picture));
+    }
 }
 
 // How many of the rows, from the first, fit in `room` twips together with the table's
@@ -533,7 +567,9 @@ bool CImportSink::InsertPicture(std::string_view path8, std::int32_t width, std:
                                 std::uint8_t wrapMode, std::int32_t xOffset)
 {
     if (!m_doc) return false;
-    RelayoutForPlacement();
+    // A picture in a table's cell waits for the table to be placed.
+    const bool inTable = m_table != nullptr;
+    if (!inTable) RelayoutForPlacement();
     const plat::String path = plat::Cp936ToUtf16(path8);
     CNewObjectSource source;
     source.path = path;
@@ -549,11 +585,18 @@ bool CImportSink::InsertPicture(std::string_view path8, std::int32_t width, std:
         const std::int64_t offset = xOffset == kImportCentred       ? (std::int64_t(area) - w) / 2
                                     : xOffset == kImportRightAligned ? std::int64_t(area) - w
                                                                      : xOffset;
-        m_lastTable = nullptr;
-        picture->PlaceBox(marginLeft + offset, PlacementTop(), w, height);
-        dynamic_cast<CInsertableObject&>(*picture).OnPlaced();
-        m_previousBottom = picture->m_bounds.bottom;
-        AddPlaced(std::move(picture));
+        if (inTable) {
+            // Nothing flows beside it, so that the text after the table stays below it.
+            picture->m_wrapMode = kWrapNone;
+            picture->PlaceBox(marginLeft + offset, 0, w, height);
+            m_cellPictures.push_back(std::move(picture));
+        } else {
+            m_lastTable = nullptr;
+            picture->PlaceBox(marginLeft + offset, PlacementTop(), w, height);
+            dynamic_cast<CInsertableObject&>(*picture).OnPlaced();
+            m_previousBottom = picture->m_bounds.bottom;
+            AddPlaced(std::move(picture));
+        }
     }
     // Only a reader's own picture file is ever deleted.
     if (!InPrivateTempDir(path)) return false;
@@ -578,12 +621,6 @@ void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::S
     std::vector<std::unique_ptr<CFloatObject>> following;
     if (grid) following = grid->TakeFollowingTables();
     std::size_t nextFollowing = 0;
-    const std::int64_t firstTop = doc.GetPageRect(0).top;
-    const std::int64_t pitch = std::max<std::int64_t>(1, std::int64_t(doc.GetPageRect(1).top) - firstTop);
-    // The page whose text area, or the gap below it, holds y.
-    const auto pageAt = [&](std::int64_t y) {
-        return static_cast<int>(std::clamp<std::int64_t>((y - firstTop) / pitch, 0, CDocBody::kMaxPages - 1));
-    };
     // The rules of a table that goes on from the one above lie on that one's.
     if (above && grid && std::int64_t(above->m_bounds.bottom) == top) top -= margins;
     else above = nullptr;
@@ -591,7 +628,7 @@ void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::S
         auto* build = dynamic_cast<CTableBuildTarget*>(table.get());
         const std::vector<int> heights = build ? build->GetRowHeights() : std::vector<int>();
         std::int64_t height = build ? margins + SumOf(heights) : size.cy;
-        const int page = pageAt(top);
+        const int page = PageAt(doc, top);
         const plat::Rect area = doc.GetPageTextRect(page);
         top = std::max<std::int64_t>(top, area.top);
         const bool lastPage = page + 1 >= CDocBody::kMaxPages;

@@ -1557,7 +1557,10 @@ int CRtfReader::ScanTable()
                 if (t.rows >= kImportMaxTableRows) return finish(GetInputPos());
             }
         } else if (c == '{') {
-            if (pardSeen != intblSeen) {
+            // Cell text may sit in a group of its own, with or without a \pard of its own
+            // (\intbl {A}\cell, {{\pard\intbl A\par}\cell}): only a paragraph outside the
+            // table ends it.
+            if (outside) {
                 UngetChar(c);
                 return finish(GetInputPos());
             }

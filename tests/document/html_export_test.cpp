@@ -162,6 +162,32 @@ TEST(HtmlBodyTest, ObjectsInReadingOrderAndBelowTheText)
     EXPECT_EQ(d.Body().GetObject(2)->m_exportName, pdftest::U(dir + "wide-0002.jpg"));
 }
 
+// Objects stacked one below the other above a line are written one after the other before
+// it: the line's text comes whole after them, none of it between them.
+TEST(HtmlBodyTest, StackedObjectsAboveALineKeepItsTextWhole)
+{
+    objtest::ScopedTestKind kind;
+    ExportDoc d;
+    d.Append(u"第一段\r第二段文字\r");
+    const int first = d.Body().GetItem(0)->GetTop();
+    const int second = d.Body().GetItem(4)->GetTop();
+    ASSERT_LT(first + 2, second);
+    const plat::Rect frame = d.Body().GetPageFrame(0).m_rect;
+    d.Body().AddObject(objtest::NewObject(&d.doc, frame.left, first + 1, 1500, 750, kWrapNone, 2, 1));
+    d.Body().AddObject(objtest::NewObject(&d.doc, frame.left, first + 2, 1500, 750, kWrapNone, 2, 2));
+    const std::string dir = pdftest::Dir("html-stacked");
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide);
+        const std::string page = d.Html(wide, dir, "stacked");
+        const std::string text = wide ? Wide(u"第二段文字") : std::string("\xB5\xDA\xB6\xFE\xB6\xCE\xCE\xC4\xD7\xD6");
+        const size_t at = page.find(text);
+        ASSERT_NE(at, std::string::npos) << page;
+        const size_t secondPicture = page.find(wide ? Wide("stacked-0001.jpg") : std::string("stacked-0001.jpg"));
+        ASSERT_NE(secondPicture, std::string::npos);
+        EXPECT_LT(secondPicture, at);
+    }
+}
+
 TEST(HtmlBodyTest, WrappedObjectFlushLeftWritesNoLeftCell)
 {
     objtest::ScopedTestKind kind;

@@ -71,7 +71,14 @@ void MediaStore(plat::Archive& ar, bool append)
         // Every entry, not by key: keys may repeat, and a key marks only its first entry.
         for (int i = 0; i < store.GetCount(); ++i) store.GetAt(i)->SetUsed(true);
         store.CountUsed();
-        const Bytes first = Saved([&](plat::Archive& out) { store.Save(out); });
+        // An entry whose data is longer than its record says (a file grown since it was
+        // recorded) is refused by the save, which leaves the old file whole.
+        Bytes first;
+        try {
+            first = Saved([&](plat::Archive& out) { store.Save(out); });
+        } catch (const CMediaSizeException&) {
+            return;
+        }
         Store again;
         LoadFrom(first, [&](plat::Archive& in) { again.Load(in, false); });
         if (again.GetCount() != store.GetCount()) __builtin_trap();

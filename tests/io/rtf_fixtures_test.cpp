@@ -307,30 +307,110 @@ TEST(RtfTables, ACellWithoutBordersIsPaintedWithoutLines)
     EXPECT_GT(inkAcross(pageY(a.top), pageX(a.left) + 3, pageX(a.right) - 3, false), 10) << "the bordered cell's top";
 }
 
-// A table whose last row is followed by \pard, a line break and the file's closing brace:
-// the table ends at that brace and comes in whole, its rows as rows, not as text.
-TEST(RtfTables, ATableEndingAtTheFilesClosingBraceComesIn)
+// Tables as other writers end their rows and hold their cells' text: the last row followed
+// by \pard, a line break and the file's closing brace (the table ends at that brace); cell
+// text in a group of its own with no \pard at the cell's level (\intbl {A}\cell); each
+// cell's paragraph in a group of its own with \pard, \intbl and \par, \cell after its
+// closing brace and each row in a group; \cell after a closing brace with \intbl after the
+// group and no \pard between cells. Each comes in whole as a table, its rows as rows and
+// its cells holding their text, none of it left in the body.
+TEST(RtfTables, TablesOfOtherWritersComeInAsTablesWithTheirCellsText)
+{
+    KindsForImport kinds;
+    const char* root = std::getenv("QUILN_FIXTURES");
+    ASSERT_NE(root, nullptr);
+    struct Row {
+        const char* file;
+        int rows, columns;
+        std::vector<std::pair<std::pair<int, int>, const char*>> cells;
+        std::string body;
+    } const rows[] = {
+        {"table_last_row_then_pard_and_brace.rtf", 2, 2, {{{0, 0}, "a1"}, {{0, 1}, "b1"}, {{1, 0}, "a2"}, {{1, 1}, "b2"}},
+         "before\n"},
+        {"table_cells_in_groups_without_pard.rtf", 2, 2, {{{0, 0}, "A1"}, {{0, 1}, "B1"}, {{1, 0}, "A2"}, {{1, 1}, "B2"}},
+         "before\n\nafter"},
+        // Each cell's \par gives it a second, empty paragraph, as the file says.
+        {"table_cells_in_pard_groups.rtf", 2, 2,
+         {{{0, 0}, "A1\n"}, {{0, 1}, "B1\n"}, {{1, 0}, "A2\n"}, {{1, 1}, "B2\n"}}, "before\nafter\n"},
+        {"table_cell_ends_after_a_group.rtf", 2, 3, {{{0, 0}, "A1"}, {{0, 2}, "B1"}, {{1, 1}, "A2"}, {{1, 2}, "B2"}},
+         "before\n\nafter"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        CQlDoc doc;
+        doc.Reset();
+        const fs::path file = fs::path(root) / "rtf" / "pass" / r.file;
+        ASSERT_EQ(doc.OpenRtf(plat::Utf8ToUtf16(file.string()), false), 1);
+        if (!rtftest::ObjectsOf<rtftest::CFakeTable>(doc).empty()) GTEST_SKIP() << "the table kind is not registered";
+        const auto tables = rtftest::ObjectsOf<CTableObject>(doc);
+        ASSERT_EQ(tables.size(), 1u);
+        const CTableGrid& grid = *tables[0]->GetGrid();
+        ASSERT_EQ(grid.GetRows(), r.rows);
+        ASSERT_EQ(grid.GetColumns(), r.columns);
+        for (const auto& [at, text] : r.cells) {
+            const CTableCell& cell = *grid.GetCell(at.first, at.second);
+            EXPECT_EQ(plat::Utf16ToUtf8(cell.GetText(0, cell.GetCount() - 1)), text) << at.first << "," << at.second;
+        }
+        EXPECT_EQ(rtftest::BodyText(doc), r.body);
+    }
+}
+
+// Pictures written in a table's cells (a cell holds text only): the table comes in whole
+// with its cells' text, the pictures stand directly below it in the order of the cells, at
+// the size and the alignment the file gives and drawn, and the text after the table below them.
+TEST(RtfTables, PicturesInCellsStandBelowTheWholeTable)
 {
     KindsForImport kinds;
     const char* root = std::getenv("QUILN_FIXTURES");
     ASSERT_NE(root, nullptr);
     CQlDoc doc;
     doc.Reset();
-    const fs::path file = fs::path(root) / "rtf" / "pass" / "table_last_row_then_pard_and_brace.rtf";
+    const fs::path file = fs::path(root) / "rtf" / "pass" / "pictures_in_table_cells.rtf";
     ASSERT_EQ(doc.OpenRtf(plat::Utf8ToUtf16(file.string()), false), 1);
     const auto tables = rtftest::ObjectsOf<CTableObject>(doc);
-    if (rtftest::ObjectsOf<rtftest::CFakeTable>(doc).size() == 1u) GTEST_SKIP() << "the table kind is not registered";
+    if (tables.empty()) GTEST_SKIP() << "the table kind is not registered";
     ASSERT_EQ(tables.size(), 1u);
     const CTableGrid& grid = *tables[0]->GetGrid();
     ASSERT_EQ(grid.GetRows(), 2);
-    ASSERT_EQ(grid.GetColumns(), 2);
     const auto text = [&](int r, int c) {
         const CTableCell& cell = *grid.GetCell(r, c);
         return plat::Utf16ToUtf8(cell.GetText(0, cell.GetCount() - 1));
     };
-    EXPECT_EQ(text(0, 0), "a1");
-    EXPECT_EQ(text(1, 1), "b2");
-    EXPECT_EQ(rtftest::BodyText(doc).find("a1"), std::string::npos);
+    EXPECT_EQ(text(0, 0), "A1");
+    EXPECT_EQ(text(1, 1), "B2");
+    CDocBody& body = *doc.GetBody();
+    std::vector<CFloatObject*> pictures;
+    for (int k = 0; k < body.GetObjectCount(); ++k)
+        if (body.GetObject(k)->GetNodeType() == kNodeImage) pictures.push_back(body.GetObject(k));
+    ASSERT_EQ(pictures.size(), 2u);
+    const plat::Rect& table = tables[0]->m_bounds;
+    const plat::Rect& first = pictures[0]->m_bounds;
+    const plat::Rect& second = pictures[1]->m_bounds;
+    EXPECT_EQ(first.Width(), 1200);
+    EXPECT_EQ(first.Height(), 600);
+    EXPECT_EQ(second.Width(), 2400);
+    EXPECT_EQ(first.top, table.bottom);
+    EXPECT_EQ(second.top, first.bottom);
+    // Lefts as pictures outside tables have them: from the text area's left margin.
+    const plat::Rect area = doc.GetPageTextRect(0);
+    const int marginLeft = area.left - doc.GetPageRect(0).left;
+    EXPECT_EQ(first.left, marginLeft);
+    EXPECT_EQ(second.left, marginLeft + (area.Width() - 2400) / 2);
+    const std::string all = rtftest::BodyText(doc);
+    ASSERT_NE(all.find("after"), std::string::npos);
+    const CTextItem* after = body.GetItem(static_cast<int>(all.find("after")));
+    EXPECT_GE(after->GetLineTop(), second.bottom);
+    for (const CFloatObject* picture : pictures) {
+        if (!dynamic_cast<const rtftest::CFakePicture*>(picture)) {
+            testsupport::Canvas page(200, 100, testsupport::kWhite);
+            CRenderContext rc(&doc, page.dc);
+            const plat::Rect b = picture->m_bounds;
+            const_cast<CFloatObject*>(picture)->Draw(page.dc, 1.0, -b.left / 15, -b.top / 15, 1, rc);
+            rc.Restore(page.dc);
+            EXPECT_EQ(page.At(b.Width() / 30, b.Height() / 30), testsupport::kRed);
+            EXPECT_EQ(page.At(b.Width() / 15 + 3, b.Height() / 30), testsupport::kWhite);
+        }
+    }
 }
 
 } // namespace

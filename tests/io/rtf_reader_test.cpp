@@ -574,8 +574,9 @@ TEST_F(RtfReaderTest, TablesAreScannedThenBuiltCellByCell)
 
 // How other writers end and repeat their rows: the table ends where the text after it
 // begins (with or without a group), a row without properties of its own has the cells of
-// the row before it, properties written again before \row give the same cells, and the
-// text some writers put inside a nested row's properties comes in.
+// the row before it, properties written again before \row give the same cells, cell text
+// stands in groups of whatever kind, and the text some writers put inside a nested row's
+// properties comes in.
 TEST_F(RtfReaderTest, TablesOfOtherWritersEndAndRepeatTheirRows)
 {
     struct Row {
@@ -600,6 +601,18 @@ TEST_F(RtfReaderTest, TablesOfOtherWritersEndAndRepeatTheirRows)
          "{\\rtf1\\trowd\\clmgf\\cellx1000\\clmrg\\cellx1000\\clmrg\\cellx1000\\clmgf\\cellx2000\\clmrg\\cellx2000"
          "\\pard\\intbl a\\cell\\cell\\cell b\\cell\\cell\\row\\trowd\\cellx1000\\cellx2000\\pard\\intbl c\\cell d\\cell\\row\\pard{x}}",
          2, {{{0, 0}, "a"}, {{0, 1}, "b"}, {{1, 1}, "d"}}, "x"},
+        {"cell text in a group with no \\pard at the cell's level",
+         "{\\rtf1\\trowd\\cellx2000\\cellx4000 \\intbl {A}\\cell \\intbl {B}\\cell \\row\n"
+         "\\trowd\\cellx2000\\cellx4000 \\intbl {C}\\cell \\intbl {D}\\cell \\row\\pard{x}}",
+         2, {{{0, 0}, "A"}, {{0, 1}, "B"}, {{1, 0}, "C"}, {{1, 1}, "D"}}, "x"},
+        {"each cell's paragraph in a group, \\cell after its brace, each row in a group",
+         "{\\rtf1{\\trowd\\cellx2000\\cellx4000\\intbl{{{\\pard\\intbl A}\\cell}{{\\pard\\intbl B}\\cell}}\\intbl\\row}\n"
+         "{\\trowd\\cellx2000\\cellx4000\\intbl{{{\\pard\\intbl C}\\cell}{{\\pard\\intbl D}\\cell}}\\intbl\\row}"
+         "{\\pard x\\par}}",
+         2, {{{0, 0}, "A"}, {{0, 1}, "B"}, {{1, 0}, "C"}, {{1, 1}, "D"}}, "x\n"},
+        {"\\cell after a group with \\intbl after it, no \\pard between cells",
+         "{\\rtf1\\pard\\trowd\\cellx2000\\cellx4000 {A}\\intbl\\cell {{B}}\\intbl\\cell\\row\\pard\\par{x}}", 1,
+         {{{0, 0}, "A"}, {{0, 1}, "B"}}, "\nx"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -686,6 +699,71 @@ TEST_F(RtfReaderTest, ObjectsAtAParagraphStartStandWhereItBegins)
         EXPECT_LT(b.top, lineBottom(item(s.before)) + item(s.before)->GetLineHeight());
         EXPECT_GE(item(s.after)->GetLineTop(), b.top);
     }
+}
+
+// A cell holds text only: the pictures of a table's cells stand directly below the table,
+// one below the other in the order of the cells and at the left the file gives them, the
+// table whole above them with the cells' text in its cells, and the text after the table
+// below them all, none of it beside them.
+TEST_F(RtfReaderTest, PicturesInCellsStandBelowTheTableInTheOrderOfTheCells)
+{
+    const int marginLeft = doc.GetPageTextRect(0).left - doc.GetPageRect(0).left;
+    ASSERT_EQ(Read("{\\rtf1 before\\par\\trowd\\cellx6000\\cellx12000\\pard\\intbl A\\cell"
+                   "{\\pict\\pngblip\\picw96\\pich48 89504e47}\\cell\\row"
+                   "\\trowd\\cellx6000\\cellx12000\\pard\\intbl\\qc{\\pict\\pngblip\\picw48\\pich96 89504e47}B\\cell C\\cell\\row"
+                   "\\pard after\\par next\\par}"),
+              1);
+    doc.GetBody()->BuildPageRegions();
+    doc.GetBody()->RelayoutWhole();
+    auto tables = ObjectsOf<CFakeTable>(doc);
+    auto pictures = ObjectsOf<CFakePicture>(doc);
+    ASSERT_EQ(tables.size(), 1u);
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(tables[0]->m_rows, 2);
+    EXPECT_EQ(plat::Utf16ToUtf8(tables[0]->CellText(0, 0)), "A");
+    EXPECT_EQ(plat::Utf16ToUtf8(tables[0]->CellText(0, 1)), "");
+    EXPECT_EQ(plat::Utf16ToUtf8(tables[0]->CellText(1, 0)), "B");
+    EXPECT_EQ(BodyText(doc), "before\nafter\nnext\n");
+    const plat::Rect& table = tables[0]->m_bounds;
+    // The first cell's picture (96 x 48 pixels) first, right below the table.
+    const CFakePicture& first = *pictures[0];
+    const CFakePicture& second = *pictures[1];
+    EXPECT_EQ(first.m_bounds.Width(), 1440);
+    EXPECT_EQ(second.m_bounds.Width(), 720);
+    EXPECT_EQ(first.m_bounds.top, table.bottom);
+    EXPECT_EQ(second.m_bounds.top, first.m_bounds.bottom);
+    EXPECT_EQ(first.m_bounds.left, marginLeft);
+    const int area = doc.GetPageTextRect(0).Width();
+    EXPECT_EQ(second.m_bounds.left, marginLeft + (area - 720) / 2);
+    for (const CFakePicture* picture : pictures) {
+        EXPECT_TRUE(picture->m_placed);
+        EXPECT_EQ(picture->m_wrapMode, kWrapNone);
+    }
+    // The text after the table is below both pictures (the table is wider than the text
+    // area, so that no text stands beside the tests' table, which lets text flow round it).
+    CDocBody& body = *doc.GetBody();
+    const plat::String all = body.GetText(0, body.GetCount());
+    const CTextItem* after = body.GetItem(static_cast<int>(all.find(u"after")));
+    EXPECT_GE(after->GetLineTop(), second.m_bounds.bottom);
+    const CTextItem* before = body.GetItem(0);
+    EXPECT_LE(before->GetLineTop() + before->GetLineHeight(), table.top);
+
+    // A picture that does not fit in the rest of the table's page starts the next page's
+    // text area, whole.
+    doc.Reset();
+    std::string lines;
+    for (int k = 0; k < 40; ++k) lines += "x\\par ";
+    ASSERT_EQ(Read("{\\rtf1 " + lines + "\\trowd\\cellx6000\\cellx12000\\pard\\intbl A\\cell"
+                   "{\\pict\\pngblip\\picw96\\pich480 89504e47}\\cell\\row\\pard after\\par}"),
+              1);
+    tables = ObjectsOf<CFakeTable>(doc);
+    pictures = ObjectsOf<CFakePicture>(doc);
+    ASSERT_EQ(tables.size(), 1u);
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_LT(tables[0]->m_bounds.bottom, doc.GetPageTextRect(0).bottom);
+    ASSERT_GT(tables[0]->m_bounds.bottom + 7200, doc.GetPageTextRect(0).bottom);
+    EXPECT_EQ(pictures[0]->m_bounds.top, doc.GetPageTextRect(1).top);
+    EXPECT_EQ(pictures[0]->m_bounds.Height(), 7200);
 }
 
 TEST_F(RtfReaderTest, RefusedTablesAreReadAsText)
