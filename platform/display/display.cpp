@@ -636,6 +636,9 @@ std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize
     const bool waylandReachable =
         (runtimeDir && runtimeDir[0] == '/') || (waylandDisplay && waylandDisplay[0] == '/');
     if (!waylandReachable && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // Before SDL's video starts, so that the handler SDL finds, and puts back when it ends,
+    // is ours.
+    PassOverVanishedX11Windows();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (!waylandReachable && !std::getenv("DISPLAY"))
             return refuse("no display server to show the window on (DISPLAY is not set; Xvfb will do)");

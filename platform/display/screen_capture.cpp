@@ -69,24 +69,27 @@ std::unique_ptr<Bitmap> CaptureX11Window(_XDisplay* display, unsigned long windo
 
 namespace {
 
-XErrorHandler g_previousX11Handler = nullptr;
+// The handler that was there before ours was first put in: Xlib's own (ours goes in before
+// SDL's video starts). Never SDL's, whose handler calls back whatever it found at its start,
+// which is ours.
+XErrorHandler g_firstX11Handler = nullptr;
+bool g_installed = false;
 
 int PassOverBadWindow(::Display* display, XErrorEvent* event)
 {
     if (event->error_code == BadWindow) return 0;
-    return g_previousX11Handler ? g_previousX11Handler(display, event) : 0;
+    return g_firstX11Handler ? g_firstX11Handler(display, event) : 0;
 }
 
 } // namespace
 
 void PassOverVanishedX11Windows()
 {
-    // Installed again each time a window is made: SDL puts back the handler it found when
-    // its video ends (the last window closed), which would leave Xlib's own, which ends the
-    // process on a window that went away between a request and its answer.
+    // Put in again whenever SDL may have changed it: SDL installs a handler of its own when
+    // its video starts and puts back what it found when it ends.
     XErrorHandler previous = XSetErrorHandler(PassOverBadWindow);
-    if (previous == PassOverBadWindow) return;
-    g_previousX11Handler = previous;
+    if (!g_installed && previous != PassOverBadWindow) g_firstX11Handler = previous;
+    g_installed = true;
 }
 
 } // namespace plat

@@ -17,7 +17,7 @@ std::unique_ptr<Bitmap> CaptureX11Window(_XDisplay* display, unsigned long windo
 // (a dialog's own window, the window system's message box) while requests naming them may
 // still be on their way, and the server answers those with BadWindow, which Xlib's default
 // handler turns into an exit of the whole program. Such errors are passed over; every other
-// error goes to the handler that was there before (SDL's, or Xlib's own).
+// error goes to the handler that was there before ours first went in (Xlib's own).
 void PassOverVanishedX11Windows();
 
 } // namespace plat

@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 
+#include "platform/display/screen_capture.h"
+
 namespace plat {
 
 namespace {
@@ -179,6 +181,10 @@ private:
 
     void Answer(const XSelectionRequestEvent& request)
     {
+        // The requestor may be gone before the answer reaches it (a program that asked and
+        // quit): the server's BadWindow for it is passed over, with the handler that does so
+        // in place whatever SDL set last, and the answer synced so the error comes here.
+        PassOverVanishedX11Windows();
         XSelectionEvent reply{};
         reply.type = SelectionNotify;
         reply.display = m_display;
@@ -210,7 +216,7 @@ private:
             }
         }
         XSendEvent(m_display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-        XFlush(m_display);
+        XSync(m_display, False);
     }
 
     // Waits for an event the test accepts, handling the others as they come; false when
