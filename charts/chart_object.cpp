@@ -9,7 +9,7 @@
 #include "document/render_context.h"
 #include "document/statistics.h"
 #include "document/units.h"
-#include "objects/point_list.h"
+#include "document/point_list.h"
 #include "platform/base/saturate.h"
 #include "platform/file/archive.h"
 #include "platform/file/file.h"

@@ -8,7 +8,7 @@
 #include "document/float_object.h"
 #include "document/format_state.h"
 #include "document/page_object_list.h"
-#include "objects/point_list.h"
+#include "document/point_list.h"
 #include "platform/base/saturate.h"
 #include "platform/file/archive.h"
 #include "platform/file/file.h"

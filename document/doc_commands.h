@@ -8,7 +8,7 @@
 #include "document/char_format.h"
 #include "document/float_object.h"
 #include "document/format_state.h"
-#include "objects/point_list.h"
+#include "document/point_list.h"
 #include "platform/base/geometry.h"
 #include "platform/base/strings.h"
 

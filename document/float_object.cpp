@@ -13,7 +13,7 @@
 #include "document/text_frame.h"
 #include "document/units.h"
 #include "media/jpeg_file_saver.h"
-#include "objects/point_list.h"
+#include "document/point_list.h"
 #include "platform/file/archive.h"
 #include "platform/file/file.h"
 #include "platform/file/replacing_file.h"

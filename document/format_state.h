@@ -9,8 +9,8 @@
 
 #include "document/char_format.h"
 #include "document/doc_node.h"
-#include "objects/point_list.h"
-#include "objects/table_values.h"
+#include "document/point_list.h"
+#include "document/table_values.h"
 #include "platform/base/geometry.h"
 
 class CTextFlow;

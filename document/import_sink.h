@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "document/doc_importer.h"
-#include "objects/table_values.h"
+#include "document/table_values.h"
 #include "platform/base/geometry.h"
 #include "platform/base/strings.h"
 

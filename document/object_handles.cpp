@@ -4,7 +4,7 @@
 
 #include "document/render_context.h"
 #include "document/units.h"
-#include "objects/point_list.h"
+#include "document/point_list.h"
 #include "platform/base/saturate.h"
 #include "platform/gfx/dc.h"
 

@@ -25,7 +25,7 @@
 #include "document/undo_stack.h"
 #include "document/units.h"
 #include "media/media_store.h"
-#include "objects/table_values.h"
+#include "document/table_values.h"
 #include "platform/base/geometry.h"
 
 class CCharWidthCache;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "document/import_sink.h"
-#include "objects/table_values.h"
+#include "document/table_values.h"
 #include "platform/base/strings.h"
 
 struct CRtfReaderFont;

@@ -24,7 +24,7 @@
 #include "media/video_dlgs.h"
 #include "media/video_player_wnd.h"
 #include "objects/object_prop_dlg.h"
-#include "objects/point_list.h"
+#include "document/point_list.h"
 #include "platform/base/saturate.h"
 #include "platform/file/archive.h"
 #include "platform/file/file_ops.h"

@@ -16,7 +16,7 @@
 #include "media/image_prop_dlg.h"
 #include "media/media_store.h"
 #include "document/object_handles.h"
-#include "objects/point_list.h"
+#include "document/point_list.h"
 #include "platform/base/saturate.h"
 #include "platform/file/file_ops.h"
 #include "platform/gfx/dc.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/render_context.h"
-#include "objects/point_list.h"
+#include "document/point_list.h"
 #include "platform/gfx/dc.h"
 
 namespace shapepaint {

@@ -13,7 +13,7 @@
 #include "document/doc_commands.h"
 #include "document/float_object.h"
 #include "document/ql_doc.h"
-#include "objects/point_list.h"
+#include "document/point_list.h"
 #include "platform/base/geometry.h"
 
 class CRenderContext;

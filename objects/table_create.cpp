@@ -6,7 +6,7 @@
 #include "document/char_format.h"
 #include "document/render_context.h"
 #include "document/units.h"
-#include "objects/point_list.h"
+#include "document/point_list.h"
 #include "objects/table_object.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/pen_brush.h"

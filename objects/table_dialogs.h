@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "objects/table_values.h"
+#include "document/table_values.h"
 #include "platform/base/geometry.h"
 #include "platform/ui/dialog.h"
 

@@ -18,7 +18,7 @@
 #include "document/doc_commands.h"
 #include "document/doc_node.h"
 #include "objects/table_cell.h"
-#include "objects/table_values.h"
+#include "document/table_values.h"
 #include "platform/base/geometry.h"
 
 class CFindState;

@@ -8,7 +8,7 @@
 #include "document/statistics.h"
 #include "document/units.h"
 #include "objects/object_prop_dlg.h"
-#include "objects/point_list.h"
+#include "document/point_list.h"
 #include "objects/table_object.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/pen_brush.h"

@@ -11,7 +11,7 @@
 #include "document/spell_engine.h"
 #include "document/units.h"
 #include "objects/object_prop_dlg.h"
-#include "objects/point_list.h"
+#include "document/point_list.h"
 #include "platform/file/archive.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "objects/table_values.h"
+#include "document/table_values.h"
 #include "platform/base/strings.h"
 
 enum class WordOp : std::uint8_t {

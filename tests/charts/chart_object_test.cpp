@@ -20,7 +20,7 @@
 #include "document/page_object_list.h"
 #include "document/ql_doc.h"
 #include "document/statistics.h"
-#include "objects/point_list.h"
+#include "document/point_list.h"
 #include "platform/base/system.h"
 #include "platform/file/archive.h"
 #include "platform/file/file.h"

@@ -14,7 +14,7 @@
 #include "document/render_context.h"
 #include "document/text_frame.h"
 #include "media/raster_image.h"
-#include "objects/point_list.h"
+#include "document/point_list.h"
 #include "platform/base/system.h"
 #include "tests/document/objects_support.h"
 #include "tests/document/text_model_support.h"

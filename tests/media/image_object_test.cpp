@@ -7,7 +7,7 @@
 #include "document/render_context.h"
 #include "document/statistics.h"
 #include "media/media_store.h"
-#include "objects/point_list.h"
+#include "document/point_list.h"
 #include "platform/file/archive.h"
 #include "platform/file/file.h"
 #include "platform/gfx/bitmap.h"

@@ -14,7 +14,7 @@
 #include "document/render_context.h"
 #include "document/statistics.h"
 #include "document/text_flow.h"
-#include "objects/point_list.h"
+#include "document/point_list.h"
 #include "platform/file/archive.h"
 #include "platform/file/file.h"
 #include "platform/ui/message_box.h"

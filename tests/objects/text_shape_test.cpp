@@ -11,7 +11,7 @@
 #include "document/render_context.h"
 #include "document/statistics.h"
 #include "objects/drawing_kinds.h"
-#include "objects/point_list.h"
+#include "document/point_list.h"
 #include "objects/text_shape.h"
 #include "platform/file/archive.h"
 #include "platform/file/file.h"

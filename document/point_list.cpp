@@ -1,4 +1,4 @@
-#include "objects/point_list.h"
+#include "document/point_list.h"
 
 #include <stdexcept>
 

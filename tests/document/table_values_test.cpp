@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "objects/point_list.h"
-#include "objects/table_values.h"
+#include "document/point_list.h"
+#include "document/table_values.h"
 #include "platform/file/archive.h"
 
 TEST(TableValues, CellPositionsCompareBySlot)

@@ -1,4 +1,4 @@
-#include "objects/table_values.h"
+#include "document/table_values.h"
 
 #include <algorithm>
 #include <cstdint>
