@@ -7,7 +7,7 @@
 #include <string>
 
 #include "document/page_object_list.h"
-#include "io/rtf_reader.h"
+#include "io/rtf/rtf_reader.h"
 #include "objects/object_kinds.h"
 #include "tests/io/rtf_support.h"
 

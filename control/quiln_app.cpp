@@ -4,7 +4,7 @@
 
 #include "control/quiln_ctrl.h"
 #include "control/quiln_typelib.h"
-#include "io/rtf_importer.h"
+#include "io/rtf/rtf_importer.h"
 #include "io/word/word_importer.h"
 #include "objects/object_kinds.h"
 #include "platform/base/system.h"

@@ -10,7 +10,7 @@
 #include "control/quiln_ctrl.h"
 #include "control/quiln_ctrl_members.h"
 #include "control/quiln_typelib.h"
-#include "io/rtf_importer.h"
+#include "io/rtf/rtf_importer.h"
 #include "document/doc_body.h"
 #include "document/ql_doc.h"
 #include "platform/com/dispatch.h"

@@ -9,7 +9,7 @@
 
 #include "document/doc_importer.h"
 #include "document/doc_view.h"
-#include "io/rtf_importer.h"
+#include "io/rtf/rtf_importer.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message.h"
 #include "tests/control/automation_support.h"

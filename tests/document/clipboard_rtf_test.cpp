@@ -14,7 +14,7 @@
 #include "document/doc_view.h"
 #include "document/float_object.h"
 #include "document/format_state.h"
-#include "io/rtf_importer.h"
+#include "io/rtf/rtf_importer.h"
 #include "platform/base/system.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/ui/clipboard.h"

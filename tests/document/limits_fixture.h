@@ -10,7 +10,7 @@
 
 #include "document/process_state.h"
 #include "document/ql_doc.h"
-#include "io/rtf_importer.h"
+#include "io/rtf/rtf_importer.h"
 #include "objects/object_kinds.h"
 #include "platform/base/system.h"
 #include "platform/ui/message_box.h"

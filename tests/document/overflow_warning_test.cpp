@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "document/doc_body.h"
-#include "io/rtf_importer.h"
+#include "io/rtf/rtf_importer.h"
 #include "objects/object_kinds.h"
 #include "platform/base/system.h"
 #include "platform/ui/message_box.h"

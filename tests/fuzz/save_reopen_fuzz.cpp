@@ -14,7 +14,7 @@
 
 #include "document/doc_body.h"
 #include "document/ql_doc.h"
-#include "io/rtf_importer.h"
+#include "io/rtf/rtf_importer.h"
 #include "platform/base/system.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/headless_windows.h"

@@ -14,7 +14,7 @@
 #include "document/doc_body.h"
 #include "document/ql_doc.h"
 #include "document/text_item.h"
-#include "io/rtf_importer.h"
+#include "io/rtf/rtf_importer.h"
 #include "io/word/word_importer.h"
 #include "objects/object_kinds.h"
 #include "objects/table_cell.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <iostream>
 
-#include "io/rtf_importer.h"
+#include "io/rtf/rtf_importer.h"
 #include "document/layout_dump.h"
 #include "document/page_object_list.h"
 #include "objects/object_kinds.h"

@@ -9,8 +9,8 @@
 #include <span>
 
 #include "document/doc_importer.h"
-#include "io/rtf_importer.h"
-#include "io/rtf_reader.h"
+#include "io/rtf/rtf_importer.h"
+#include "io/rtf/rtf_reader.h"
 #include "media/image_cache.h"
 #include "platform/base/system.h"
 #include "tests/io/rtf_support.h"

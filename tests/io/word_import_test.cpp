@@ -13,7 +13,7 @@
 #include "document/doc_body.h"
 #include "document/layout_dump.h"
 #include "document/ql_doc.h"
-#include "io/rtf_importer.h"
+#include "io/rtf/rtf_importer.h"
 #include "io/word/word_calls.h"
 #include "io/word/word_importer.h"
 #include "io/word/word_numbers.h"

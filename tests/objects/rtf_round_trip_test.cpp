@@ -13,7 +13,7 @@
 
 #include "document/doc_commands.h"
 #include "document/import_sink.h"
-#include "io/rtf_importer.h"
+#include "io/rtf/rtf_importer.h"
 #include "media/image_cache.h"
 #include "objects/object_kinds.h"
 #include "objects/table_object.h"

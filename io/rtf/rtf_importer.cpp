@@ -1,9 +1,9 @@
-#include "io/rtf_importer.h"
+#include "io/rtf/rtf_importer.h"
 
 #include <vector>
 
 #include "document/import_sink.h"
-#include "io/rtf_reader.h"
+#include "io/rtf/rtf_reader.h"
 #include "platform/file/file.h"
 
 bool CRtfImporter::Recognises(std::span<const std::uint8_t> head) const

@@ -1,4 +1,4 @@
-#include "io/rtf_reader.h"
+#include "io/rtf/rtf_reader.h"
 
 #include <algorithm>
 #include <cstdio>
