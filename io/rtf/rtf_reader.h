@@ -20,129 +20,8 @@
 #include <vector>
 
 #include "document/import_sink.h"
-#include "document/table_values.h"
+#include "io/rtf/rtf_reader_state.h"
 #include "platform/base/strings.h"
-
-struct CRtfReaderFont;
-
-// What a group saves at its opening brace and gives back at its closing one.
-struct CRtfGroupState {
-    // The next two bytes are the hexadecimal digits of a \'hh byte.
-    enum class ReadMode : std::uint8_t { kNormal, kHex };
-    ReadMode readMode = ReadMode::kNormal;
-    // The \uc value.
-    std::int32_t unicodeSkip = 1;
-
-    // Character format. Without \fs the text is 12 points.
-    std::int32_t bold = 0;
-    std::int32_t italic = 0;
-    std::int32_t underline = 0;
-    std::int32_t color = 0;
-    std::uint16_t size = 240;
-    std::uint8_t position = 0;  // 0 normal, 1 superscript, 2 subscript
-    bool hidden = false;
-    // Revision marks: \revised and \deleted text, by the authors \revauth and \revauthdel
-    // name in the file's table of authors.
-    bool revised = false;
-    bool deleted = false;
-    std::int32_t revisionAuthor = 0;
-    std::int32_t deletionAuthor = -1;  // -1: the \revauth author
-    // Inside the properties of a nested row (\*\nesttableprops): its \trowd starts no table.
-    // Some writers put the nested row's text in that group too, so it is read, not skipped.
-    bool nestedRowProps = false;
-    // The font chosen by \f; none: the default font (\deff).
-    const CRtfReaderFont* font = nullptr;
-
-    // Paragraph format: indents in twips, alignment 1 left, 2 right, 3 centre, 4 justify.
-    std::int32_t firstIndent = 0;
-    std::int32_t leftIndent = 0;
-    std::int32_t rightIndent = 0;
-    std::uint8_t alignment = 1;
-    // Line spacing (\sl, twips): 0 single, above 0 at least that much, below 0 exactly that
-    // much; with \slmult1 a multiple of single spacing, in 240ths.
-    std::int32_t lineSpacing = 0;
-    bool lineMultiple = false;
-};
-
-// The open groups, at most kCapacity, so deep nesting can never grow memory without bound.
-class CRtfGroupStack {
-public:
-    static constexpr int kCapacity = 2048;
-    bool Push(const CRtfGroupState& state);
-    bool Pop(CRtfGroupState& state);
-    int Top() const { return static_cast<int>(m_states.size()) - 1; }
-
-private:
-    std::vector<CRtfGroupState> m_states;
-};
-
-// The code page a charset's 8-bit text is in; 0 for charsets that take the document's.
-inline constexpr int kSymbolCodePage = 42;
-int CodePageOfCharset(std::int32_t charset);
-
-struct CRtfReaderFont {
-    std::int32_t number = 0;
-    std::int32_t family = 0;  // 0 fnil .. 7 fbidi
-    std::int32_t charset = 0;
-    // The charset's code page, 0 for the document's.
-    int codePage = 0;
-    std::array<std::uint8_t, 10> panose{};
-    plat::String chineseFace;
-    plat::String westernFace;
-};
-
-class CRtfReaderFontList {
-public:
-    void Add(std::unique_ptr<CRtfReaderFont> font) { m_fonts.push_back(std::move(font)); }
-    // The first font of the number, or null.
-    const CRtfReaderFont* FindFont(std::int32_t number) const;
-    int GetCount() const { return static_cast<int>(m_fonts.size()); }
-
-private:
-    std::vector<std::unique_ptr<CRtfReaderFont>> m_fonts;
-};
-
-// A table's cells as the scan ahead found them.
-struct CRtfTableCell {
-    std::uint8_t alignment = 4;           // 1 left, 2 right, 3 centre, 4 justify
-    std::uint8_t verticalAlignment = 32;  // 16 top, 32 middle, 64 bottom
-    std::uint8_t mergeUp = 0;
-    // Joined to the cell on its left (\clmrg): its column goes to that cell.
-    bool mergeLeft = false;
-    std::int32_t left = 0;                // twips
-    std::int32_t right = 0;               // its \cellx
-    // Top, left, bottom, right, as \clbrdrt and the \brdr words after it give them: none
-    // until a style word names one.
-    std::array<CWrittenBorder, 4> borders{};
-};
-
-struct CRtfTableRow {
-    static constexpr int kMaxCells = 100;
-    std::array<CRtfTableCell, kMaxCells> cells{};
-    int cellCount = 0;  // \cell words seen in the row
-};
-
-struct CRtfTableState {
-    static constexpr int kMaxRows = 100;
-    static constexpr int kMaxBoundaries = 99;
-    int rows = 0;
-    int currentRow = 0;
-    int currentCell = 0;
-    std::array<CRtfTableRow, kMaxRows> row{};
-    std::vector<std::int32_t> boundaries{0};
-    long endPos = 0;
-};
-
-struct CRtfFootnoteTable {
-    static constexpr int kMaxEntries = 100;
-    struct Entry {
-        long start = 0;
-        long end = 0;
-        std::uint16_t size = 180;
-    };
-    std::array<Entry, kMaxEntries> entries{};
-    int count = 0;
-};
 
 class CRtfReader {
 public:
@@ -165,14 +44,13 @@ public:
     static std::uint16_t SnapFontSize(std::int64_t size);
 
 private:
-    // ---- input ----
+    // ---- the tokenizer ----
     int ReadRawChar();
     int ReadChar();
     void UngetChar(int b);
     long GetInputPos() const;
     void SetInputPos(long pos);
 
-    // ---- tokens ----
     struct Word {
         std::string name;
         std::int32_t number = 0;
@@ -190,47 +68,57 @@ private:
     std::size_t ReadBinary(std::uint8_t* to, std::size_t n);
     bool PushGroup();
     bool PopGroup();
-    // The font text is set in: the group's, else the default one.
-    const CRtfReaderFont* CurrentFont() const;
+    // A byte in hex read mode: true when it was a digit (the byte goes out after two).
+    bool TakeHexDigit(int byte);
+    // The body of a table or footnote pass: one byte of text or structure.
+    void ReadInnerByte(int byte);
+
+    // ---- the main loop and the dispatch ----
+    int Parse();
+    int DoControlWord();
+    int DispatchControlWord(const Word& word);
+    // Whether the word names a group that holds no body text.
+    static bool IsSkippedDestination(const std::string& name);
+    // After the body: its last paragraph's format when it had no end, then the footnotes.
+    void FinishBody();
+
+    // ---- the character path and code pages ----
     int CurrentCodePage() const;
     // A single-byte character of a code page.
     char16_t DecodeByte(int codePage, int byte);
     // Whether a byte starts a two-byte character in the code page.
     static bool IsLeadByte(int codePage, int byte);
-    // Whether the word names a group that holds no body text.
-    static bool IsSkippedDestination(const std::string& name);
-
-    int Parse();
-    int DoControlWord();
-    int DispatchControlWord(const Word& word);
-    // The run's bold, italic, underline and colour to the sink, before a character.
-    void HandRunFormat();
     void PutChar(int byte);
     void PutText(const char* cp936);
     // One character by its code (\uN, and single bytes that are no code page 936 text).
     void PutUnicode(char16_t code);
     // A lead byte left without its second byte was a single-byte character: it goes out.
     void FlushLoneByte();
+
+    // ---- formats ----
+    // The run's bold, italic, underline and colour to the sink, before a character.
+    void HandRunFormat();
     void EndParagraph(bool pageBreak = false);
-    // After the body: its last paragraph's format when it had no end, then the footnotes.
-    void FinishBody();
     // Hands the sink the paragraph format of `g`, the line-spacing code nearest its line
     // spacing (the gap the model adds to each line beside the text's own height).
     void SendParaFormat(const CRtfGroupState& g);
-    // A byte in hex read mode: true when it was a digit (the byte goes out after two).
-    bool TakeHexDigit(int byte);
 
+    // ---- font and colour tables ----
     int ReadFontTable();
     // An entry in braces, or (with tableClosed) one without braces, which says whether the
     // table's closing brace ended it.
     bool ReadFontEntry(bool* tableClosed = nullptr);
     int ReadColorTable();
+    // The font text is set in: the group's, else the default one.
+    const CRtfReaderFont* CurrentFont() const;
+
+    // ---- revisions ----
     // The authors of \revtbl, one group each ("name;").
     int ReadRevisionTable();
     // The document's author record of a revision author of the file, added when first used.
     std::int16_t RevisionRecord(std::int32_t author);
 
-    // ---- pictures, shapes, tables, footnotes ----
+    // ---- pictures and shapes ----
     int ReadObject();
     int ReadPicture(bool fromShape, std::int32_t width, std::int32_t height, std::uint8_t wrapMode,
                     std::int32_t xOffset);
@@ -250,16 +138,18 @@ private:
     int WritePictureFile(int type, bool fromShape, std::int32_t width, std::int32_t height, std::uint8_t wrapMode,
                          std::int32_t xOffset, const PictureBox& box, std::int64_t binaryBytes);
     int ReadShape();
+
+    // ---- tables ----
     int ScanTable();
     int BuildTable();
     void SendRowMerges(int row);
     // Every cell's borders, on the columns it spans.
     void SendBorders();
+
+    // ---- footnotes ----
     int ReadFootnote();
     int ImportFootnotes();
     void ImportFootnote(int index);
-    // The body of a table or footnote pass: one byte of text or structure.
-    void ReadInnerByte(int byte);
 
     // The input: a file, or a buffer.
     std::FILE* m_file = nullptr;
