@@ -292,6 +292,31 @@ void StartCompress(WriteJob& job)
 }
 
 #ifdef JCS_EXTENSIONS
+// True when every pixel's three colour values are equal: a page of black text on white
+// then goes out as one grey component, which spares the encoder its two colour planes.
+bool RowsAreGrey(const PixelRows& rows)
+{
+    const auto* first = reinterpret_cast<const std::uint8_t*>(rows.pixels);
+    const std::int32_t pairs = rows.width / 2;
+    for (std::int32_t y = 0; y < rows.height; ++y) {
+        const std::uint8_t* row = first + std::size_t(y) * rows.strideBytes;
+        // Two pixels a word: red against green and green against blue of each.
+        std::uint64_t differ = 0;
+        for (std::int32_t i = 0; i < pairs; ++i) {
+            std::uint64_t two;
+            std::memcpy(&two, row + std::size_t(i) * 8, 8);
+            differ |= ((two >> 8) ^ two) & 0x0000FFFF0000FFFFull;
+        }
+        if (rows.width % 2) {
+            std::uint32_t last;
+            std::memcpy(&last, row + std::size_t(rows.width - 1) * 4, 4);
+            differ |= ((last >> 8) ^ last) & 0xFFFFu;
+        }
+        if (differ) return false;
+    }
+    return true;
+}
+
 // The rows as they lie: blue, green, red and a fourth byte a pixel in memory on a
 // little-endian machine, the fourth byte first on a big-endian one. The colour conversion
 // reads the same three values from either layout as from 24-bit rows.
@@ -299,6 +324,7 @@ void EncodeRows(WriteJob& job)
 {
     jpeg_compress_struct& cinfo = job.cinfo;
     const PixelRows& rows = *job.rows;
+    const bool grey = RowsAreGrey(rows);
     StartCompress(job);
     cinfo.image_width = static_cast<JDIMENSION>(rows.width);
     cinfo.image_height = static_cast<JDIMENSION>(rows.height);
@@ -308,6 +334,7 @@ void EncodeRows(WriteJob& job)
     // Set after the defaults, which choose the file's colour space from JCS_RGB.
     cinfo.in_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     cinfo.input_components = 4;
+    if (grey) jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);  // the library takes the grey from the rows
     jpeg_set_quality(&cinfo, rows.quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     const auto* first = reinterpret_cast<const std::uint8_t*>(rows.pixels);

@@ -6,6 +6,7 @@
 #include "platform/gfx/surface_access.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cerrno>
 #include <unistd.h>
 #include <cstdio>
@@ -138,9 +139,15 @@ void Bitmap::SetPixel(int x, int y, ColorRef color)
 void Bitmap::Fill(ColorRef color)
 {
     const std::uint32_t w = ColorToPixel(color);
+    // White and black, the fills of every page, are one byte repeated: memset fills those
+    // several times faster than a loop of pixels.
+    const bool oneByte = w == (w & 0xFFu) * 0x01010101u;
     for (int y = 0; y < m_height; ++y) {
         std::uint32_t* row = gfx_detail::SurfaceRow(m_surface, y, true);
-        std::fill(row, row + m_width, w);
+        if (oneByte)
+            std::memset(row, int(w & 0xFFu), std::size_t(m_width) * 4);
+        else
+            std::fill(row, row + m_width, w);
     }
 }
 

@@ -286,4 +286,44 @@ TEST(JpegFileSaver, PixelsSavedFromTheirRowsMakeTheFileOfTheir24BitCopy)
     }
 }
 
+// A page of greys only (black text on white) is saved as one grey component; a single
+// pixel of colour anywhere, even the odd width's last one of the last row, keeps the three.
+TEST(JpegFileSaver, PixelsOfGreyOnlyAreSavedAsGreyscale)
+{
+    const int w = 203, h = 61, stride = 208;
+    std::vector<std::uint32_t> page(size_t(stride) * h, 0xFFFFFFFFu);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((x / 3 + y / 5) % 7 == 0) page[size_t(y) * stride + x] = 0xFF000000u | 0x010101u * std::uint32_t(x % 200);
+    // The padding past the width is not part of the picture.
+    for (int y = 0; y < h; ++y) page[size_t(y) * stride + w] = 0xFFFF0000u;
+    struct Case { const char* name; int x, y; const char* colourspace; };
+    const Case cases[] = {
+        {"greys only", -1, -1, "Gray"},
+        {"colour in the first pixel", 0, 0, "sRGB"},
+        {"colour in the odd width's last pixel", w - 1, h - 1, "sRGB"},
+        {"blue differing by one", 100, 30, "sRGB"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> px = page;
+        if (c.x >= 0) px[size_t(c.y) * stride + c.x] = std::string(c.name).find("by one") != std::string::npos ? 0xFF808081u : 0xFFC02040u;
+        const std::string file = magick::Dir() + "grey-page.jpg";
+        CJpegFileSaver saver;
+        ASSERT_TRUE(saver.SavePixels(plat::Utf8ToUtf16(file), w, h, px.data(), size_t(stride) * 4)) << c.name;
+        EXPECT_EQ(magick::Identify("%[colorspace]|%w|%h", file), std::string(c.colourspace) + "|203|61") << c.name;
+        if (c.x < 0) {
+            const Bytes grey = magick::Pixels(file, "gray");
+            Bytes expected;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) expected.push_back(std::uint8_t(px[size_t(y) * stride + x]));
+            ASSERT_EQ(grey.size(), expected.size());
+            // JPEG loses most at the strokes' sharp edges: the levels are kept on average.
+            long total = 0;
+            for (size_t i = 0; i < grey.size(); ++i) total += std::abs(int(grey[i]) - int(expected[i]));
+            EXPECT_LE(total / long(grey.size()), 3) << c.name;
+            EXPECT_LE(magick::MaxDifference(grey, expected), 64) << c.name;
+        }
+    }
+}
+
 } // namespace
