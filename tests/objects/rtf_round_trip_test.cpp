@@ -15,7 +15,8 @@
 #include "document/import_sink.h"
 #include "io/rtf_importer.h"
 #include "media/image_cache.h"
-#include "objects/object_kinds.h"
+#include "media/media_kinds.h"
+#include "objects/drawing_kinds.h"
 #include "objects/table_object.h"
 #include "tests/document/visible_items.h"
 #include "tests/io/pdf_support.h"
@@ -70,7 +71,8 @@ bool Dark(plat::ColorRef c)
 
 TEST(RtfRoundTrip, TextTableAndObjectsComeBackWithTheirFormats)
 {
-    RegisterObjectKinds();
+    RegisterDrawingKinds();
+    RegisterMediaKinds();
     RegisterRtfImporter();
 
     ExportDoc d;
