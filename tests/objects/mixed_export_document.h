@@ -2,7 +2,7 @@
 // the exported files back: text in several formats with revisions and a page break, a text
 // shape standing in the text, a picture inserted as the picture command inserts one, and
 // below the text a drawn line and a 2 x 2 table whose left column is one merged cell. The
-// caller registers the drawing and media kinds and unregisters them when done.
+// caller registers the kinds (RegisterObjectKinds) and unregisters them when done.
 #pragma once
 #include <memory>
 #include <string>
