@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "control/object_kinds.h"
 #include "document/char_width_cache.h"
 #include "document/doc_body.h"
 #include "document/doc_frame.h"
@@ -30,7 +31,6 @@
 #include "document/ql_doc.h"
 #include "document/spell_engine.h"
 #include "document/statistics.h"
-#include "objects/object_kinds.h"
 #include "editor/ql_view.h"
 #include "objects/table_object.h"
 #include "platform/base/system.h"

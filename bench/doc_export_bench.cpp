@@ -15,10 +15,10 @@
 #include <sys/resource.h>
 
 #include "bench/bench_documents.h"
+#include "control/object_kinds.h"
 #include "document/doc_body.h"
 #include "document/ql_doc.h"
 #include "io/pdf_export.h"
-#include "objects/object_kinds.h"
 #include "objects/shape_object.h"
 #include "objects/table_object.h"
 #include "platform/base/system.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "charts/grid_ctrl.h"
+#include "grid/grid_ctrl.h"
 #include "platform/base/strings.h"
 #include "platform/ui/scroll_bar.h"
 

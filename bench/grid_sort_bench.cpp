@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "charts/grid_ctrl.h"
+#include "grid/grid_ctrl.h"
 #include "platform/base/strings.h"
 
 namespace {

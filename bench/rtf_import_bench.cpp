@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "control/object_kinds.h"
 #include "document/page_object_list.h"
 #include "io/rtf/rtf_reader.h"
-#include "objects/object_kinds.h"
 #include "tests/io/rtf_support.h"
 
 namespace {

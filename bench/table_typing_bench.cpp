@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "control/object_kinds.h"
 #include "document/char_width_cache.h"
 #include "document/doc_body.h"
 #include "document/doc_frame.h"
 #include "document/doc_view.h"
 #include "document/format_state.h"
 #include "document/ql_doc.h"
-#include "objects/object_kinds.h"
 #include "objects/table_object.h"
 
 namespace {

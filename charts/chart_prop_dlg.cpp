@@ -4,8 +4,8 @@
 #include <array>
 #include <limits>
 
-#include "charts/grid_ctrl.h"
 #include "document/ql_doc.h"
+#include "grid/grid_ctrl.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/pen_brush.h"
 #include "platform/gfx/sys_colors.h"

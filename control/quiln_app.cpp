@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
+#include "control/object_kinds.h"
 #include "control/quiln_ctrl.h"
 #include "control/quiln_typelib.h"
 #include "io/rtf/rtf_importer.h"
 #include "io/word/word_importer.h"
-#include "objects/object_kinds.h"
 #include "platform/base/system.h"
 #include "platform/com/registry.h"
 #include "resources/res_dialogs.h"

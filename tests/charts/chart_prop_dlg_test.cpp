@@ -8,8 +8,8 @@
 
 #include "charts/chart_model.h"
 #include "charts/chart_prop_dlg.h"
-#include "charts/grid_ctrl.h"
 #include "document/ql_doc.h"
+#include "grid/grid_ctrl.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/keyboard.h"

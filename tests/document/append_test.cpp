@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "control/object_kinds.h"
 #include "document/annotation.h"
 #include "document/author_list.h"
 #include "document/doc_body.h"
@@ -12,7 +13,6 @@
 #include "document/text_item.h"
 #include "document/float_object.h"
 #include "document/ql_doc.h"
-#include "objects/object_kinds.h"
 #include "platform/base/system.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/ui/message_box.h"

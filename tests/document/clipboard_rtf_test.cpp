@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "control/object_kinds.h"
 #include "document/doc_commands.h"
 #include "document/doc_importer.h"
 #include "document/doc_view.h"
@@ -18,7 +19,6 @@
 #include "platform/base/system.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/ui/clipboard.h"
-#include "objects/object_kinds.h"
 #include "tests/document/test_object.h"
 #include "tests/document/visible_items.h"
 #include "tests/io/pdf_support.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "control/object_kinds.h"
 #include "document/float_object.h"
-#include "objects/object_kinds.h"
 #include "tests/io/pdf_support.h"
 #include "tests/objects/mixed_export_document.h"
 

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
+#include "control/object_kinds.h"
 #include "document/process_state.h"
 #include "document/ql_doc.h"
 #include "io/rtf/rtf_importer.h"
-#include "objects/object_kinds.h"
 #include "platform/base/system.h"
 #include "platform/ui/message_box.h"
 #include "tests/support/headless_windows.h"

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <filesystem>
 
+#include "control/object_kinds.h"
 #include "document/doc_body.h"
 #include "document/doc_password.h"
 #include "document/ql_doc.h"
-#include "objects/object_kinds.h"
 #include "platform/base/system.h"
 #include "platform/ui/message_box.h"
 #include "tests/document/test_object.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "control/object_kinds.h"
 #include "document/doc_body.h"
 #include "io/rtf/rtf_importer.h"
-#include "objects/object_kinds.h"
 #include "platform/base/system.h"
 #include "platform/ui/message_box.h"
 #include "tests/document/test_object.h"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "control/object_kinds.h"
 #include "document/doc_body.h"
 #include "document/doc_importer.h"
 #include "document/page_object_list.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/timer.h"
 #include "document/ql_doc.h"
-#include "objects/object_kinds.h"
 #include "media/metafile_playback.h"
 #include "platform/base/address_opener.h"
 #include "platform/base/system.h"

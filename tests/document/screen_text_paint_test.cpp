@@ -7,11 +7,11 @@
 
 #include <filesystem>
 
+#include "control/object_kinds.h"
 #include "document/doc_password.h"
 #include "document/render_context.h"
 #include "document/spell_error.h"
 #include "document/text_paint.h"
-#include "objects/object_kinds.h"
 #include "platform/base/system.h"
 #include "tests/document/page_body_support.h"
 #include "tests/support/fixture_walk.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "charts/grid_ctrl.h"
 #include "editor/link_static.h"
+#include "grid/grid_ctrl.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog.h"

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "control/object_kinds.h"
 #include "document/doc_body.h"
 #include "document/ql_doc.h"
 #include "document/text_flow.h"
 #include "document/text_item.h"
-#include "objects/object_kinds.h"
 #include "objects/table_grid.h"
 #include "platform/file/archive.h"
 #include "platform/file/file.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "charts/grid_ctrl.h"
+#include "grid/grid_ctrl.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/data_object.h"
 

@@ -11,12 +11,12 @@
 #include <set>
 #include <string>
 
+#include "control/object_kinds.h"
 #include "document/doc_body.h"
 #include "document/ql_doc.h"
 #include "document/text_item.h"
 #include "io/rtf/rtf_importer.h"
 #include "io/word/word_importer.h"
-#include "objects/object_kinds.h"
 #include "objects/table_cell.h"
 #include "objects/table_object.h"
 #include "platform/base/system.h"

@@ -12,10 +12,10 @@
 #include <functional>
 #include <iostream>
 
+#include "control/object_kinds.h"
 #include "io/rtf/rtf_importer.h"
 #include "document/layout_dump.h"
 #include "document/page_object_list.h"
-#include "objects/object_kinds.h"
 #include "objects/table_cell.h"
 #include "objects/table_object.h"
 #include "platform/base/system.h"

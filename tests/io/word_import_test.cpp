@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "control/object_kinds.h"
 #include "document/doc_body.h"
 #include "document/layout_dump.h"
 #include "document/ql_doc.h"
@@ -17,7 +18,6 @@
 #include "io/word/word_calls.h"
 #include "io/word/word_importer.h"
 #include "io/word/word_numbers.h"
-#include "objects/object_kinds.h"
 #include "objects/table_cell.h"
 #include "objects/table_object.h"
 #include "platform/base/system.h"

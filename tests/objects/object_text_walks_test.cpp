@@ -15,7 +15,7 @@
 #include "document/format_state.h"
 #include "document/spell_check_ui.h"
 #include "document/text_item.h"
-#include "objects/object_kinds.h"
+#include "objects/drawing_kinds.h"
 #include "objects/table_object.h"
 #include "objects/text_shape.h"
 #include "platform/gfx/bitmap.h"
@@ -79,7 +79,7 @@ private:
 
 class ObjectTextWalks : public testing::Test {
 protected:
-    static void SetUpTestSuite() { RegisterObjectKinds(); }
+    static void SetUpTestSuite() { RegisterDrawingKinds(); }
 
     ObjectTextWalks()
     {

@@ -311,7 +311,7 @@ TEST_F(HtmlTable, CellTextAndFormats)
 // Appends through the document, as the control's AppendTable does.
 class HtmlTableAppend : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { RegisterObjectKinds(); }
+    static void SetUpTestSuite() { RegisterDrawingKinds(); }
     void SetUp() override
     {
         m_dir = plat::MakePrivateTempDir(plat::TempDirUtf8());

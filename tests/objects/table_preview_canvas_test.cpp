@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "document/format_state.h"
-#include "objects/object_kinds.h"
+#include "objects/drawing_kinds.h"
 #include "objects/table_cell.h"
 #include "objects/table_object.h"
 #include "platform/gfx/bitmap.h"
@@ -14,7 +14,7 @@ namespace {
 
 class TablePreview : public edtest::PaneTest {
 protected:
-    static void SetUpTestSuite() { RegisterObjectKinds(); }
+    static void SetUpTestSuite() { RegisterDrawingKinds(); }
 
     void Mouse(unsigned message, plat::Point client, unsigned keys)
     {

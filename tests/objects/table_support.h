@@ -10,7 +10,7 @@
 #include "document/doc_body.h"
 #include "document/format_state.h"
 #include "document/line_layout.h"
-#include "objects/object_kinds.h"
+#include "objects/drawing_kinds.h"
 #include "objects/table_object.h"
 #include "tests/document/doc_object_support.h"
 
@@ -19,7 +19,7 @@ namespace tabletest {
 // Public: the tables of cases act on the fixture from their own functions.
 class TableTest : public ::testing::Test {
 public:
-    static void SetUpTestSuite() { RegisterObjectKinds(); }
+    static void SetUpTestSuite() { RegisterDrawingKinds(); }
 
     doctest::ShownDoc shown;
     CQlDoc& doc = shown.doc;

@@ -1,7 +1,7 @@
 // Cell geometry as tables of cases at several scroll positions: the first scrolled cell,
 // the visible range, cell rectangles and visibility, and the cell under a point, with
 // fixed cells, a hidden row and column, points in the header band and outside the cells.
-#include "tests/charts/grid_test_support.h"
+#include "tests/grid/grid_test_support.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // scroll requests by whole rows and columns, and the wheel.
 #include <gtest/gtest.h>
 
-#include "charts/grid_title_tip.h"
+#include "grid/grid_title_tip.h"
 #include "platform/com/registry.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/scroll_bar.h"
-#include "tests/charts/grid_test_support.h"
+#include "tests/grid/grid_test_support.h"
 
 using gridtest::GridTest;
 

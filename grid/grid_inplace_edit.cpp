@@ -1,9 +1,9 @@
 // The in-place edit of a grid cell.
-#include "charts/grid_inplace_edit.h"
+#include "grid/grid_inplace_edit.h"
 
 #include <algorithm>
 
-#include "charts/grid_ctrl.h"
+#include "grid/grid_ctrl.h"
 #include "platform/gfx/dc.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/keyboard.h"

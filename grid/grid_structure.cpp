@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <new>
 
-#include "charts/grid_ctrl.h"
+#include "grid/grid_ctrl.h"
 
 namespace {
 

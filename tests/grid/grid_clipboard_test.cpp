@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/grid_ctrl.h"
+#include "grid/grid_ctrl.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/command.h"
 #include "platform/ui/data_object.h"
@@ -13,7 +13,7 @@
 #include "platform/ui/focus.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/message_queue.h"
-#include "tests/charts/grid_test_support.h"
+#include "tests/grid/grid_test_support.h"
 
 using gridtest::GridTest;
 

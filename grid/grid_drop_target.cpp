@@ -1,6 +1,6 @@
-#include "charts/grid_drop_target.h"
+#include "grid/grid_drop_target.h"
 
-#include "charts/grid_ctrl.h"
+#include "grid/grid_ctrl.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/dc.h"
 #include "platform/ui/image_list.h"

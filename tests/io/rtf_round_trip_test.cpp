@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "control/object_kinds.h"
 #include "document/doc_commands.h"
 #include "document/import_sink.h"
 #include "io/rtf/rtf_importer.h"
 #include "media/image_cache.h"
-#include "objects/object_kinds.h"
 #include "objects/table_object.h"
 #include "tests/document/visible_items.h"
 #include "tests/io/pdf_support.h"

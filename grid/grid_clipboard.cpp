@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "charts/grid_ctrl.h"
+#include "grid/grid_ctrl.h"
 #include "platform/base/strings.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/command.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/grid_ctrl.h"
+#include "grid/grid_ctrl.h"
 #include "platform/gfx/sys_colors.h"
 #include "tests/platform/ui_test_window.h"
 

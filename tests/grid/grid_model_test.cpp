@@ -7,7 +7,7 @@
 #include "platform/gfx/dc.h"
 #include "platform/gfx/draw_text.h"
 #include "platform/ui/dialog_template.h"
-#include "tests/charts/grid_test_support.h"
+#include "tests/grid/grid_test_support.h"
 
 namespace {
 

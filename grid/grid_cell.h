@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "charts/grid_types.h"
+#include "grid/grid_types.h"
 #include "platform/base/geometry.h"
 #include "platform/base/strings.h"
 #include "platform/gfx/font.h"

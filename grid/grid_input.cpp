@@ -3,9 +3,9 @@
 // focus over the visible non-fixed cells with Shift extending the selection.
 #include <algorithm>
 
-#include "charts/grid_ctrl.h"
-#include "charts/grid_inplace_edit.h"
-#include "charts/grid_title_tip.h"
+#include "grid/grid_ctrl.h"
+#include "grid/grid_inplace_edit.h"
+#include "grid/grid_title_tip.h"
 #include "platform/gfx/dc.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/keyboard.h"

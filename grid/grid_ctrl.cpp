@@ -1,8 +1,8 @@
 // The grid control's model: construction, the window, counts, sizes, cell storage and
 // item access, modification, virtual mode and the messages of the window itself.
-#include "charts/grid_ctrl.h"
-#include "charts/grid_inplace_edit.h"
-#include "charts/grid_title_tip.h"
+#include "grid/grid_ctrl.h"
+#include "grid/grid_inplace_edit.h"
+#include "grid/grid_title_tip.h"
 
 #include <algorithm>
 #include <cctype>

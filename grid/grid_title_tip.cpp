@@ -1,7 +1,7 @@
 // The grid's title tip.
-#include "charts/grid_title_tip.h"
+#include "grid/grid_title_tip.h"
 
-#include "charts/grid_types.h"
+#include "grid/grid_types.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/pen_brush.h"
 #include "platform/gfx/sys_colors.h"

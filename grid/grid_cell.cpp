@@ -1,10 +1,10 @@
-#include "charts/grid_cell.h"
+#include "grid/grid_cell.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "charts/grid_ctrl.h"
-#include "charts/grid_inplace_edit.h"
+#include "grid/grid_ctrl.h"
+#include "grid/grid_inplace_edit.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/draw_edge.h"
 #include "platform/gfx/draw_text.h"

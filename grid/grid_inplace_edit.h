@@ -3,7 +3,7 @@
 // navigation keys (when editing began with a key, or with Ctrl) or when it loses the
 // focus, and then tells the grid the text and the key with LVN_ENDLABELEDITW.
 #pragma once
-#include "charts/grid_types.h"
+#include "grid/grid_types.h"
 #include "platform/ui/edit.h"
 
 class CGridCtrl;

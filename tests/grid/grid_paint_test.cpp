@@ -7,7 +7,7 @@
 
 #include "platform/gfx/dc.h"
 #include "platform/ui/image_list.h"
-#include "tests/charts/grid_test_support.h"
+#include "tests/grid/grid_test_support.h"
 #include "tests/support/pixel_probe.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "charts/grid_ctrl.h"
+#include "grid/grid_ctrl.h"
 #include "platform/base/system.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/draw_text.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "charts/grid_ctrl.h"
+#include "grid/grid_ctrl.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/pen_brush.h"

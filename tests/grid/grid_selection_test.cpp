@@ -4,7 +4,7 @@
 // their order, and where notifications go.
 #include <set>
 
-#include "tests/charts/grid_test_support.h"
+#include "tests/grid/grid_test_support.h"
 
 namespace {
 

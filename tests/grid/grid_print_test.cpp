@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/grid_ctrl.h"
+#include "grid/grid_ctrl.h"
 #include "editor/print_job.h"
 #include "platform/gfx/dc.h"
 #include "platform/print/printer_dc.h"
@@ -22,7 +22,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
 #include "resources/res_editor_dialogs.h"
-#include "tests/charts/grid_test_support.h"
+#include "tests/grid/grid_test_support.h"
 #include "tests/support/print_server.h"
 
 namespace {

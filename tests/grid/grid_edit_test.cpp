@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "charts/grid_inplace_edit.h"
-#include "charts/grid_title_tip.h"
+#include "grid/grid_inplace_edit.h"
+#include "grid/grid_title_tip.h"
 #include "platform/gfx/draw_text.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/message_queue.h"
-#include "tests/charts/grid_test_support.h"
+#include "tests/grid/grid_test_support.h"
 #include "tests/support/pixel_probe.h"
 
 using gridtest::GridTest;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "charts/grid_ctrl.h"
+#include "grid/grid_ctrl.h"
 #include "platform/gfx/dc.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/message_queue.h"

@@ -16,9 +16,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "charts/grid_cell.h"
-#include "charts/grid_drop_target.h"
-#include "charts/grid_types.h"
+#include "grid/grid_cell.h"
+#include "grid/grid_drop_target.h"
+#include "grid/grid_types.h"
 #include "platform/base/geometry.h"
 #include "platform/base/strings.h"
 #include "platform/ui/control.h"

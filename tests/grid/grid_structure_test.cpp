@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/base/strings.h"
-#include "tests/charts/grid_test_support.h"
+#include "tests/grid/grid_test_support.h"
 
 using gridtest::GridTest;
 
