@@ -67,6 +67,10 @@ public:
     void MergeRowCells(int row, std::span<const std::uint8_t> flags);
     void SetTableCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment, bool mergeUp);
     void SetCellBorders(int row, int firstColumn, int lastColumn, std::span<const CWrittenBorder, 4> borders);
+    void SetRowPadding(int twips)
+    {
+        if (m_tableBuild) m_tableBuild->SetRowPadding(twips);
+    }
     void EndTable();
     // The current cell's text is all sent.
     void EndCell();
@@ -922,6 +926,11 @@ void ImportSetTableCell(int row, int column, std::uint8_t alignment, std::uint8_
 void ImportSetCellBorders(int row, int firstColumn, int lastColumn, std::span<const CWrittenBorder, 4> borders)
 {
     Sink().SetCellBorders(row, firstColumn, lastColumn, borders);
+}
+
+void ImportSetRowPadding(int twips)
+{
+    Sink().SetRowPadding(twips);
 }
 
 void ImportEndTable()
