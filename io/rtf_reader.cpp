@@ -1621,6 +1621,8 @@ int CRtfReader::BuildTable()
     // This program's own files have always come in with a single thin line on every
     // segment, as its tables are made; the rules of other writers' tables are as written.
     if (!m_ownWriter) SendBorders();
+    // Other writers' rows are as high as their text: they pad a row by its rules alone.
+    if (!m_ownWriter) ImportSetRowPadding(0);
     SendRowMerges(0);
     const CRtfTableCell& first = t.row[0].cells[0];
     ImportSetTableCell(0, 0, first.alignment, first.verticalAlignment, first.mergeUp);

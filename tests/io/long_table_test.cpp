@@ -5,7 +5,9 @@
 // the page end cut there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -197,10 +199,8 @@ protected:
 };
 
 // 200 rows through RTF and through the Word file LibreOffice saves of it: every row a table
-// row of a piece inside its page, none of them text, each page filled with rows. The page
-// count is LibreOffice's and a third at most: a row here is its text and the cell's fixed
-// padding (80 twips), where LibreOffice pads a row of this file by the rule alone, so a
-// table of one-line rows is about a third longer.
+// row of a piece inside its page, none of them text, each page filled with rows, in as many
+// pages as LibreOffice's within a tenth: a row is as high as its text, as there.
 TEST_F(LongTables, TwoHundredRowsBreakBetweenRowsOverThePages)
 {
     const int expected = PdfPages(MadeDir() / "rows200.pdf");
@@ -216,8 +216,44 @@ TEST_F(LongTables, TwoHundredRowsBreakBetweenRowsOverThePages)
         EXPECT_EQ(text.find("c1"), std::string::npos) << "rows came in as text";
         EXPECT_NE(text.find("after"), std::string::npos);
         const int pages = m_doc.GetPageCount();
-        EXPECT_GE(pages, expected);
-        EXPECT_LE(pages * 3, expected * 4) << "ours " << pages << ", LibreOffice's " << expected;
+        EXPECT_LE(std::abs(pages - expected) * 10, expected) << "ours " << pages << ", LibreOffice's " << expected;
+    }
+}
+
+// Each piece's bounds and row heights, in order.
+std::vector<std::pair<plat::Rect, std::vector<int>>> PieceSizes(CQlDoc& doc)
+{
+    std::vector<std::pair<plat::Rect, std::vector<int>>> sizes;
+    for (const Piece& p : Pieces(doc)) sizes.emplace_back(p.table->m_bounds, p.table->GetGrid()->GetRowHeights());
+    return sizes;
+}
+
+// Other writers pad a row by its rules alone: each row of the RTF and Word tables is as
+// high as the tallest text in it (but the last of a piece, which reaches its page's text
+// bottom), and the native file keeps the rows and pieces as they are.
+TEST_F(LongTables, RowsAreAsHighAsTheirTextAndStaySoInTheNativeFile)
+{
+    for (const char* kind : {"rtf", "doc"}) {
+        SCOPED_TRACE(kind);
+        m_doc.Reset();
+        const fs::path file = MadeDir() / (std::string("rows200.") + kind);
+        ASSERT_EQ(kind == std::string("rtf") ? OpenRtf(file) : m_doc.OpenMsWord(plat::Utf8ToUtf16(file.string()), false), 1);
+        for (const Piece& p : Pieces(m_doc)) {
+            const CTableGrid& grid = *p.table->GetGrid();
+            const std::vector<int> heights = grid.GetRowHeights();
+            for (int r = 0; r + 1 < grid.GetRows(); ++r) {
+                int tallest = 0;
+                for (int c = 0; c < grid.GetColumns(); ++c) tallest = std::max(tallest, grid.GetCell(r, c)->m_textHeight);
+                EXPECT_EQ(heights[static_cast<size_t>(r)], tallest) << "row " << p.firstRow + r;
+            }
+        }
+        const auto before = PieceSizes(m_doc);
+        const fs::path saved = m_dir / "rows.qln";
+        ASSERT_EQ(m_doc.FileSave(plat::Utf8ToUtf16(saved.string())), 1);
+        m_doc.Reset();
+        ASSERT_EQ(m_doc.FileOpen(plat::Utf8ToUtf16(saved.string()), false), 1);
+        EXPECT_EQ(PieceSizes(m_doc), before);
+        for (const Piece& p : Pieces(m_doc)) EXPECT_EQ(p.table->GetGrid()->GetRowPadding(), 0);
     }
 }
 
