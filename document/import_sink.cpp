@@ -106,8 +106,9 @@ private:
     bool m_placeAtLineTop = false;
     std::int32_t m_previousBottom = 0;
     // The last piece of the table placed last, while nothing else was placed after it (the
-    // body owns it).
+    // body owns it), and the body index where the read went on after it.
     CFloatObject* m_lastTable = nullptr;
+    int m_afterLastTable = 0;
 
     // The table in progress and the cell its text goes to.
     std::unique_ptr<CFloatObject> m_table;
@@ -395,8 +396,11 @@ int CImportSink::PlacementTop() const
 bool CImportSink::BeginTable(int rows, int columns, std::span<const std::int32_t> widths)
 {
     if (!m_doc || m_overflowed) return false;
+    // A single cell is no table, unless it is the next row of the table placed last, with
+    // nothing between them: the row past those a table holds of a one-column table.
+    const bool goesOn = m_lastTable && InsertPos() == m_afterLastTable;
     if (rows < 1 || columns < 1 || rows > kImportMaxTableRows || columns > kImportMaxTableColumns ||
-        (rows == 1 && columns == 1) || widths.size() < static_cast<size_t>(columns))
+        (rows == 1 && columns == 1 && !goesOn) || widths.size() < static_cast<size_t>(columns))
         return false;
     // The table is made and its grid built before the old one goes, so that a refusal
     // leaves the state as it was.
@@ -504,6 +508,7 @@ void CImportSink::EndTable()
         if (auto* insertable = dynamic_cast<CInsertableObject*>(piece.get())) insertable->OnPlaced();
         m_previousBottom = piece->m_bounds.bottom;
         m_lastTable = piece.get();
+        m_afterLastTable = m_insertPos;
         AddPlaced(std::move(piece));
     };
     const auto movedOn = [this] {

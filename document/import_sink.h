@@ -109,7 +109,8 @@ void ImportMarginTop(std::int32_t twips);
 void ImportMarginBottom(std::int32_t twips);
 
 // ---- tables ----
-// Limits of an imported table: at most 59 rows and 19 columns, never a single cell.
+// Limits of an imported table: at most 59 rows and 19 columns, never a single cell (but
+// the row that goes on from the table placed just before it).
 inline constexpr int kImportMaxTableRows = 59;
 inline constexpr int kImportMaxTableColumns = 19;
 // Starts a table of rows x columns with one width per column; false when refused (or the
