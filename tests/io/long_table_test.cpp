@@ -280,6 +280,62 @@ TEST_F(LongTables, TheSixtiethRowOfAOneColumnTableIsATableRow)
     EXPECT_EQ(rtftest::BodyText(m_doc), "before\nafter\n");
 }
 
+// A table of `rows` rows as LongTableRtf's after `linesBefore` paragraphs, then five
+// paragraphs "after"; its last row's second cell holds a PNG drawn `height` twips high.
+std::string PictureInLastRowRtf(int rows, int linesBefore, int height)
+{
+    std::string s = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+                    "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\n";
+    for (int k = 0; k < linesBefore; ++k) s += "\\pard\\plain\\f0\\fs24 before\\par\n";
+    for (int r = 0; r < rows; ++r) {
+        const std::string name = "r" + std::to_string(r);
+        s += "\\trowd\\cellx3000\\cellx8000\\pard\\plain\\intbl\\f0\\fs24 " + name + "c0\\cell " + name + "c1";
+        if (r + 1 == rows)
+            s += "{\\pict\\pngblip\\picw8\\pich4\\picwgoal2000\\pichgoal" + std::to_string(height) +
+                 " 89504e470d0a1a0a0000000d49484452000000080000000408020000003cafe9a70000001249444154789c63f8cfc0"
+                 "80156117254b02005a5e1fe11e4284280000000049454e44ae426082}";
+        s += "\\cell\\row\n";
+    }
+    for (int k = 0; k < 5; ++k) s += "\\pard\\plain\\f0\\fs24 after\\par\n";
+    return s + "}";
+}
+
+// A picture held from a table's cell that does not fit in the rest of the page starts the
+// next page, and the text after the table goes on below it there: none of it stands in the
+// rest of the page the picture left, whether the table began on that page or on one before.
+TEST_F(LongTables, TheTextAfterATablesPictureThatMovesOnStaysBelowIt)
+{
+    const struct {
+        const char* name;
+        int rows, linesBefore;
+    } cases[] = {{"a table on the page", 3, 40}, {"a table over two pages", 70, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc.Reset();
+        const fs::path file = m_dir / "picture.rtf";
+        std::ofstream(file, std::ios::binary) << PictureInLastRowRtf(c.rows, c.linesBefore, 12000);
+        ASSERT_EQ(OpenRtf(file), 1);
+        CDocBody& body = *m_doc.GetBody();
+        const CFloatObject* picture = nullptr;
+        for (int k = 0; k < body.GetObjectCount(); ++k)
+            if (body.GetObject(k)->GetNodeType() == kNodeImage) picture = body.GetObject(k);
+        ASSERT_NE(picture, nullptr);
+        const std::vector<Piece> pieces = Pieces(m_doc);
+        ASSERT_FALSE(pieces.empty());
+        const plat::Rect& last = pieces.back().table->m_bounds;
+        // It did not fit below the table: it starts the next page's text area.
+        const int page = PageOf(m_doc, last.bottom);
+        EXPECT_GT(last.bottom + 12000, m_doc.GetPageTextRect(page).bottom);
+        EXPECT_EQ(picture->m_bounds.top, m_doc.GetPageTextRect(page + 1).top);
+        const plat::String text = body.GetText(0, body.GetCount());
+        const std::size_t after = text.find(u"after");
+        ASSERT_NE(after, plat::String::npos);
+        for (int k = static_cast<int>(after); k < body.GetCount(); ++k)
+            EXPECT_GE(body.GetItem(k)->GetLineTop(), picture->m_bounds.bottom) << "item " << k;
+        ExpectPiecesOnTheirPages(m_doc, c.rows);
+    }
+}
+
 // AppendTable of a table taller than the rest of the page, and of one longer than a grid
 // holds: the rows that fit stay, the others go on at the top of the next pages, every row
 // a table row.
