@@ -812,6 +812,9 @@ TEST_F(RtfReaderTest, RefusedTablesAreReadAsText)
         {"{\\rtf1\\trowd\\pard\\intbl A1\\cell B1\\cell\\row\\trowd\\pard\\intbl A2\\cell B2\\cell\\row\\pard{x}}",
          "A1    B1    \nA2    B2    \nx"},
         {"{\\rtf1 a\\nestcell b\\nestrow{\\nonesttables fallback\\par}c}", "a    b\nc"},
+        // A single cell, which the document refuses as a table.
+        {"{\\rtf1\\trowd\\cellx5000\\pard\\intbl a\\cell\\row\\pard{x}}", "a    \nx"},
+        {"{\\rtf1 y\\par\\trowd\\cellx5000\\pard\\intbl a\\cell\\row\\pard{x}}", "y\na    \nx"},
     };
     for (const auto& [rtf, text] : texts) {
         doc.Reset();
