@@ -539,14 +539,16 @@ void CImportSink::EndTable()
     // left the file gave it; the text after the table goes on below them.
     for (std::unique_ptr<CFloatObject>& picture : pictures) {
         const std::int64_t top = PageTopFor(*m_doc, m_previousBottom, picture->m_height);
-        if (const int left = PageAt(*m_doc, m_previousBottom); PageAt(*m_doc, top) > left) {
-            // It goes on to the next page, where the text after the table goes on below it:
-            // none of that text fills the rest of the page it leaves. When the paragraph
+        const int leftPage = PageAt(*m_doc, m_previousBottom);
+        if (!m_placeBelowInsertion && PageAt(*m_doc, top) > leftPage) {
+            // It goes on to the next page, where the text read after the table goes on below
+            // it: none of that text fills the rest of the page it leaves. When the paragraph
             // before the table ends on that page, it ends with a page break, as before a table
             // that starts on the next page; else the table's last piece reaches the page's
-            // text bottom, as a piece that ends a page does.
-            if (before && PageAt(*m_doc, before->GetTop()) == left) movedOn();
-            else if (m_lastTable) GrowPieceTo(*m_lastTable, m_doc->GetPageTextRect(left).bottom);
+            // text bottom, as a piece that ends a page does. (A paste's pictures stand below
+            // the document's own text.)
+            if (before && PageAt(*m_doc, before->GetTop()) == leftPage) movedOn();
+            else if (m_lastTable) GrowPieceTo(*m_lastTable, m_doc->GetPageTextRect(leftPage).bottom);
         }
         m_lastTable = nullptr;
         picture->PlaceBox(picture->m_bounds.left, top, picture->m_width, picture->m_height);
