@@ -67,6 +67,10 @@ public:
     void MergeRowCells(int row, std::span<const std::uint8_t> flags);
     void SetTableCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment, bool mergeUp);
     void SetCellBorders(int row, int firstColumn, int lastColumn, std::span<const CWrittenBorder, 4> borders);
+    void SetRowPadding(int twips)
+    {
+        if (m_tableBuild) m_tableBuild->SetRowPadding(twips);
+    }
     void EndTable();
     // The current cell's text is all sent.
     void EndCell();
@@ -102,8 +106,9 @@ private:
     bool m_placeAtLineTop = false;
     std::int32_t m_previousBottom = 0;
     // The last piece of the table placed last, while nothing else was placed after it (the
-    // body owns it).
+    // body owns it), and the body index where the read went on after it.
     CFloatObject* m_lastTable = nullptr;
+    int m_afterLastTable = 0;
 
     // The table in progress and the cell its text goes to.
     std::unique_ptr<CFloatObject> m_table;
@@ -391,8 +396,11 @@ int CImportSink::PlacementTop() const
 bool CImportSink::BeginTable(int rows, int columns, std::span<const std::int32_t> widths)
 {
     if (!m_doc || m_overflowed) return false;
+    // A single cell is no table, unless it is the next row of the table placed last, with
+    // nothing between them: the row past those a table holds of a one-column table.
+    const bool goesOn = m_lastTable && InsertPos() == m_afterLastTable;
     if (rows < 1 || columns < 1 || rows > kImportMaxTableRows || columns > kImportMaxTableColumns ||
-        (rows == 1 && columns == 1) || widths.size() < static_cast<size_t>(columns))
+        (rows == 1 && columns == 1 && !goesOn) || widths.size() < static_cast<size_t>(columns))
         return false;
     // The table is made and its grid built before the old one goes, so that a refusal
     // leaves the state as it was.
@@ -477,6 +485,18 @@ std::int64_t PageTopFor(CQlDoc& doc, std::int64_t y, std::int64_t height)
     return doc.GetPageTextRect(page + 1).top;
 }
 
+// A table piece's last row grows so that the piece reaches `bottom` (its page's text bottom):
+// the rest of the page is the table's, and the text after it goes on below.
+void GrowPieceTo(CFloatObject& piece, std::int64_t bottom)
+{
+    auto* grid = dynamic_cast<CTableBuildTarget*>(&piece);
+    const std::int64_t growth = bottom - piece.m_bounds.bottom;
+    if (!grid || growth <= 0) return;
+    const std::int64_t height = piece.m_bounds.Height() + growth;
+    grid->GrowLastRow(static_cast<int>(std::min<std::int64_t>(growth, INT32_MAX)));
+    piece.PlaceBox(piece.m_bounds.left, piece.m_bounds.top, piece.m_width, height);
+}
+
 void CImportSink::EndTable()
 {
     if (!m_table) return;
@@ -500,15 +520,16 @@ void CImportSink::EndTable()
         if (auto* insertable = dynamic_cast<CInsertableObject*>(piece.get())) insertable->OnPlaced();
         m_previousBottom = piece->m_bounds.bottom;
         m_lastTable = piece.get();
+        m_afterLastTable = m_insertPos;
         AddPlaced(std::move(piece));
     };
-    const auto movedOn = [this] {
+    // The paragraph end before the table, where the read goes on after it.
+    CTextItem* before = m_placeBelowInsertion || m_insertPos < 1 ? nullptr : m_doc->GetBody()->GetItem(m_insertPos - 1);
+    const auto movedOn = [before] {
         // The text after a table that starts on the next page goes on below it there, never
         // in the rest of the page the table left (before it in reading order): the paragraph
         // before the table ends with a page break, as the table does in the file's program.
-        if (m_placeBelowInsertion || m_insertPos < 1) return;
-        if (CTextItem* before = m_doc->GetBody()->GetItem(m_insertPos - 1); before && before->GetNodeType() == kItemParaEnd)
-            before->SetNodeType(kItemParaPageBreak);
+        if (before && before->GetNodeType() == kItemParaEnd) before->SetNodeType(kItemParaPageBreak);
     };
     // Nothing between it and the table before it: the file's program shows them as one.
     CFloatObject* above = m_lastTable;
@@ -517,8 +538,19 @@ void CImportSink::EndTable()
     // The cells' pictures one below the other under the table's last piece, each at the
     // left the file gave it; the text after the table goes on below them.
     for (std::unique_ptr<CFloatObject>& picture : pictures) {
-        m_lastTable = nullptr;
         const std::int64_t top = PageTopFor(*m_doc, m_previousBottom, picture->m_height);
+        const int leftPage = PageAt(*m_doc, m_previousBottom);
+        if (!m_placeBelowInsertion && PageAt(*m_doc, top) > leftPage) {
+            // It goes on to the next page, where the text read after the table goes on below
+            // it: none of that text fills the rest of the page it leaves. When the paragraph
+            // before the table ends on that page, it ends with a page break, as before a table
+            // that starts on the next page; else the table's last piece reaches the page's
+            // text bottom, as a piece that ends a page does. (A paste's pictures stand below
+            // the document's own text.)
+            if (before && PageAt(*m_doc, before->GetTop()) == leftPage) movedOn();
+            else if (m_lastTable) GrowPieceTo(*m_lastTable, m_doc->GetPageTextRect(leftPage).bottom);
+        }
+        m_lastTable = nullptr;
         picture->PlaceBox(picture->m_bounds.left, top, picture->m_width, picture->m_height);
         dynamic_cast<CInsertableObject&>(*picture).OnPlaced();
         m_previousBottom = picture->m_bounds.bottom;
@@ -639,14 +671,8 @@ void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::S
                 // Not even the first row fits below what is on the page: the next page. The
                 // rest of this one is the table's above when it goes on from one, else the
                 // caller ends the text before it there.
-                auto* aboveGrid = dynamic_cast<CTableBuildTarget*>(above);
-                if (aboveGrid && above->m_bounds.bottom < area.bottom) {
-                    aboveGrid->GrowLastRow(area.bottom - above->m_bounds.bottom);
-                    above->PlaceBox(above->m_bounds.left, above->m_bounds.top, above->m_width,
-                                    margins + SumOf(aboveGrid->GetRowHeights()));
-                } else if (!above && movedOn) {
-                    movedOn();
-                }
+                if (above) GrowPieceTo(*above, area.bottom);
+                else if (movedOn) movedOn();
                 above = nullptr;
                 top = doc.GetPageTextRect(page + 1).top;
                 continue;
@@ -922,6 +948,11 @@ void ImportSetTableCell(int row, int column, std::uint8_t alignment, std::uint8_
 void ImportSetCellBorders(int row, int firstColumn, int lastColumn, std::span<const CWrittenBorder, 4> borders)
 {
     Sink().SetCellBorders(row, firstColumn, lastColumn, borders);
+}
+
+void ImportSetRowPadding(int twips)
+{
+    Sink().SetRowPadding(twips);
 }
 
 void ImportEndTable()

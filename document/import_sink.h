@@ -109,7 +109,8 @@ void ImportMarginTop(std::int32_t twips);
 void ImportMarginBottom(std::int32_t twips);
 
 // ---- tables ----
-// Limits of an imported table: at most 59 rows and 19 columns, never a single cell.
+// Limits of an imported table: at most 59 rows and 19 columns, never a single cell (but
+// the row that goes on from the table placed just before it).
 inline constexpr int kImportMaxTableRows = 59;
 inline constexpr int kImportMaxTableColumns = 19;
 // Starts a table of rows x columns with one width per column; false when refused (or the
@@ -127,6 +128,9 @@ void ImportSetTableCell(int row, int column, std::uint8_t alignment, std::uint8_
 // takes a drawn border over none, and of two drawn ones the later. A table given none
 // keeps a single thin line on every segment (CTableBuildTarget::SetRules).
 void ImportSetCellBorders(int row, int firstColumn, int lastColumn, std::span<const CWrittenBorder, 4> borders);
+// The height the table's rows have beyond their text, as the file gives it (other writers'
+// rows: none), in place of the model's padding.
+void ImportSetRowPadding(int twips);
 // Places the finished table centred on the paper below what came before it, on as many
 // pages as its rows take (PlaceTableOnPages).
 void ImportEndTable();

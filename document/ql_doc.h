@@ -131,6 +131,9 @@ public:
     // segment has: `horizontal` holds (rows + 1) x columns segments, one row boundary after
     // the other, and `vertical` rows x (columns + 1), row by row. Other sizes change nothing.
     virtual void SetRules(std::span<const CBorderLine> horizontal, std::span<const CBorderLine> vertical) = 0;
+    // The height each row has beyond its text (twips, at most the model's cell padding), in
+    // place of the model's: other writers' rows are as high as their text.
+    virtual void SetRowPadding(int twips) = 0;
     // Once every cell holds its text: lays all the cells out, each row at least as high as
     // its text, and returns the grid's total size in twips.
     virtual plat::Size EndGrid() = 0;

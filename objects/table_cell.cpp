@@ -13,14 +13,19 @@ namespace {
 
 constexpr int kHalfPadding = kCellPadding / 2;
 
+int RowPaddingOf(const CTableGrid* grid)
+{
+    return grid ? grid->GetRowPadding() : kCellPadding;
+}
+
 } // namespace
 
 CTableCell::CTableCell(CDocContext* doc, CTableGrid* grid, int startRow, int startCol, int endRow, int endCol, int x,
                        int y, int width, int height)
-    : CTextFrameObj(doc, grid, kNodeTableCell, width - kCellPadding, height - kCellPadding, kAlignLeft),
+    : CTextFrameObj(doc, grid, kNodeTableCell, width - kCellPadding, height - RowPaddingOf(grid), kAlignLeft),
       m_startRow(startRow), m_startCol(startCol), m_endRow(endRow), m_endCol(endCol), m_x(x), m_y(y),
-      m_cellWidth(width), m_cellHeight(height), m_textX(x + kHalfPadding), m_textY(y + kHalfPadding),
-      m_textWidth(width - kCellPadding), m_textHeight(height - kCellPadding)
+      m_cellWidth(width), m_cellHeight(height), m_textX(x + kHalfPadding), m_textY(y + RowPaddingOf(grid) / 2),
+      m_textWidth(width - kCellPadding), m_textHeight(height - RowPaddingOf(grid))
 {
     // A frame made with no size at all is left empty for a record; a cell never is.
     AppendFinalParaEnd();
@@ -40,6 +45,11 @@ CTableGrid* CTableCell::GetGrid() const
     return static_cast<CTableGrid*>(GetParent());
 }
 
+int CTableCell::RowPadding() const
+{
+    return RowPaddingOf(GetGrid());
+}
+
 void CTableCell::FocusForSpellCheck()
 {
     CTableGrid* grid = GetGrid();
@@ -55,7 +65,7 @@ void CTableCell::SetSize(int width, int height)
 {
     m_cellWidth = width;
     m_cellHeight = height;
-    CTextFrameObj::SetSize(width - kCellPadding, height - kCellPadding);
+    CTextFrameObj::SetSize(width - kCellPadding, height - RowPadding());
     Relayout(1, 0);
 }
 
@@ -63,19 +73,20 @@ void CTableCell::SetPosition(int x, int y)
 {
     m_x = x;
     m_y = y;
-    const int frameHeight = m_cellHeight - kCellPadding;
+    const int padding = RowPadding();
+    const int frameHeight = m_cellHeight - padding;
     switch (m_verticalAlign) {
     case kAlignTop:
         m_textX = x + kHalfPadding;
-        m_textY = y + kHalfPadding;
+        m_textY = y + padding / 2;
         break;
     case kAlignMiddle:
         m_textX = x + kHalfPadding;
-        m_textY = y + kHalfPadding + (frameHeight - m_textHeight) / 2;
+        m_textY = y + padding / 2 + (frameHeight - m_textHeight) / 2;
         break;
     case kAlignBottom:
         m_textX = x + kHalfPadding;
-        m_textY = y + kHalfPadding + (frameHeight - m_textHeight);
+        m_textY = y + padding / 2 + (frameHeight - m_textHeight);
         break;
     default:
         break; // an alignment the cell does not know leaves the text where it was

@@ -2,7 +2,7 @@
 // several grid rows and columns. The cell keeps its span, its rectangle in table-local
 // twips, where its text stands inside the rectangle (by its vertical alignment) and the
 // measures the grid's layout reads. The text box is the rectangle inset by kCellPadding / 2
-// on every side.
+// on the left and right, and by half the grid's row padding above and below.
 #pragma once
 #include <cstdint>
 
@@ -20,7 +20,8 @@ class Dc;
 class Stream;
 }
 
-// A cell is its text box plus this much, half on each side (twips).
+// A cell is its text box plus this much, half on each side (twips); a grid may pad its rows
+// by less (CTableGrid::GetRowPadding).
 constexpr int kCellPadding = 80;
 // The narrowest content width the grid lets a cell have (twips).
 constexpr int kMinCellContentWidth = 210;
@@ -64,6 +65,8 @@ public:
     void ClearText();
 
     CTableGrid* GetGrid() const;
+    // The height of the cell that is not its text box: its grid's row padding.
+    int RowPadding() const;
     // An interactive check selects the table alone and makes this cell the current one
     // before it shows an error in the cell's text.
     void FocusForSpellCheck() override;

@@ -92,6 +92,7 @@ void CTableGrid::Create(int rows, int columns, std::span<const int> widths)
     ClearAll();
     m_rows = rows;
     m_columns = columns;
+    m_rowPadding = kCellPadding;
     m_totalWidth = static_cast<int>(extent) + 2 * kTableMargin;
     m_totalHeight = rows * kDefaultRowHeight + 2 * kTableMargin;
     for (int r = 0; r < rows; ++r) {
@@ -196,6 +197,7 @@ void CTableGrid::MoveRowsFrom(int first, CTableGrid& into)
         PlaceCell(lower);
     }
     into.ClearAll();
+    into.m_rowPadding = m_rowPadding;
     into.m_rows = m_rows - first;
     into.m_columns = m_columns;
     for (int r = first; r < m_rows; ++r)
@@ -305,11 +307,24 @@ void CTableGrid::Load(plat::Archive& ar, int mode)
     m_horizontalLines = std::move(horizontal);
     m_verticalLines = std::move(vertical);
     m_cells = slots;
+    // A table of another writer's file was written with text boxes as high as their rows;
+    // any other record (this program's tables, whose boxes are their rows less the padding
+    // or their text) reads with the model's padding.
+    std::int64_t padding = kCellPadding;
+    for (const auto& cell : owned)
+        padding = std::clamp<std::int64_t>(std::int64_t(cell->m_cellHeight) - cell->GetHeight(), 0, padding);
+    m_rowPadding = static_cast<std::int32_t>(padding);
     for (auto& cell : owned) {
         CTableCell* c = cell.release();
         // The frame is the cell less its padding, whatever the record said.
         c->SetSize(c->m_cellWidth, c->m_cellHeight);
     }
+}
+
+void CTableGrid::SetRowPadding(int twips)
+{
+    m_rowPadding = std::clamp(twips, 0, kCellPadding);
+    ForEachCell([](CTableCell& cell) { cell.SetSize(cell.m_cellWidth, cell.m_cellHeight); });
 }
 
 void CTableGrid::WriteCellRecord(plat::Archive& ar, CTableCell& cell, int mode)

@@ -84,6 +84,12 @@ public:
     CFloatObject* GetTableObject() const;
     int GetTotalWidth() const { return m_totalWidth; }
     int GetTotalHeight() const { return m_totalHeight; }
+    // The height of every row that is not its text, half above and half below it: the
+    // model's kCellPadding, or none for the tables of other writers' files, whose rows are
+    // as high as their text (their rules aside). Setting it sizes every cell's text box
+    // again in the cell's rectangle; the rows keep their heights until laid out.
+    int GetRowPadding() const { return m_rowPadding; }
+    void SetRowPadding(int twips);
 
     // The import's table building. Each non-zero byte of `flags` (one a column) merges the
     // cell of that column of the row into its left neighbour. A pair that is not two
@@ -388,4 +394,6 @@ private:
     LineArray m_verticalLines;   // [row][column boundary]
     std::int32_t m_totalWidth = 0;
     std::int32_t m_totalHeight = 0;
+    // Not in the record: Load reads it back from the text boxes the cells were written with.
+    std::int32_t m_rowPadding = kCellPadding;
 };

@@ -54,3 +54,8 @@ void CTableObject::SetRules(std::span<const CBorderLine> horizontal, std::span<c
         for (int b = 0; b <= columns; ++b)
             if (CBorderLine* line = m_grid->GetVerticalLine(r, b)) *line = vertical[static_cast<size_t>(r * (columns + 1) + b)];
 }
+
+void CTableObject::SetRowPadding(int twips)
+{
+    if (m_grid) m_grid->SetRowPadding(twips);
+}

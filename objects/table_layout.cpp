@@ -61,7 +61,7 @@ void CTableGrid::RelayoutCell(int row, int column, int force)
     p->Relayout(1, 0);
     const int needWidth = p->GetContentExtent().cx + kCellPadding;
     if (p->m_cellWidth < needWidth) ResizeColumn(p->m_cellWidth, needWidth, column);
-    const int needHeight = p->m_textHeight + kCellPadding;
+    const int needHeight = p->m_textHeight + m_rowPadding;
     if (p->m_cellHeight < needHeight || force) ResizeRow(p->m_cellHeight, needHeight, row);
     UpdateTotalSize();
 }
@@ -120,7 +120,7 @@ void CTableGrid::ShiftRowBoundary(int y, int boundary, bool mayShrink)
         // No cell of the row above may get lower than its text + padding.
         for (int c = 0; c < m_columns; ++c) {
             const CTableCell* q = m_cells[boundary - 1][c];
-            const int need = q->m_textHeight + kCellPadding;
+            const int need = q->m_textHeight + m_rowPadding;
             if (offset + q->m_cellHeight < need) offset = need - q->m_cellHeight;
         }
     }

@@ -132,6 +132,7 @@ public:
     CTextFlow* SetCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment,
                        bool mergeUp) override;
     void SetRules(std::span<const CBorderLine> horizontal, std::span<const CBorderLine> vertical) override;
+    void SetRowPadding(int twips) override;
 
 private:
     // The rows (cy) and columns (cx) a creation drag of the size (document pixels) makes.

@@ -262,10 +262,12 @@ int CRtfReader::BuildTable()
     std::vector<std::int32_t> widths;
     for (size_t j = 0; j + 1 < t.boundaries.size(); ++j)
         widths.push_back(ClampNumber(std::int64_t(t.boundaries[j + 1]) - t.boundaries[j]));
-    ImportBeginTable(t.rows, static_cast<int>(widths.size()), widths);
+    const bool built = ImportBeginTable(t.rows, static_cast<int>(widths.size()), widths);
     // This program's own files have always come in with a single thin line on every
     // segment, as its tables are made; the rules of other writers' tables are as written.
     if (!m_ownWriter) SendBorders();
+    // Other writers' rows are as high as their text: they pad a row by its rules alone.
+    if (!m_ownWriter) ImportSetRowPadding(0);
     SendRowMerges(0);
     const CRtfTableCell& first = t.row[0].cells[0];
     ImportSetTableCell(0, 0, first.alignment, first.verticalAlignment, first.mergeUp);
@@ -279,6 +281,13 @@ int CRtfReader::BuildTable()
         if (c == '\\') {
             Word w;
             if (!ReadControlWord(w)) return 0;
+            // A table the document refused (a single cell) reads as text: its cells apart,
+            // each row a paragraph, as a table the scan refuses.
+            if (!built && (w.Is("cell") || w.Is("row"))) {
+                if (w.Is("cell")) PutChar('\t');
+                else EndParagraph();
+                continue;
+            }
             if (w.Is("trowd") || w.Is("row")) continue;
             if (!w.Is("cell")) {
                 if (!DispatchControlWord(w)) return 0;

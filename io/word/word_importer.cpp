@@ -175,6 +175,8 @@ void ReplayWordCalls(const std::vector<WordCall>& calls)
             break;
         case WordOp::kBeginTable:
             refusedTable = !ImportBeginTable(n[0], n[1], std::span<const std::int32_t>(n).subspan(2));
+            // A Word row is as high as its text: it is padded by its rules alone.
+            if (!refusedTable) ImportSetRowPadding(0);
             break;
         case WordOp::kMergeRowCells:
             if (!refusedTable) {

@@ -5,7 +5,9 @@
 // the page end cut there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -197,10 +199,8 @@ protected:
 };
 
 // 200 rows through RTF and through the Word file LibreOffice saves of it: every row a table
-// row of a piece inside its page, none of them text, each page filled with rows. The page
-// count is LibreOffice's and a third at most: a row here is its text and the cell's fixed
-// padding (80 twips), where LibreOffice pads a row of this file by the rule alone, so a
-// table of one-line rows is about a third longer.
+// row of a piece inside its page, none of them text, each page filled with rows, in as many
+// pages as LibreOffice's within a tenth: a row is as high as its text, as there.
 TEST_F(LongTables, TwoHundredRowsBreakBetweenRowsOverThePages)
 {
     const int expected = PdfPages(MadeDir() / "rows200.pdf");
@@ -216,8 +216,123 @@ TEST_F(LongTables, TwoHundredRowsBreakBetweenRowsOverThePages)
         EXPECT_EQ(text.find("c1"), std::string::npos) << "rows came in as text";
         EXPECT_NE(text.find("after"), std::string::npos);
         const int pages = m_doc.GetPageCount();
-        EXPECT_GE(pages, expected);
-        EXPECT_LE(pages * 3, expected * 4) << "ours " << pages << ", LibreOffice's " << expected;
+        EXPECT_LE(std::abs(pages - expected) * 10, expected) << "ours " << pages << ", LibreOffice's " << expected;
+    }
+}
+
+// Each piece's bounds and row heights, in order.
+std::vector<std::pair<plat::Rect, std::vector<int>>> PieceSizes(CQlDoc& doc)
+{
+    std::vector<std::pair<plat::Rect, std::vector<int>>> sizes;
+    for (const Piece& p : Pieces(doc)) sizes.emplace_back(p.table->m_bounds, p.table->GetGrid()->GetRowHeights());
+    return sizes;
+}
+
+// Other writers pad a row by its rules alone: each row of the RTF and Word tables is as
+// high as the tallest text in it (but the last of a piece, which reaches its page's text
+// bottom), and the native file keeps the rows and pieces as they are.
+TEST_F(LongTables, RowsAreAsHighAsTheirTextAndStaySoInTheNativeFile)
+{
+    for (const char* kind : {"rtf", "doc"}) {
+        SCOPED_TRACE(kind);
+        m_doc.Reset();
+        const fs::path file = MadeDir() / (std::string("rows200.") + kind);
+        ASSERT_EQ(kind == std::string("rtf") ? OpenRtf(file) : m_doc.OpenMsWord(plat::Utf8ToUtf16(file.string()), false), 1);
+        for (const Piece& p : Pieces(m_doc)) {
+            const CTableGrid& grid = *p.table->GetGrid();
+            const std::vector<int> heights = grid.GetRowHeights();
+            for (int r = 0; r + 1 < grid.GetRows(); ++r) {
+                int tallest = 0;
+                for (int c = 0; c < grid.GetColumns(); ++c) tallest = std::max(tallest, grid.GetCell(r, c)->m_textHeight);
+                EXPECT_EQ(heights[static_cast<size_t>(r)], tallest) << "row " << p.firstRow + r;
+            }
+        }
+        const auto before = PieceSizes(m_doc);
+        const fs::path saved = m_dir / "rows.qln";
+        ASSERT_EQ(m_doc.FileSave(plat::Utf8ToUtf16(saved.string())), 1);
+        m_doc.Reset();
+        ASSERT_EQ(m_doc.FileOpen(plat::Utf8ToUtf16(saved.string()), false), 1);
+        EXPECT_EQ(PieceSizes(m_doc), before);
+        for (const Piece& p : Pieces(m_doc)) EXPECT_EQ(p.table->GetGrid()->GetRowPadding(), 0);
+    }
+}
+
+// A one-column table of 60 rows: the row past the 59 a table holds is a single cell, which
+// goes on from the table above it as its last row rather than coming in as a paragraph (on
+// a page long enough for all of them).
+TEST_F(LongTables, TheSixtiethRowOfAOneColumnTableIsATableRow)
+{
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\\paperh31680"
+                      "\\f0\\fs20 before\\par\n";
+    for (int r = 0; r < 60; ++r) rtf += "\\trowd\\cellx4000\\pard\\intbl row" + std::to_string(r) + "\\cell\\row\n";
+    rtf += "\\pard after\\par}";
+    const fs::path file = m_dir / "column.rtf";
+    std::ofstream(file, std::ios::binary) << rtf;
+    ASSERT_EQ(OpenRtf(file), 1);
+    const std::vector<Piece> pieces = Pieces(m_doc);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[1].firstRow, 59);
+    EXPECT_EQ(pieces[1].table->GetGrid()->GetRows(), 1);
+    EXPECT_EQ(CellText(*pieces[1].table->GetGrid()->GetCell(0, 0)), "row59");
+    // Joined below the one above, its rules on that one's.
+    EXPECT_EQ(pieces[1].table->m_bounds.top, pieces[0].table->m_bounds.bottom - 2 * kTableMargin);
+    EXPECT_EQ(ExportedRows(m_doc, m_dir), 60);
+    EXPECT_EQ(rtftest::BodyText(m_doc), "before\nafter\n");
+}
+
+// A table of `rows` rows as LongTableRtf's after `linesBefore` paragraphs, then five
+// paragraphs "after"; its last row's second cell holds a PNG drawn `height` twips high.
+std::string PictureInLastRowRtf(int rows, int linesBefore, int height)
+{
+    std::string s = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+                    "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\n";
+    for (int k = 0; k < linesBefore; ++k) s += "\\pard\\plain\\f0\\fs24 before\\par\n";
+    for (int r = 0; r < rows; ++r) {
+        const std::string name = "r" + std::to_string(r);
+        s += "\\trowd\\cellx3000\\cellx8000\\pard\\plain\\intbl\\f0\\fs24 " + name + "c0\\cell " + name + "c1";
+        if (r + 1 == rows)
+            s += "{\\pict\\pngblip\\picw8\\pich4\\picwgoal2000\\pichgoal" + std::to_string(height) +
+                 " 89504e470d0a1a0a0000000d49484452000000080000000408020000003cafe9a70000001249444154789c63f8cfc0"
+                 "80156117254b02005a5e1fe11e4284280000000049454e44ae426082}";
+        s += "\\cell\\row\n";
+    }
+    for (int k = 0; k < 5; ++k) s += "\\pard\\plain\\f0\\fs24 after\\par\n";
+    return s + "}";
+}
+
+// A picture held from a table's cell that does not fit in the rest of the page starts the
+// next page, and the text after the table goes on below it there: none of it stands in the
+// rest of the page the picture left, whether the table began on that page or on one before.
+TEST_F(LongTables, TheTextAfterATablesPictureThatMovesOnStaysBelowIt)
+{
+    const struct {
+        const char* name;
+        int rows, linesBefore;
+    } cases[] = {{"a table on the page", 3, 40}, {"a table over two pages", 70, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc.Reset();
+        const fs::path file = m_dir / "picture.rtf";
+        std::ofstream(file, std::ios::binary) << PictureInLastRowRtf(c.rows, c.linesBefore, 12000);
+        ASSERT_EQ(OpenRtf(file), 1);
+        CDocBody& body = *m_doc.GetBody();
+        const CFloatObject* picture = nullptr;
+        for (int k = 0; k < body.GetObjectCount(); ++k)
+            if (body.GetObject(k)->GetNodeType() == kNodeImage) picture = body.GetObject(k);
+        ASSERT_NE(picture, nullptr);
+        const std::vector<Piece> pieces = Pieces(m_doc);
+        ASSERT_FALSE(pieces.empty());
+        const plat::Rect& last = pieces.back().table->m_bounds;
+        // It did not fit below the table: it starts the next page's text area.
+        const int page = PageOf(m_doc, last.bottom);
+        EXPECT_GT(last.bottom + 12000, m_doc.GetPageTextRect(page).bottom);
+        EXPECT_EQ(picture->m_bounds.top, m_doc.GetPageTextRect(page + 1).top);
+        const plat::String text = body.GetText(0, body.GetCount());
+        const std::size_t after = text.find(u"after");
+        ASSERT_NE(after, plat::String::npos);
+        for (int k = static_cast<int>(after); k < body.GetCount(); ++k)
+            EXPECT_GE(body.GetItem(k)->GetLineTop(), picture->m_bounds.bottom) << "item " << k;
+        ExpectPiecesOnTheirPages(m_doc, c.rows);
     }
 }
 

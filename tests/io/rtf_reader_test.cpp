@@ -513,10 +513,12 @@ TEST_F(RtfReaderTest, PicturesTakeTheirGoalSizeAndTheParagraphsAlignment)
     }
 }
 
-std::string TableRows(int rows)
+std::string TableRows(int rows, int columns = 2)
 {
     std::string rtf;
-    for (int r = 0; r < rows; ++r) rtf += "\\trowd\\cellx2000\\cellx5000\\pard\\intbl a\\cell b\\cell\\row\n";
+    for (int r = 0; r < rows; ++r)
+        rtf += columns == 1 ? "\\trowd\\cellx5000\\pard\\intbl a\\cell\\row\n"
+                            : "\\trowd\\cellx2000\\cellx5000\\pard\\intbl a\\cell b\\cell\\row\n";
     return rtf;
 }
 
@@ -780,6 +782,11 @@ TEST_F(RtfReaderTest, RefusedTablesAreReadAsText)
         {"61 rows", "{\\rtf1" + TableRows(61) + "\\pard{x}}", 61},
         {"59 rows", "{\\rtf1" + TableRows(59) + "\\pard{x}}", 59},
         {"200 rows", "{\\rtf1" + TableRows(200) + "\\pard{x}}", 200},
+        // A one-column table's row past the 59 is a single cell, which goes on from the
+        // table above it; alone, or after text, a single cell is no table.
+        {"60 rows of one column", "{\\rtf1" + TableRows(60, 1) + "\\pard{x}}", 60},
+        {"119 rows of one column", "{\\rtf1" + TableRows(119, 1) + "\\pard{x}}", 119},
+        {"a single cell", "{\\rtf1" + TableRows(1, 1) + "\\pard{x}}", 0},
         {"rows beyond the scan's table", "{\\rtf1\\trowd\\irow500\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row\\pard{x}}", 1},
         {"a table cut off", "{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell", 0},
     };
@@ -792,6 +799,12 @@ TEST_F(RtfReaderTest, RefusedTablesAreReadAsText)
         EXPECT_EQ(tableRows, r.tableRows);
         if (r.tableRows > 1) EXPECT_EQ(BodyText(doc), "x");
     }
+    // A single cell after a table and text does not go on from that table.
+    doc.Reset();
+    Read("{\\rtf1" + TableRows(2) + "\\pard y\\par" + TableRows(1, 1) + "\\pard{x}}");
+    const std::vector<CFakeTable*> tables = ObjectsOf<CFakeTable>(doc);
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0]->m_rows, 2);
     // A row that is no table keeps its cells apart (a tab becomes four spaces) and ends
     // its paragraph.
     const std::pair<std::string, std::string> texts[] = {
@@ -799,6 +812,9 @@ TEST_F(RtfReaderTest, RefusedTablesAreReadAsText)
         {"{\\rtf1\\trowd\\pard\\intbl A1\\cell B1\\cell\\row\\trowd\\pard\\intbl A2\\cell B2\\cell\\row\\pard{x}}",
          "A1    B1    \nA2    B2    \nx"},
         {"{\\rtf1 a\\nestcell b\\nestrow{\\nonesttables fallback\\par}c}", "a    b\nc"},
+        // A single cell, which the document refuses as a table.
+        {"{\\rtf1\\trowd\\cellx5000\\pard\\intbl a\\cell\\row\\pard{x}}", "a    \nx"},
+        {"{\\rtf1 y\\par\\trowd\\cellx5000\\pard\\intbl a\\cell\\row\\pard{x}}", "y\na    \nx"},
     };
     for (const auto& [rtf, text] : texts) {
         doc.Reset();

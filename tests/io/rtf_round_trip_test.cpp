@@ -94,6 +94,8 @@ TEST(RtfRoundTrip, TextTableAndObjectsComeBackWithTheirFormats)
     ASSERT_EQ(read.GetRows(), 2);
     ASSERT_EQ(read.GetColumns(), 2);
     EXPECT_EQ(read.GetCell(0, 0), read.GetCell(1, 0)) << "the merged cell";
+    // Its rows keep the padding the program's own tables have (other writers' have none).
+    EXPECT_EQ(read.GetRowPadding(), kCellPadding);
     for (const CCellPos& at : content.cells) {
         SCOPED_TRACE(testing::Message() << at.m_row << ", " << at.m_column);
         EXPECT_EQ(Paragraphs(*read.GetCellAt(at)), Paragraphs(*grid.GetCellAt(at)));

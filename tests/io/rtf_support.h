@@ -52,6 +52,7 @@ public:
         m_horizontalRules.assign(horizontal.begin(), horizontal.end());
         m_verticalRules.assign(vertical.begin(), vertical.end());
     }
+    void SetRowPadding(int twips) override { m_rowPadding = twips; }
     plat::Size EndGrid() override
     {
         m_ended = true;
@@ -105,6 +106,7 @@ public:
     };
     bool m_ended = false;
     int m_rows = 0;
+    int m_rowPadding = -1; // -1: none was asked for
     int m_lastRowGrowth = 0;
     int m_columns = 0;
     std::vector<std::int32_t> m_widths;

@@ -2,6 +2,7 @@
 // placement and clearing, and the layout rules that keep the cells' rectangles in step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <vector>
@@ -192,6 +193,64 @@ TEST_F(GridModel, TheRecordRoundTripsInEveryMode)
     EXPECT_TRUE(GridIsSound(inserted));
     EXPECT_EQ(inserted.GetTotalSize(), Grid().GetTotalSize());
     EXPECT_EQ(Text(*inserted.GetCell(0, 0)), u"一二三");
+}
+
+// A grid padded as another writer's rows are (none): each row as high as its tallest text,
+// the text filling its cell from top to bottom, and so through every record, through a cut
+// into pieces and through typing; the model's grid reads back with its own padding.
+TEST_F(GridModel, RowsWithoutPaddingAreAsHighAsTheirTextThroughRecordsAndCuts)
+{
+    Make(3, 2);
+    Type(0, 0, u"one");
+    Type(1, 1, u"two\rlines");
+    Type(2, 0, u"three");
+    for (int mode : {kArchiveFile, kArchiveUndo}) {
+        CTableGrid model(&doc, nullptr);
+        const std::vector<std::uint8_t> bytes = Record(Grid(), mode);
+        plat::MemFile mem(bytes);
+        plat::Archive ar(mem, plat::Archive::kLoad);
+        model.Load(ar, mode);
+        EXPECT_EQ(model.GetRowPadding(), kCellPadding) << mode;
+    }
+
+    Grid().SetRowPadding(0);
+    for (int b = 1; b <= 3; ++b) Grid().MoveRowBoundary(0, b);
+    const auto expectRowsAsHighAsTheirText = [](const CTableGrid& g, const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(g.GetRowPadding(), 0);
+        const std::vector<int> heights = g.GetRowHeights();
+        for (int r = 0; r < g.GetRows(); ++r) {
+            int tallest = 0;
+            for (int c = 0; c < g.GetColumns(); ++c) {
+                const CTableCell& cell = *g.GetCell(r, c);
+                tallest = std::max(tallest, cell.m_textHeight);
+                EXPECT_EQ(cell.GetHeight(), cell.m_cellHeight) << r << ", " << c;
+                EXPECT_EQ(cell.m_textY - cell.m_y, (cell.m_cellHeight - cell.m_textHeight) / 2) << r << ", " << c;
+            }
+            EXPECT_GT(tallest, 0);
+            EXPECT_EQ(heights[static_cast<size_t>(r)], tallest) << r;
+        }
+    };
+    expectRowsAsHighAsTheirText(Grid(), "laid out");
+    EXPECT_LT(Grid().GetRowHeights()[0] + kCellPadding, 400);
+
+    for (int mode : {kArchiveFile, kArchiveUndo, kArchiveInsert}) {
+        const std::vector<std::uint8_t> bytes = Record(Grid(), mode == kArchiveInsert ? kArchiveFile : mode);
+        CTableGrid loaded(&doc, nullptr);
+        plat::MemFile mem(bytes);
+        plat::Archive ar(mem, plat::Archive::kLoad);
+        loaded.Load(ar, mode);
+        expectRowsAsHighAsTheirText(loaded, mode == kArchiveFile ? "read" : mode == kArchiveUndo ? "undone" : "inserted");
+        EXPECT_EQ(loaded.GetTotalSize(), Grid().GetTotalSize());
+    }
+
+    CTableGrid below(&doc, nullptr);
+    Grid().MoveRowsFrom(1, below);
+    below.RelayoutAll(0);
+    expectRowsAsHighAsTheirText(below, "cut");
+    // Typing grows a row by its text alone.
+    Type(0, 0, u"\rmore");
+    expectRowsAsHighAsTheirText(Grid(), "typed");
 }
 
 // A valid 1 x 2 record, built field by field so that each case can spoil one field.
