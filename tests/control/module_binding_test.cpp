@@ -14,6 +14,9 @@
 #include "platform/com/library.h"
 #include "platform/media/clip_probe.h"
 #include "platform/media/media_module.h"
+#include "platform/print/print_module.h"
+#include "platform/print/printers.h"
+#include "tests/support/print_server.h"
 
 namespace {
 
@@ -44,9 +47,25 @@ struct Feature {
 TEST(ModuleBinding, FeaturesRefuseWithoutTheirModuleAndWorkWithIt)
 {
     const fs::path clip = Fixture("video/pass/with_sound.mpg");
+    testsupport::PrivatePrintServer server;
+    ASSERT_TRUE(server.Running()) << server.Error();
+    ASSERT_TRUE(server.AddQueue("queue", true, true));
+    const std::string pdf = server.Dir() + "job.pdf";
+    std::ofstream(pdf) << "%PDF-1.4\n%%EOF\n";
+    plat::PrintDestination queue;
+    queue.name = u"queue";
+    using plat::print_detail::kPrintModuleFile;
     const Feature features[] = {
         {plat::media_detail::kMediaModuleFile, "a clip is probed",
          [&] { return plat::ProbeClip(plat::Utf8ToUtf16(clip.string())).kind == plat::ClipKind::kVideo; }},
+        // Without the module the server counts as unreachable: "PDF 文件" alone.
+        {kPrintModuleFile, "the server's queue is listed",
+         [&] {
+             const auto list = plat::GetPrintDestinations();
+             return list.size() == 2 && list[0].name == u"queue" && list[0].isDefault;
+         }},
+        {kPrintModuleFile, "a job is sent",
+         [&] { return plat::SendPdfToDestination(queue, plat::Utf8ToUtf16(pdf), u"job", 1) == plat::PrintJobResult::kDone; }},
     };
     plat::SetModuleFolderForTest(plat::Utf8ToUtf16(EmptyFolder("no-modules").string()));
     for (const Feature& f : features) {

@@ -113,11 +113,11 @@ ran=$(QUILN_REGISTRY_DIR=$work/host-registry "$prefix/bin/quiln-host" run "$work
 [[ $ran == $'FileNew => TRUE\nInsertString => TRUE\nFileSave => TRUE' ]] || fail "the installed host ran: $ran"
 # The modules beside the control, loaded from there when a feature first needs them: the
 # control itself names none of the libraries they bind.
-for module in QuilnMedia; do
+for module in QuilnMedia QuilnPrint; do
   [[ -f $moduledir/lib$module.so ]] || fail "no lib$module.so beside libQuiln.so"
 done
 needed=$(readelf -d "$moduledir/libQuiln.so.1.0.0" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-grep -E '^lib(av|sw|SDL2|fluidsynth)' <<<"$needed" && fail "libQuiln.so needs a module's library at start"
+grep -E '^lib(av|sw|SDL2|fluidsynth|cups)' <<<"$needed" && fail "libQuiln.so needs a module's library at start"
 printf 'FileNew\nAppendAudio "%s"\n' "$source/tests/fixtures/audio/pass/tone_8khz.wav" > "$work/modules.txt"
 ran=$(QUILN_REGISTRY_DIR=$work/host-registry "$prefix/bin/quiln-host" run "$work/modules.txt")
 [[ $ran == $'FileNew => TRUE\nAppendAudio => TRUE' ]] || fail "the installed modules did not serve: $ran"
