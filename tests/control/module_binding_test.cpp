@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "media/metafile_module.h"
+#include "media/picture_file.h"
 #include "platform/base/system.h"
 #include "platform/com/library.h"
 #include "platform/media/clip_probe.h"
@@ -66,6 +68,14 @@ TEST(ModuleBinding, FeaturesRefuseWithoutTheirModuleAndWorkWithIt)
          }},
         {kPrintModuleFile, "a job is sent",
          [&] { return plat::SendPdfToDestination(queue, plat::Utf8ToUtf16(pdf), u"job", 1) == plat::PrintJobResult::kDone; }},
+        // Without the module a metafile is refused as one its player cannot play.
+        {kMetafileModuleFile, "a WMF picture is read",
+         [&] { return CPictureFile::Load(plat::Utf8ToUtf16(Fixture("wmf/pass/placeable.wmf").string())) != nullptr; }},
+        {kMetafileModuleFile, "an EMF picture is read",
+         [&] {
+             return CPictureFile::Load(plat::Utf8ToUtf16(Fixture("emf/pass/rectangle_ellipse_polyline.emf").string())) !=
+                    nullptr;
+         }},
     };
     plat::SetModuleFolderForTest(plat::Utf8ToUtf16(EmptyFolder("no-modules").string()));
     for (const Feature& f : features) {

@@ -16,7 +16,7 @@ for path in \
     ./usr/lib/quiln/libQuiln.so.1.0.0 ./usr/lib/quiln/libQuiln.so.1 \
     ./usr/lib/quiln/libOrthon.so.1.0.0 ./usr/lib/quiln/libOrthon.so.1 \
     ./usr/lib/quiln/ViZavizivu.riv ./usr/lib/quiln/QlRussia.idx ./usr/lib/quiln/fonts.conf ./usr/lib/quiln/quiln-word-reader \
-    ./usr/lib/quiln/libQuilnMedia.so ./usr/lib/quiln/libQuilnPrint.so \
+    ./usr/lib/quiln/libQuilnMedia.so ./usr/lib/quiln/libQuilnPrint.so ./usr/lib/quiln/libQuilnMetafile.so \
     ./usr/bin/quiln-host ./usr/include/quiln.h ./usr/include/orthon.h \
     ./usr/lib/pkgconfig/quiln.pc ./usr/lib/pkgconfig/orthon.pc ./usr/lib/cmake/Quiln/QuilnConfig.cmake \
     ./usr/share/applications/quiln.desktop ./usr/share/icons/hicolor/scalable/apps/quiln.svg \
