@@ -60,11 +60,16 @@ std::uint8_t* CItemArena::NewChunk()
     if (m_slabLeft < kChunkBytes) {
         void* slab = MapAligned(kSlabBytes);
         m_slabs.push_back(slab);
-        // Both are advice: without huge pages the slab is still made present in one call
-        // rather than a fault a page; a kernel that knows neither faults page by page.
-        madvise(slab, kSlabBytes, MADV_HUGEPAGE);
+        // All advice. The first slab is left to fault in as its pages are used: a small
+        // document touches a few of them. The next few are made present in one call each,
+        // in ordinary pages, which the kernel has at hand; only a document past them gets
+        // huge pages, which the kernel may first have to compact memory for (milliseconds
+        // a slab on a busy machine, more than a small document's whole reading).
+        // A kernel that knows none of it faults page by page.
+        const std::size_t index = m_slabs.size() - 1;
+        if (index >= kPlainSlabs) madvise(slab, kSlabBytes, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
-        madvise(slab, kSlabBytes, MADV_POPULATE_WRITE);
+        if (index > 0) madvise(slab, kSlabBytes, MADV_POPULATE_WRITE);
 #endif
         m_slabCursor = static_cast<std::uint8_t*>(slab);
         m_slabLeft = kSlabBytes;

@@ -3,10 +3,10 @@
 // a small item. The arena carves items out of large chunks and keeps freed blocks on one
 // free list per size, so a closed document's blocks serve the next one.
 //
-// Chunks are cut from slabs mapped on a boundary of their own size and offered to the
-// kernel for huge pages: a document of a million items then takes a few dozen page
-// faults instead of tens of thousands, which on a virtual machine are the larger part of
-// reading a long file.
+// Chunks are cut from slabs mapped on a boundary of their own size and, past the first
+// few, offered to the kernel for huge pages: a document of a million items then takes a
+// few dozen page faults instead of tens of thousands, which on a virtual machine are the
+// larger part of reading a long file.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +18,8 @@ public:
     static constexpr std::size_t kMaxBlock = 128;  // larger requests go to the heap
     static constexpr std::size_t kChunkBytes = 64 * 1024;
     static constexpr std::size_t kSlabBytes = 2 * 1024 * 1024; // a huge page; a whole number of chunks
+    // Slabs before this many are kept in ordinary pages (item_arena.cpp says why).
+    static constexpr std::size_t kPlainSlabs = 4;
 
     // The arena text items come from; it lives until the process ends.
     static CItemArena& Instance();

@@ -17,6 +17,9 @@
 //                                           plat::ListChildProcesses()
 //   the opener of addresses                 plat::SetAddressOpener({}) - the desktop's again
 //   (platform/base/address_opener.h)
+//   the control's modules                   loaded at their feature's first use and kept;
+//   (platform/com/library.h)                plat::SetModuleFolderForTest(u"") - the usual folder
+//                                           for those not loaded yet
 //   control classes of dialog templates     the standard ones and the editor's link static,
 //   (platform/ui/dialog_template.h)         registered once; nothing to reset
 // media:

@@ -1,5 +1,6 @@
 // Internal to the picture loader: EMF pictures, their records turned into SVG by
-// libemf2svg and drawn by librsvg with Cairo, in the playing's child process.
+// libemf2svg and drawn by librsvg with Cairo (the metafile module's), in the playing's
+// child process.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "media/metafile_module.h"
+#include "platform/com/library.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/raster_ops.h"
@@ -152,6 +154,12 @@ void CPlayedMetafile::Collect(std::chrono::milliseconds budget)
         break;
     }
     m_playing.reset();
+}
+
+const QuilnMetafileTable* MetafileModule()
+{
+    static plat::ModuleBinding<QuilnMetafileTable> binding(kMetafileModuleFile, kMetafileTableVersion);
+    return binding.Get();
 }
 
 MetafileWaits GetMetafileWaits()

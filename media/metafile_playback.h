@@ -1,5 +1,6 @@
 // Internal to the picture loader: metafiles played by outside libraries (libwmf for WMF,
-// libemf2svg and librsvg for EMF). Those libraries are not ours and read outside data, so
+// libemf2svg and librsvg for EMF, called through the metafile module of
+// metafile_module.h). Those libraries are not ours and read outside data, so
 // each playing runs in a child process that hands the pixels back through shared memory:
 // a crash or a hang costs the picture, never the host. A playing is waited on only as
 // long as the caller can afford (a load, a repaint); one that takes longer goes on in the

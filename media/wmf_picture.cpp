@@ -1,8 +1,5 @@
 #include "media/wmf_picture.h"
 
-#include <libwmf/api.h>
-#include <libwmf/gd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -12,6 +9,7 @@
 
 #include "media/bmp_codec.h"
 #include "media/image_stream.h"
+#include "media/metafile_module.h"
 #include "media/metafile_playback.h"
 #include "platform/base/byte_order.h"
 
@@ -213,55 +211,16 @@ void DrawBlits(const std::vector<std::uint8_t>& data, const std::vector<BitmapBl
     for (const BitmapBlit& blit : blits) DrawBlit(blit, left, top, wide, high, width, height, out);
 }
 
-// Plays the metafile into width × height pixels laid on white (0x00RRGGBB); run in the
-// playing's child process.
-bool PlayHere(const std::vector<std::uint8_t>& data, double pointsWide, double pointsHigh, int width, int height,
-              std::uint32_t* out)
+// Plays the metafile into width × height pixels laid on white (0x00RRGGBB), its bitmap
+// records drawn over what the module's player drew; run in the playing's child process.
+bool PlayHere(const QuilnMetafileTable& module, const std::vector<std::uint8_t>& data, double pointsWide,
+              double pointsHigh, int width, int height, std::uint32_t* out)
 {
     std::vector<BitmapBlit> blits; // pointing into `data`
-    std::vector<std::uint8_t> played = TakeBitmapRecords(data, blits);
-    wmfAPI_Options options;
-    std::memset(&options, 0, sizeof options);
-    options.function = wmf_gd_function;
-    wmfAPI* api = nullptr;
-    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-    if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
-        if (api) wmf_api_destroy(api);
-        return false;
-    }
-    wmf_gd_t* gd = WMF_GD_GetData(api);
-    gd->type = wmf_gd_image;
-    bool ok = wmf_mem_open(api, played.data(), static_cast<long>(played.size())) == wmf_E_None;
-    wmfD_Rect bounds{};
-    ok = ok && wmf_scan(api, 0, &bounds) == wmf_E_None;
-    if (ok) {
-        // Map the picture's frame from the placeable header, not the extent of what it
-        // draws, onto the pixels: libwmf's units are points from the window origin.
-        gd->bbox.TL.x = 0;
-        gd->bbox.TL.y = 0;
-        gd->bbox.BR.x = static_cast<float>(pointsWide);
-        gd->bbox.BR.y = static_cast<float>(pointsHigh);
-        gd->width = static_cast<unsigned>(width);
-        gd->height = static_cast<unsigned>(height);
-        ok = wmf_play(api, 0, &bounds) == wmf_E_None;
-    }
-    const int* pixels = ok && gd->gd_image ? wmf_gd_image_pixels(gd->gd_image) : nullptr;
-    if (pixels) {
-        // gd's alpha byte runs from 0 (opaque) to 127 (clear): laid on white here.
-        const std::size_t count = std::size_t(width) * std::size_t(height);
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint32_t p = static_cast<std::uint32_t>(pixels[i]);
-            const std::uint32_t clear = std::min<std::uint32_t>((p >> 24) & 0x7F, 127);
-            auto channel = [&](int shift) {
-                const std::uint32_t c = (p >> shift) & 0xFF;
-                return ((c * (127 - clear) + 255 * clear + 63) / 127) << shift;
-            };
-            out[i] = channel(16) | channel(8) | channel(0);
-        }
-        DrawBlits(data, blits, width, height, out);
-    }
-    wmf_api_destroy(api);
-    return pixels != nullptr;
+    const std::vector<std::uint8_t> played = TakeBitmapRecords(data, blits);
+    if (module.playWmf(played.data(), played.size(), pointsWide, pointsHigh, width, height, out) != 1) return false;
+    DrawBlits(data, blits, width, height, out);
+    return true;
 }
 
 } // namespace
@@ -308,10 +267,13 @@ std::unique_ptr<CPictureFile> LoadWmfPicture(std::vector<std::uint8_t> data)
     const plat::Size natural = ClampMetafileSize(himetric(wide), himetric(high));
     const double pointsWide = window ? windowWide * 72.0 / kUnitsPerInchWithoutPlaceable : wide * 72.0 / unitsPerInch;
     const double pointsHigh = window ? windowHigh * 72.0 / kUnitsPerInchWithoutPlaceable : high * 72.0 / unitsPerInch;
+    // Bound here, before the playing's child is forked.
+    const QuilnMetafileTable* module = MetafileModule();
+    if (!module) return nullptr;
     auto picture = std::make_unique<CPlayedMetafile>(
         CPictureFile::Kind::kMetafile, natural.cx, natural.cy,
-        [data = std::move(data), pointsWide, pointsHigh](std::uint32_t* pixels, int width, int height) {
-            return PlayHere(data, pointsWide, pointsHigh, width, height, pixels);
+        [module, data = std::move(data), pointsWide, pointsHigh](std::uint32_t* pixels, int width, int height) {
+            return PlayHere(*module, data, pointsWide, pointsHigh, width, height, pixels);
         });
     if (!picture->Prepare()) return nullptr;
     return picture;

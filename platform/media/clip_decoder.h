@@ -1,9 +1,7 @@
-// Internal to platform/media: the clip decoders on FFmpeg and the MIDI renderer on
-// fluidsynth. The probe and the frame grab run them in a child process; the media window
-// runs them in this process only on files the probe accepted. Every file is opened as a
-// regular local file by our own code and handed to the demuxer through a read callback,
-// so the libraries never open a path or an address themselves, and each read and each
-// blocking step is bounded by a deadline (the interrupt callback).
+// Internal to platform/media: the clip decoders and the MIDI synthesiser. The probe and
+// the frame grab run them in a child process; the media window runs them in this process
+// only on files the probe accepted. The decoding itself is the media module's
+// (media_module.h), bound at the first clip: without the module nothing opens.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -13,14 +11,13 @@
 
 #include "platform/gfx/bitmap.h"
 #include "platform/media/clip_probe.h"
+#include "platform/media/media_module.h"
 
 namespace plat::media_detail {
 
-// The sound every decoder hands out: interleaved 16-bit stereo at this rate.
-constexpr int kSoundRate = 44100;
-constexpr int kSoundChannels = 2;
-
-class ClipSource;
+// The media module's table, bound at the first call that finds it; null when the module
+// cannot be loaded. Bind it before forking a child that decodes.
+const QuilnMediaTable* MediaModule();
 
 // The first video stream of a clip, decoded frame by frame.
 class VideoDecoder {
@@ -31,12 +28,12 @@ public:
     // Without decodeFirst the first frame is left to the first Frame, and the size is the
     // container's (for a file the probe has already accepted).
     bool Open(const std::string& path, bool decodeFirst = true);
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    std::int32_t RateNum() const { return m_rateNum; }
-    std::int32_t RateDen() const { return m_rateDen; }
-    // Whether the file also has a sound stream this build can decode.
-    bool HasSound() const { return m_hasSound; }
+    int Width() const { return m_facts.width; }
+    int Height() const { return m_facts.height; }
+    std::int32_t RateNum() const { return m_facts.rateNum; }
+    std::int32_t RateDen() const { return m_facts.rateDen; }
+    // Whether the file also has a sound stream the module can decode.
+    bool HasSound() const { return m_facts.hasSound != 0; }
     // Frame `index` scaled to width × height (0x00RRGGBB pixels); null when it cannot be
     // decoded. An index past the last frame gives the last one.
     std::unique_ptr<Bitmap> Frame(std::int32_t index, int width, int height);
@@ -49,21 +46,11 @@ public:
     bool Count(std::int32_t& frames, std::int32_t& durationMs, std::int64_t countMs = kCountMs);
 
 private:
-    struct State;
-    bool Rewind();
-    bool Seek(std::int32_t index);
-    bool DecodeNext(); // one more frame into the state's current frame; false at the end
-    bool Reach(std::int32_t index); // decodes up to frame index (or the last frame)
-    std::unique_ptr<Bitmap> Scale(int width, int height);
-    bool ScaleInto(std::uint32_t* pixels, int width, int height);
+    void Close();
 
-    std::string m_path;
-    std::unique_ptr<State> m_s;
-    int m_width = 0;
-    int m_height = 0;
-    std::int32_t m_rateNum = 0;
-    std::int32_t m_rateDen = 1;
-    bool m_hasSound = false;
+    const QuilnMediaTable* m_module = nullptr;
+    QuilnClipVideo* m_video = nullptr;
+    QuilnVideoFacts m_facts{0, 0, 0, 1, 0};
 };
 
 // Sound handed out as interleaved kSoundRate stereo samples.
@@ -89,29 +76,12 @@ public:
     bool MeasureMs(std::int32_t& durationMs);
 
 private:
-    struct State;
-    bool Fill(); // decodes more sound into the state's pending samples; false at the end
-    std::string m_path;
-    std::unique_ptr<State> m_s;
+    void Close();
+
+    const QuilnMediaTable* m_module = nullptr;
+    QuilnClipSound* m_sound = nullptr;
 };
 
-// A MIDI file (.mid, or .rmi with its data chunk) played through the General MIDI sound
-// font. Open is false when the file is not MIDI, the sound font is missing or this build
-// has no synthesiser.
-class MidiSynth : public SoundSource {
-public:
-    MidiSynth();
-    ~MidiSynth() override;
-    bool Open(const std::string& path);
-    std::size_t Read(std::int16_t* out, std::size_t frames) override;
-    bool SeekMs(std::int32_t ms) override;
-
-private:
-    struct State;
-    bool Restart();
-    std::string m_midi;
-    std::unique_ptr<State> m_s;
-};
 // The MIDI bytes of a file: the file itself when it starts "MThd", the "data" chunk of a
 // RIFF "RMID" file (its size checked against the file). False otherwise.
 bool MidiBytes(const std::string& file, std::string& midi);
@@ -134,6 +104,27 @@ bool ReadMidiTiming(const std::string& midi, MidiTiming& timing);
 // a millisecond or over maxMs. Every event of every track is read, so a file this accepts
 // is whole.
 bool MidiLengthMs(const std::string& midi, std::int32_t maxMs, std::int32_t& lengthMs);
+// A MIDI file (.mid, or .rmi with its data chunk) played through the General MIDI sound
+// font. Open is false when the file is not MIDI, the sound font is missing or the module
+// has no synthesiser.
+class MidiSynth : public SoundSource {
+public:
+    MidiSynth();
+    ~MidiSynth() override;
+    bool Open(const std::string& path);
+    std::size_t Read(std::int16_t* out, std::size_t frames) override;
+    bool SeekMs(std::int32_t ms) override;
+
+private:
+    void Close();
+
+    const QuilnMediaTable* m_module = nullptr;
+    QuilnMidiSynth* m_synth = nullptr;
+    MidiTiming m_timing;
+};
+
+// Whether MIDI files can be played: the sound font is there and the module has a
+// synthesiser (which binds the module).
 bool HaveMidiSynth();
 // The sound font MIDI files play with: QUILN_SOUND_FONT when it is set, else the General
 // MIDI font of the fluid-soundfont-gm package; "" when that file is not there.

@@ -129,7 +129,8 @@ bool IsLocalClipPath(StringView path)
 
 ClipInfo ProbeClip(StringView path)
 {
-    if (!IsLocalClipPath(path)) return {};
+    // The decoders are bound here, before the fork: without them nothing opens.
+    if (!IsLocalClipPath(path) || !media_detail::MediaModule()) return {};
     const std::string file = Utf16ToUtf8(path);
     auto run = ForkedRun::Start(
         [&](void* shared) {
@@ -148,7 +149,7 @@ ClipInfo ProbeClip(StringView path)
 std::unique_ptr<Bitmap> GrabClipFrame(StringView path, std::int32_t frame, int width, int height)
 {
     if (!IsLocalClipPath(path) || width <= 0 || height <= 0 || width > Bitmap::kMaxSide ||
-        height > Bitmap::kMaxSide || std::int64_t(width) * height > Bitmap::kMaxPixels)
+        height > Bitmap::kMaxSide || std::int64_t(width) * height > Bitmap::kMaxPixels || !media_detail::MediaModule())
         return nullptr;
     const std::string file = Utf16ToUtf8(path);
     const std::size_t pixels = std::size_t(width) * std::size_t(height);

@@ -1,5 +1,6 @@
-// Probing a clip and grabbing one of its frames. Both run the decoding libraries in a
-// child process (ForkedRun, platform/base/process.h) under a time limit, so that a file
+// Probing a clip and grabbing one of its frames. Both run the decoding libraries (the
+// media module's, bound at the first clip; without it every clip is refused) in a child
+// process (ForkedRun, platform/base/process.h) under a time limit, so that a file
 // that crashes or hangs them costs the answer, never the host; what comes back (sizes,
 // frame counts, durations, pixels) is checked before use.
 #pragma once

@@ -3,7 +3,10 @@
 // values: the time format, the length, the source and destination rectangles, seek,
 // play to, stop, the position, text commands and close.
 //
-// Clips are files anyone can make and are read by libraries that are not ours. Before a
+// Clips are files anyone can make and are read by libraries that are not ours (FFmpeg,
+// fluidsynth; SDL2 for the sound device), called through the media module libQuilnMedia.so
+// beside the control, which is loaded when the first clip is probed: a process that plays
+// nothing never loads them, and without the module no clip opens. Before a
 // window opens a file, the file is probed in a child process under a time limit (streams,
 // picture size, length; platform/media/clip_probe.h) and what comes back is checked; only
 // a file the probe accepted is then decoded in this process, and every read it makes is
@@ -14,8 +17,8 @@
 // clock from the moment play started, so a test that advances the clock by hand sees the
 // position move frame by frame. The picture is drawn through platform/gfx into the
 // window's client area, scaled to the destination rectangle. Sound goes to the SDL2 audio
-// device when one opens, else to a null sink that keeps the same timing (a build without
-// SDL2 has only the null sink). Without the kMediaNoPlayBar style the window draws a play
+// device when one opens, else to a null sink that keeps the same timing (a module built
+// without SDL2 has only the null sink). Without the kMediaNoPlayBar style the window draws a play
 // bar of its own along its client area: a play/pause button and the position, which the
 // mouse moves.
 #pragma once

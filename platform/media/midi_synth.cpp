@@ -9,10 +9,6 @@
 #include "platform/base/regular_file.h"
 #include "platform/media/clip_decoder.h"
 
-#ifdef QUILN_MEDIA_HAVE_FLUIDSYNTH
-#include <fluidsynth.h>
-#endif
-
 namespace plat::media_detail {
 
 namespace {
@@ -241,126 +237,48 @@ std::string SoundFontPath()
     return {};
 }
 
-#ifdef QUILN_MEDIA_HAVE_FLUIDSYNTH
-
 bool HaveMidiSynth()
 {
-    return !SoundFontPath().empty();
+    const QuilnMediaTable* module = MediaModule();
+    return module && module->midiOpen && !SoundFontPath().empty();
 }
 
-struct MidiSynth::State {
-    ~State()
-    {
-        if (player) {
-            fluid_player_stop(player);
-            delete_fluid_player(player);
-        }
-        if (synth) delete_fluid_synth(synth);
-        if (settings) delete_fluid_settings(settings);
-    }
-    fluid_settings_t* settings = nullptr;
-    fluid_synth_t* synth = nullptr;
-    fluid_player_t* player = nullptr;
-    MidiTiming timing;
-};
-
 MidiSynth::MidiSynth() = default;
-MidiSynth::~MidiSynth() = default;
+
+MidiSynth::~MidiSynth()
+{
+    Close();
+}
+
+void MidiSynth::Close()
+{
+    if (m_synth) m_module->midiClose(m_synth);
+    m_synth = nullptr;
+}
 
 bool MidiSynth::Open(const std::string& path)
 {
-    m_s.reset();
+    Close();
+    m_module = MediaModule();
+    if (!m_module || !m_module->midiOpen) return false;
     const std::string font = SoundFontPath();
-    if (font.empty() || !MidiBytes(path, m_midi)) return false;
-    MidiTiming timing;
-    if (!ReadMidiTiming(m_midi, timing)) return false;
-    static const bool quiet = [] {
-        for (int level = 0; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
-        return true;
-    }();
-    (void)quiet;
-    m_s = std::make_unique<State>();
-    m_s->timing = std::move(timing);
-    m_s->settings = new_fluid_settings();
-    if (!m_s->settings) return false;
-    fluid_settings_setnum(m_s->settings, "synth.sample-rate", double(kSoundRate));
-    // The player's time is the samples rendered, not the wall clock.
-    fluid_settings_setstr(m_s->settings, "player.timing-source", "sample");
-    // Only the instruments the file uses are read from the (large) sound font.
-    fluid_settings_setint(m_s->settings, "synth.dynamic-sample-loading", 1);
-    fluid_settings_setint(m_s->settings, "synth.lock-memory", 0);
-    m_s->synth = new_fluid_synth(m_s->settings);
-    if (!m_s->synth || fluid_synth_sfload(m_s->synth, font.c_str(), 1) == FLUID_FAILED) return false;
-    return Restart();
-}
-
-bool MidiSynth::Restart()
-{
-    if (m_s->player) {
-        fluid_player_stop(m_s->player);
-        delete_fluid_player(m_s->player);
-        m_s->player = nullptr;
-    }
-    fluid_synth_system_reset(m_s->synth);
-    m_s->player = new_fluid_player(m_s->synth);
-    if (!m_s->player) return false;
-    if (fluid_player_add_mem(m_s->player, m_midi.data(), m_midi.size()) != FLUID_OK) return false;
-    return fluid_player_play(m_s->player) == FLUID_OK;
+    std::string midi;
+    if (font.empty() || !MidiBytes(path, midi) || !ReadMidiTiming(midi, m_timing)) return false;
+    m_synth = m_module->midiOpen(midi.data(), midi.size(), font.c_str());
+    return m_synth != nullptr;
 }
 
 std::size_t MidiSynth::Read(std::int16_t* out, std::size_t frames)
 {
-    if (!m_s || !m_s->player) return 0;
-    std::size_t done = 0;
-    while (done < frames && fluid_player_get_status(m_s->player) == FLUID_PLAYER_PLAYING) {
-        const int block = int(std::min<std::size_t>(frames - done, 4096));
-        std::int16_t* at = out + done * kSoundChannels;
-        if (fluid_synth_write_s16(m_s->synth, block, at, 0, 2, at, 1, 2) != FLUID_OK) break;
-        done += std::size_t(block);
-    }
-    return done;
+    return m_synth ? m_module->midiRead(m_synth, out, frames) : 0;
 }
 
 bool MidiSynth::SeekMs(std::int32_t ms)
 {
-    if (!m_s || !Restart()) return false;
-    // The player jumps to the tick at that time; notes struck before it stay silent.
-    const std::uint64_t tick = m_s->timing.TickAt(double(std::max<std::int32_t>(0, ms)) * 1000.0);
-    if (tick == 0) return true;
-    // It reads the file when it first plays, and knows no tick to jump to before: one
-    // block of the synthesiser's (64 frames) is played first and dropped.
-    std::int16_t block[64 * kSoundChannels];
-    fluid_synth_write_s16(m_s->synth, 64, block, 0, 2, block, 1, 2);
-    return fluid_player_seek(m_s->player, int(std::min<std::uint64_t>(tick, 0x7FFFFFFF))) == FLUID_OK;
+    if (!m_synth) return false;
+    // The player jumps to the tick at that time.
+    const std::uint64_t tick = m_timing.TickAt(double(std::max<std::int32_t>(0, ms)) * 1000.0);
+    return m_module->midiSeekTick(m_synth, tick) == 1;
 }
-
-#else // no synthesiser in this build
-
-bool HaveMidiSynth()
-{
-    return false;
-}
-
-struct MidiSynth::State {};
-MidiSynth::MidiSynth() = default;
-MidiSynth::~MidiSynth() = default;
-bool MidiSynth::Open(const std::string&)
-{
-    return false;
-}
-bool MidiSynth::Restart()
-{
-    return false;
-}
-std::size_t MidiSynth::Read(std::int16_t*, std::size_t)
-{
-    return 0;
-}
-bool MidiSynth::SeekMs(std::int32_t)
-{
-    return false;
-}
-
-#endif
 
 } // namespace plat::media_detail

@@ -1,7 +1,7 @@
-// Internal to platform/media: where a clip's sound goes. The SDL2 audio device when one
-// opens (SDL_AUDIODRIVER chooses the driver; "dummy" plays into nothing at the device's
-// pace), else a null sink that takes the sound and drops it. The playing position never
-// comes from the sink, so both give the same timing.
+// Internal to platform/media: where a clip's sound goes. The media module's audio device
+// (on SDL2) when one opens (SDL_AUDIODRIVER chooses the driver; "dummy" plays into nothing
+// at the device's pace), else a null sink that takes the sound and drops it. The playing
+// position never comes from the sink, so both give the same timing.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,9 @@
-// The printers: the print server's destinations (libcups) and one of our own, "PDF 文件",
-// which writes a job's PDF to a file the print dialog names (the closest real thing to a
-// print-to-file driver). Each destination answers its paper, printable area, resolution and
-// colour; a finished PDF goes to it as one job.
+// The printers: the print server's destinations (libcups, called through the print module
+// libQuilnPrint.so beside the control, loaded when the printers are first asked for; without
+// it the server counts as unreachable) and one of our own, "PDF 文件", which writes a job's
+// PDF to a file the print dialog names (the closest real thing to a print-to-file driver).
+// Each destination answers its paper, printable area, resolution and colour; a finished PDF
+// goes to it as one job.
 //
 // What the server answers is outside data: a paper or printable area outside 10-1200 mm a
 // side (or not inside the paper), or a resolution outside 72-2400 dpi, is taken as A4 at

@@ -16,6 +16,7 @@ for path in \
     ./usr/lib/quiln/libQuiln.so.1.0.0 ./usr/lib/quiln/libQuiln.so.1 \
     ./usr/lib/quiln/libOrthon.so.1.0.0 ./usr/lib/quiln/libOrthon.so.1 \
     ./usr/lib/quiln/ViZavizivu.riv ./usr/lib/quiln/QlRussia.idx ./usr/lib/quiln/fonts.conf ./usr/lib/quiln/quiln-word-reader \
+    ./usr/lib/quiln/libQuilnMedia.so ./usr/lib/quiln/libQuilnPrint.so ./usr/lib/quiln/libQuilnMetafile.so \
     ./usr/bin/quiln-host ./usr/include/quiln.h ./usr/include/orthon.h \
     ./usr/lib/pkgconfig/quiln.pc ./usr/lib/pkgconfig/orthon.pc ./usr/lib/cmake/Quiln/QuilnConfig.cmake \
     ./usr/share/applications/quiln.desktop ./usr/share/icons/hicolor/scalable/apps/quiln.svg \
@@ -34,7 +35,7 @@ for lib in libc6 libstdc++6 libcairo2 libfontconfig1 libfreetype6 libpng16-16 li
 done
 # The binaries are stripped: no debug sections, and no symbols beyond the dynamic ones.
 dpkg-deb -x "$deb" "$work/root"
-for binary in usr/lib/quiln/libQuiln.so.1.0.0 usr/lib/quiln/libOrthon.so.1.0.0 usr/bin/quiln-host; do
+for binary in usr/lib/quiln/libQuiln.so.1.0.0 usr/lib/quiln/libOrthon.so.1.0.0 usr/lib/quiln/libQuiln*[a-z].so usr/bin/quiln-host; do
   if readelf -S "$work/root/$binary" | grep -qE '\.debug_|\.symtab'; then
     fail "$binary is not stripped"
   fi

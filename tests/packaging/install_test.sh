@@ -111,6 +111,17 @@ printf 'FileNew\nInsertString "installed"\nFileSave "%s"\n' "$work/host.qln" > "
 QUILN_REGISTRY_DIR=$work/host-registry "$prefix/bin/quiln-host" register "$moduledir/libQuiln.so.1" >/dev/null
 ran=$(QUILN_REGISTRY_DIR=$work/host-registry "$prefix/bin/quiln-host" run "$work/script.txt")
 [[ $ran == $'FileNew => TRUE\nInsertString => TRUE\nFileSave => TRUE' ]] || fail "the installed host ran: $ran"
+# The modules beside the control, loaded from there when a feature first needs them: the
+# control itself names none of the libraries they bind.
+for module in QuilnMedia QuilnPrint QuilnMetafile; do
+  [[ -f $moduledir/lib$module.so ]] || fail "no lib$module.so beside libQuiln.so"
+done
+needed=$(readelf -d "$moduledir/libQuiln.so.1.0.0" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+grep -E '^lib(av|sw|SDL2|fluidsynth|cups|wmf|rsvg|emf2svg)' <<<"$needed" && fail "libQuiln.so needs a module's library at start"
+printf 'FileNew\nAppendAudio "%s"\nAppendImage "%s"\n' "$source/tests/fixtures/audio/pass/tone_8khz.wav" \
+  "$source/tests/fixtures/wmf/pass/placeable.wmf" > "$work/modules.txt"
+ran=$(QUILN_REGISTRY_DIR=$work/host-registry "$prefix/bin/quiln-host" run "$work/modules.txt")
+[[ $ran == $'FileNew => TRUE\nAppendAudio => TRUE\nAppendImage => TRUE' ]] || fail "the installed modules did not serve: $ran"
 # The C host's document, read back by the installed host.
 printf 'FileOpen "%s" 0\nExportFileTitle "%s"\n' "$work/out/c-host.qln" "$work/c-host.txt" > "$work/c-read.txt"
 QUILN_REGISTRY_DIR=$work/host-registry "$prefix/bin/quiln-host" run "$work/c-read.txt" >/dev/null ||
