@@ -496,6 +496,8 @@ void WordParagraphBegin(wvParseStruct* ps, PAP* pap)
 {
     const std::uint8_t alignment = pap->jc == 0 ? 1 : pap->jc == 1 ? 3 : pap->jc == 2 ? 2 : 4;
     TableProgress& t = g_table;
+    // Only the row end's own paragraph end is the table's.
+    t.lastRowEndOpen = false;
     if (!pap->fInTable || t.building) {
         if (!t.tableMode) {
             g_out.SetParaFormat(pap->dxaLeft + pap->dxaLeft1, pap->dxaLeft, pap->dxaRight, alignment,
