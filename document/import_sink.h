@@ -128,8 +128,9 @@ void ImportSetTableCell(int row, int column, std::uint8_t alignment, std::uint8_
 // takes a drawn border over none, and of two drawn ones the later. A table given none
 // keeps a single thin line on every segment (CTableBuildTarget::SetRules).
 void ImportSetCellBorders(int row, int firstColumn, int lastColumn, std::span<const CWrittenBorder, 4> borders);
-// The height the table's rows have beyond their text, as the file gives it (other writers'
-// rows: none), in place of the model's padding.
+// The height the table's rows have beyond their text, as the file gives it (the padding
+// above and below it together; other writers' rows have none unless their file says so), in
+// place of the model's padding. The table keeps at most the model's, half above the text.
 void ImportSetRowPadding(int twips);
 // Places the finished table centred on the paper below what came before it, on as many
 // pages as its rows take (PlaceTableOnPages).

@@ -85,8 +85,9 @@ public:
     int GetTotalWidth() const { return m_totalWidth; }
     int GetTotalHeight() const { return m_totalHeight; }
     // The height of every row that is not its text, half above and half below it: the
-    // model's kCellPadding, or none for the tables of other writers' files, whose rows are
-    // as high as their text (their rules aside). Setting it sizes every cell's text box
+    // model's kCellPadding, or for the tables of other writers' files what the file gives,
+    // mostly none (their rows are as high as their text, their rules aside), at most the
+    // model's. Setting it sizes every cell's text box
     // again in the cell's rectangle; the rows keep their heights until laid out.
     int GetRowPadding() const { return m_rowPadding; }
     void SetRowPadding(int twips);

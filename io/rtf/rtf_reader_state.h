@@ -2,6 +2,7 @@
 // brace, the font table, a table's rows as the scan ahead finds them and where the
 // footnotes stand in the input.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -99,10 +100,20 @@ struct CRtfTableCell {
     std::array<CWrittenBorder, 4> borders{};
 };
 
+// A row's padding above or below its cells' text: \trpaddt or \trpaddb, which counts only
+// in the unit its \trpaddft or \trpaddfb names (3, twips; 0 says to ignore it).
+struct CRtfRowPadding {
+    static constexpr std::int32_t kTwipsUnit = 3;
+    std::int32_t value = 0;
+    std::int32_t unit = 0;
+    std::int32_t Twips() const { return unit == kTwipsUnit ? std::max<std::int32_t>(value, 0) : 0; }
+};
+
 struct CRtfTableRow {
     static constexpr int kMaxCells = 100;
     std::array<CRtfTableCell, kMaxCells> cells{};
     int cellCount = 0;  // \cell words seen in the row
+    CRtfRowPadding paddingTop, paddingBottom;
 };
 
 struct CRtfTableState {

@@ -2,8 +2,8 @@
 // left, vertical alignment, cell borders, the alignment of each cell's text), then the
 // build, which reads the cells' text again through the dispatch into the sink's table. A
 // table with more column boundaries than one takes, or none, stays text, its cells apart
-// by tabs; nested tables come in flattened. Row heights, cell shading and padding and the
-// rows' own borders are ignored.
+// by tabs; nested tables come in flattened. Row heights, cell shading, the padding beside a
+// cell's text and the rows' own borders are ignored.
 #include "io/rtf/rtf_reader.h"
 
 #include <algorithm>
@@ -67,6 +67,17 @@ bool TakeBorderWord(std::string_view name, std::int32_t number, const std::vecto
             if (name == word) border.kind = kind;
     }
     return true;
+}
+
+// The row padding a \trpadd word sets (its value, or with \trpaddf its unit): the top's or
+// the bottom's; null for the other sides, which the table model has no place for (a cell's
+// text keeps the model's inset from its sides), and for any other word.
+CRtfRowPadding* RowPaddingOf(CRtfTableRow* row, std::string_view name)
+{
+    if (!row || !name.starts_with("trpadd")) return nullptr;
+    name.remove_prefix(6);
+    if (name.starts_with('f')) name.remove_prefix(1);
+    return name == "t" ? &row->paddingTop : name == "b" ? &row->paddingBottom : nullptr;
 }
 
 } // namespace
@@ -149,6 +160,8 @@ int CRtfReader::ScanTable()
                 CRtfTableCell* cell = borderSide >= 0 ? cellAt(k) : nullptr;
                 if (!cell || !TakeBorderWord(w.name, w.number, m_colors, cell->borders[static_cast<size_t>(borderSide)]))
                     borderSide = -1;
+            } else if (CRtfRowPadding* padding = RowPaddingOf(currentRow(), w.name)) {
+                (w.name.starts_with("trpaddf") ? padding->unit : padding->value) = w.number;
             } else if (w.Is("clvmrg")) {
                 if (CRtfTableCell* cell = cellAt(k)) cell->mergeUp = 1;
             } else if (w.Is("clmrg")) {
@@ -177,8 +190,10 @@ int CRtfReader::ScanTable()
                 // \row as some writers do) give its cells from the first.
                 if (m_stack.Top() == startTop) {
                     k = 0;
-                    if (CRtfTableRow* row = currentRow())
+                    if (CRtfTableRow* row = currentRow()) {
                         for (CRtfTableCell& cell : row->cells) setDefinition(cell, CRtfTableCell());
+                        row->paddingTop = row->paddingBottom = CRtfRowPadding();
+                    }
                 }
             } else if (w.Is("irow")) {
                 k = 0;
@@ -190,10 +205,14 @@ int CRtfReader::ScanTable()
                 if (t.rows < INT32_MAX) ++t.rows;
                 if (t.currentRow < CRtfTableState::kMaxRows) ++t.currentRow;
                 // A row without properties of its own has the cells of the row before it.
-                if (t.currentRow > 0 && t.currentRow < CRtfTableState::kMaxRows)
+                if (t.currentRow > 0 && t.currentRow < CRtfTableState::kMaxRows) {
+                    CRtfTableRow& next = t.row[static_cast<size_t>(t.currentRow)];
+                    const CRtfTableRow& last = t.row[static_cast<size_t>(t.currentRow - 1)];
                     for (int j = 0; j < CRtfTableRow::kMaxCells; ++j)
-                        setDefinition(t.row[static_cast<size_t>(t.currentRow)].cells[static_cast<size_t>(j)],
-                                      t.row[static_cast<size_t>(t.currentRow - 1)].cells[static_cast<size_t>(j)]);
+                        setDefinition(next.cells[static_cast<size_t>(j)], last.cells[static_cast<size_t>(j)]);
+                    next.paddingTop = last.paddingTop;
+                    next.paddingBottom = last.paddingBottom;
+                }
                 t.currentCell = 0;
                 m_nestedRows = 0;
                 // The rows a table holds end it here; the next row's \trowd starts the next
@@ -266,8 +285,9 @@ int CRtfReader::BuildTable()
     // This program's own files have always come in with a single thin line on every
     // segment, as its tables are made; the rules of other writers' tables are as written.
     if (!m_ownWriter) SendBorders();
-    // Other writers' rows are as high as their text: they pad a row by its rules alone.
-    if (!m_ownWriter) ImportSetRowPadding(0);
+    // Other writers' rows are as high as their text and the padding above and below it that
+    // the first row gives (none unless it says so: they pad a row by its rules alone).
+    if (!m_ownWriter) ImportSetRowPadding(ClampNumber(std::int64_t(t.row[0].paddingTop.Twips()) + t.row[0].paddingBottom.Twips()));
     SendRowMerges(0);
     const CRtfTableCell& first = t.row[0].cells[0];
     ImportSetTableCell(0, 0, first.alignment, first.verticalAlignment, first.mergeUp);

@@ -111,6 +111,9 @@ bool CWordImporter::Import(CQlDoc& doc, plat::Stream&, ImportMode mode)
 {
     if (!m_prepared) return false;
     PrepareImportSink(doc, mode);
+    // A table or picture at the start of a paragraph stands where the paragraph begins, and
+    // the text after it goes on below it, as in the program that wrote the file.
+    ImportPlaceAtParagraphStart(true);
     ReplayWordCalls(m_prepared->calls);
     ImportFlush();
     ResetImportSink();

@@ -64,6 +64,9 @@ struct TableProgress {
     bool building = false;
     bool rowEndPending = false;
     bool endOfCell = false;
+    // The last row's end mark ended the table: its paragraph end is the table's, not one of
+    // the body after it.
+    bool lastRowEndOpen = false;
     int row = 0;
     int cell = 0;
     int rows = 0;
@@ -493,6 +496,8 @@ void WordParagraphBegin(wvParseStruct* ps, PAP* pap)
 {
     const std::uint8_t alignment = pap->jc == 0 ? 1 : pap->jc == 1 ? 3 : pap->jc == 2 ? 2 : 4;
     TableProgress& t = g_table;
+    // Only the row end's own paragraph end is the table's.
+    t.lastRowEndOpen = false;
     if (!pap->fInTable || t.building) {
         if (!t.tableMode) {
             g_out.SetParaFormat(pap->dxaLeft + pap->dxaLeft1, pap->dxaLeft, pap->dxaRight, alignment,
@@ -513,6 +518,7 @@ void WordParagraphBegin(wvParseStruct* ps, PAP* pap)
                 ++t.row;
                 if (t.row >= t.rows || !pap->fInTable) {
                     t = TableProgress{};
+                    t.lastRowEndOpen = true;
                     g_out.EndTable();
                 }
                 return;
@@ -618,7 +624,8 @@ int WordElementHandler(wvParseStruct* ps, wvTag tag, void* props, int /*dirty*/)
         WordParagraphBegin(ps, static_cast<PAP*>(props));
         break;
     case PARAEND:
-        if (!g_table.building && InMainOrFootnotes(ps)) g_out.EndParagraph();
+        if (g_table.lastRowEndOpen) g_table.lastRowEndOpen = false;
+        else if (!g_table.building && InMainOrFootnotes(ps)) g_out.EndParagraph();
         break;
     case CHARPROPBEGIN:
         WordCharPropsBegin(ps, static_cast<CHP*>(props));

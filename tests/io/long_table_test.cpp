@@ -200,11 +200,13 @@ protected:
 
 // 200 rows through RTF and through the Word file LibreOffice saves of it: every row a table
 // row of a piece inside its page, none of them text, each page filled with rows, in as many
-// pages as LibreOffice's within a tenth: a row is as high as its text, as there.
+// pages as LibreOffice's within a tenth: a row is as high as its text, as there. The body's
+// text is the same through either file (the Word table's last row end is no paragraph).
 TEST_F(LongTables, TwoHundredRowsBreakBetweenRowsOverThePages)
 {
     const int expected = PdfPages(MadeDir() / "rows200.pdf");
     ASSERT_GT(expected, 1);
+    std::string rtfText;
     for (const char* kind : {"rtf", "doc"}) {
         SCOPED_TRACE(kind);
         m_doc.Reset();
@@ -215,6 +217,8 @@ TEST_F(LongTables, TwoHundredRowsBreakBetweenRowsOverThePages)
         const std::string text = rtftest::BodyText(m_doc);
         EXPECT_EQ(text.find("c1"), std::string::npos) << "rows came in as text";
         EXPECT_NE(text.find("after"), std::string::npos);
+        if (rtfText.empty()) rtfText = text;
+        else EXPECT_EQ(text, rtfText);
         const int pages = m_doc.GetPageCount();
         EXPECT_LE(std::abs(pages - expected) * 10, expected) << "ours " << pages << ", LibreOffice's " << expected;
     }

@@ -267,6 +267,59 @@ TEST(RtfTables, CellBordersBecomeTheRulesAsWritten)
     }
 }
 
+// A row is as high as its tallest text and the padding above and below it that the file's
+// \trpaddt and \trpaddb give in twips (\trpaddft3, \trpaddfb3; without them, or with
+// the padding beside the text only, none); this program's own files keep the model's.
+TEST(RtfTables, RowsTakeThePaddingTheFileGivesAboveAndBelowTheirText)
+{
+    KindsForImport kinds;
+    const auto table = [](const std::string& head, const std::string& rowWords) {
+        std::string rtf = head + "\n";
+        for (const char* row : {"A1\\cell B1\\par two\\cell", "A2\\cell B2\\cell", "A3\\cell B3\\cell"})
+            rtf += "\\trowd" + rowWords + "\\cellx2000\\cellx4000\\pard\\intbl " + row + "\\row\n";
+        return rtf + "\\pard after\\par}";
+    };
+    struct Case {
+        const char* name;
+        std::string rtf;
+        int padding;
+    } const cases[] = {
+        {"no padding words", table("{\\rtf1", ""), 0},
+        {"top and bottom in twips", table("{\\rtf1", "\\trpaddt30\\trpaddft3\\trpaddb20\\trpaddfb3"), 50},
+        {"the units first", table("{\\rtf1", "\\trpaddft3\\trpaddt30\\trpaddfb3\\trpaddb20"), 50},
+        {"top only", table("{\\rtf1", "\\trpaddt45\\trpaddft3"), 45},
+        {"no unit: ignored", table("{\\rtf1", "\\trpaddt30\\trpaddb20"), 0},
+        {"unit none: ignored", table("{\\rtf1", "\\trpaddt30\\trpaddft0\\trpaddb20\\trpaddfb0"), 0},
+        {"beside the text only", table("{\\rtf1", "\\trgaph108\\trpaddl108\\trpaddfl3\\trpaddr108\\trpaddfr3"), 0},
+        {"more than the model's", table("{\\rtf1", "\\trpaddt100\\trpaddft3\\trpaddb100\\trpaddfb3"), kCellPadding},
+        {"this program's own file", table(std::string(kOwnRtfHead), "\\trpaddt0\\trpaddft3\\trpaddb0\\trpaddfb3"), kCellPadding},
+    };
+    int unpadded = -1;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CQlDoc doc;
+        const auto tables = OpenTables(doc, k.rtf);
+        if (tables.empty()) GTEST_SKIP() << "the table kind is not registered";
+        ASSERT_EQ(tables.size(), 1u);
+        const CTableGrid& grid = *tables[0]->GetGrid();
+        ASSERT_EQ(grid.GetRows(), 3);
+        EXPECT_EQ(grid.GetRowPadding(), k.padding);
+        const std::vector<int> heights = grid.GetRowHeights();
+        int total = 0;
+        for (int r = 0; r < grid.GetRows(); ++r) {
+            const int tallest = std::max(grid.GetCell(r, 0)->m_textHeight, grid.GetCell(r, 1)->m_textHeight);
+            EXPECT_EQ(heights[static_cast<size_t>(r)], tallest + k.padding) << "row " << r;
+            total += heights[static_cast<size_t>(r)];
+        }
+        // The text is the same whatever the padding: only the rows grow.
+        if (unpadded < 0) {
+            unpadded = total;
+        } else if (k.name != std::string("this program's own file")) {
+            EXPECT_EQ(total, unpadded + 3 * k.padding);
+        }
+    }
+}
+
 // A cell written without borders draws no line around it; its neighbour's borders are drawn.
 TEST(RtfTables, ACellWithoutBordersIsPaintedWithoutLines)
 {

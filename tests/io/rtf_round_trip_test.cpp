@@ -83,9 +83,12 @@ TEST(RtfRoundTrip, TextTableAndObjectsComeBackWithTheirFormats)
 
     EXPECT_EQ(Paragraphs(back.Body()), Paragraphs(d.Body()));
     // Our own files keep the line spacing they have always read with, whatever \sl says.
-    for (int i = 0; i < back.Body().GetCount(); ++i)
-        if (auto* end = dynamic_cast<const CParaEndItem*>(back.Body().GetItem(i)); end && IsParaBreakType(end->GetNodeType()))
+    for (int i = 0; i < back.Body().GetCount(); ++i) {
+        auto* end = dynamic_cast<const CParaEndItem*>(back.Body().GetItem(i));
+        if (end && IsParaBreakType(end->GetNodeType())) {
             EXPECT_EQ(end->GetParaFormat().m_spacing, kImportLineSpacing) << i;
+        }
+    }
 
     const std::vector<CTableObject*> tables = Objects<CTableObject>(back.Body());
     ASSERT_EQ(tables.size(), 1u);
