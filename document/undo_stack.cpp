@@ -78,11 +78,11 @@ struct ParsedRange {
     std::int32_t start = 0;
     plat::String endName;
     ObjectScope scope;
-    // The objects read, in list order; with an object scope the kept object's entry is a
-    // null, and its base and part wait beside them.
+    // The objects read whole, in list order; with an object scope the body's objects stay
+    // and only their places and the part wait to be put back.
     std::unique_ptr<CPageObjectList> reader;
     CPageObjectList::LoadedObjects objects;
-    CFloatObject::BaseRecord keptBase;
+    std::function<void()> putPlaces;
     std::function<void()> putPart;
     CCharFormat charFormat;
     CParaFormat paraFormat;
@@ -110,18 +110,15 @@ void ReadRange(CDocBody& body, plat::Archive& ar, ParsedRange& r)
 {
     CDocContext* doc = body.GetDoc();
     ReadUndoRangeHeader(ar, r.start, r.endName, r.scope);
-    r.reader = std::make_unique<CPageObjectList>(doc, &body);
     if (r.scope.IsWhole()) {
+        r.reader = std::make_unique<CPageObjectList>(doc, &body);
         r.objects = r.reader->ReadObjects(ar, kArchiveUndo);
     } else {
-        CFloatObject* kept = body.GetObject(r.scope.object);
-        auto* source = dynamic_cast<CUndoPartSource*>(kept);
+        auto* source = dynamic_cast<CUndoPartSource*>(body.GetObject(r.scope.object));
         if (!source) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
-        r.objects = r.reader->ReadObjectsKeeping(ar, kArchiveUndo, r.scope.object, kept->GetNodeType(),
-                                                 [&](plat::Archive& in) {
-                                                     r.keptBase = CFloatObject::ReadBaseRecord(in, kArchiveUndo);
-                                                     r.putPart = source->ReadUndoPart(in, r.scope.part);
-                                                 });
+        r.putPlaces = body.GetObjectList().ReadPlaces(ar, r.scope.object, [&](plat::Archive& in) {
+            r.putPart = source->ReadUndoPart(in, r.scope.part);
+        });
         if (!r.putPart) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
     }
     r.charFormat = CCharFormat(doc);
@@ -169,19 +166,18 @@ void ApplyRange(CDocBody& body, ParsedRange& r, int end)
 {
     CDocContext* doc = body.GetDoc();
     CFormatState* state = doc ? doc->GetFormatState() : nullptr;
-    // The tracked object is one of those about to go.
-    if (state) state->m_trackedObject = nullptr;
-    // An object the record keeps stays itself: its base and the part come back into it,
-    // as loading its whole record would have put them.
-    CFloatObject* kept = r.scope.IsWhole() ? nullptr : body.GetObject(r.scope.object);
-    std::unique_ptr<CFloatObject> keptOwner = kept ? body.RemoveObject(kept) : nullptr;
-    body.DeleteAllObjects();
-    for (std::unique_ptr<CFloatObject>& object : r.objects) body.AddObject(object ? std::move(object) : std::move(keptOwner));
-    r.objects.clear();
-    if (kept) {
-        kept->TakeBaseRecord(std::move(r.keptBase), kArchiveUndo);
+    if (r.scope.IsWhole()) {
+        // The tracked object is one of those about to go.
+        if (state) state->m_trackedObject = nullptr;
+        body.DeleteAllObjects();
+        for (std::unique_ptr<CFloatObject>& object : r.objects) body.AddObject(std::move(object));
+        r.objects.clear();
+    } else {
+        // The objects stay themselves: their places come back, and the part into the
+        // object that holds it, as loading their whole records would have put them.
+        r.putPlaces();
         r.putPart();
-        kept->RecalcLayout();
+        body.GetObject(r.scope.object)->RecalcLayout();
     }
     body.RemoveRange(r.start, end + 1);
     body.InsertItems(r.start, std::move(r.items));
@@ -237,14 +233,10 @@ void WriteUndoRange(CDocBody& body, plat::Archive& ar, int start, const plat::St
     ar.WriteString(static_cast<const CParaEndItem*>(body.GetItem(end))->GetName());
     ar.WriteI32(scope.object);
     ar.WriteI32(scope.part);
-    if (!kept) {
+    if (!kept)
         body.GetObjectList().Save(ar, kArchiveUndo);
-    } else {
-        body.GetObjectList().SaveKeeping(ar, kArchiveUndo, scope.object, [&](plat::Archive& out) {
-            kept->SaveBase(out, kArchiveUndo, 0, 0);
-            source->SaveUndoPart(out, scope.part);
-        });
-    }
+    else
+        body.GetObjectList().SavePlaces(ar, scope.object, [&](plat::Archive& out) { source->SaveUndoPart(out, scope.part); });
     body.GetRunningCharFormat().Save(ar, kArchiveUndo);
     body.GetRunningParaFormat().Save(ar, kArchiveUndo);
     CTextPos caret, anchor;

@@ -1,6 +1,7 @@
 // Undo by snapshots. Before an edit the command pushes a snapshot of the body text around
 // the place of the edit (the paragraphs from two before to two after it), every floating
-// object, the running formats, caret and anchor, and the format state with the zoom. Undo
+// object (or, for typing in an object's part, that part and every object's place), the
+// running formats, caret and anchor, and the format state with the zoom. Undo
 // restores the newest snapshot after saving the current content of the same range in the
 // slot above it, which Redo then brings back. A document keeps up to 100 snapshots to
 // undo; pushing onto a full stack drops the oldest.
@@ -77,8 +78,9 @@ public:
 namespace undo_range {
 
 // Which objects a record keeps whole. Every object by default; with an object index, the
-// record keeps that object's base record and one of its parts (a CUndoPartSource key),
-// and every other object whole.
+// record keeps one of that object's parts (a CUndoPartSource key) and only the place of
+// every object, which stay themselves: an edit inside one part moves the others at most,
+// and a long table's other pieces would make each keystroke's record as large as they are.
 struct ObjectScope {
     std::int32_t object = -1;
     std::int32_t part = -1;
