@@ -114,12 +114,12 @@ void ReadRange(CDocBody& body, plat::Archive& ar, ParsedRange& r)
         r.reader = std::make_unique<CPageObjectList>(doc, &body);
         r.objects = r.reader->ReadObjects(ar, kArchiveUndo);
     } else {
-        auto* source = dynamic_cast<CUndoPartSource*>(body.GetObject(r.scope.object));
-        if (!source) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
+        auto* source = r.scope.KeepsPart() ? dynamic_cast<CUndoPartSource*>(body.GetObject(r.scope.object)) : nullptr;
+        if (r.scope.KeepsPart() && !source) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
         r.putPlaces = body.GetObjectList().ReadPlaces(ar, r.scope.object, [&](plat::Archive& in) {
             r.putPart = source->ReadUndoPart(in, r.scope.part);
         });
-        if (!r.putPart) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
+        if (r.scope.KeepsPart() && !r.putPart) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
     }
     r.charFormat = CCharFormat(doc);
     r.charFormat.Load(ar, kArchiveUndo);
@@ -176,8 +176,10 @@ void ApplyRange(CDocBody& body, ParsedRange& r, int end)
         // The objects stay themselves: their places come back, and the part into the
         // object that holds it, as loading their whole records would have put them.
         r.putPlaces();
-        r.putPart();
-        body.GetObject(r.scope.object)->RecalcLayout();
+        if (r.putPart) {
+            r.putPart();
+            body.GetObject(r.scope.object)->RecalcLayout();
+        }
     }
     body.RemoveRange(r.start, end + 1);
     body.InsertItems(r.start, std::move(r.items));
@@ -212,6 +214,7 @@ void ReadUndoRangeHeader(plat::Archive& ar, std::int32_t& start, plat::String& e
     ObjectScope sc;
     sc.object = ar.ReadI32();
     sc.part = ar.ReadI32();
+    if (sc.object < ObjectScope::kPlacesOnly) throw ArchiveException(ArchiveException::kBadIndex, "undo object scope");
     start = s;
     endName = std::move(name);
     scope = sc;
@@ -221,19 +224,14 @@ void WriteUndoRange(CDocBody& body, plat::Archive& ar, int start, const plat::St
 {
     const int end = FindRangeEnd(body, start, endName);
     start = std::clamp(start, 0, end);
-    CFloatObject* kept = scope.IsWhole() ? nullptr : body.GetObject(scope.object);
-    auto* source = dynamic_cast<CUndoPartSource*>(kept);
-    if (!source || !source->HasUndoPart(scope.part)) {
-        kept = nullptr;
-        source = nullptr;
-        scope = ObjectScope();
-    }
+    auto* source = scope.KeepsPart() ? dynamic_cast<CUndoPartSource*>(body.GetObject(scope.object)) : nullptr;
+    if (scope.KeepsPart() && (!source || !source->HasUndoPart(scope.part))) scope = ObjectScope();
     ar.WriteI32(start);
     // The item that really closes the range, so that the record always names its last item.
     ar.WriteString(static_cast<const CParaEndItem*>(body.GetItem(end))->GetName());
     ar.WriteI32(scope.object);
     ar.WriteI32(scope.part);
-    if (!kept)
+    if (scope.IsWhole())
         body.GetObjectList().Save(ar, kArchiveUndo);
     else
         body.GetObjectList().SavePlaces(ar, scope.object, [&](plat::Archive& out) { source->SaveUndoPart(out, scope.part); });
@@ -271,6 +269,7 @@ void SaveUndoRange(CDocBody& body, plat::Archive& ar, int p, int q, ObjectScope 
 
 ObjectScope GetTextEditScope(CDocBody& body, const CTextFlow& text)
 {
+    if (&text == &body) return ObjectScope{ObjectScope::kPlacesOnly, -1};
     // The body's object the text stands under, if any.
     const CDocNode* list = &body.GetObjectList();
     const CDocNode* node = &text;

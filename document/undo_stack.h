@@ -77,14 +77,19 @@ public:
 // state follows it in the snapshot.
 namespace undo_range {
 
-// Which objects a record keeps whole. Every object by default; with an object index, the
-// record keeps one of that object's parts (a CUndoPartSource key) and only the place of
-// every object, which stay themselves: an edit inside one part moves the others at most,
-// and a long table's other pieces would make each keystroke's record as large as they are.
+// Which objects a record keeps whole. Every object by default. An edit that changes only
+// the body's text, or one part of an object (a CUndoPartSource key), moves the objects at
+// most: its record keeps that part and only the place of every object, and the objects
+// stay themselves (a long table's pieces would make each keystroke's record as large as
+// they are).
 struct ObjectScope {
-    std::int32_t object = -1;
+    static constexpr std::int32_t kWholeObjects = -1;
+    static constexpr std::int32_t kPlacesOnly = -2;
+    // kWholeObjects, kPlacesOnly or the index of the object whose part the record keeps.
+    std::int32_t object = kWholeObjects;
     std::int32_t part = -1;
-    bool IsWhole() const { return object < 0; }
+    bool IsWhole() const { return object == kWholeObjects; }
+    bool KeepsPart() const { return object >= 0; }
 };
 
 // The first item of the range around item i: the start of the paragraph two before the
@@ -99,8 +104,9 @@ void SaveUndoRange(CDocBody& body, plat::Archive& ar, int p, int q, ObjectScope 
 void WriteUndoRange(CDocBody& body, plat::Archive& ar, int start, const plat::String& endName,
                     ObjectScope scope = {});
 void ReadUndoRangeHeader(plat::Archive& ar, std::int32_t& start, plat::String& endName, ObjectScope& scope);
-// The scope of an edit that changes only the text given: its object and part when the
-// text is a part of one of the body's objects, else every object whole.
+// The scope of an edit that changes only the text given: the objects' places for the
+// body's text, its object and part when the text is a part of one of the body's objects,
+// else every object whole.
 ObjectScope GetTextEditScope(CDocBody& body, const CTextFlow& text);
 // Puts the range of a record back, with the objects and the editing state, and lays the
 // body out again. A record that does not read or does not fit the body is refused with

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "document/doc_body.h"
 #include "document/page_object_list.h"
@@ -194,39 +195,24 @@ TEST_F(TableInDocument, ACellUndoRecordThatNoLongerFitsIsRefused)
 }
 
 // A table appended over several pages stands in pieces, one table each. Typing in a cell
-// of the middle piece keeps that cell and every piece's place for undo, not the other
-// pieces: each step's record is smaller than a page of them. Undo and redo bring
-// back the same text, pieces and places, and every piece stays the same object.
-TEST_F(TableInDocument, TypingInAPieceOfALongTableUndoesWithoutTheOtherPieces)
+// of the middle piece, or in the body's text above the table, keeps that text and every
+// piece's place for undo, not the pieces: each step's record is smaller than a page of
+// them. Undo and redo bring back the same text, pieces and places, and every piece stays
+// the same object.
+TEST_F(TableInDocument, TypingBesideTheOtherPiecesOfALongTableUndoesWithoutThem)
 {
-    doc.InsertString(u"表格之前的正文 text before\r");
-    std::u16string html = u"\xFEFF<table>";
-    for (int r = 0; r < 90; ++r) {
-        const std::u16string name = plat::Utf8ToUtf16(std::to_string(r));
-        html += u"<tr><td width=\"160\" height=\"30\">行" + name + u" 左边的文字</td><td width=\"240\">" + name + u" right 右边</td></tr>";
-    }
-    html += u"</table>";
     const auto path = std::filesystem::temp_directory_path() / ("quiln_pieces_" + std::to_string(::getpid()) + ".htm");
     {
+        std::u16string html = u"\xFEFF<table>";
+        for (int r = 0; r < 90; ++r) {
+            const std::u16string name = plat::Utf8ToUtf16(std::to_string(r));
+            html += u"<tr><td width=\"160\" height=\"30\">行" + name + u" 左边的文字</td><td width=\"240\">" + name +
+                    u" right 右边</td></tr>";
+        }
+        html += u"</table>";
         std::ofstream out(path, std::ios::binary);
         for (char16_t c : html) out.put(static_cast<char>(c & 0xFF)).put(static_cast<char>(c >> 8));
     }
-    ASSERT_EQ(doc.AppendTable(plat::Utf8ToUtf16(path.string())), 1);
-    std::filesystem::remove(path);
-    CDocBody& body = *doc.GetBody();
-    std::vector<CFloatObject*> pieces;
-    for (int k = 0; k < body.GetObjectCount(); ++k) pieces.push_back(body.GetObject(k));
-    ASSERT_GE(pieces.size(), 3u);
-
-    CTableObject& middle = dynamic_cast<CTableObject&>(*pieces[1]);
-    acting = &middle;
-    middle.SetSelected(true);
-    Select(CCellPos(Grid().GetRows() / 2, 1));
-    Grid().ActivateCurrentCell();
-    CTableCell* cell = Grid().GetCell(Grid().GetRows() / 2, 1);
-    cell->SetCaret(CTextPos(2, cell->GetName()));
-    const plat::String cellText = Text(*cell);
-
     auto record = [](CFloatObject& o) {
         plat::MemFile mem;
         plat::Archive ar(mem, plat::Archive::kStore);
@@ -241,6 +227,7 @@ TEST_F(TableInDocument, TypingInAPieceOfALongTableUndoesWithoutTheOtherPieces)
         bool operator==(const State&) const = default;
     };
     auto state = [&] {
+        CDocBody& body = *doc.GetBody();
         State s{body.GetText(0, body.GetCount()), {}, {}};
         for (int k = 0; k < body.GetObjectCount(); ++k) {
             s.objects.push_back(body.GetObject(k));
@@ -248,36 +235,72 @@ TEST_F(TableInDocument, TypingInAPieceOfALongTableUndoesWithoutTheOtherPieces)
         }
         return s;
     };
-    size_t largestOther = 0;
-    for (CFloatObject* piece : pieces)
-        if (piece != &middle) largestOther = std::max(largestOther, record(*piece).size());
+    // Where the typing goes: the caret in the text, which takes the focus.
+    const struct {
+        const char* name;
+        std::function<CTextFlow&(TableInDocument&, CTableObject& middle)> enter;
+    } cases[] = {
+        {"a cell of the middle piece",
+         [](TableInDocument& f, CTableObject& middle) -> CTextFlow& {
+             f.acting = &middle;
+             middle.SetSelected(true);
+             f.Select(CCellPos(f.Grid().GetRows() / 2, 1));
+             f.Grid().ActivateCurrentCell();
+             CTableCell* cell = f.Grid().GetCell(f.Grid().GetRows() / 2, 1);
+             cell->SetCaret(CTextPos(2, cell->GetName()));
+             return *cell;
+         }},
+        {"the body above the table",
+         [](TableInDocument& f, CTableObject&) -> CTextFlow& {
+             CDocBody& body = *f.doc.GetBody();
+             f.State().SetFocusObject(&body);
+             body.SetCaret(CTextPos(2, body.GetName()));
+             return body;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.Reset();
+        doc.InsertString(u"表格之前的正文 text before\r");
+        ASSERT_EQ(doc.AppendTable(plat::Utf8ToUtf16(path.string())), 1);
+        CDocBody& body = *doc.GetBody();
+        std::vector<CFloatObject*> pieces;
+        for (int k = 0; k < body.GetObjectCount(); ++k) pieces.push_back(body.GetObject(k));
+        ASSERT_GE(pieces.size(), 3u);
+        CTextFlow& text = c.enter(*this, dynamic_cast<CTableObject&>(*pieces[1]));
+        ASSERT_EQ(doc.GetFormatState()->GetFocusObject(), &text);
+        const plat::String before = text.GetText(0, text.GetCount() - 1);
+        size_t largest = 0;
+        for (CFloatObject* piece : pieces) largest = std::max(largest, record(*piece).size());
 
-    // Letters, then paragraph ends that grow the cell's row and the piece.
-    const plat::String typed = u"ab\r\r\r\r\r\r\r\r\r\r字";
-    std::vector<State> states{state()};
-    const int height = middle.m_height;
-    for (char16_t c : typed) {
-        doc.InsertChar(c);
-        const plat::MemFile* step = doc.GetUndoStack().At(doc.GetUndoStack().Top());
-        ASSERT_NE(step, nullptr);
-        EXPECT_LT(step->GetLength(), largestOther) << "the step holds another piece";
-        states.push_back(state());
-    }
-    ASSERT_GT(middle.m_height, height);
-    plat::String shown = typed; // a paragraph end reads as a line feed
-    std::replace(shown.begin(), shown.end(), u'\r', u'\n');
-    EXPECT_EQ(Text(*Grid().GetCell(Grid().GetRows() / 2, 1)), cellText.substr(0, 2) + shown + cellText.substr(2));
+        // Letters, then paragraph ends that grow the cell's row and its piece or move the
+        // pieces below the body's text.
+        const plat::String typed = u"ab\r\r\r\r\r\r\r\r\r\r字";
+        std::vector<State> states{state()};
+        for (char16_t ch : typed) {
+            doc.InsertChar(ch);
+            const plat::MemFile* step = doc.GetUndoStack().At(doc.GetUndoStack().Top());
+            ASSERT_NE(step, nullptr);
+            EXPECT_LT(step->GetLength(), largest) << "the step holds a piece";
+            states.push_back(state());
+        }
+        plat::String shown = typed; // a paragraph end reads as a line feed
+        std::replace(shown.begin(), shown.end(), u'\r', u'\n');
+        EXPECT_EQ(text.GetText(0, text.GetCount() - 1), before.substr(0, 2) + shown + before.substr(2));
+        EXPECT_NE(states.back().records, states.front().records) << "the pieces neither grew nor moved";
 
-    for (size_t k = typed.size(); k-- > 0;) {
-        doc.EditUndo();
-        ASSERT_EQ(state(), states[k]) << "undo back to " << k;
+        for (size_t k = typed.size(); k-- > 0;) {
+            doc.EditUndo();
+            ASSERT_EQ(state(), states[k]) << "undo back to " << k;
+        }
+        for (const CFloatObject* piece : pieces)
+            if (const auto* t = dynamic_cast<const CTableObject*>(piece)) EXPECT_TRUE(GridIsSound(*t->GetGrid()));
+        for (size_t k = 1; k <= typed.size(); ++k) {
+            doc.EditRedo();
+            ASSERT_EQ(state(), states[k]) << "redo to " << k;
+        }
     }
-    EXPECT_EQ(middle.m_height, height);
-    EXPECT_TRUE(GridIsSound(Grid()));
-    for (size_t k = 1; k <= typed.size(); ++k) {
-        doc.EditRedo();
-        ASSERT_EQ(state(), states[k]) << "redo to " << k;
-    }
+    std::filesystem::remove(path);
 }
 
 TEST_F(TableInDocument, PaintingDrawsNoRuleInsideAMergedCellAndSkipsStyle1)
