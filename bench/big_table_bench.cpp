@@ -6,7 +6,8 @@
 //                              body, pages and every cell); then the count alone, repeated;
 //   BM_BigTableKeystroke       a character typed into the middle cell through InsertChar
 //                              (undo step, insertion, the cell and what it moved laid out);
-//   BM_BigTableBodyKeystroke   the same typed into the body's text after the table;
+//   BM_BigTableBackspace       a Backspace in the middle cell;
+//   BM_BigTableBodyKeystroke   a character typed into the body's text after the table;
 //   BM_BigTableUndo            each of the cell's characters taken back by EditUndo;
 //   BM_BigTableViewKeystroke   a character typed through the canvas, the page painted again;
 //   BM_BigTableViewUndo        an undo with the page painted again;
@@ -281,6 +282,13 @@ void BM_BigTableKeystroke(benchmark::State& state)
     TimeSteps(state, [](BigTable&) {}, TypeInDocument);
 }
 BENCHMARK(BM_BigTableKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Backspace in the middle cell: the step holds the cell too.
+void BM_BigTableBackspace(benchmark::State& state)
+{
+    TimeSteps(state, [](BigTable&) {}, [](BigTable& t, int) { t.doc.Backspace(); });
+}
+BENCHMARK(BM_BigTableBackspace)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Typing into the body's text after the table: the table's pieces only move, if at all.
 void BM_BigTableBodyKeystroke(benchmark::State& state)

@@ -194,11 +194,13 @@ TEST_F(TableInDocument, ACellUndoRecordThatNoLongerFitsIsRefused)
     EXPECT_EQ(Text(*Grid().GetCell(0, 0)), u"q");
 }
 
-// A table appended over several pages stands in pieces, one table each. Typing in a cell
-// of the middle piece, or in the body's text above the table, keeps that text and every
-// piece's place for undo, not the pieces: each step's record is smaller than a page of
-// them. Undo and redo bring back the same text, pieces and places, and every piece stays
-// the same object.
+// A table appended over several pages stands in pieces, one table each. Typing, Backspace
+// and Delete in a cell of the middle piece, or in the body's text above the table, keep
+// that text and every piece's place for undo, not the pieces: each step's record is
+// smaller than a page of them. Undo and redo bring back the same text, pieces and places,
+// and every piece stays the same object. (A forward delete in a cell leaves the cell's
+// frame as high as its text, which no record holds, so that step comes back to the same
+// texts and places.)
 TEST_F(TableInDocument, TypingBesideTheOtherPiecesOfALongTableUndoesWithoutThem)
 {
     const auto path = std::filesystem::temp_directory_path() / ("quiln_pieces_" + std::to_string(::getpid()) + ".htm");
@@ -220,17 +222,25 @@ TEST_F(TableInDocument, TypingBesideTheOtherPiecesOfALongTableUndoesWithoutThem)
         ar.Close();
         return mem.Detach();
     };
+    // The middle cell of the middle piece, where the typing in a cell goes.
+    auto middleCell = [&]() -> CTableCell& {
+        CTableGrid& grid = *dynamic_cast<CTableObject&>(*doc.GetBody()->GetObject(1)).GetGrid();
+        return *grid.GetCell(grid.GetRows() / 2, 1);
+    };
     struct State {
-        plat::String text;
+        plat::String body;
+        plat::String cell;
         std::vector<CFloatObject*> objects;
+        std::vector<plat::Rect> places;
         std::vector<std::vector<std::uint8_t>> records;
         bool operator==(const State&) const = default;
     };
     auto state = [&] {
         CDocBody& body = *doc.GetBody();
-        State s{body.GetText(0, body.GetCount()), {}, {}};
+        State s{body.GetText(0, body.GetCount()), Text(middleCell()), {}, {}, {}};
         for (int k = 0; k < body.GetObjectCount(); ++k) {
             s.objects.push_back(body.GetObject(k));
+            s.places.push_back(body.GetObject(k)->m_bounds);
             s.records.push_back(record(*body.GetObject(k)));
         }
         return s;
@@ -238,20 +248,19 @@ TEST_F(TableInDocument, TypingBesideTheOtherPiecesOfALongTableUndoesWithoutThem)
     // Where the typing goes: the caret in the text, which takes the focus.
     const struct {
         const char* name;
-        std::function<CTextFlow&(TableInDocument&, CTableObject& middle)> enter;
+        std::function<CTextFlow&(TableInDocument&)> enter;
     } cases[] = {
         {"a cell of the middle piece",
-         [](TableInDocument& f, CTableObject& middle) -> CTextFlow& {
-             f.acting = &middle;
-             middle.SetSelected(true);
+         [&](TableInDocument& f) -> CTextFlow& {
+             f.acting = dynamic_cast<CTableObject*>(f.doc.GetBody()->GetObject(1));
+             f.acting->SetSelected(true);
              f.Select(CCellPos(f.Grid().GetRows() / 2, 1));
              f.Grid().ActivateCurrentCell();
-             CTableCell* cell = f.Grid().GetCell(f.Grid().GetRows() / 2, 1);
-             cell->SetCaret(CTextPos(2, cell->GetName()));
-             return *cell;
+             middleCell().SetCaret(CTextPos(2, middleCell().GetName()));
+             return middleCell();
          }},
         {"the body above the table",
-         [](TableInDocument& f, CTableObject&) -> CTextFlow& {
+         [](TableInDocument& f) -> CTextFlow& {
              CDocBody& body = *f.doc.GetBody();
              f.State().SetFocusObject(&body);
              body.SetCaret(CTextPos(2, body.GetName()));
@@ -264,40 +273,53 @@ TEST_F(TableInDocument, TypingBesideTheOtherPiecesOfALongTableUndoesWithoutThem)
         doc.InsertString(u"表格之前的正文 text before\r");
         ASSERT_EQ(doc.AppendTable(plat::Utf8ToUtf16(path.string())), 1);
         CDocBody& body = *doc.GetBody();
-        std::vector<CFloatObject*> pieces;
-        for (int k = 0; k < body.GetObjectCount(); ++k) pieces.push_back(body.GetObject(k));
-        ASSERT_GE(pieces.size(), 3u);
-        CTextFlow& text = c.enter(*this, dynamic_cast<CTableObject&>(*pieces[1]));
+        ASSERT_GE(body.GetObjectCount(), 3);
+        const CTextFlow& text = c.enter(*this);
         ASSERT_EQ(doc.GetFormatState()->GetFocusObject(), &text);
+        const bool inCell = &text != &body;
         const plat::String before = text.GetText(0, text.GetCount() - 1);
         size_t largest = 0;
-        for (CFloatObject* piece : pieces) largest = std::max(largest, record(*piece).size());
+        for (int k = 0; k < body.GetObjectCount(); ++k) largest = std::max(largest, record(*body.GetObject(k)).size());
 
         // Letters, then paragraph ends that grow the cell's row and its piece or move the
-        // pieces below the body's text.
-        const plat::String typed = u"ab\r\r\r\r\r\r\r\r\r\r字";
+        // pieces below the body's text, a Backspace (\b) among them, and a Delete (\x7F).
+        const plat::String keys = u"abc\b\r\r\r\r\r\r\r\r\r\r\r\b字x\x7F";
         std::vector<State> states{state()};
-        for (char16_t ch : typed) {
-            doc.InsertChar(ch);
+        for (char16_t ch : keys) {
+            if (ch == u'\b') doc.Backspace();
+            else if (ch == u'\x7F') doc.EditDelete();
+            else doc.InsertChar(ch);
             const plat::MemFile* step = doc.GetUndoStack().At(doc.GetUndoStack().Top());
             ASSERT_NE(step, nullptr);
             EXPECT_LT(step->GetLength(), largest) << "the step holds a piece";
             states.push_back(state());
         }
-        plat::String shown = typed; // a paragraph end reads as a line feed
-        std::replace(shown.begin(), shown.end(), u'\r', u'\n');
-        EXPECT_EQ(text.GetText(0, text.GetCount() - 1), before.substr(0, 2) + shown + before.substr(2));
-        EXPECT_NE(states.back().records, states.front().records) << "the pieces neither grew nor moved";
+        // The Delete took the character after the typing.
+        const plat::String typed = u"ab\n\n\n\n\n\n\n\n\n\n字x";
+        EXPECT_EQ(inCell ? states.back().cell : states.back().body, before.substr(0, 2) + typed + before.substr(3));
+        EXPECT_NE(states.back().places, states.front().places) << "the pieces neither grew nor moved";
 
-        for (size_t k = typed.size(); k-- > 0;) {
+        // The state after step `k`, after an undo or a redo brought it back.
+        auto expectBack = [&](size_t k, const char* how) {
+            const State now = state();
+            if (inCell && k == keys.size()) {
+                EXPECT_EQ(now.cell, states[k].cell);
+                EXPECT_EQ(now.body, states[k].body);
+                EXPECT_EQ(now.objects, states[k].objects);
+                EXPECT_EQ(now.places, states[k].places);
+            } else {
+                EXPECT_EQ(now, states[k]) << how << k;
+            }
+        };
+        for (size_t k = keys.size(); k-- > 0;) {
             doc.EditUndo();
-            ASSERT_EQ(state(), states[k]) << "undo back to " << k;
+            expectBack(k, "undo back to ");
         }
-        for (const CFloatObject* piece : pieces)
-            if (const auto* t = dynamic_cast<const CTableObject*>(piece)) EXPECT_TRUE(GridIsSound(*t->GetGrid()));
-        for (size_t k = 1; k <= typed.size(); ++k) {
+        for (int k = 0; k < body.GetObjectCount(); ++k)
+            EXPECT_TRUE(GridIsSound(*dynamic_cast<CTableObject&>(*body.GetObject(k)).GetGrid()));
+        for (size_t k = 1; k <= keys.size(); ++k) {
             doc.EditRedo();
-            ASSERT_EQ(state(), states[k]) << "redo to " << k;
+            expectBack(k, "redo to ");
         }
     }
     std::filesystem::remove(path);
