@@ -8,6 +8,7 @@
 //                              (undo step, insertion, the cell and what it moved laid out);
 //   BM_BigTableBackspace       a Backspace in the middle cell;
 //   BM_BigTableBodyKeystroke   a character typed into the body's text after the table;
+//   BM_BigTableBodyUndo        each of the body's characters taken back by EditUndo;
 //   BM_BigTableUndo            each of the cell's characters taken back by EditUndo;
 //   BM_BigTableViewKeystroke   a character typed through the canvas, the page painted again;
 //   BM_BigTableViewUndo        an undo with the page painted again;
@@ -304,6 +305,22 @@ void BM_BigTableBodyKeystroke(benchmark::State& state)
         TypeInDocument);
 }
 BENCHMARK(BM_BigTableBodyKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// EditUndo of each character typed into the body.
+void BM_BigTableBodyUndo(benchmark::State& state)
+{
+    TimeSteps(
+        state,
+        [](BigTable& t) {
+            t.table->SetSelected(false);
+            CDocBody& body = *t.doc.GetBody();
+            t.doc.GetFormatState()->SetFocusObject(&body);
+            body.SetCaret(body.GetEndPos());
+            for (int i = 0; i < 10; ++i) TypeInDocument(t, i);
+        },
+        [](BigTable& t, int) { t.doc.EditUndo(); });
+}
+BENCHMARK(BM_BigTableBodyUndo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // EditUndo of each character typed.
 void BM_BigTableUndo(benchmark::State& state)
