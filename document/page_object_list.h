@@ -39,10 +39,10 @@ public:
     // The record: int32 count, then each object's uint16 node type and its record. Mode 3
     // with a selection writes only the selected objects.
     void Save(plat::Archive& ar, int mode, CGroupPlacement placement = kKeepPlace);
-    // The record of an undo step after which every object stays itself (an edit inside one
-    // object's text moves the others at most): the count, then each object's node type and
-    // base record (its place, in mode kArchiveUndo), the entry of object `kept` (an index)
-    // followed by what `writeKept` writes.
+    // The record of an undo step after which every object stays itself (an edit of the
+    // body's text or of one object's part moves the objects at most): the count, then each
+    // object's node type and base record (its place, in mode kArchiveUndo), the entry of
+    // object `kept` (an index, or none) followed by what `writeKept` writes.
     void SavePlaces(plat::Archive& ar, int kept, const std::function<void(plat::Archive&)>& writeKept);
     // Appends the objects of a record. Modes 3 and 4 move them by the paste offset (mode
     // 4 first makes (dx, dy) the offset); mode 3 makes them the selection. A record that
