@@ -6,9 +6,15 @@
 //                              body, pages and every cell); then the count alone, repeated;
 //   BM_BigTableKeystroke       a character typed into the middle cell through InsertChar
 //                              (undo step, insertion, the cell and what it moved laid out);
-//   BM_BigTableUndo            each of those characters taken back by EditUndo;
+//   BM_BigTableBackspace       a Backspace in the middle cell;
+//   BM_BigTableBodyKeystroke   a character typed into the body's text after the table;
+//   BM_BigTableBodyUndo        each of the body's characters taken back by EditUndo;
+//   BM_BigTableUndo            each of the cell's characters taken back by EditUndo;
 //   BM_BigTableViewKeystroke   a character typed through the canvas, the page painted again;
-//   BM_BigTableViewUndo        an undo with the page painted again.
+//   BM_BigTableViewUndo        an undo with the page painted again;
+//   BM_BigTableReopenStatistics the document saved and opened again, then the first count
+//                              after the open as a user meets it (last: the document is
+//                              the file's from then on).
 // Each step is timed on its own; the counters report the median and the slowest.
 // QUILN_BENCH_PARAGRAPH sets the characters of a cell's paragraph (300); QUILN_BENCH_FIT
 // fits every row to its text after the append (as typing into each cell would);
@@ -132,18 +138,7 @@ struct BigTable {
         }
         const plat::String path = WriteTableFile();
         const auto start = std::chrono::steady_clock::now();
-        if (doc.AppendTable(path) == 1) {
-            CDocBody& body = *doc.GetBody();
-            // The table the rows went to; one that runs over pages may stand in pieces,
-            // and the piece with the most cells is timed.
-            for (int k = 0; k < body.GetObjectCount(); ++k) {
-                auto* piece = dynamic_cast<CTableObject*>(body.GetObject(k));
-                const auto cells = [](const CTableObject* t) {
-                    return t && t->GetGrid() ? t->GetGrid()->GetRows() * t->GetGrid()->GetColumns() : 0;
-                };
-                if (cells(piece) > cells(table)) table = piece;
-            }
-        }
+        if (doc.AppendTable(path) == 1) FindTable();
         appendSeconds = Seconds(start);
         plat::File::Remove(path);
         if (table && std::getenv("QUILN_BENCH_FIT")) {
@@ -153,13 +148,31 @@ struct BigTable {
             doc.GetBody()->RelayoutWhole();
         }
         view->LayoutChildren();
+        firstSeconds = FirstCount();
+    }
+    // The table the rows went to; one that runs over pages may stand in pieces, and the
+    // piece with the most cells is timed.
+    void FindTable()
+    {
+        CDocBody& body = *doc.GetBody();
+        table = nullptr;
+        for (int k = 0; k < body.GetObjectCount(); ++k) {
+            auto* piece = dynamic_cast<CTableObject*>(body.GetObject(k));
+            const auto cells = [](const CTableObject* t) {
+                return t && t->GetGrid() ? t->GetGrid()->GetRows() * t->GetGrid()->GetColumns() : 0;
+            };
+            if (cells(piece) > cells(table)) table = piece;
+        }
+    }
+    // The first count as a user meets it: after the page left to paint.
+    double FirstCount()
+    {
         doc.RequestRepaint();
-        // The first count as a user meets it: after the page the append left to paint.
         const auto first = std::chrono::steady_clock::now();
         plat::PumpMessages();
         CStatistics stats;
         doc.GetBody()->CountStatistics(stats);
-        firstSeconds = Seconds(first);
+        return Seconds(first);
     }
     static CQlDoc& MakeView(BigTable& t)
     {
@@ -237,6 +250,7 @@ void TimeSteps(benchmark::State& state, Prepare prepare, Step step)
     for (auto _ : state) {
         while (t.doc.CanUndo()) t.doc.EditUndo();
         t.doc.ClearUndo();
+        t.FindTable(); // an undo that put every object back whole made new ones
         t.EnterMiddleCell();
         prepare(t);
         double total = 0;
@@ -270,6 +284,44 @@ void BM_BigTableKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_BigTableKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Backspace in the middle cell: the step holds the cell too.
+void BM_BigTableBackspace(benchmark::State& state)
+{
+    TimeSteps(state, [](BigTable&) {}, [](BigTable& t, int) { t.doc.Backspace(); });
+}
+BENCHMARK(BM_BigTableBackspace)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Typing into the body's text after the table: the table's pieces only move, if at all.
+void BM_BigTableBodyKeystroke(benchmark::State& state)
+{
+    TimeSteps(
+        state,
+        [](BigTable& t) {
+            t.table->SetSelected(false);
+            CDocBody& body = *t.doc.GetBody();
+            t.doc.GetFormatState()->SetFocusObject(&body);
+            body.SetCaret(body.GetEndPos());
+        },
+        TypeInDocument);
+}
+BENCHMARK(BM_BigTableBodyKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// EditUndo of each character typed into the body.
+void BM_BigTableBodyUndo(benchmark::State& state)
+{
+    TimeSteps(
+        state,
+        [](BigTable& t) {
+            t.table->SetSelected(false);
+            CDocBody& body = *t.doc.GetBody();
+            t.doc.GetFormatState()->SetFocusObject(&body);
+            body.SetCaret(body.GetEndPos());
+            for (int i = 0; i < 10; ++i) TypeInDocument(t, i);
+        },
+        [](BigTable& t, int) { t.doc.EditUndo(); });
+}
+BENCHMARK(BM_BigTableBodyUndo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // EditUndo of each character typed.
 void BM_BigTableUndo(benchmark::State& state)
 {
@@ -301,5 +353,41 @@ void BM_BigTableViewUndo(benchmark::State& state)
         });
 }
 BENCHMARK(BM_BigTableViewUndo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Saved and opened again (last: the document is the file's from then on), then the first
+// count after the open as a user meets it.
+void BM_BigTableReopenStatistics(benchmark::State& state)
+{
+    BigTable& t = BigTable::Get();
+    if (!t.table) {
+        state.SkipWithError("the table was refused");
+        return;
+    }
+    const plat::String path = plat::TempDir() + u"bench-big-table.qln";
+    double saveSeconds = 0, openSeconds = 0, firstSeconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        if (t.doc.FileSave(path) != 1) {
+            state.SkipWithError("the save was refused");
+            break;
+        }
+        saveSeconds = Seconds(start);
+        start = std::chrono::steady_clock::now();
+        if (t.doc.FileOpen(path, false) != 1) {
+            state.SkipWithError("the file was refused");
+            break;
+        }
+        openSeconds = Seconds(start);
+        t.FindTable();
+        firstSeconds = t.FirstCount();
+        state.SetIterationTime(firstSeconds);
+    }
+    plat::File::Remove(path);
+    state.counters["save_s"] = saveSeconds;
+    state.counters["open_s"] = openSeconds;
+    state.counters["first_s"] = firstSeconds;
+    state.counters["items"] = static_cast<double>(t.doc.CountTextItems());
+}
+BENCHMARK(BM_BigTableReopenStatistics)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

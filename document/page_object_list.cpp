@@ -71,18 +71,6 @@ void CPageObjectList::ClearSelection()
 
 void CPageObjectList::Save(plat::Archive& ar, int mode, CGroupPlacement placement)
 {
-    SavePlaced(ar, mode, placement, -1, {});
-}
-
-void CPageObjectList::SaveKeeping(plat::Archive& ar, int mode, int kept,
-                                  const std::function<void(plat::Archive&)>& writeKept)
-{
-    SavePlaced(ar, mode, kKeepPlace, kept, writeKept);
-}
-
-void CPageObjectList::SavePlaced(plat::Archive& ar, int mode, CGroupPlacement placement, int kept,
-                                 const std::function<void(plat::Archive&)>& writeKept)
-{
     const bool selectedOnly = mode == kArchiveClipboard && CountSelected() > 0;
     std::vector<CFloatObject*> objects;
     for (int i = 0; i < GetCount(); ++i) {
@@ -98,12 +86,43 @@ void CPageObjectList::SavePlaced(plat::Archive& ar, int mode, CGroupPlacement pl
         }
     }
     ar.WriteI32(static_cast<std::int32_t>(objects.size()));
-    const CFloatObject* keptObject = kept >= 0 ? GetObject(kept) : nullptr;
     for (CFloatObject* object : objects) {
         ar.WriteU16(object->GetNodeType());
-        if (object == keptObject) writeKept(ar);
-        else object->Save(ar, mode, -shift.x, -shift.y);
+        object->Save(ar, mode, -shift.x, -shift.y);
     }
+}
+
+void CPageObjectList::SavePlaces(plat::Archive& ar, int kept, const std::function<void(plat::Archive&)>& writeKept)
+{
+    ar.WriteI32(GetCount());
+    for (int i = 0; i < GetCount(); ++i) {
+        const CFloatObject* object = GetObject(i);
+        ar.WriteU16(object->GetNodeType());
+        object->SaveBase(ar, kArchiveUndo, 0, 0);
+        if (i == kept) writeKept(ar);
+    }
+}
+
+std::function<void()> CPageObjectList::ReadPlaces(plat::Archive& ar, int kept,
+                                                  const std::function<void(plat::Archive&)>& readKept)
+{
+    if (ar.ReadI32() != GetCount()) throw ArchiveException(ArchiveException::kBadIndex, "undo object count");
+    std::vector<CFloatObject::BaseRecord> places;
+    places.reserve(static_cast<size_t>(GetCount()));
+    for (int i = 0; i < GetCount(); ++i) {
+        if (ar.ReadU16() != GetObject(i)->GetNodeType()) throw ArchiveException(ArchiveException::kBadClass, "undo object type");
+        places.push_back(CFloatObject::ReadBaseRecord(ar, kArchiveUndo));
+        if (i == kept) readKept(ar);
+    }
+    // Shared so that the function stays copyable.
+    auto taken = std::make_shared<std::vector<CFloatObject::BaseRecord>>(std::move(places));
+    return [this, taken] {
+        for (int i = 0; i < GetCount() && i < static_cast<int>(taken->size()); ++i) {
+            CFloatObject* object = GetObject(i);
+            object->TakeBaseRecord(std::move((*taken)[static_cast<size_t>(i)]), kArchiveUndo);
+            object->RecalcLayout();
+        }
+    };
 }
 
 void CPageObjectList::Load(plat::Archive& ar, int mode, int dx, int dy)
@@ -112,13 +131,6 @@ void CPageObjectList::Load(plat::Archive& ar, int mode, int dx, int dy)
 }
 
 CPageObjectList::LoadedObjects CPageObjectList::ReadObjects(plat::Archive& ar, int mode)
-{
-    return ReadObjectsKeeping(ar, mode, -1, 0, {});
-}
-
-CPageObjectList::LoadedObjects CPageObjectList::ReadObjectsKeeping(plat::Archive& ar, int mode, int kept,
-                                                                   std::uint16_t keptType,
-                                                                   const std::function<void(plat::Archive&)>& readKept)
 {
     const std::int32_t count = ar.ReadI32();
     if (count < 0) throw ArchiveException(ArchiveException::kBadIndex, "object count");
@@ -129,12 +141,6 @@ CPageObjectList::LoadedObjects CPageObjectList::ReadObjectsKeeping(plat::Archive
     LoadedObjects loaded;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::uint16_t type = ar.ReadU16();
-        if (i == kept) {
-            if (type != keptType) throw ArchiveException(ArchiveException::kBadClass, "kept object type");
-            readKept(ar);
-            loaded.push_back(nullptr);
-            continue;
-        }
         // An object of an unknown type cannot be skipped: its record's length is not
         // stored, and reading on would take the rest of the stream out of step.
         std::unique_ptr<CFloatObject> object = CreateDocObject(m_doc, type, this);

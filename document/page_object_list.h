@@ -39,10 +39,11 @@ public:
     // The record: int32 count, then each object's uint16 node type and its record. Mode 3
     // with a selection writes only the selected objects.
     void Save(plat::Archive& ar, int mode, CGroupPlacement placement = kKeepPlace);
-    // The same record with the entry of one object (by index) written by `writeKept` after
-    // its node type, for an undo step that keeps that object and saves only what an edit
-    // inside it changes.
-    void SaveKeeping(plat::Archive& ar, int mode, int kept, const std::function<void(plat::Archive&)>& writeKept);
+    // The record of an undo step after which every object stays itself (an edit of the
+    // body's text or of one object's part moves the objects at most): the count, then each
+    // object's node type and base record (its place, in mode kArchiveUndo), the entry of
+    // object `kept` (an index, or none) followed by what `writeKept` writes.
+    void SavePlaces(plat::Archive& ar, int kept, const std::function<void(plat::Archive&)>& writeKept);
     // Appends the objects of a record. Modes 3 and 4 move them by the paste offset (mode
     // 4 first makes (dx, dy) the offset); mode 3 makes them the selection. A record that
     // does not read (an unknown node type among them) is refused as a whole with the
@@ -52,10 +53,10 @@ public:
     // archive's error), then the objects read added as Load adds them.
     using LoadedObjects = std::vector<std::unique_ptr<CFloatObject>>;
     LoadedObjects ReadObjects(plat::Archive& ar, int mode);
-    // Reads a record SaveKeeping wrote: the kept object's entry is read by `readKept`
-    // (its node type must be the one given) and stands in the result as a null.
-    LoadedObjects ReadObjectsKeeping(plat::Archive& ar, int mode, int kept, std::uint16_t keptType,
-                                     const std::function<void(plat::Archive&)>& readKept);
+    // Reads a record SavePlaces wrote whole, changing nothing; it must name this list's
+    // objects (their count and node types, in order), and the tail of the kept entry is
+    // read by `readKept`. The function returned puts every object back in its place.
+    std::function<void()> ReadPlaces(plat::Archive& ar, int kept, const std::function<void(plat::Archive&)>& readKept);
     void AddLoaded(LoadedObjects loaded, int mode, int dx, int dy);
 
     // Draws, layer by layer, every object whose vertical extent meets the band from
@@ -71,8 +72,6 @@ public:
     static constexpr int kLayerCount = 5;
 
 private:
-    void SavePlaced(plat::Archive& ar, int mode, CGroupPlacement placement, int kept,
-                    const std::function<void(plat::Archive&)>& writeKept);
     // Every child is a floating object: they enter through AddObject and Load only.
     using CNodeList::Add;
     using CNodeList::InsertAt;

@@ -28,9 +28,13 @@ void CQlDoc::EditDelete()
     COperationScope operation(*this);
     if (!IsEditable()) return;
     const CKeyBand band(*this);
-    PushUndoState();
     CTextFlow* focus = GetFocusText();
     const int selected = m_body->GetSelectedCount();
+    // A delete inside the focus text changes that text alone, as typing does.
+    if (selected == 0 || (selected == 1 && m_body->GetSelectedObject(0)->CanDeleteText() == kDeleteText))
+        PushTextEditUndoState(*focus);
+    else
+        PushUndoState();
     if (selected == 0) {
         focus->OnDelete();
     } else if (selected == 1) {
@@ -80,8 +84,9 @@ void CQlDoc::Backspace()
     COperationScope operation(*this);
     if (!IsEditable()) return;
     const CKeyBand band(*this);
-    PushUndoState();
     CTextFlow* focus = GetFocusText();
+    // It changes the focus text alone, as typing does.
+    PushTextEditUndoState(*focus);
     focus->OnBackspace();
     RefreshFocusContainer(focus);
     SetModified(true);

@@ -78,11 +78,11 @@ struct ParsedRange {
     std::int32_t start = 0;
     plat::String endName;
     ObjectScope scope;
-    // The objects read, in list order; with an object scope the kept object's entry is a
-    // null, and its base and part wait beside them.
+    // The objects read whole, in list order; with an object scope the body's objects stay
+    // and only their places and the part wait to be put back.
     std::unique_ptr<CPageObjectList> reader;
     CPageObjectList::LoadedObjects objects;
-    CFloatObject::BaseRecord keptBase;
+    std::function<void()> putPlaces;
     std::function<void()> putPart;
     CCharFormat charFormat;
     CParaFormat paraFormat;
@@ -110,19 +110,16 @@ void ReadRange(CDocBody& body, plat::Archive& ar, ParsedRange& r)
 {
     CDocContext* doc = body.GetDoc();
     ReadUndoRangeHeader(ar, r.start, r.endName, r.scope);
-    r.reader = std::make_unique<CPageObjectList>(doc, &body);
     if (r.scope.IsWhole()) {
+        r.reader = std::make_unique<CPageObjectList>(doc, &body);
         r.objects = r.reader->ReadObjects(ar, kArchiveUndo);
     } else {
-        CFloatObject* kept = body.GetObject(r.scope.object);
-        auto* source = dynamic_cast<CUndoPartSource*>(kept);
-        if (!source) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
-        r.objects = r.reader->ReadObjectsKeeping(ar, kArchiveUndo, r.scope.object, kept->GetNodeType(),
-                                                 [&](plat::Archive& in) {
-                                                     r.keptBase = CFloatObject::ReadBaseRecord(in, kArchiveUndo);
-                                                     r.putPart = source->ReadUndoPart(in, r.scope.part);
-                                                 });
-        if (!r.putPart) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
+        auto* source = r.scope.KeepsPart() ? dynamic_cast<CUndoPartSource*>(body.GetObject(r.scope.object)) : nullptr;
+        if (r.scope.KeepsPart() && !source) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
+        r.putPlaces = body.GetObjectList().ReadPlaces(ar, r.scope.object, [&](plat::Archive& in) {
+            r.putPart = source->ReadUndoPart(in, r.scope.part);
+        });
+        if (r.scope.KeepsPart() && !r.putPart) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
     }
     r.charFormat = CCharFormat(doc);
     r.charFormat.Load(ar, kArchiveUndo);
@@ -169,19 +166,20 @@ void ApplyRange(CDocBody& body, ParsedRange& r, int end)
 {
     CDocContext* doc = body.GetDoc();
     CFormatState* state = doc ? doc->GetFormatState() : nullptr;
-    // The tracked object is one of those about to go.
-    if (state) state->m_trackedObject = nullptr;
-    // An object the record keeps stays itself: its base and the part come back into it,
-    // as loading its whole record would have put them.
-    CFloatObject* kept = r.scope.IsWhole() ? nullptr : body.GetObject(r.scope.object);
-    std::unique_ptr<CFloatObject> keptOwner = kept ? body.RemoveObject(kept) : nullptr;
-    body.DeleteAllObjects();
-    for (std::unique_ptr<CFloatObject>& object : r.objects) body.AddObject(object ? std::move(object) : std::move(keptOwner));
-    r.objects.clear();
-    if (kept) {
-        kept->TakeBaseRecord(std::move(r.keptBase), kArchiveUndo);
-        r.putPart();
-        kept->RecalcLayout();
+    if (r.scope.IsWhole()) {
+        // The tracked object is one of those about to go.
+        if (state) state->m_trackedObject = nullptr;
+        body.DeleteAllObjects();
+        for (std::unique_ptr<CFloatObject>& object : r.objects) body.AddObject(std::move(object));
+        r.objects.clear();
+    } else {
+        // The objects stay themselves: their places come back, and the part into the
+        // object that holds it, as loading their whole records would have put them.
+        r.putPlaces();
+        if (r.putPart) {
+            r.putPart();
+            body.GetObject(r.scope.object)->RecalcLayout();
+        }
     }
     body.RemoveRange(r.start, end + 1);
     body.InsertItems(r.start, std::move(r.items));
@@ -216,6 +214,7 @@ void ReadUndoRangeHeader(plat::Archive& ar, std::int32_t& start, plat::String& e
     ObjectScope sc;
     sc.object = ar.ReadI32();
     sc.part = ar.ReadI32();
+    if (sc.object < ObjectScope::kPlacesOnly) throw ArchiveException(ArchiveException::kBadIndex, "undo object scope");
     start = s;
     endName = std::move(name);
     scope = sc;
@@ -225,26 +224,17 @@ void WriteUndoRange(CDocBody& body, plat::Archive& ar, int start, const plat::St
 {
     const int end = FindRangeEnd(body, start, endName);
     start = std::clamp(start, 0, end);
-    CFloatObject* kept = scope.IsWhole() ? nullptr : body.GetObject(scope.object);
-    auto* source = dynamic_cast<CUndoPartSource*>(kept);
-    if (!source || !source->HasUndoPart(scope.part)) {
-        kept = nullptr;
-        source = nullptr;
-        scope = ObjectScope();
-    }
+    auto* source = scope.KeepsPart() ? dynamic_cast<CUndoPartSource*>(body.GetObject(scope.object)) : nullptr;
+    if (scope.KeepsPart() && (!source || !source->HasUndoPart(scope.part))) scope = ObjectScope();
     ar.WriteI32(start);
     // The item that really closes the range, so that the record always names its last item.
     ar.WriteString(static_cast<const CParaEndItem*>(body.GetItem(end))->GetName());
     ar.WriteI32(scope.object);
     ar.WriteI32(scope.part);
-    if (!kept) {
+    if (scope.IsWhole())
         body.GetObjectList().Save(ar, kArchiveUndo);
-    } else {
-        body.GetObjectList().SaveKeeping(ar, kArchiveUndo, scope.object, [&](plat::Archive& out) {
-            kept->SaveBase(out, kArchiveUndo, 0, 0);
-            source->SaveUndoPart(out, scope.part);
-        });
-    }
+    else
+        body.GetObjectList().SavePlaces(ar, scope.object, [&](plat::Archive& out) { source->SaveUndoPart(out, scope.part); });
     body.GetRunningCharFormat().Save(ar, kArchiveUndo);
     body.GetRunningParaFormat().Save(ar, kArchiveUndo);
     CTextPos caret, anchor;
@@ -279,6 +269,7 @@ void SaveUndoRange(CDocBody& body, plat::Archive& ar, int p, int q, ObjectScope 
 
 ObjectScope GetTextEditScope(CDocBody& body, const CTextFlow& text)
 {
+    if (&text == &body) return ObjectScope{ObjectScope::kPlacesOnly, -1};
     // The body's object the text stands under, if any.
     const CDocNode* list = &body.GetObjectList();
     const CDocNode* node = &text;

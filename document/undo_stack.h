@@ -1,6 +1,7 @@
 // Undo by snapshots. Before an edit the command pushes a snapshot of the body text around
 // the place of the edit (the paragraphs from two before to two after it), every floating
-// object, the running formats, caret and anchor, and the format state with the zoom. Undo
+// object (or, for typing in an object's part, that part and every object's place), the
+// running formats, caret and anchor, and the format state with the zoom. Undo
 // restores the newest snapshot after saving the current content of the same range in the
 // slot above it, which Redo then brings back. A document keeps up to 100 snapshots to
 // undo; pushing onto a full stack drops the oldest.
@@ -76,13 +77,19 @@ public:
 // state follows it in the snapshot.
 namespace undo_range {
 
-// Which objects a record keeps whole. Every object by default; with an object index, the
-// record keeps that object's base record and one of its parts (a CUndoPartSource key),
-// and every other object whole.
+// Which objects a record keeps whole. Every object by default. An edit that changes only
+// the body's text, or one part of an object (a CUndoPartSource key), moves the objects at
+// most: its record keeps that part and only the place of every object, and the objects
+// stay themselves (a long table's pieces would make each keystroke's record as large as
+// they are).
 struct ObjectScope {
-    std::int32_t object = -1;
+    static constexpr std::int32_t kWholeObjects = -1;
+    static constexpr std::int32_t kPlacesOnly = -2;
+    // kWholeObjects, kPlacesOnly or the index of the object whose part the record keeps.
+    std::int32_t object = kWholeObjects;
     std::int32_t part = -1;
-    bool IsWhole() const { return object < 0; }
+    bool IsWhole() const { return object == kWholeObjects; }
+    bool KeepsPart() const { return object >= 0; }
 };
 
 // The first item of the range around item i: the start of the paragraph two before the
@@ -97,8 +104,9 @@ void SaveUndoRange(CDocBody& body, plat::Archive& ar, int p, int q, ObjectScope 
 void WriteUndoRange(CDocBody& body, plat::Archive& ar, int start, const plat::String& endName,
                     ObjectScope scope = {});
 void ReadUndoRangeHeader(plat::Archive& ar, std::int32_t& start, plat::String& endName, ObjectScope& scope);
-// The scope of an edit that changes only the text given: its object and part when the
-// text is a part of one of the body's objects, else every object whole.
+// The scope of an edit that changes only the text given: the objects' places for the
+// body's text, its object and part when the text is a part of one of the body's objects,
+// else every object whole.
 ObjectScope GetTextEditScope(CDocBody& body, const CTextFlow& text);
 // Puts the range of a record back, with the objects and the editing state, and lays the
 // body out again. A record that does not read or does not fit the body is refused with

@@ -44,7 +44,8 @@ struct CTableGrid::Axis {
         return rows ? p.m_row : p.m_column;
     }
     CCellPos Position(int line, int across) const { return rows ? CCellPos(line, across) : CCellPos(across, line); }
-    // Moves the cell along the axis, or makes it longer along it (its text follows).
+    // Moves the cell along the axis, or makes it longer along it (its text follows: taller,
+    // it keeps its lines).
     void Move(CTableCell& q, int delta) const
     {
         if (rows) q.SetPosition(q.m_x, q.m_y + delta);
@@ -52,7 +53,7 @@ struct CTableGrid::Axis {
     }
     void Grow(CTableCell& q, int delta) const
     {
-        if (rows) q.SetSize(q.m_cellWidth, q.m_cellHeight + delta);
+        if (rows) q.SetHeight(q.m_cellHeight + delta);
         else q.SetSize(q.m_cellWidth + delta, q.m_cellHeight);
     }
     // A new empty cell of one slot, with its place and size along and across the axis.

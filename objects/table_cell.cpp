@@ -69,6 +69,15 @@ void CTableCell::SetSize(int width, int height)
     Relayout(1, 0);
 }
 
+void CTableCell::SetHeight(int height)
+{
+    // A frame whose width is not the cell's yet has never been laid out at it.
+    if (m_width != m_cellWidth - kCellPadding) return SetSize(m_cellWidth, height);
+    m_cellHeight = height;
+    CTextFrameObj::SetSize(m_width, height - kCellPadding);
+    SetPosition(m_x, m_y);
+}
+
 void CTableCell::SetPosition(int x, int y)
 {
     m_x = x;

@@ -37,6 +37,10 @@ public:
 
     // Stores the size, gives the text frame the size less the padding, and lays out.
     void SetSize(int width, int height);
+    // SetSize to another height alone: the lines depend on the frame's width only, so the
+    // text keeps them and is placed again (a row grown by typing in one of its cells moves
+    // the text of the others, which may be long, without flowing it again).
+    void SetHeight(int height);
     // Stores the corner and places the text by the vertical alignment, without re-flowing.
     void SetPosition(int x, int y);
     // Re-flows the text in the frame, takes its measures and places it again.

@@ -436,12 +436,16 @@ std::function<void()> CTableGrid::ReadCellUndo(plat::Archive& ar, int key)
                 CTableCell* q = m_cells[r][c];
                 if (q->m_endRow != r || q->m_endCol != c) continue;
                 const plat::Rect& box = boxes[k++];
-                // As a loaded cell: the frame sized and laid out; a cell only moved keeps
-                // its lines and places its text again.
-                if (q == fresh || q->m_cellWidth != box.right || q->m_cellHeight != box.bottom) {
+                // As a loaded cell: the frame sized and laid out; a cell only moved or made
+                // taller or shorter keeps its lines and places its text again.
+                if (q == fresh || q->m_cellWidth != box.right) {
                     q->m_x = box.left;
                     q->m_y = box.top;
                     q->SetSize(box.right, box.bottom);
+                } else if (q->m_cellHeight != box.bottom) {
+                    q->m_x = box.left;
+                    q->m_y = box.top;
+                    q->SetHeight(box.bottom);
                 } else if (q->m_x != box.left || q->m_y != box.top) {
                     q->SetPosition(box.left, box.top);
                 }

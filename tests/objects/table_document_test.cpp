@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "document/doc_body.h"
 #include "document/page_object_list.h"
@@ -190,6 +192,137 @@ TEST_F(TableInDocument, ACellUndoRecordThatNoLongerFitsIsRefused)
     EXPECT_EQ(doc.GetBody()->GetObject(0), &t);
     EXPECT_EQ(Grid().GetRows(), 3);
     EXPECT_EQ(Text(*Grid().GetCell(0, 0)), u"q");
+}
+
+// A table appended over several pages stands in pieces, one table each. Typing, Backspace
+// and Delete in a cell of the middle piece, or in the body's text above the table, keep
+// that text and every piece's place for undo, not the pieces: each step's record is
+// smaller than a page of them. Undo and redo bring back the same text, pieces and places,
+// and every piece stays the same object. (A forward delete in a cell leaves the cell's
+// frame as high as its text, which no record holds, so that step comes back to the same
+// texts and places.)
+TEST_F(TableInDocument, TypingBesideTheOtherPiecesOfALongTableUndoesWithoutThem)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("quiln_pieces_" + std::to_string(::getpid()) + ".htm");
+    {
+        std::u16string html = u"\xFEFF<table>";
+        for (int r = 0; r < 90; ++r) {
+            const std::u16string name = plat::Utf8ToUtf16(std::to_string(r));
+            html += u"<tr><td width=\"160\" height=\"30\">行" + name + u" 左边的文字</td><td width=\"240\">" + name +
+                    u" right 右边</td></tr>";
+        }
+        html += u"</table>";
+        std::ofstream out(path, std::ios::binary);
+        for (char16_t c : html) out.put(static_cast<char>(c & 0xFF)).put(static_cast<char>(c >> 8));
+    }
+    auto record = [](CFloatObject& o) {
+        plat::MemFile mem;
+        plat::Archive ar(mem, plat::Archive::kStore);
+        o.Save(ar, kArchiveUndo, 0, 0);
+        ar.Close();
+        return mem.Detach();
+    };
+    // The middle cell of the middle piece, where the typing in a cell goes.
+    auto middleCell = [&]() -> CTableCell& {
+        CTableGrid& grid = *dynamic_cast<CTableObject&>(*doc.GetBody()->GetObject(1)).GetGrid();
+        return *grid.GetCell(grid.GetRows() / 2, 1);
+    };
+    struct State {
+        plat::String body;
+        plat::String cell;
+        std::vector<CFloatObject*> objects;
+        std::vector<plat::Rect> places;
+        std::vector<std::vector<std::uint8_t>> records;
+        bool operator==(const State&) const = default;
+    };
+    auto state = [&] {
+        CDocBody& body = *doc.GetBody();
+        State s{body.GetText(0, body.GetCount()), Text(middleCell()), {}, {}, {}};
+        for (int k = 0; k < body.GetObjectCount(); ++k) {
+            s.objects.push_back(body.GetObject(k));
+            s.places.push_back(body.GetObject(k)->m_bounds);
+            s.records.push_back(record(*body.GetObject(k)));
+        }
+        return s;
+    };
+    // Where the typing goes: the caret in the text, which takes the focus.
+    const struct {
+        const char* name;
+        std::function<CTextFlow&(TableInDocument&)> enter;
+    } cases[] = {
+        {"a cell of the middle piece",
+         [&](TableInDocument& f) -> CTextFlow& {
+             f.acting = dynamic_cast<CTableObject*>(f.doc.GetBody()->GetObject(1));
+             f.acting->SetSelected(true);
+             f.Select(CCellPos(f.Grid().GetRows() / 2, 1));
+             f.Grid().ActivateCurrentCell();
+             middleCell().SetCaret(CTextPos(2, middleCell().GetName()));
+             return middleCell();
+         }},
+        {"the body above the table",
+         [](TableInDocument& f) -> CTextFlow& {
+             CDocBody& body = *f.doc.GetBody();
+             f.State().SetFocusObject(&body);
+             body.SetCaret(CTextPos(2, body.GetName()));
+             return body;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.Reset();
+        doc.InsertString(u"表格之前的正文 text before\r");
+        ASSERT_EQ(doc.AppendTable(plat::Utf8ToUtf16(path.string())), 1);
+        CDocBody& body = *doc.GetBody();
+        ASSERT_GE(body.GetObjectCount(), 3);
+        const CTextFlow& text = c.enter(*this);
+        ASSERT_EQ(doc.GetFormatState()->GetFocusObject(), &text);
+        const bool inCell = &text != &body;
+        const plat::String before = text.GetText(0, text.GetCount() - 1);
+        size_t largest = 0;
+        for (int k = 0; k < body.GetObjectCount(); ++k) largest = std::max(largest, record(*body.GetObject(k)).size());
+
+        // Letters, then paragraph ends that grow the cell's row and its piece or move the
+        // pieces below the body's text, a Backspace (\b) among them, and a Delete (\x7F).
+        const plat::String keys = u"abc\b\r\r\r\r\r\r\r\r\r\r\r\b字x\x7F";
+        std::vector<State> states{state()};
+        for (char16_t ch : keys) {
+            if (ch == u'\b') doc.Backspace();
+            else if (ch == u'\x7F') doc.EditDelete();
+            else doc.InsertChar(ch);
+            const plat::MemFile* step = doc.GetUndoStack().At(doc.GetUndoStack().Top());
+            ASSERT_NE(step, nullptr);
+            EXPECT_LT(step->GetLength(), largest) << "the step holds a piece";
+            states.push_back(state());
+        }
+        // The Delete took the character after the typing.
+        const plat::String typed = u"ab\n\n\n\n\n\n\n\n\n\n字x";
+        EXPECT_EQ(inCell ? states.back().cell : states.back().body, before.substr(0, 2) + typed + before.substr(3));
+        EXPECT_NE(states.back().places, states.front().places) << "the pieces neither grew nor moved";
+
+        // The state after step `k`, after an undo or a redo brought it back.
+        auto expectBack = [&](size_t k, const char* how) {
+            const State now = state();
+            if (inCell && k == keys.size()) {
+                EXPECT_EQ(now.cell, states[k].cell);
+                EXPECT_EQ(now.body, states[k].body);
+                EXPECT_EQ(now.objects, states[k].objects);
+                EXPECT_EQ(now.places, states[k].places);
+            } else {
+                EXPECT_EQ(now, states[k]) << how << k;
+            }
+        };
+        for (size_t k = keys.size(); k-- > 0;) {
+            doc.EditUndo();
+            expectBack(k, "undo back to ");
+        }
+        for (int k = 0; k < body.GetObjectCount(); ++k)
+            EXPECT_TRUE(GridIsSound(*dynamic_cast<CTableObject&>(*body.GetObject(k)).GetGrid()));
+        for (size_t k = 1; k <= keys.size(); ++k) {
+            doc.EditRedo();
+            expectBack(k, "redo to ");
+        }
+    }
+    std::filesystem::remove(path);
 }
 
 TEST_F(TableInDocument, PaintingDrawsNoRuleInsideAMergedCellAndSkipsStyle1)

@@ -503,6 +503,56 @@ TEST_F(GridModel, CellsGrowToTheirTextAndCarryTheirRowAndColumn)
     }
 }
 
+// A cell made taller or shorter along its rows keeps its lines rather than flowing its
+// text again: every cell then stands exactly as a full layout at its size would put it,
+// whatever its vertical alignment, after the row grew by the text of another of its cells,
+// a row went in or out across a joined cell, or a row boundary was dragged.
+TEST_F(GridModel, CellsOnlyMadeTallerKeepTheLinesAFullLayoutGives)
+{
+    const struct {
+        const char* name;
+        std::function<void(GridModel&, CTableGrid&)> act;
+    } cases[] = {
+        {"a cell's text grows its row", [](GridModel& t, CTableGrid& g) { TypeTallerThan(t, g, 1, 1, 900); }},
+        {"a row inserted across a joined cell",
+         [](GridModel& t, CTableGrid& g) {
+             t.Select(CCellPos(2, 0));
+             g.InsertRow();
+         }},
+        {"a row deleted across a joined cell",
+         [](GridModel& t, CTableGrid& g) {
+             t.Select(CCellPos(2, 0));
+             g.DeleteRow();
+         }},
+        {"a row boundary dragged down", [](GridModel&, CTableGrid& g) { g.MoveRowBoundary(105 + 400 + 1500, 2); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTableGrid& g = Make(4, 3, {1200, 900, 700});
+        const std::uint8_t aligns[] = {kAlignTop, kAlignMiddle, kAlignBottom};
+        for (int r = 0; r < 4; ++r)
+            for (int col = 0; col < 3; ++col) {
+                g.GetCell(r, col)->m_verticalAlign = aligns[(r + col) % 3];
+                Type(r, col, u"第" + plat::Utf8ToUtf16(std::to_string(r)) + u"行 text");
+            }
+        MergeRange(CCellPos(1, 2), CCellPos(3, 2)); // a cell down rows 1-3 of the last column
+        CTableCell* joined = g.GetCell(1, 2);
+        joined->m_verticalAlign = kAlignBottom;
+        joined->SetPosition(joined->m_x, joined->m_y);
+        const int joinedHeight = joined->m_cellHeight;
+        c.act(*this, g);
+        ASSERT_TRUE(GridIsSound(g));
+        ASSERT_NE(g.GetCell(g.GetRows() - 1, 2)->m_cellHeight, joinedHeight) << "the joined cell kept its height";
+        const std::vector<std::uint8_t> kept = Record(g, kArchiveUndo);
+        for (int r = 0; r < g.GetRows(); ++r)
+            for (int col = 0; col < g.GetColumns(); ++col) {
+                CTableCell* q = g.GetCell(r, col);
+                if (q->m_endRow == r && q->m_endCol == col) q->SetSize(q->m_cellWidth, q->m_cellHeight);
+            }
+        EXPECT_EQ(Record(g, kArchiveUndo), kept);
+    }
+}
+
 TEST_F(GridModel, TheSelectedRangeWidensOnlyByItsCornerCells)
 {
     Make(4, 4);
