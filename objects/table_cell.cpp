@@ -74,7 +74,7 @@ void CTableCell::SetHeight(int height)
     // A frame whose width is not the cell's yet has never been laid out at it.
     if (m_width != m_cellWidth - kCellPadding) return SetSize(m_cellWidth, height);
     m_cellHeight = height;
-    CTextFrameObj::SetSize(m_width, height - kCellPadding);
+    CTextFrameObj::SetSize(m_width, height - RowPadding());
     SetPosition(m_x, m_y);
 }
 
