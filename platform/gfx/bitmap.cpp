@@ -139,16 +139,14 @@ void Bitmap::SetPixel(int x, int y, ColorRef color)
 void Bitmap::Fill(ColorRef color)
 {
     const std::uint32_t w = ColorToPixel(color);
-    // White and black, the fills of every page, are one byte repeated: memset fills those
-    // several times faster than a loop of pixels.
-    const bool oneByte = w == (w & 0xFFu) * 0x01010101u;
-    for (int y = 0; y < m_height; ++y) {
-        std::uint32_t* row = gfx_detail::SurfaceRow(m_surface, y, true);
-        if (oneByte)
-            std::memset(row, int(w & 0xFFu), std::size_t(m_width) * 4);
-        else
-            std::fill(row, row + m_width, w);
-    }
+    if (m_height < 1 || m_width < 1) return;
+    // The first row pixel by pixel, the others copied from it: a page at a printer's
+    // resolution is tens of megabytes, and the library's copy moves them several times
+    // faster than a loop of pixels.
+    std::uint32_t* first = gfx_detail::SurfaceRow(m_surface, 0, true);
+    std::fill(first, first + m_width, w);
+    for (int y = 1; y < m_height; ++y)
+        std::memcpy(gfx_detail::SurfaceRow(m_surface, y, true), first, std::size_t(m_width) * 4);
 }
 
 bool Bitmap::SavePng(const String& path) const
