@@ -291,18 +291,19 @@ void BM_BigTableBackspace(benchmark::State& state)
 }
 BENCHMARK(BM_BigTableBackspace)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The caret at the end of the body's text, the table no longer selected.
+void CaretToBodyEnd(BigTable& t)
+{
+    t.table->SetSelected(false);
+    CDocBody& body = *t.doc.GetBody();
+    t.doc.GetFormatState()->SetFocusObject(&body);
+    body.SetCaret(body.GetEndPos());
+}
+
 // Typing into the body's text after the table: the table's pieces only move, if at all.
 void BM_BigTableBodyKeystroke(benchmark::State& state)
 {
-    TimeSteps(
-        state,
-        [](BigTable& t) {
-            t.table->SetSelected(false);
-            CDocBody& body = *t.doc.GetBody();
-            t.doc.GetFormatState()->SetFocusObject(&body);
-            body.SetCaret(body.GetEndPos());
-        },
-        TypeInDocument);
+    TimeSteps(state, CaretToBodyEnd, TypeInDocument);
 }
 BENCHMARK(BM_BigTableBodyKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -312,10 +313,7 @@ void BM_BigTableBodyUndo(benchmark::State& state)
     TimeSteps(
         state,
         [](BigTable& t) {
-            t.table->SetSelected(false);
-            CDocBody& body = *t.doc.GetBody();
-            t.doc.GetFormatState()->SetFocusObject(&body);
-            body.SetCaret(body.GetEndPos());
+            CaretToBodyEnd(t);
             for (int i = 0; i < 10; ++i) TypeInDocument(t, i);
         },
         [](BigTable& t, int) { t.doc.EditUndo(); });
