@@ -125,7 +125,9 @@ void CTextFlow::Load(plat::Archive& ar, int mode)
     const std::int32_t focus = mode == kArchiveUndo ? ar.ReadI32() : 0;
 
     // A record is the whole flow, except that inserting another file appends its text to
-    // a flow that holds more than its final paragraph end.
+    // a flow that holds more than its final paragraph end. The items may be swapped out
+    // and back whole: their places are made whole first.
+    ApplyPendingMoves();
     const CTextItem* first = GetItem(0);
     const bool holdsText = GetCount() > 1 || (first && first->GetNodeType() != kItemFinalParaEnd);
     const bool append = mode == kArchiveInsert && holdsText;
