@@ -101,9 +101,10 @@ CParaFormat CDocBody::GetParaFormatAt(int index)
 {
     const int count = GetCount();
     if (m_layout && m_defaultTailFrom >= 0 && index >= m_defaultTailFrom) return CParaFormat();
+    // The walks read types only: items are taken as stored, whatever moves are pending.
     auto endFrom = [&](int from) -> int {
         for (int j = std::max(from, 0); j < count; ++j)
-            if (IsParaEndType(ItemAt(j)->GetNodeType())) return j;
+            if (IsParaEndType(StoredItemAt(j)->GetNodeType())) return j;
         return count;
     };
     // A paragraph that fills many regions is asked for at the top of each: within a layout
@@ -119,7 +120,7 @@ CParaFormat CDocBody::GetParaFormatAt(int index)
         }
     }
     if (at >= count) return CParaFormat();
-    auto* end = dynamic_cast<CParaEndItem*>(ItemAt(at));
+    auto* end = dynamic_cast<CParaEndItem*>(StoredItemAt(at));
     if (!end) return CParaFormat();
     if (end->GetParaFormat().m_align != 0) return end->GetParaFormat();
 
@@ -130,7 +131,7 @@ CParaFormat CDocBody::GetParaFormatAt(int index)
     CParaFormat format;
     bool found = false;
     for (at = endFrom(at + 1); at < count; at = endFrom(at + 1)) {
-        auto* next = dynamic_cast<CParaEndItem*>(ItemAt(at));
+        auto* next = dynamic_cast<CParaEndItem*>(StoredItemAt(at));
         if (!next) break;
         if (next->GetParaFormat().m_align != 0) {
             format = next->GetParaFormat();
@@ -150,7 +151,7 @@ int CDocBody::ParagraphEndAfter(int index) const
 {
     const int count = GetCount();
     for (int j = std::max(index, 0); j < count; ++j)
-        if (IsParaEndType(ItemAt(j)->GetNodeType())) return j + 1;
+        if (IsParaEndType(StoredItemAt(j)->GetNodeType())) return j + 1;
     return count;
 }
 
@@ -161,7 +162,7 @@ int CDocBody::ExtendToBoundary(int index) const
     const bool shown = RevisionsShown();
     const int count = GetCount();
     while (index < count) {
-        const CTextItem* item = ItemAt(index);
+        const CTextItem* item = StoredItemAt(index);
         if (!IsParaEndType(item->GetNodeType()) && (shown || !item->IsDeleted())) break;
         ++index;
     }

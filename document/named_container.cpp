@@ -104,6 +104,11 @@ void CNamedContainer::ApplyMoveAt(int index) const
     m_moves.TakeMeeting(index, index + 1, [this](const CPendingMoves::Run& run) { ApplyRun(run); });
 }
 
+void CNamedContainer::ApplyMovesIn(int from, int to) const
+{
+    if (from < to) m_moves.TakeMeeting(from, to, [this](const CPendingMoves::Run& run) { ApplyRun(run); });
+}
+
 void CNamedContainer::ApplyPendingMoves() const
 {
     for (const CPendingMoves::Run& run : m_moves.TakeAll()) ApplyRun(run);

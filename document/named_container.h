@@ -30,6 +30,15 @@ public:
     {
         return index >= 0 && index < GetCount() ? ItemAt(index) : nullptr;
     }
+    // The item at the index (null outside the list) without the move a layout may have left
+    // pending on it: for reading or setting anything but its place. The line layout's loops
+    // take items so, and apply the moves of a line's items before it places them.
+    CTextItem* GetStoredItem(int index) const
+    {
+        return index >= 0 && index < GetCount() ? StoredItemAt(index) : nullptr;
+    }
+    // Applies the moves pending on items from..to-1.
+    void ApplyMovesIn(int from, int to) const;
     int AddItem(std::unique_ptr<CTextItem> item);
     void InsertItem(int index, std::unique_ptr<CTextItem> item);
     // The items in order at the index, in one insertion.

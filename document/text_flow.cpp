@@ -260,7 +260,7 @@ int CTextFlow::GetReflowStart(const CTextPos& pos) const
 {
     int found = 0;
     for (int i = std::clamp(pos.m_index, 0, GetCount()) - 1; i >= 0; --i)
-        if (IsParaBreakType(ItemAt(i)->GetNodeType()) && ++found == 3) return i + 1;
+        if (IsParaBreakType(StoredItemAt(i)->GetNodeType()) && ++found == 3) return i + 1;
     return 0;
 }
 
@@ -269,7 +269,7 @@ int CTextFlow::GetReflowEnd(const CTextPos& pos) const
     const int count = GetCount();
     int found = 0;
     for (int i = std::clamp(pos.m_index, -1, count) + 1; i < count; ++i)
-        if (IsParaBreakType(ItemAt(i)->GetNodeType()) && ++found == 2) return i + 1;
+        if (IsParaBreakType(StoredItemAt(i)->GetNodeType()) && ++found == 2) return i + 1;
     return count;
 }
 
