@@ -257,14 +257,11 @@ TwinKey DeleteAcross(int paragraph, int paragraphs)
             }};
 }
 
-} // namespace
-
-TEST_P(RestackSeries, MovesLeftPendingOverManyKeysEqualAWholeLayout)
+// Joins, splits, typing and a deletion on page 1 and pages further down, the layout
+// compared with a whole one only now and then.
+std::vector<std::pair<TwinKey, bool>> PendingKeys()
 {
-    const auto [withObject, withHidden] = GetParam();
-    RestackTwin partial(withObject, withHidden);
-    RestackTwin whole(withObject, withHidden);
-    const std::vector<std::pair<TwinKey, bool>> keys = {
+    return {
         {JoinAt(2), false},
         {TypeIn(1, 0, u"\r"), false},
         {TypeIn(20, 4, kChinese), false},
@@ -279,7 +276,29 @@ TEST_P(RestackSeries, MovesLeftPendingOverManyKeysEqualAWholeLayout)
         {JoinAt(1), false},
         {TypeIn(1, 0, u"\r\r\r"), true},
     };
-    PressUnread(partial, whole, keys);
+}
+
+} // namespace
+
+TEST_P(RestackSeries, MovesLeftPendingOverManyKeysEqualAWholeLayout)
+{
+    const auto [withObject, withHidden] = GetParam();
+    RestackTwin partial(withObject, withHidden);
+    RestackTwin whole(withObject, withHidden);
+    PressUnread(partial, whole, PendingKeys());
+}
+
+TEST(RestackTest, MovesLeftPendingOverDeletedTextThatIsShownEqualAWholeLayout)
+{
+    // Deleted text shown takes its place in the lines like any other, so whole frames of
+    // lines are moved at once over it too.
+    RestackTwin partial(false, true);
+    RestackTwin whole(false, true);
+    for (RestackTwin* twin : {&partial, &whole}) {
+        twin->doc.SetRevisionsShown(true);
+        twin->Body().RelayoutWhole();
+    }
+    PressUnread(partial, whole, PendingKeys());
 }
 
 TEST(RestackTest, ParagraphsBelowAnAddedLineAreMovedWithoutBeingMeasuredAgain)
