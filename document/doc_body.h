@@ -442,8 +442,8 @@ private:
     int RestackPlacedLine(int from, int dy, int& kind);
     // The first item of the last line that the last layout placed in `region` (a whole
     // frame) from the line at `from` on, when those lines may be moved by dy together and
-    // there are more than one; -1 otherwise.
-    int FindPlacedBlockEnd(int from, int dy, const plat::Rect& region);
+    // there are more than one, and the end of that line in blockEnd; -1 otherwise.
+    int FindPlacedBlockEnd(int from, int dy, const plat::Rect& region, int& blockEnd);
     // The items from..to-1 move by dy: noted for this layout's walk, and left pending on
     // the items when it ends.
     void NoteRestacked(int from, int to, int dy);

@@ -339,7 +339,7 @@ int FirstWhere(int lo, int hi, int guess, Past past)
 
 } // namespace
 
-int CDocBody::FindPlacedBlockEnd(int from, int dy, const plat::Rect& region)
+int CDocBody::FindPlacedBlockEnd(int from, int dy, const plat::Rect& region, int& blockEnd)
 {
     // Only over a layout a whole one would have left, in regions as they were built, with
     // nothing hidden: then the lines placed in a frame lie in it in flow order, and so do
@@ -373,8 +373,7 @@ int CDocBody::FindPlacedBlockEnd(int from, int dy, const plat::Rect& region)
                              });
     if (end <= from) return -1;
     m_lastBlockItems = end - from;
-    // The last line of the block is left out, to be stacked on its own: a line that
-    // finishes its region (a run taller than a frame or wider than it) ends a frame's text.
+    blockEnd = end;
     const int lastTop = lineTop(end - 1);
     int last = end - 1;
     while (last > from && lineTop(last - 1) == lastTop) --last;
@@ -452,9 +451,9 @@ private:
     // nothing when it cannot be, and the paragraph has been measured instead.
     std::optional<Step> RestackLine();
     // The lines from the line start on that the last layout placed in this region's frame,
-    // when the region is that whole frame, moved by dy together, up to the last of them;
-    // false when they cannot be taken so.
-    bool RestackBlock(int dy);
+    // when the region is that whole frame, moved by dy together; nothing when they cannot
+    // be taken so.
+    std::optional<Step> RestackBlock(int dy);
 
     CDocBody& m_body;
     CLineLayout& m_layout;
@@ -742,8 +741,8 @@ inline std::optional<CDocBody::RegionFiller::Step> CDocBody::RegionFiller::Resta
     const int dy = fits ? static_cast<int>(std::int64_t(Sat(m_y)) - lineTop) : 0;
     // The last line of a block goes on its own (the rest of the frame is never a block).
     const bool afterBlock = std::exchange(m_afterBlock, false);
-    if (fits && !afterBlock && m_fullWidth && m_wholeFrame && first->GetJoinedLine() && RestackBlock(dy))
-        return Step::kGoOn;
+    if (fits && !afterBlock && m_fullWidth && m_wholeFrame && first->GetJoinedLine())
+        if (const std::optional<Step> step = RestackBlock(dy)) return step;
     int kind = kBreakWord;
     const int to = m_fullWidth ? m_body.RestackPlacedLine(m_lineStart, dy, kind) : -1;
     if (to < 0) {
@@ -773,17 +772,26 @@ inline std::optional<CDocBody::RegionFiller::Step> CDocBody::RegionFiller::Resta
 
 // The lines from the line start up to the last one this frame held keep their breaks and
 // their places relative to each other: they were placed one below the other in this same
-// region, which is as wide as before. Their move is noted, not applied; the layout goes on
-// at that last line, in the state its placing would have found.
-inline bool CDocBody::RegionFiller::RestackBlock(int dy)
+// region, which is as wide as before. Their move is noted, not applied. A last line joined
+// from runs that each fitted goes with them, and the layout goes on after it as after any
+// line stacked again; any other may finish its region (a run taller than a frame or wider
+// than it), and is left to be stacked on its own, from the state its placing would find.
+inline std::optional<CDocBody::RegionFiller::Step> CDocBody::RegionFiller::RestackBlock(int dy)
 {
-    const int last = m_body.FindPlacedBlockEnd(m_lineStart, dy, m_rect);
-    if (last < 0) return false;
+    int end = 0;
+    const int last = m_body.FindPlacedBlockEnd(m_lineStart, dy, m_rect, end);
+    if (last < 0) return std::nullopt;
+    const CTextItem* lastFirst = m_body.StoredItemAt(last);
+    const bool withLast = lastFirst->GetJoinedLine() && lastFirst->GetLineSpacingCode() >= 0;
+    const int to = withLast ? end : last;
     const std::int64_t was = m_body.PlacedLineTop(m_lineStart);
     const int lastTop = m_body.PlacedLineTop(last);
-    m_body.NoteRestacked(m_lineStart, last, dy);
-    if (m_body.m_band)
-        m_body.m_band->Add(std::min<std::int64_t>(was, was + dy), std::max<std::int64_t>(lastTop, lastTop + dy));
+    const int lastHeight = lastFirst->GetLineHeight();
+    m_body.NoteRestacked(m_lineStart, to, dy);
+    if (m_body.m_band) {
+        const std::int64_t bottom = std::int64_t(lastTop) + (withLast ? lastHeight : 0);
+        m_body.m_band->Add(std::min<std::int64_t>(was, was + dy), std::max<std::int64_t>(bottom, bottom + dy));
+    }
     if (m_overflow) m_body.m_overflowPlaced = true;
     m_position = last;
     m_y = std::int64_t(lastTop) + dy;
@@ -805,8 +813,18 @@ inline bool CDocBody::RegionFiller::RestackBlock(int dy)
         TakeParagraphFormat();
     }
     StartLine();
-    m_afterBlock = true;
-    return true;
+    if (!withLast) {
+        m_afterBlock = true;
+        return Step::kGoOn;
+    }
+    m_position = end;
+    const std::uint16_t type = m_body.StoredItemAt(end - 1)->GetNodeType();
+    const int kind = IsParaEndType(type) ? BreakKindOfEnd(type) : kBreakWord;
+    if (kind != kBreakWord) {
+        m_body.m_restackFrom = -1;
+        m_body.m_measuredEnd = end;
+    }
+    return AfterLine(kind, lastHeight);
 }
 
 bool CDocBody::FillRegion(int all, int end, int& position, int& paraState, const CPageRegion& region,
