@@ -441,11 +441,12 @@ bool CDocBody::PageCountChanged()
 void CDocBody::RecalcPageCount()
 {
     int count = kMaxPages;
-    if (const CTextItem* last = GetItem(GetCount() - 1)) {
+    if (GetCount() > 0) {
         // The page of the frame that holds the last line. A line outside every frame (not
         // laid out yet, above the first) counts the page it lies on, and one below the
-        // last page's text lies in the overflow and counts all 500.
-        const int y = last->GetLineTop();
+        // last page's text lies in the overflow and counts all 500. Its place is read with
+        // its pending move rather than by applying the moves of all the text before it.
+        const int y = PlacedLineTop(GetCount() - 1);
         for (int i = 0; i < kMaxPages; ++i) {
             if (y <= m_frames[static_cast<size_t>(i)].m_rect.bottom) {
                 count = i > 0 && y <= GetPageRect(i - 1).bottom ? i : i + 1;
@@ -491,8 +492,10 @@ void CDocBody::RecalcPageCount()
 int CDocBody::GetContentBottom() const
 {
     std::int64_t bottom = 0;
-    if (const CTextItem* last = GetItem(GetCount() - 1))
-        bottom = std::int64_t(last->GetTop()) + last->GetHeight() + kRegionGap;
+    if (const CTextItem* last = GetCount() > 0 ? StoredItemAt(GetCount() - 1) : nullptr) {
+        int until = 0;
+        bottom = std::int64_t(last->GetTop()) + PendingMoveAt(GetCount() - 1, until) + last->GetHeight() + kRegionGap;
+    }
     for (int k = 0; k < m_objects->GetCount(); ++k)
         bottom = std::max<std::int64_t>(bottom, m_objects->GetObject(k)->m_bounds.bottom);
     return plat::SaturateI32(bottom);
@@ -633,6 +636,9 @@ void CDocBody::UpdateAnchors()
 {
     // Runs after every keystroke's layout: without objects there is nothing to index.
     if (m_objects->GetCount() == 0) return;
+    // The index reaches the paragraph ends by address, not through the list: their places
+    // must be whole.
+    ApplyPendingMoves();
     const ParaEndIndex& index = IndexParaEnds();
     for (int k = 0; k < m_objects->GetCount(); ++k) {
         CFloatObject& object = *m_objects->GetObject(k);
@@ -643,11 +649,13 @@ void CDocBody::UpdateAnchors()
 
 void CDocBody::AttachAnchor(CFloatObject& object, const CTextItem* stop)
 {
+    ApplyPendingMoves();
     AttachAnchor(object, IndexParaEnds(), stop);
 }
 
 void CDocBody::CheckAnchor(CFloatObject& object)
 {
+    ApplyPendingMoves();
     CheckAnchor(object, IndexParaEnds());
 }
 
@@ -842,8 +850,7 @@ void CDocBody::RelayoutChangedRegions(int retry)
 
 bool CDocBody::LastLineInOverflow() const
 {
-    const CTextItem* last = GetItem(GetCount() - 1);
-    return last && last->GetLineTop() >= m_frames[kOverflowFrame].m_rect.top;
+    return GetCount() > 0 && PlacedLineTop(GetCount() - 1) >= m_frames[kOverflowFrame].m_rect.top;
 }
 
 // ---- the page objects ----

@@ -440,6 +440,13 @@ private:
     // as it is, with how it ended, its items moved down by dy; -1, nothing moved,
     // otherwise.
     int RestackPlacedLine(int from, int dy, int& kind);
+    // The first item of the last line that the last layout placed in `region` (a whole
+    // frame) from the line at `from` on, when those lines may be moved by dy together and
+    // there are more than one, and the end of that line in blockEnd; -1 otherwise.
+    int FindPlacedBlockEnd(int from, int dy, const plat::Rect& region, int& blockEnd);
+    // The items from..to-1 move by dy: noted for this layout's walk, and left pending on
+    // the items when it ends.
+    void NoteRestacked(int from, int to, int dy);
     void SaveMetrics(ProbeSave& save, int from, int to) const;
     void RestoreMetrics(const ProbeSave& save);
     int ExtendToBoundary(int index) const;
@@ -519,9 +526,13 @@ private:
     int m_probeAt = -1;                 // the paragraph start that may find itself in place
     ProbeSave* m_probe = nullptr;       // what measuring that paragraph replaced; not owned
     int m_restackFrom = -1;             // the paragraph from here is re-stacked, not measured
+    bool m_restackFromLine = false;     // m_restackFrom is a line of that paragraph, not its start
     int m_defaultTailFrom = -1;         // paragraphs from here on resolve to the default format
     int m_paraEndFrom = -1;             // no paragraph end lies from here up to m_paraEndAt,
     int m_paraEndAt = -1;               // the index of the one that ends that stretch
+    bool m_blockRestack = false;        // lines may be stacked again a frame's worth at a time
+    int m_lastBlockItems = 0;           // how many items the last such frame's worth held
+    std::vector<CPendingMoves::Run> m_restacked; // moves of the lines this layout stacked again
     bool m_pageBreakPlaced = false;     // the last FillRegion ended its page
     bool m_overflowPlaced = false;      // a line went into the overflow frame
     // Edits that run many steps (replace-all, a format over a selection) lay out once at

@@ -16,6 +16,7 @@
 // again like those of a page, so that an edit on page 1 does not measure again all the
 // text that lies beyond the last page.
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -100,9 +101,10 @@ CParaFormat CDocBody::GetParaFormatAt(int index)
 {
     const int count = GetCount();
     if (m_layout && m_defaultTailFrom >= 0 && index >= m_defaultTailFrom) return CParaFormat();
+    // The walks read types only: items are taken as stored, whatever moves are pending.
     auto endFrom = [&](int from) -> int {
         for (int j = std::max(from, 0); j < count; ++j)
-            if (IsParaEndType(ItemAt(j)->GetNodeType())) return j;
+            if (IsParaEndType(StoredItemAt(j)->GetNodeType())) return j;
         return count;
     };
     // A paragraph that fills many regions is asked for at the top of each: within a layout
@@ -118,7 +120,7 @@ CParaFormat CDocBody::GetParaFormatAt(int index)
         }
     }
     if (at >= count) return CParaFormat();
-    auto* end = dynamic_cast<CParaEndItem*>(ItemAt(at));
+    auto* end = dynamic_cast<CParaEndItem*>(StoredItemAt(at));
     if (!end) return CParaFormat();
     if (end->GetParaFormat().m_align != 0) return end->GetParaFormat();
 
@@ -129,7 +131,7 @@ CParaFormat CDocBody::GetParaFormatAt(int index)
     CParaFormat format;
     bool found = false;
     for (at = endFrom(at + 1); at < count; at = endFrom(at + 1)) {
-        auto* next = dynamic_cast<CParaEndItem*>(ItemAt(at));
+        auto* next = dynamic_cast<CParaEndItem*>(StoredItemAt(at));
         if (!next) break;
         if (next->GetParaFormat().m_align != 0) {
             format = next->GetParaFormat();
@@ -149,7 +151,7 @@ int CDocBody::ParagraphEndAfter(int index) const
 {
     const int count = GetCount();
     for (int j = std::max(index, 0); j < count; ++j)
-        if (IsParaEndType(ItemAt(j)->GetNodeType())) return j + 1;
+        if (IsParaEndType(StoredItemAt(j)->GetNodeType())) return j + 1;
     return count;
 }
 
@@ -160,7 +162,7 @@ int CDocBody::ExtendToBoundary(int index) const
     const bool shown = RevisionsShown();
     const int count = GetCount();
     while (index < count) {
-        const CTextItem* item = ItemAt(index);
+        const CTextItem* item = StoredItemAt(index);
         if (!IsParaEndType(item->GetNodeType()) && (shown || !item->IsDeleted())) break;
         ++index;
     }
@@ -220,6 +222,7 @@ void CDocBody::PrepareParagraph(int start)
     // again, as long as each can be.
     if (start >= m_measuredEnd) {
         m_restackFrom = start;
+        m_restackFromLine = false;
         return;
     }
     MeasureParagraph(start);
@@ -227,8 +230,13 @@ void CDocBody::PrepareParagraph(int start)
 
 void CDocBody::MeasureRestacked(int lineStart)
 {
-    const int start = m_restackFrom;
+    int start = m_restackFrom;
     m_restackFrom = -1;
+    if (std::exchange(m_restackFromLine, false)) {
+        // A block stacked again ended inside the paragraph: its start is looked for only now.
+        while (start > 0 && !IsParaEndType(ItemAt(start - 1)->GetNodeType())) --start;
+        m_measuredEnd = std::max(m_measuredEnd, start);
+    }
     if (lineStart <= start) {
         MeasureParagraph(start);
         return;
@@ -244,8 +252,12 @@ void CDocBody::MeasureRestacked(int lineStart)
 int CDocBody::RestackPlacedLine(int from, int dy, int& kind)
 {
     const int count = GetCount();
-    const CTextItem* first = ItemAt(from);
-    const int top = first->GetLineTop();
+    // The items are read as stored, with the moves still pending for them: reading them
+    // through ItemAt would apply the whole run that holds them, page after page.
+    int until = 0;
+    int pending = PendingMoveAt(from, until);
+    const CTextItem* first = StoredItemAt(from);
+    const int top = first->GetLineTop() + pending;
     const int height = first->GetLineHeight();
     if (!first->GetJoinedLine() || height <= 0) return -1;
     // Hidden items are skipped by the line layout, and a hidden paragraph end does not end
@@ -254,16 +266,14 @@ int CDocBody::RestackPlacedLine(int from, int dy, int& kind)
     std::uint32_t seenStamp = first->StampHandle();
     CFormatPool::Handle seen = first->FormatHandle();
     bool seenDeleted = !shown && first->IsDeleted();
-    // Each item is moved as it is read: one pass over the line.
-    auto moveBack = [&](int to) {
-        for (int j = from; j < to; ++j) ItemAt(j)->MoveDown(-dy);
-        return -1;
-    };
+    int end = -1;
     for (int j = from; j < count; ++j) {
-        CTextItem* item = ItemAt(j);
-        if (item->GetLineTop() != top || item->GetLineHeight() != height) {
+        if (j >= until) pending = PendingMoveAt(j, until);
+        const CTextItem* item = StoredItemAt(j);
+        if (item->GetLineTop() + pending != top || item->GetLineHeight() != height) {
             kind = kBreakWord;
-            return j;
+            end = j;
+            break;
         }
         // Items of one run share a stamp: the format is looked up only where it changes.
         if (!shown && item->StampHandle() != seenStamp) {
@@ -273,15 +283,118 @@ int CDocBody::RestackPlacedLine(int from, int dy, int& kind)
                 seenDeleted = item->IsDeleted();
             }
         }
-        if (seenDeleted) return moveBack(j);
-        item->MoveDown(dy);
+        if (seenDeleted) return -1;
         const std::uint16_t type = item->GetNodeType();
         if (IsParaEndType(type)) {
             kind = BreakKindOfEnd(type);
-            return j + 1;
+            end = j + 1;
+            break;
         }
     }
-    return moveBack(count);
+    if (end < 0) return -1;
+    NoteRestacked(from, end, dy);
+    return end;
+}
+
+namespace {
+
+// The first index of lo..hi-1 at which past(i) holds, or hi, where past holds from some index
+// on. The search starts at the guess and brackets the answer in steps that double, so that
+// an answer near the guess costs few reads, all close together.
+template <class Past>
+int FirstWhere(int lo, int hi, int guess, Past past)
+{
+    guess = std::clamp(guess, lo, hi);
+    int at = guess;
+    if (at < hi && past(at)) {
+        for (int step = 32;; step *= 2) {
+            const int probe = at - step;
+            if (probe < lo) break;
+            if (!past(probe)) {
+                lo = probe + 1;
+                break;
+            }
+            at = probe;
+        }
+        hi = at;
+    } else if (at < hi) {
+        for (int step = 32;; step *= 2) {
+            const int probe = at + step;
+            if (probe >= hi) break;
+            if (past(probe)) {
+                hi = probe;
+                break;
+            }
+            at = probe;
+        }
+        lo = at + 1;
+    }
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (past(mid)) hi = mid;
+        else lo = mid + 1;
+    }
+    return lo;
+}
+
+} // namespace
+
+int CDocBody::FindPlacedBlockEnd(int from, int dy, const plat::Rect& region, int& blockEnd)
+{
+    // Only over a layout a whole one would have left, in regions as they were built, with
+    // nothing hidden: then the lines placed in a frame lie in it in flow order, and so do
+    // their tops.
+    if (!m_blockRestack || dy == 0) return -1;
+    const int count = GetCount();
+    // Line tops with their pending moves, the run of moves looked up once for the reads
+    // that fall in it.
+    int runFrom = INT_MAX;
+    int runUntil = INT_MIN;
+    int runDy = 0;
+    auto lineTop = [&](int i) {
+        if (i < runFrom || i >= runUntil) {
+            runDy = PendingMoveAt(i, runUntil);
+            runFrom = i;
+        }
+        return StoredItemAt(i)->GetLineTop() + runDy;
+    };
+    const int top = lineTop(from);
+    if (top < region.top || top > region.bottom) return -1;
+    // Frames hold about as many items as the one before. Moved down, the lines near the
+    // bottom may no longer fit: those are left to go on one by one (a gap below a line is at
+    // most half the largest); a line below the frame fits in it no more.
+    const int guess = from + (m_lastBlockItems > 0 ? m_lastBlockItems : 1024);
+    constexpr int kMostHalfGap = kLineSpacingGap[kSpacingMax] / 2;
+    const int end = dy < 0 ? FirstWhere(from, count, guess, [&](int i) { return lineTop(i) > region.bottom; })
+                           : FirstWhere(from, count, guess, [&](int i) {
+                                 return std::int64_t(lineTop(i)) + StoredItemAt(i)->GetLineHeight() + dy +
+                                            kMostHalfGap >
+                                        region.bottom;
+                             });
+    if (end <= from) return -1;
+    m_lastBlockItems = end - from;
+    blockEnd = end;
+    const int lastTop = lineTop(end - 1);
+    int last = end - 1;
+    while (last > from && lineTop(last - 1) == lastTop) --last;
+    return last > from ? last : -1;
+}
+
+void CDocBody::NoteRestacked(int from, int to, int dy)
+{
+    if (dy == 0 || from >= to) return;
+    if (!m_restacked.empty()) {
+        CPendingMoves::Run& last = m_restacked.back();
+        if (from < last.to) {
+            // Never expected (the layout goes down the text), but kept correct.
+            AddPendingMoves(m_restacked);
+            m_restacked.clear();
+        } else if (last.to == from && last.dy == dy) {
+            last.to = to;
+            return;
+        }
+    }
+    m_restacked.push_back({from, to, dy});
 }
 
 void CDocBody::MeasureParagraph(int start)
@@ -337,6 +450,10 @@ private:
     // The next line of a paragraph being re-stacked, taken as the last layout placed it;
     // nothing when it cannot be, and the paragraph has been measured instead.
     std::optional<Step> RestackLine();
+    // The lines from the line start on that the last layout placed in this region's frame,
+    // when the region is that whole frame, moved by dy together; nothing when they cannot
+    // be taken so.
+    std::optional<Step> RestackBlock(int dy);
 
     CDocBody& m_body;
     CLineLayout& m_layout;
@@ -349,6 +466,7 @@ private:
     const std::int64_t m_frameHeight;
     const bool m_fullWidth;     // the region is as wide as the frame
     const bool m_overflow;      // the overflow frame: no region after it ends it early
+    const bool m_wholeFrame;    // the region is its page's whole frame
     const int m_count;
 
     CParaFormat m_para;         // the current paragraph's format
@@ -360,6 +478,7 @@ private:
     CRunMeasure m_line;         // the runs it holds so far
     bool m_pending = false;     // it holds any
     bool m_joined = true;       // it was joined from runs that each fitted
+    bool m_afterBlock = false;  // it is the last line of a block stacked again
 };
 
 // The members are steps of one loop and are defined inline: in position-independent code a
@@ -379,6 +498,8 @@ inline CDocBody::RegionFiller::RegionFiller(CDocBody& body, CLineLayout& layout,
       m_frameHeight(std::int64_t(frame.bottom) - frame.top),
       m_fullWidth(std::int64_t(region.m_rect.right) - region.m_rect.left == m_frameWidth),
       m_overflow(region.m_page == kOverflowFrame),
+      m_wholeFrame(region.m_page >= 0 && region.m_page <= kMaxPages &&
+                   region.m_rect == body.GetPageFrame(region.m_page).m_rect),
       m_count(body.GetCount())
 {
 }
@@ -585,7 +706,7 @@ inline void CDocBody::RegionFiller::TakeParagraphFormat()
     // counts, and its first line kept that when it was placed. Looking for the paragraph
     // end would read every item of it once more.
     if (const int start = m_body.m_restackFrom; start >= 0) {
-        const CTextItem* first = m_body.ItemAt(start);
+        const CTextItem* first = m_body.StoredItemAt(start);
         if (first->GetJoinedLine() && first->GetLineSpacingCode() >= 0) {
             m_gap = LineGap(first->GetLineSpacingCode());
             m_paraKnown = false;
@@ -611,12 +732,17 @@ inline void CDocBody::RegionFiller::StartLine()
 // as it did.
 inline std::optional<CDocBody::RegionFiller::Step> CDocBody::RegionFiller::RestackLine()
 {
-    const CTextItem* first = m_body.ItemAt(m_lineStart);
+    const CTextItem* first = m_body.StoredItemAt(m_lineStart);
+    const int lineTop = m_body.PlacedLineTop(m_lineStart);
     const int height = first->GetLineHeight();
     // A line that does not fit goes to the next region unmoved, unless it cannot be
     // stacked again at all: then it is measured here, as it would have been.
     const bool fits = m_y + height + m_gap / 2 <= m_rect.bottom;
-    const int dy = fits ? static_cast<int>(std::int64_t(Sat(m_y)) - first->GetLineTop()) : 0;
+    const int dy = fits ? static_cast<int>(std::int64_t(Sat(m_y)) - lineTop) : 0;
+    // The last line of a block goes on its own (the rest of the frame is never a block).
+    const bool afterBlock = std::exchange(m_afterBlock, false);
+    if (fits && !afterBlock && m_fullWidth && m_wholeFrame && first->GetJoinedLine())
+        if (const std::optional<Step> step = RestackBlock(dy)) return step;
     int kind = kBreakWord;
     const int to = m_fullWidth ? m_body.RestackPlacedLine(m_lineStart, dy, kind) : -1;
     if (to < 0) {
@@ -632,7 +758,7 @@ inline std::optional<CDocBody::RegionFiller::Step> CDocBody::RegionFiller::Resta
     // The first line of a paragraph where it already is: so is everything after it.
     if (dy == 0 && m_paraState != 0) return Step::kDone;
     if (dy != 0 && m_body.m_band) {
-        const std::int64_t was = std::int64_t(first->GetLineTop()) - dy;
+        const std::int64_t was = lineTop;
         m_body.m_band->Add(std::min<std::int64_t>(was, was + dy), std::max<std::int64_t>(was, was + dy) + height);
     }
     if (m_overflow) m_body.m_overflowPlaced = true;
@@ -642,6 +768,63 @@ inline std::optional<CDocBody::RegionFiller::Step> CDocBody::RegionFiller::Resta
         m_body.m_measuredEnd = to;
     }
     return AfterLine(kind, height);
+}
+
+// The lines from the line start up to the last one this frame held keep their breaks and
+// their places relative to each other: they were placed one below the other in this same
+// region, which is as wide as before. Their move is noted, not applied. A last line joined
+// from runs that each fitted goes with them, and the layout goes on after it as after any
+// line stacked again; any other may finish its region (a run taller than a frame or wider
+// than it), and is left to be stacked on its own, from the state its placing would find.
+inline std::optional<CDocBody::RegionFiller::Step> CDocBody::RegionFiller::RestackBlock(int dy)
+{
+    int end = 0;
+    const int last = m_body.FindPlacedBlockEnd(m_lineStart, dy, m_rect, end);
+    if (last < 0) return std::nullopt;
+    const CTextItem* lastFirst = m_body.StoredItemAt(last);
+    const bool withLast = lastFirst->GetJoinedLine() && lastFirst->GetLineSpacingCode() >= 0;
+    const int to = withLast ? end : last;
+    const std::int64_t was = m_body.PlacedLineTop(m_lineStart);
+    const int lastTop = m_body.PlacedLineTop(last);
+    const int lastHeight = lastFirst->GetLineHeight();
+    m_body.NoteRestacked(m_lineStart, to, dy);
+    if (m_body.m_band) {
+        const std::int64_t bottom = std::int64_t(lastTop) + (withLast ? lastHeight : 0);
+        m_body.m_band->Add(std::min<std::int64_t>(was, was + dy), std::max<std::int64_t>(bottom, bottom + dy));
+    }
+    if (m_overflow) m_body.m_overflowPlaced = true;
+    m_position = last;
+    m_y = std::int64_t(lastTop) + dy;
+    const std::uint16_t before = m_body.StoredItemAt(last - 1)->GetNodeType();
+    if (IsParaEndType(before)) {
+        // The last line begins a paragraph: every paragraph before it was stacked whole.
+        m_paraState = BreakKindOfEnd(before);
+        m_body.m_restackFrom = -1;
+        m_body.m_measuredEnd = last;
+        m_body.PrepareParagraph(m_position);
+        TakeParagraphFormat();
+    } else {
+        // The last line goes on with a paragraph that began in the block or before it: it is
+        // stacked from that line on, its gap kept on the line, its start looked for only if
+        // one of its lines must be measured after all.
+        m_paraState = 0;
+        m_body.m_restackFrom = last;
+        m_body.m_restackFromLine = true;
+        TakeParagraphFormat();
+    }
+    StartLine();
+    if (!withLast) {
+        m_afterBlock = true;
+        return Step::kGoOn;
+    }
+    m_position = end;
+    const std::uint16_t type = m_body.StoredItemAt(end - 1)->GetNodeType();
+    const int kind = IsParaEndType(type) ? BreakKindOfEnd(type) : kBreakWord;
+    if (kind != kBreakWord) {
+        m_body.m_restackFrom = -1;
+        m_body.m_measuredEnd = end;
+    }
+    return AfterLine(kind, lastHeight);
 }
 
 bool CDocBody::FillRegion(int all, int end, int& position, int& paraState, const CPageRegion& region,
@@ -824,6 +1007,14 @@ void CDocBody::Relayout(int all, int retry)
     m_defaultTailFrom = -1;
     m_paraEndFrom = m_paraEndAt = -1;
     m_overflowPlaced = false;
+    // What a frame held may be moved as a whole only when the lines lie where a whole layout
+    // over these regions put them, and no line skips a hidden item (deleted text, while
+    // revisions are not shown).
+    m_lastBlockItems = 0;
+    m_restackFromLine = false;
+    m_blockRestack = !all && !moved && m_layoutWhole && m_regionsBuilt && FramesInOrder() &&
+                     (RevisionsShown() || !CFormatPool::Instance().HoldsDeleted());
+    m_restacked.clear();
     MeasureRange(layout, start, end);
     m_measuredEnd = end;
 
@@ -843,6 +1034,9 @@ void CDocBody::Relayout(int all, int retry)
     m_restackFrom = -1;
     m_defaultTailFrom = -1;
     m_paraEndFrom = m_paraEndAt = -1;
+    m_blockRestack = false;
+    AddPendingMoves(m_restacked);
+    m_restacked.clear();
     // A relayout after moves that stopped early left the lines after it as a whole one
     // would have placed them, the overflow's among them.
     const bool overflowed = m_overflowPlaced || (moved && LastLineInOverflow());

@@ -52,12 +52,14 @@ void CDocBody::DrawPage(plat::Dc& dc, double zoom, int x0, int y0, int mode, con
     const int count = GetCount();
     // Pages follow each other in flow order: the items of pages more than one above the
     // rectangle are passed over at once (the page before may hold a line reaching down).
+    // The halving reads places with their pending moves, applying only those of the items
+    // it then draws.
     const std::int64_t pitch = std::max<std::int64_t>(1, std::int64_t(m_paperHeight) + CDocContext::kDeskMargin);
     const std::int64_t firstSlot = std::int64_t(rect.top) / pitch - 1;
     int first = 0;
     for (int hi = count; first < hi;) {
         const int mid = first + (hi - first) / 2;
-        if (std::int64_t(ItemAt(mid)->GetLineTop()) / pitch < firstSlot) first = mid + 1;
+        if (std::int64_t(PlacedLineTop(mid)) / pitch < firstSlot) first = mid + 1;
         else hi = mid;
     }
     for (int i = first; i < count; ++i) {

@@ -97,6 +97,8 @@ void CDocBody::Save(plat::Archive& ar, int mode)
 void CDocBody::Load(plat::Archive& ar, int mode, int dx, int dy)
 {
     CDocContext* doc = GetDoc();
+    // The items may be swapped out and back whole: their places are made whole first.
+    ApplyPendingMoves();
     // What a refused record must leave as it was.
     const CCharFormat charFormat(m_charFormat);
     const CParaFormat paraFormat(m_paraFormat);

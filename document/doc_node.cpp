@@ -21,14 +21,18 @@ void CNodeList::InsertAt(int index, std::unique_ptr<CDocNode> node)
 {
     if (index < 0 || index > GetCount()) throw std::out_of_range("CNodeList::InsertAt");
     NoteAdded(node.get(), index);
+    ChildrenChanging(index, index);
     m_children.Insert(static_cast<size_t>(index), std::move(node));
+    ChildrenChanged(index, 1);
 }
 
 void CNodeList::InsertRun(int index, std::vector<std::unique_ptr<CDocNode>>& nodes)
 {
     if (index < 0 || index > GetCount()) throw std::out_of_range("CNodeList::InsertRun");
     NoteAddedRun(nodes.begin(), nodes.end(), index);
+    ChildrenChanging(index, index);
     m_children.InsertMoved(static_cast<size_t>(index), nodes.begin(), nodes.end());
+    ChildrenChanged(index, static_cast<int>(nodes.size()));
     nodes.clear();
 }
 
@@ -38,6 +42,7 @@ void CNodeList::SetAtGrow(int index, std::unique_ptr<CDocNode> node)
     if (index >= GetCount()) m_children.Resize(static_cast<size_t>(index) + 1);
     NoteRemoved(m_children.Get(static_cast<size_t>(index)));
     NoteAdded(node.get(), index);
+    ChildrenChanging(index, index + 1);
     m_children.Set(static_cast<size_t>(index), std::move(node));
 }
 
@@ -45,7 +50,9 @@ bool CNodeList::RemoveAt(int index)
 {
     if (index < 0 || index >= GetCount()) return false;
     NoteRemoved(m_children.Get(static_cast<size_t>(index)));
+    ChildrenChanging(index, index + 1);
     m_children.Erase(static_cast<size_t>(index), static_cast<size_t>(index) + 1);
+    ChildrenChanged(index + 1, -1);
     return true;
 }
 
@@ -58,20 +65,25 @@ int CNodeList::RemoveIf(int from, int to, const std::function<bool(CDocNode&)>& 
 {
     from = std::clamp(from, 0, GetCount());
     to = std::clamp(to, from, GetCount());
-    return static_cast<int>(m_children.EraseUnless(static_cast<size_t>(from), static_cast<size_t>(to),
-                                                    [&](CDocNode& node) {
-                                                        if (!remove(node)) return true;
-                                                        NoteRemoved(&node);
-                                                        return false;
-                                                    }));
+    ChildrenChanging(from, to);
+    const int removed = static_cast<int>(m_children.EraseUnless(static_cast<size_t>(from), static_cast<size_t>(to),
+                                                                 [&](CDocNode& node) {
+                                                                     if (!remove(node)) return true;
+                                                                     NoteRemoved(&node);
+                                                                     return false;
+                                                                 }));
+    ChildrenChanged(to, -removed);
+    return removed;
 }
 
 std::unique_ptr<CDocNode> CNodeList::Detach(int index)
 {
     if (index < 0 || index >= GetCount()) return nullptr;
+    ChildrenChanging(index, index + 1);
     std::unique_ptr<CDocNode> node = m_children.Take(static_cast<size_t>(index));
     NoteRemoved(node.get());
     m_children.Erase(static_cast<size_t>(index), static_cast<size_t>(index) + 1);
+    ChildrenChanged(index + 1, -1);
     return node;
 }
 
@@ -85,6 +97,7 @@ std::unique_ptr<CDocNode> CNodeList::Remove(const CDocNode* node)
 void CNodeList::RemoveAll()
 {
     NoteRefilled();
+    ChildrenChanging(0, GetCount());
     m_children.Clear();
 }
 

@@ -130,6 +130,11 @@ protected:
         ++m_paraEndEdits;
         m_lastParaEndEdit = ParaEndEdit();
     }
+    // Called around every change of the children that moves indices: the children
+    // from..to-1 are about to go or be replaced (from == to: children are about to come in
+    // at from); then those that stood from `at` on moved by delta.
+    virtual void ChildrenChanging(int /*from*/, int /*to*/) {}
+    virtual void ChildrenChanged(int /*at*/, int /*delta*/) {}
 
     CDocContext* m_doc; // not owned
     CNodeSequence m_children;

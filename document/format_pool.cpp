@@ -53,6 +53,7 @@ CFormatPool::Handle CFormatPool::Intern(const CCharFormat& f)
     slot.format->SetDoc(nullptr);
     slot.hash = hash;
     slot.refs = 1;
+    if (f.m_deletedBy != 0) ++m_liveDeleted;
     m_index.emplace(hash, h);
     return h;
 }
@@ -69,6 +70,7 @@ void CFormatPool::Release(Handle h)
             break;
         }
     }
+    if (slot.format->m_deletedBy != 0) --m_liveDeleted;
     slot.format.reset();
     m_free.push_back(h);
 }

@@ -35,6 +35,9 @@ public:
     const CCharFormat& Get(Handle h) const { return *m_slots[h].format; }
     // How many distinct formats are alive.
     std::size_t LiveCount() const { return m_slots.size() - m_free.size(); }
+    // Whether any live format marks text deleted: without one, no item anywhere is hidden
+    // when revisions are not shown.
+    bool HoldsDeleted() const { return m_liveDeleted > 0; }
 
 private:
     struct Slot {
@@ -48,6 +51,7 @@ private:
     std::vector<Slot> m_slots;
     std::vector<Handle> m_free;
     std::unordered_multimap<std::size_t, Handle> m_index;
+    std::size_t m_liveDeleted = 0;
 #ifndef NDEBUG
     std::thread::id m_thread = std::this_thread::get_id();
 #endif

@@ -123,7 +123,7 @@ inline bool CLineLayout::Hidden(const CTextItem* item) const
 bool CLineLayout::IsLeadingSpace(int index) const
 {
     for (int j = index; j >= 0; --j) {
-        const std::uint16_t t = m_box.GetItem(j)->GetNodeType();
+        const std::uint16_t t = m_box.GetStoredItem(j)->GetNodeType();
         if (t == kItemSpace || t == kItemAnchor) continue;
         return IsParaBreakType(t);
     }
@@ -137,9 +137,9 @@ void CLineLayout::MeasureItems(int from, int to)
     to = std::min(to, m_box.GetCount());
     if (from >= to) return;
     CFormatRef current;
-    current.Set(m_box.GetItem(from)->FormatHandle());
+    current.Set(m_box.GetStoredItem(from)->FormatHandle());
     for (int i = from; i < to; ++i) {
-        CTextItem* item = m_box.GetItem(i);
+        CTextItem* item = m_box.GetStoredItem(i);
         const std::uint16_t t = item->GetNodeType();
         if (Hidden(item)) {
             item->Measure(m_cache);
@@ -157,7 +157,7 @@ void CLineLayout::MeasureItems(int from, int to)
         } else if (t == kItemCjkOpen) {
             // The second of two opening marks gives up half its width.
             for (int j = i - 1; j >= 0; --j) {
-                const CTextItem* prev = m_box.GetItem(j);
+                const CTextItem* prev = m_box.GetStoredItem(j);
                 if (Hidden(prev)) continue;
                 if (prev->GetNodeType() == kItemCjkOpen) item->SetWidth(item->GetWidth() / 2);
                 break;
@@ -165,7 +165,7 @@ void CLineLayout::MeasureItems(int from, int to)
         } else if (t == kItemCjkClose) {
             // The first of two closing marks gives up half its width.
             for (int j = i + 1; j < to; ++j) {
-                const CTextItem* next = m_box.GetItem(j);
+                const CTextItem* next = m_box.GetStoredItem(j);
                 if (Hidden(next)) continue;
                 if (next->GetNodeType() == kItemCjkClose) item->SetWidth(item->GetWidth() / 2);
                 break;
@@ -181,7 +181,7 @@ void CLineLayout::MarkBreaks(int from, int to)
     to = std::min(to, m_box.GetCount());
     BreakClass prev = BreakClass::kStart;
     for (int i = from; i < to; ++i) {
-        CTextItem* item = m_box.GetItem(i);
+        CTextItem* item = m_box.GetStoredItem(i);
         if (Hidden(item)) continue;
         bool brk = false;
         switch (item->GetNodeType()) {
@@ -248,7 +248,7 @@ int CLineLayout::MeasureRun(int from, CRunMeasure& run) const
         return next;
     };
     for (int i = start; i < n; ++i) {
-        const CTextItem* item = m_box.GetItem(i);
+        const CTextItem* item = m_box.GetStoredItem(i);
         if (Hidden(item)) continue;
         if (IsParaEndType(item->GetNodeType())) {
             TakeEnd(run, item);
@@ -276,7 +276,7 @@ bool CLineLayout::LastRunTail(int from, CRunMeasure& run) const
     if (from <= last.from || from >= last.next || from < last.keptFrom || from <= last.lastBreak ||
         last.count != m_box.GetCount())
         return false;
-    const CTextItem* item = m_box.GetItem(from);
+    const CTextItem* item = m_box.GetStoredItem(from);
     if (Hidden(item) || !item->GetBreakBefore()) return false;
     if (last.tailAt < 0 || from < last.tailAt) WalkTail(from);
     else ShortenTail(from);
@@ -298,7 +298,7 @@ bool CLineLayout::LastRunTail(int from, CRunMeasure& run) const
         last.maxima.assign(static_cast<std::size_t>(last.next - from), {0, 0});
         std::pair<int, int> m{0, 0};
         for (int i = last.next - 1; i >= from; --i) {
-            const CTextItem* at = m_box.GetItem(i);
+            const CTextItem* at = m_box.GetStoredItem(i);
             if (!Hidden(at)) m = {std::max(m.first, at->GetHeight()), std::max(m.second, at->GetAscent())};
             last.maxima[static_cast<std::size_t>(i - from)] = m;
         }
@@ -317,7 +317,7 @@ void CLineLayout::WalkTail(int from) const
     last.nonSpaces = last.spaces = last.height = last.ascent = 0;
     last.heightAt = last.ascentAt = from;
     for (int i = from; i < last.next; ++i) {
-        const CTextItem* item = m_box.GetItem(i);
+        const CTextItem* item = m_box.GetStoredItem(i);
         if (Hidden(item)) continue;
         if (IsParaEndType(item->GetNodeType())) {
             last.width += 1; // as TakeEnd counts it
@@ -342,7 +342,7 @@ void CLineLayout::ShortenTail(int to) const
     LastRun& last = m_last;
     // The paragraph end closing a run is its last item: never before `to`.
     for (int i = last.tailAt; i < to; ++i) {
-        const CTextItem* item = m_box.GetItem(i);
+        const CTextItem* item = m_box.GetStoredItem(i);
         if (Hidden(item)) continue;
         last.width -= item->GetWidth();
         if (item->GetNodeType() == kItemSpace) --last.spaces;
@@ -367,14 +367,14 @@ int CLineLayout::FillLine(int from, CRunMeasure& line, int maxWidth)
     line = CRunMeasure();
     const int n = m_box.GetCount();
     if (from < 0 || from >= n) return std::max(from, 0);
-    const CTextItem* first = m_box.GetItem(from);
+    const CTextItem* first = m_box.GetStoredItem(from);
     if (IsParaEndType(first->GetNodeType())) {
         TakeEnd(line, first);
         return from + 1;
     }
     Take(line, first);
     for (int i = from + 1; i < n; ++i) {
-        CTextItem* item = m_box.GetItem(i);
+        CTextItem* item = m_box.GetStoredItem(i);
         if (Hidden(item)) continue;
         if (IsParaEndType(item->GetNodeType())) {
             // The whole rest of the paragraph fitted: the line must not run on into the
@@ -417,7 +417,7 @@ private:
         return 0;
     }
     bool Hidden(const CTextItem* item) const { return m_layout.Hidden(item); }
-    CTextItem* Item(int index) const { return m_layout.m_box.GetItem(index); }
+    CTextItem* Item(int index) const { return m_layout.m_box.GetStoredItem(index); }
 
     const CLineLayout& m_layout;
     const CLinePlacement& m_p;
@@ -442,6 +442,8 @@ inline CLineLayout::LinePlacer::LinePlacer(const CLineLayout& layout, const CLin
       m_lineWidth(p.line.width),
       m_avail(p.available)
 {
+    // The line's items are read and placed without looking for pending moves item by item.
+    layout.m_box.ApplyMovesIn(m_from, m_to);
     if (m_align < kAlignRight || m_align > kAlignJustify) m_align = kAlignLeft;
     // The last line of a justified paragraph is set flush left.
     if (m_align == kAlignJustify && p.line.kind != kBreakWord) m_align = kAlignLeft;

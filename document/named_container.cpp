@@ -93,6 +93,46 @@ void CNamedContainer::InsertItems(int index, std::vector<std::unique_ptr<CTextIt
     InsertRun(index, nodes);
 }
 
+void CNamedContainer::ApplyRun(const CPendingMoves::Run& run) const
+{
+    for (int i = run.from; i < run.to; ++i)
+        if (CTextItem* item = StoredItemAt(i)) item->MoveDown(run.dy);
+}
+
+void CNamedContainer::ApplyMoveAt(int index) const
+{
+    m_moves.TakeMeeting(index, index + 1, [this](const CPendingMoves::Run& run) { ApplyRun(run); });
+}
+
+void CNamedContainer::ApplyMovesIn(int from, int to) const
+{
+    if (from < to) m_moves.TakeMeeting(from, to, [this](const CPendingMoves::Run& run) { ApplyRun(run); });
+}
+
+void CNamedContainer::ApplyPendingMoves() const
+{
+    for (const CPendingMoves::Run& run : m_moves.TakeAll()) ApplyRun(run);
+}
+
+void CNamedContainer::AddPendingMoves(const std::vector<CPendingMoves::Run>& runs)
+{
+    m_moves.Add(runs);
+    // Each run costs every later change of the items a step; past this many, applying them
+    // all (one pass over the items) costs less than carrying them.
+    constexpr std::size_t kMostRuns = 8192;
+    if (m_moves.Runs().size() > kMostRuns) ApplyPendingMoves();
+}
+
+void CNamedContainer::ChildrenChanging(int from, int to)
+{
+    m_moves.TakeMeeting(from, to, [this](const CPendingMoves::Run& run) { ApplyRun(run); });
+}
+
+void CNamedContainer::ChildrenChanged(int at, int delta)
+{
+    if (!m_moves.Empty()) m_moves.Shift(at, delta);
+}
+
 bool CNamedContainer::RevisionsShown() const
 {
     const CDocContext* doc = GetDoc();
@@ -363,6 +403,8 @@ int CNamedContainer::MoveItemsFrom(CNamedContainer& other, int index)
     if (index < 0 || index > GetCount()) throw std::out_of_range("CNamedContainer::MoveItemsFrom");
     // Items are taken from the front; a final paragraph end goes back to the front of its
     // own container, so it and whatever follows it stay there.
+    // Its items are taken from its list directly: their places must be whole first.
+    other.ApplyPendingMoves();
     int n = 0;
     while (n < held && other.ItemAt(n)->GetNodeType() != kItemFinalParaEnd) ++n;
     // A spelling mark is kept by the document's list, so it stays behind when the items

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/doc_node.h"
+#include "document/pending_moves.h"
 #include "document/text_item.h"
 
 class CCharFormat;
@@ -29,6 +30,15 @@ public:
     {
         return index >= 0 && index < GetCount() ? ItemAt(index) : nullptr;
     }
+    // The item at the index (null outside the list) without the move a layout may have left
+    // pending on it: for reading or setting anything but its place. The line layout's loops
+    // take items so, and apply the moves of a line's items before it places them.
+    CTextItem* GetStoredItem(int index) const
+    {
+        return index >= 0 && index < GetCount() ? StoredItemAt(index) : nullptr;
+    }
+    // Applies the moves pending on items from..to-1.
+    void ApplyMovesIn(int from, int to) const;
     int AddItem(std::unique_ptr<CTextItem> item);
     void InsertItem(int index, std::unique_ptr<CTextItem> item);
     // The items in order at the index, in one insertion.
@@ -50,6 +60,9 @@ public:
     // Measures every item on its own, without the neighbour rules of a flow's layout
     // (line_layout.cpp).
     virtual void MeasureAll();
+    // Applies every move a layout left pending to the items' places (before the items
+    // are reached other than through the container, or swapped out of it).
+    void ApplyPendingMoves() const;
 
     // This container when the position names it; no item holds a container of its own.
     CNamedContainer* FindContainer(const CTextPos& pos);
@@ -113,11 +126,32 @@ public:
 
 protected:
     // Every child of a text container is a text item; layout and painting call this for
-    // each item, so it stays inline.
+    // each item, so it stays inline. A move still pending for the item is applied first.
     CTextItem* ItemAt(int index) const
+    {
+        if (m_moves.MayHold(index)) [[unlikely]]
+            ApplyMoveAt(index);
+        return StoredItemAt(index);
+    }
+    // The item as it is stored: its place may still lack the move PendingMoveAt gives.
+    CTextItem* StoredItemAt(int index) const
     {
         return static_cast<CTextItem*>(m_children.Get(static_cast<size_t>(index)));
     }
+    int PendingMoveAt(int index, int& until) const { return m_moves.At(index, until); }
+    // The items of the runs are to move by the runs' distances, applied as each item is
+    // next handed out. Runs that pile up (many edits, each moving the text below it, with
+    // none of it read) are applied all at once before they cost more than that.
+    void AddPendingMoves(const std::vector<CPendingMoves::Run>& runs);
+    // The line top of the placed item with its pending move, applying nothing.
+    int PlacedLineTop(int index) const
+    {
+        int until = 0;
+        return StoredItemAt(index)->GetLineTop() + PendingMoveAt(index, until);
+    }
+    // Runs that meet children going or coming are applied; those after them follow.
+    void ChildrenChanging(int from, int to) override;
+    void ChildrenChanged(int at, int delta) override;
     bool RevisionsShown() const;
     // Sets one format field of the items from..to-1.
     void SetItemsField(int from, int to, int fieldId, const CCharFormat& values);
@@ -136,4 +170,10 @@ protected:
                                   int insertedFrom);
 
     String m_name;
+
+private:
+    void ApplyMoveAt(int index) const;
+    void ApplyRun(const CPendingMoves::Run& run) const;
+
+    mutable CPendingMoves m_moves;
 };

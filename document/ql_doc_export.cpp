@@ -312,6 +312,9 @@ int CQlDoc::ExportPdf(const plat::String& path)
     const int pages = GetPageCount();
     if (pages <= 0) return 0;
     AwaitObjectContent(m_body.get());
+    // Moves a layout left pending are applied by the first reader of an item: done here, so
+    // that the painters only read.
+    if (m_body) m_body->ApplyPendingMoves();
     PdfExportOptions options;
     // Printing a page of text only reads the document: the items, their pooled formats, the
     // page settings and the fonts (whose engine has its own lock), each page on its own DC.

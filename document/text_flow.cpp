@@ -125,7 +125,9 @@ void CTextFlow::Load(plat::Archive& ar, int mode)
     const std::int32_t focus = mode == kArchiveUndo ? ar.ReadI32() : 0;
 
     // A record is the whole flow, except that inserting another file appends its text to
-    // a flow that holds more than its final paragraph end.
+    // a flow that holds more than its final paragraph end. The items may be swapped out
+    // and back whole: their places are made whole first.
+    ApplyPendingMoves();
     const CTextItem* first = GetItem(0);
     const bool holdsText = GetCount() > 1 || (first && first->GetNodeType() != kItemFinalParaEnd);
     const bool append = mode == kArchiveInsert && holdsText;
@@ -258,7 +260,7 @@ int CTextFlow::GetReflowStart(const CTextPos& pos) const
 {
     int found = 0;
     for (int i = std::clamp(pos.m_index, 0, GetCount()) - 1; i >= 0; --i)
-        if (IsParaBreakType(ItemAt(i)->GetNodeType()) && ++found == 3) return i + 1;
+        if (IsParaBreakType(StoredItemAt(i)->GetNodeType()) && ++found == 3) return i + 1;
     return 0;
 }
 
@@ -267,7 +269,7 @@ int CTextFlow::GetReflowEnd(const CTextPos& pos) const
     const int count = GetCount();
     int found = 0;
     for (int i = std::clamp(pos.m_index, -1, count) + 1; i < count; ++i)
-        if (IsParaBreakType(ItemAt(i)->GetNodeType()) && ++found == 2) return i + 1;
+        if (IsParaBreakType(StoredItemAt(i)->GetNodeType()) && ++found == 2) return i + 1;
     return count;
 }
 

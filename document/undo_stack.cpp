@@ -99,7 +99,7 @@ int FindRangeEnd(const CDocBody& body, int start, const plat::String& endName)
 {
     const int count = body.GetCount();
     for (int i = std::max(start, 0); i < count; ++i) {
-        const CTextItem* item = body.GetItem(i);
+        const CTextItem* item = body.GetStoredItem(i);
         if (IsParaEndType(item->GetNodeType()) && static_cast<const CParaEndItem*>(item)->GetName() == endName)
             return i;
     }
@@ -299,7 +299,7 @@ int GetUndoRangeStart(const CTextFlow& flow, int i)
 {
     int found = 0;
     for (int k = std::min(i, flow.GetCount()) - 1; k >= 0; --k) {
-        if (IsRangeBreak(flow.GetItem(k)->GetNodeType()) && ++found == 3) return k + 1;
+        if (IsRangeBreak(flow.GetStoredItem(k)->GetNodeType()) && ++found == 3) return k + 1;
     }
     return 0;
 }
@@ -309,7 +309,7 @@ plat::String GetUndoRangeEndName(const CTextFlow& flow, int i)
     const int count = flow.GetCount();
     int found = 0;
     for (int k = std::max(i, -1) + 1; k < count; ++k) {
-        const CTextItem* item = flow.GetItem(k);
+        const CTextItem* item = flow.GetStoredItem(k);
         if (IsRangeBreak(item->GetNodeType()) && ++found == 3)
             return static_cast<const CParaEndItem*>(item)->GetName();
     }

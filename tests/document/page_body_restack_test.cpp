@@ -209,18 +209,111 @@ INSTANTIATE_TEST_SUITE_P(Bodies, RestackSeries,
                                     (info.param.second ? "AndHiddenDeletions" : "");
                          });
 
+namespace {
+
+// A key whose place is found in one body (laid out wholly after every key) and pressed in
+// another, so that finding it reads nothing of the body it is pressed in.
+struct TwinKey {
+    const char* what;
+    std::function<void(CDocBody& pressed, CDocBody& found)> edit;
+};
+
+// Every key on both twins; the one laid out wholly is laid out again after each, the other
+// is read only where a key asks for it to be compared: the moves its layouts leave on the
+// lines below stay pending over several keys, pile up and meet the edits that follow, far
+// below as well as on page 1.
+template <class Twin>
+void PressUnread(Twin& partial, Twin& whole, const std::vector<std::pair<TwinKey, bool>>& keys)
+{
+    for (const auto& [key, compare] : keys) {
+        SCOPED_TRACE(key.what);
+        key.edit(partial.Body(), whole.Body());
+        key.edit(whole.Body(), whole.Body());
+        whole.Body().RelayoutWhole();
+        if (compare)
+            EXPECT_EQ(DiffLayouts(TakeLayoutSnapshot(whole.Body()), TakeLayoutSnapshot(partial.Body())), "")
+                << "partial layout (right) differs from the whole one (left)";
+    }
+}
+
+TwinKey JoinAt(int paragraph)
+{
+    return {"Backspace joining two paragraphs",
+            [paragraph](CDocBody& b, CDocBody& w) { BackspaceAt(b, ParagraphStart(w, paragraph)); }};
+}
+
+TwinKey TypeIn(int paragraph, int offset, std::u16string text)
+{
+    return {"typing",
+            [=](CDocBody& b, CDocBody& w) { TypeAt(b, ParagraphStart(w, paragraph) + offset, text); }};
+}
+
+TwinKey DeleteAcross(int paragraph, int paragraphs)
+{
+    return {"deleting across paragraphs", [=](CDocBody& b, CDocBody& w) {
+                b.SetSelection(CTextPos(ParagraphStart(w, paragraph + paragraphs) + 2, b.GetName()),
+                               CTextPos(ParagraphStart(w, paragraph) + 3, b.GetName()));
+                b.DeleteSelection();
+            }};
+}
+
+// Joins, splits, typing and a deletion on page 1 and pages further down, the layout
+// compared with a whole one only now and then.
+std::vector<std::pair<TwinKey, bool>> PendingKeys()
+{
+    return {
+        {JoinAt(2), false},
+        {TypeIn(1, 0, u"\r"), false},
+        {TypeIn(20, 4, kChinese), false},
+        {JoinAt(3), true},
+        {TypeIn(1, 5, u"\r\r"), false},
+        {DeleteAcross(14, 3), false},
+        {JoinAt(2), false},
+        {TypeIn(18, 2, u"\r"), false},
+        {JoinAt(2), false},
+        {TypeIn(0, 3, kRestackWords), true},
+        {JoinAt(1), false},
+        {JoinAt(1), false},
+        {TypeIn(1, 0, u"\r\r\r"), true},
+    };
+}
+
+} // namespace
+
+TEST_P(RestackSeries, MovesLeftPendingOverManyKeysEqualAWholeLayout)
+{
+    const auto [withObject, withHidden] = GetParam();
+    RestackTwin partial(withObject, withHidden);
+    RestackTwin whole(withObject, withHidden);
+    PressUnread(partial, whole, PendingKeys());
+}
+
+TEST(RestackTest, MovesLeftPendingOverDeletedTextThatIsShownEqualAWholeLayout)
+{
+    // Deleted text shown takes its place in the lines like any other, so whole frames of
+    // lines are moved at once over it too.
+    RestackTwin partial(false, true);
+    RestackTwin whole(false, true);
+    for (RestackTwin* twin : {&partial, &whole}) {
+        twin->doc.SetRevisionsShown(true);
+        twin->Body().RelayoutWhole();
+    }
+    PressUnread(partial, whole, PendingKeys());
+}
+
 TEST(RestackTest, ParagraphsBelowAnAddedLineAreMovedWithoutBeingMeasuredAgain)
 {
     RestackTwin twin(false, false);
     CDocBody& b = twin.Body();
     // A mark on a paragraph some pages on (before the page break, after which the text is
     // in place): measuring it again would give its character its width back.
-    CTextItem& marked = *b.GetItem(ParagraphStart(b, 11) + 3);
-    const int top = marked.GetLineTop();
-    marked.SetWidth(7);
+    // Its place is read through the body, which applies the moves its layouts leave.
+    const int at = ParagraphStart(b, 11) + 3;
+    const int top = b.GetItem(at)->GetLineTop();
+    b.GetItem(at)->SetWidth(7);
     TypeAt(b, ParagraphStart(b, 1), u"\r");
-    EXPECT_GT(marked.GetLineTop(), top) << "every line below moves";
-    EXPECT_EQ(marked.GetWidth(), 7) << "but is not measured again";
+    EXPECT_GT(b.GetItem(at + 1)->GetLineTop(), top) << "every line below moves";
+    EXPECT_EQ(b.GetItem(at + 1)->GetWidth(), 7) << "but is not measured again";
 }
 
 namespace {
@@ -373,6 +466,26 @@ TEST_P(RestackOverflowSeries, PartialLayoutsEqualAWholeLayoutWithTextBeyondTheLa
         EXPECT_EQ(DiffLayouts(TakeLayoutSnapshot(whole.Body()), TakeLayoutSnapshot(b)), "")
             << "partial layout (right) differs from the whole one (left)";
     }
+}
+
+TEST_P(RestackOverflowSeries, MovesLeftPendingOverManyKeysEqualAWholeLayout)
+{
+    OverflowTwin partial(GetParam());
+    OverflowTwin whole(GetParam());
+    const std::vector<std::pair<TwinKey, bool>> keys = {
+        {JoinAt(2), false},
+        {TypeIn(610, 3, kChinese), false},
+        {JoinAt(3), false},
+        {TypeIn(1, 2, u"\r"), true},
+        {DeleteAcross(300, 4), false},
+        {JoinAt(2), false},
+        {TypeIn(620, 1, u"\r"), false},
+        {JoinAt(600), false},
+        {TypeIn(0, 0, kLatin + kChinese + u"\r"), true},
+        {JoinAt(4), false},
+        {DeleteAcross(1, 2), true},
+    };
+    PressUnread(partial, whole, keys);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, RestackOverflowSeries, testing::Bool(),
