@@ -85,6 +85,15 @@ void CTableGrid::ResizeColumn(int oldWidth, int newWidth, int column)
 
 void CTableGrid::ResizeRow(int oldHeight, int newHeight, int row)
 {
+    // A row shrinks no further than its cells' text and padding allow: the heights asked
+    // for are a cell's, and a cell joined down over several rows would otherwise take the
+    // others of this row below their text, or below nothing.
+    if (newHeight < oldHeight)
+        for (int c = 0; c < m_columns; ++c) {
+            const CTableCell* q = m_cells[row][c];
+            const int need = q->m_textHeight + m_rowPadding;
+            newHeight = std::max(newHeight, oldHeight + need - q->m_cellHeight);
+        }
     Axis axis(*this, true);
     ResizeLine(axis, oldHeight, newHeight, row);
 }
