@@ -4,9 +4,11 @@
 // whole; and the fixture folder of table files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <tuple>
 
@@ -207,6 +209,35 @@ TEST_F(HtmlTable, SizesAndAlignments)
         EXPECT_EQ(m_grid->GetCell(0, 0)->GetRunningParaFormat().m_align, a.align);
         EXPECT_EQ(m_grid->GetCell(0, 0)->m_verticalAlign, a.valign);
     }
+}
+
+// The fuzz target's inputs, its seeds among them one that found a fault: a cell joined
+// down over rows asked the row it starts in for its own height in a whole relayout and
+// took the row's other cells below nothing. Every table read lays out whole with no cell
+// below its text and padding, and fits its record.
+TEST_F(HtmlTable, TheFuzzSeedsLayOutWithNoCellBelowItsText)
+{
+    const char* fixtures = std::getenv("QUILN_FIXTURES");
+    if (!fixtures) GTEST_SKIP() << "QUILN_FIXTURES is not set";
+    const std::filesystem::path seeds = std::filesystem::path(fixtures) / ".." / "fuzz" / "seeds" / "fuzz_html_table";
+    int read = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        m_grid = std::make_unique<CTableGrid>(&doc, table.get());
+        plat::MemFile in(bytes);
+        if (!m_grid->ImportHtml(in)) continue;
+        ++read;
+        m_grid->RelayoutAll(1);
+        EXPECT_TRUE(m_grid->FitsRecord());
+        for (int r = 0; r < m_grid->GetRows(); ++r)
+            for (int c = 0; c < m_grid->GetColumns(); ++c) {
+                const CTableCell& q = *m_grid->GetCell(r, c);
+                EXPECT_GE(q.m_cellHeight, q.m_textHeight + m_grid->GetRowPadding()) << r << ", " << c;
+            }
+    }
+    EXPECT_GT(read, 0);
 }
 
 TEST_F(HtmlTable, CellTextAndFormats)
