@@ -148,8 +148,9 @@ CFloatObject* CQlDoc::AddNewObject(std::unique_ptr<CFloatObject> object)
     m_body->BuildPageRegions();
     m_body->RelayoutWhole();
     SetModified(true);
-    RequestRepaint();
+    // The view places the new pages before a repaint would rescale it for them.
     if (m_view) m_view->ScrollToRect(TwipsToPixelsRect(added->m_bounds));
+    RequestRepaint();
     return added;
 }
 

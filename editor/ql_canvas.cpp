@@ -206,11 +206,16 @@ void CQlCanvas::ScrollToPoint(plat::Point point)
 void CQlCanvas::ScrollToRect(const plat::Rect& rect)
 {
     if (!m_view || !m_view->GetDocument()) return;
-    // The scroll range follows the pages first: a new object may have added some.
-    CDocBody* body = m_doc ? m_doc->GetBody() : nullptr;
-    if (body && body->PageCountChanged()) m_view->Rescale();
-    const plat::Size shown = RectSize(GetClientRect());
+    // The scroll range follows the pages first: a new object may have added some. Pages
+    // added or taken below leave the desk above them in place, so the view stays where it
+    // is rather than moving in proportion, and what was just drawn stays under the mouse.
     const plat::Point offset = GetScrollOffset();
+    CDocBody* body = m_doc ? m_doc->GetBody() : nullptr;
+    if (body && body->PageCountChanged()) {
+        m_view->LayoutChildren();
+        m_view->ScrollToDocPosition(offset);
+    }
+    const plat::Size shown = RectSize(GetClientRect());
     const int divisor = m_view->GetDivisor();
     // The least move along one axis: to the near edge, or to the far edge when the near
     // one would go out of view.

@@ -7,6 +7,7 @@
 #include "objects/drawing_kinds.h"
 #include "objects/table_cell.h"
 #include "objects/table_object.h"
+#include "objects/text_shape.h"
 #include "platform/gfx/bitmap.h"
 #include "tests/editor/editor_support.h"
 
@@ -25,17 +26,21 @@ protected:
     {
         return canvas().GetSurface()->GetPixel(client.x, client.y) != CQlCanvas::kPageColor;
     }
-    // Draws a table by a drag on the canvas from `press` by `drag` (client pixels); the
-    // table made, null when none was.
-    CTableObject* DrawTable(plat::Point press, plat::Point drag)
+    // Draws an object with the tool `begin` starts, by a drag on the canvas from `press`
+    // by `drag` (client pixels); the object made, null when none was.
+    CFloatObject* Draw(CCreationTool* (CQlDoc::*begin)(), plat::Point press, plat::Point drag)
     {
         const int objects = body().GetObjectCount();
-        if (!doc().BeginInsertTable()) return nullptr;
+        if (!(doc().*begin)()) return nullptr;
         Mouse(plat::kWmLButtonDown, press, plat::kMkLButton);
         Mouse(plat::kWmMouseMove, press + drag, plat::kMkLButton);
         Mouse(plat::kWmLButtonUp, press + drag, 0);
         if (body().GetObjectCount() != objects + 1) return nullptr;
-        return dynamic_cast<CTableObject*>(body().GetObject(objects));
+        return body().GetObject(objects);
+    }
+    CTableObject* DrawTable(plat::Point press, plat::Point drag)
+    {
+        return dynamic_cast<CTableObject*>(Draw(&CQlDoc::BeginInsertTable, press, drag));
     }
     void Click(plat::Point client)
     {
@@ -201,6 +206,60 @@ TEST_F(TablePreview, ATableDrawnNearThePagesEndStaysInViewAndTakesAClickInACell)
         const auto* cell = dynamic_cast<const CTableCell*>(doc().GetFormatState()->GetFocusObject());
         ASSERT_NE(cell, nullptr) << "the click went into the text";
         EXPECT_EQ(cell->GetGrid(), table->GetGrid());
+    }
+}
+
+// An object drawn in the view's lower part over a text that fills the first page, the view
+// scrolled to the text's end: the room it takes pushes the last lines on to a new page,
+// and the view stays where it was, so the object shows where it was drawn and a click at
+// the point where the drag began goes into it.
+TEST_F(TablePreview, AnObjectThatAddsAPageShowsWhereItWasDrawn)
+{
+    struct Case {
+        const char* what;
+        CCreationTool* (CQlDoc::*begin)();
+        plat::Point drag;
+    };
+    const Case cases[] = {
+        // Text runs above and below a table only.
+        {"table", &CQlDoc::BeginInsertTable, {300, 150}},
+        // Text may run beside a text shape, where this one leaves too little room.
+        {"text shape", &CQlDoc::BeginInsertText, {480, 150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc().FileNew();
+        std::u16string text;
+        // One word a paragraph, wider than the room the text shape leaves beside it.
+        for (int i = 0; i < 36; ++i) text += u"paragraphoftext\r";
+        Fill(text, static_cast<int>(text.size()));
+        canvas().ScrollToCaret();
+        plat::PumpMessages();
+        const plat::Point scrolled = canvas().GetScrollOffset();
+        ASSERT_GT(scrolled.y, 0) << "the text's end lies below the first screen";
+        const int pages = doc().GetPageCount();
+        const plat::Point press(TextCorner().x + 30, 270);
+        CFloatObject* made = Draw(c.begin, press, c.drag);
+        ASSERT_NE(made, nullptr);
+        plat::PumpMessages();
+        ASSERT_GT(doc().GetPageCount(), pages) << "the object adds a page";
+        EXPECT_EQ(canvas().GetScrollOffset(), scrolled) << "the view stays";
+        const plat::Rect box = OnCanvas(*made);
+        EXPECT_NEAR(box.top, press.y, 1);
+        EXPECT_NEAR(box.left, press.x, 1);
+
+        // A click just inside where the drag began (past the table's move handle).
+        doc().GetFormatState()->SetFocusObject(nullptr);
+        Click(press + plat::Point(15, 10));
+        const CTextFlow* focus = doc().GetFocusText();
+        ASSERT_NE(focus, &body()) << "the click went into the text";
+        if (auto* table = dynamic_cast<CTableObject*>(made)) {
+            const auto* cell = dynamic_cast<const CTableCell*>(focus);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->GetGrid(), table->GetGrid());
+        } else {
+            EXPECT_EQ(focus, static_cast<CTextShapeObject*>(made)->GetFrame());
+        }
     }
 }
 
