@@ -233,14 +233,19 @@ bool CQlDoc::PasteRtf()
     // RTF always goes into the body, in place of its selection.
     m_formatState->SetFocusObject(m_body.get());
     if (m_body->HasSelection()) m_body->DeleteSelection();
+    // The reader inserts everything it reads at the caret, one item after the other.
+    const int caret = m_body->GetCaretPos().m_index;
+    const int countBefore = m_body->GetCount();
     plat::MemFile in(*data);
     const bool accepted = RunImporter(*rtf, *this, in, ImportMode::kPaste);
     if (m_frame) m_frame->ShowWaitCursor(false);
     if (!accepted && TakeBackLastStep()) return false;
+    // The caret stands after the pasted text, as after any paste, so that the next keys
+    // follow it.
+    m_body->SetCaret(CTextPos(caret + m_body->GetCount() - countBefore, m_body->GetName()));
     m_body->BuildPageRegions();
     m_body->RelayoutWhole();
-    SetModified(true);
-    ScrollToCaret();
+    FinishTextCommand(*m_body, true, true);
     RequestRepaint();
     return true;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "control/object_kinds.h"
@@ -117,7 +118,7 @@ TEST_F(ClipboardRtf, ACopyInsideATextShapeOffersTextOnly)
     ASSERT_EQ(d.Body().GetSelectedCount(), 1);
     // The shape's text takes the focus, as a new shape's does, and two characters are
     // selected in it.
-    shape->OnPlaced();
+    shape->OnDrawn();
     CTextFlow& frame = *shape->GetFrame();
     ASSERT_EQ(d.doc.GetFocusText(), &frame);
     frame.SetSelection(CTextPos(2, frame.GetName()), frame.GetStartPos());
@@ -159,6 +160,38 @@ TEST_F(ClipboardRtf, RtfCopiedFromOneDocumentPastesIntoAnotherWithItsFormats)
     // Undo takes the whole paste back.
     to.doc.EditUndo();
     EXPECT_EQ(to.Body().GetCount(), 1);
+}
+
+// A paste from another program into the middle of a paragraph leaves the caret after the
+// pasted text, whichever format it came in, so that the next key follows it; undone, the
+// key goes and then the paste.
+TEST_F(ClipboardRtf, APasteFromAnotherProgramLeavesTheCaretAfterThePastedText)
+{
+    auto bytes = [](std::string_view text) { return Bytes(text.begin(), text.end()); };
+    const struct {
+        const char* what;
+        const char16_t* format;
+        Bytes data;
+        std::u16string typed;
+    } cases[] = {
+        {"RTF", kRtfClipboardFormat, bytes("{\\rtf1\\ansi XYZ}"), u"abcXYZkdef"},
+        {"RTF of two paragraphs", kRtfClipboardFormat, bytes("{\\rtf1\\ansi X\\par YZ}"), u"abcX\nYZkdef"},
+        {"Unicode text", kUnicodeTextClipboardFormat, plat::UnicodeTextToBytes(u"XYZ"), u"abcXYZkdef"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExportDoc d;
+        d.Append(u"abcdef");
+        d.Body().SetCaret(CTextPos(3, d.Body().GetName()));
+        d.window.m_clipboard[c.format] = c.data;
+        auto text = [&d] { return d.Body().GetText(0, d.Body().GetCount() - 1); };
+        ASSERT_TRUE(d.doc.EditPaste());
+        d.doc.InsertChar(u'k');
+        EXPECT_EQ(text(), c.typed);
+        d.doc.EditUndo();
+        d.doc.EditUndo();
+        EXPECT_EQ(text(), u"abcdef");
+    }
 }
 
 TEST_F(ClipboardRtf, ThePasteCommandPrefersPageToRtfAndRtfToText)
