@@ -84,9 +84,12 @@ class CInsertableObject {
 public:
     virtual ~CInsertableObject() = default;
     virtual bool TakeSource(const CNewObjectSource& source) = 0;
-    // After the insert command placed it (a picture keeps its placed box as its own; a new
-    // text shape takes the typing).
+    // After the insert command placed it (a picture keeps its placed box as its own).
     virtual void OnPlaced() {}
+    // After the mouse drew it and it joined the page, with no text keeping the focus: an
+    // object with text of its own takes the typing there (a text shape its frame, a table
+    // its first cell).
+    virtual void OnDrawn() {}
     // Completes a prototype from its creation gesture. The tracker has already given it the
     // box from the start point to the current point; each kind makes what it needs from
     // the gesture (a text shape its frame, a table its grid, a drawn shape its points).

@@ -308,7 +308,11 @@ void CQlDoc::CompleteCreate(CCreateTracker& tracker)
         return;
     }
     auto* insertable = dynamic_cast<CInsertableObject*>(object.get());
-    if (CFloatObject* added = AddNewObject(std::move(object)); added && insertable) insertable->OnPlaced();
+    if (!AddNewObject(std::move(object))) return;
+    // The text that had the focus keeps it no longer: the new object is the selection, and
+    // takes the typing itself when it holds text.
+    m_formatState->SetFocusObject(nullptr);
+    if (insertable) insertable->OnDrawn();
 }
 
 CQlDoc::CreateMouse CQlDoc::CreatePress(plat::Point point)

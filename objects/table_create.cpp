@@ -46,6 +46,13 @@ bool CTableObject::CompleteCreation(const CCreationGesture& gesture)
     return true;
 }
 
+void CTableObject::OnDrawn()
+{
+    // Adding the table put the cell position on its first cell; the caret drawn there is
+    // where the keys go.
+    if (m_grid) m_grid->ActivateCurrentCell();
+}
+
 void CTableObject::DrawTracker(plat::Dc& dc, double zoom, const CPointList& points)
 {
     if (points.GetCount() > 0 && m_doc) {

@@ -99,6 +99,8 @@ public:
     bool TakeSource(const CNewObjectSource& source) override;
     // A grid from the dragged size (table_create.cpp).
     bool CompleteCreation(const CCreationGesture& gesture) override;
+    // The typing goes into the new table's first cell (table_create.cpp).
+    void OnDrawn() override;
     // While the creation drag goes on: the lattice of the table the drag would make, then
     // the rectangle tracker (table_create.cpp).
     void DrawTracker(plat::Dc& dc, double zoom, const CPointList& points) override;

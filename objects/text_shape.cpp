@@ -287,7 +287,7 @@ bool CTextShapeObject::CompleteCreation(const CCreationGesture& gesture)
     return true;
 }
 
-void CTextShapeObject::OnPlaced()
+void CTextShapeObject::OnDrawn()
 {
     CFormatState* state = m_doc ? m_doc->GetFormatState() : nullptr;
     if (state && m_frame) state->SetFocusObject(m_frame.get());

@@ -134,7 +134,7 @@ public:
     // The box from the first point to the current one, then a fresh centred frame.
     bool CompleteCreation(const CCreationGesture& gesture) override;
     // A new shape takes the typing: its frame becomes the focus text.
-    void OnPlaced() override;
+    void OnDrawn() override;
     void RealignText() override { AlignTextFrame(); }
     bool ReplaceAllText(CFindState& state) override;
     // The colour and border commands: a border kind of 1 has no outline to colour; the

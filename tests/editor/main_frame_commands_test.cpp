@@ -1018,7 +1018,7 @@ const std::vector<DocState>& DocStates()
          }},
         {"text shape", [](FrameDrawingTest& t) { t.AddTextShape(); }},
         {"borderless text shape", [](FrameDrawingTest& t) { t.AddTextShape(1); }},
-        {"text shape edited", [](FrameDrawingTest& t) { t.AddTextShape()->OnPlaced(); }},
+        {"text shape edited", [](FrameDrawingTest& t) { t.AddTextShape()->OnDrawn(); }},
         {"a cell", [](FrameDrawingTest& t) { t.AddTable(false); }},
         {"a cell range", [](FrameDrawingTest& t) { t.AddTable(true); }},
         {"pending tool", [](FrameDrawingTest& t) { t.doc().BeginInsertShapeCommand(32841); }},

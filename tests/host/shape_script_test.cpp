@@ -13,6 +13,7 @@
 #include "platform/base/system.h"
 #include "platform/gfx/bitmap.h"
 #include "tests/host/host_run.h"
+#include "objects/table_object.h"
 #include "objects/text_shape.h"
 #include "tests/objects/shape_catalogue.h"
 #include "tests/objects/shape_test_support.h"
@@ -255,6 +256,49 @@ TEST_F(ShapeScript, InsertTextAndTableByDraggingThenUndoRedoSaveAndOpen)
     }
     ASSERT_EQ(edges.size(), 2u);
     EXPECT_NEAR(edges[1] - edges[0], 60, 1);
+}
+
+// The keys after a drawing go into what was drawn: a table's first cell, where its caret
+// shows, and a text shape's frame, while the body keeps what was typed before. A drawn
+// table undone takes its cell's focus with it: the keys go back to the body.
+TEST_F(ShapeScript, TypingAfterADrawingGoesIntoTheTableOrTextShapeDrawn)
+{
+    const std::string script = "!type \"body\"\n"
+                               "InsertTable\n"
+                               "!drag 120 200 420 280\n"
+                               "!type \"abc\"\n"
+                               "InsertText\n"
+                               "!drag 120 320 320 380\n"
+                               "!type \"xyz\"\n"
+                               "FileSave \"typed.qln\"\n"
+                               "FileNew\n"
+                               "InsertTable\n"
+                               "!drag 120 200 420 280\n"
+                               "EditUndo\n"
+                               "!type \"after\"\n"
+                               "FileSave \"undone.qln\"\n";
+    EXPECT_EQ(Run(script), 0) << m_out;
+    EXPECT_EQ(m_out.find("IGNORED"), std::string::npos) << m_out;
+
+    // The text of a flow without its final paragraph end.
+    auto text = [](const CNamedContainer& flow) { return plat::Utf16ToUtf8(flow.GetText(0, flow.GetCount() - 1)); };
+    {
+        doctest::ShownDoc shown;
+        ASSERT_TRUE(shown.doc.FileOpen(plat::Utf8ToUtf16((m_dir / "typed.qln").string()), false));
+        EXPECT_EQ(text(shown.Body()), "body");
+        ASSERT_EQ(shown.Body().GetObjectCount(), 2);
+        auto* table = dynamic_cast<CTableObject*>(shown.Body().GetObject(0));
+        auto* shape = dynamic_cast<CTextShapeObject*>(shown.Body().GetObject(1));
+        ASSERT_NE(table, nullptr);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(text(*table->GetGrid()->GetCell(0, 0)), "abc");
+        EXPECT_EQ(text(*table->GetGrid()->GetCell(0, 1)), "");
+        EXPECT_EQ(text(*shape->GetFrame()), "xyz");
+    }
+    doctest::ShownDoc undone;
+    ASSERT_TRUE(undone.doc.FileOpen(plat::Utf8ToUtf16((m_dir / "undone.qln").string()), false));
+    EXPECT_EQ(undone.Body().GetObjectCount(), 0);
+    EXPECT_EQ(text(undone.Body()), "after");
 }
 
 // The bottom bar's line (32802) and rectangle (32841) buttons start their tools; a drag
