@@ -2,7 +2,8 @@
 // \bin data, written to a temporary file the sink takes, at the size its goals and scales
 // give; of an \object, its first picture (the one its result shows). Pictures of other
 // types (Mac PICT, device-dependent bitmaps, OS/2 metafiles) and an object's own data are
-// passed over.
+// passed over. Data that is no picture (a digit short, cut by a word or a group, a \bin
+// count past its group) drops that picture alone: its group is passed over by its braces.
 #include "io/rtf/rtf_reader.h"
 
 #include <algorithm>
@@ -96,9 +97,15 @@ int CRtfReader::ReadPicture(bool fromShape, std::int32_t width, std::int32_t hei
         taken = true;
         return WritePictureFile(type, fromShape, width, height, wrapMode, xOffset, box, binaryBytes);
     };
-    // Binary data: a picture of a known type is taken from it, any other passed over.
+    // Binary data: a picture of a known type is taken from it, any other passed over. A
+    // count that runs past the group's end (or the file's) counts no payload: the picture
+    // is dropped and its group read on from there as its braces say.
     auto takeBinary = [&](const Word& bin) {
         const std::int64_t length = std::max(bin.number, 0);
+        if (!BinaryEndsGroup(length)) {
+            taken = true;
+            return true;
+        }
         if (!taken) return takeData(length) >= 0;
         SkipBytes(length);
         return true;
@@ -232,8 +239,12 @@ int CRtfReader::WritePictureFile(int type, bool fromShape, std::int32_t width, s
         for (;;) {
             const int c = ReadChar();
             if (c == 0) return fail(-1);
-            if (c == '}') {
+            if (c == '}' || c == '{' || c == '\\') {
+                // Data one digit short, or cut by a group or a word, is no picture: it is
+                // dropped, and the caller passes over the rest of its group as the braces
+                // say, so that nothing after it is lost.
                 UngetChar(c);
+                if (c != '}' || high >= 0) return fail(0);
                 break;
             }
             const int v = HexValue(c);
@@ -249,7 +260,6 @@ int CRtfReader::WritePictureFile(int type, bool fromShape, std::int32_t width, s
                 used = 0;
             }
         }
-        if (high >= 0) return fail(-1);
         if (used && !put(buffer, used)) return fail(0);
     }
     if (type == 6) {

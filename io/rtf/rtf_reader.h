@@ -64,6 +64,9 @@ private:
     int SkipGroup(int consumeClose);
     // Passes over n bytes of binary data as they are, NUL bytes included.
     void SkipBytes(std::int64_t n);
+    // Whether the group closes right after the next n bytes (blanks aside): a \bin count
+    // that runs past its group or the input is wrong. Reads nothing.
+    bool BinaryEndsGroup(std::int64_t n);
     // Up to n bytes as they are (NUL bytes included); how many there were.
     std::size_t ReadBinary(std::uint8_t* to, std::size_t n);
     bool PushGroup();
@@ -134,13 +137,17 @@ private:
     PictureBox DisplayBox(int type, std::int32_t picw, std::int32_t pich, std::int32_t goalWidth, std::int32_t goalHeight,
                           std::int32_t scaleX, std::int32_t scaleY) const;
     // The data in hexadecimal up to the group's end, or binaryBytes bytes as they are (when
-    // not negative): 1 when it reached the sink, 0 for a type not taken, -1 when cut short.
+    // not negative): 1 when it reached the sink, 0 for a type not taken or data that is no
+    // picture (the rest of the group is left to the caller), -1 when the input ends.
     int WritePictureFile(int type, bool fromShape, std::int32_t width, std::int32_t height, std::uint8_t wrapMode,
                          std::int32_t xOffset, const PictureBox& box, std::int64_t binaryBytes);
     int ReadShape();
 
     // ---- tables ----
     int ScanTable();
+    // Whether the last refused scan's record says that a scan from here is refused too;
+    // m_nestedRows is then as that scan would leave it.
+    bool RecordedRefusal();
     int BuildTable();
     void SendRowMerges(int row);
     // Every cell's borders, on the columns it spans.
@@ -199,6 +206,7 @@ private:
 
     std::unique_ptr<CRtfTableState> m_table;
     int m_nestedRows = 0;
+    CRtfScanRecord m_scanRecord;
     CRtfFootnoteTable m_footnotes;
     // Set while the footnote pass runs, where a footnote word is not read again.
     bool m_inFootnotePass = false;

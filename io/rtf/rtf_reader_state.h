@@ -127,6 +127,32 @@ struct CRtfTableState {
     long endPos = 0;
 };
 
+// What a refused table scan read, so that a scan from a \trowd it passed is decided
+// without reading those bytes again: a scan's answer depends on nothing but the bytes from
+// its start and the depth of the groups open there.
+struct CRtfScanRecord {
+    // Where the scan stopped.
+    enum class End : std::uint8_t {
+        kNone,      // nothing recorded
+        kInput,     // at the end of the input, or at a word or brace that cannot be read
+        kOutside,   // where the text after the table begins
+        kBoundary,  // read on past the rows a table takes, at the first cell boundary
+        kOther,     // at the last row a table takes, refused for its boundaries
+    };
+    struct RowStart {
+        long pos = 0;           // just after the \trowd
+        int top = 0;            // the group stack's top there
+        int rowsBefore = 0;     // \row words read before it
+        int deadNested = -1;    // a scan from here stops before its first \row: its nested-row count
+    };
+    std::vector<RowStart> rowStarts;
+    End end = End::kNone;
+    int rows = 0;               // \row words read in all
+    int nestedAtEnd = 0;        // \trowd words after the last \row
+    bool sawBoundary = false;   // a \cellx other than 0
+    bool pastRowLimit = false;  // read on past the rows a table takes
+};
+
 struct CRtfFootnoteTable {
     static constexpr int kMaxEntries = 100;
     struct Entry {

@@ -3,7 +3,8 @@
 // build, which reads the cells' text again through the dispatch into the sink's table. A
 // table with more column boundaries than one takes, or none, stays text, its cells apart
 // by tabs; nested tables come in flattened. Row heights, cell shading, the padding beside a
-// cell's text and the rows' own borders are ignored.
+// cell's text and the rows' own borders are ignored. A refused scan leaves a record of
+// the rows it read, so that the scans from those rows are not read over them again.
 #include "io/rtf/rtf_reader.h"
 
 #include <algorithm>
@@ -82,22 +83,59 @@ CRtfRowPadding* RowPaddingOf(CRtfTableRow* row, std::string_view name)
 
 } // namespace
 
+bool CRtfReader::RecordedRefusal()
+{
+    using End = CRtfScanRecord::End;
+    const CRtfScanRecord& r = m_scanRecord;
+    const long pos = GetInputPos();
+    const auto at = std::lower_bound(r.rowStarts.begin(), r.rowStarts.end(), pos,
+                                     [](const CRtfScanRecord::RowStart& s, long p) { return s.pos < p; });
+    if (at == r.rowStarts.end() || at->pos != pos || at->top != m_stack.Top()) return false;
+    auto refused = [&](int nested) {
+        m_nestedRows = nested;
+        return true;
+    };
+    // A scan from here stops at a group opened after a \pard of its own, before any row.
+    if (at->deadNested >= 0) return refused(at->deadNested);
+    // Past its first \row a scan from here reads as the recorded one did, with fewer rows
+    // and no boundary the recorded one lacked; before it, only a brace ends it early.
+    const bool rowAfter = at->rowsBefore < r.rows;
+    if (r.pastRowLimit && at->rowsBefore + kImportMaxTableRows <= r.rows) return refused(0);
+    if (r.end == End::kInput) return refused(rowAfter ? r.nestedAtEnd : static_cast<int>(r.rowStarts.end() - at - 1));
+    if (r.end == End::kOutside && rowAfter && !r.sawBoundary) return refused(r.nestedAtEnd);
+    return false;
+}
+
 int CRtfReader::ScanTable()
 {
+    using End = CRtfScanRecord::End;
+    // A scan from a row that a refused scan read is refused again without reading.
+    if (RecordedRefusal()) return 0;
     const long start = GetInputPos();
     const int startTop = m_stack.Top();
-    // The scan opens and closes groups of its own; the real reading does them again.
-    const CRtfGroupStack savedStack = m_stack;
-    const CRtfGroupState savedGroup = m_group;
-    auto refuse = [&] {
-        SetInputPos(start);
-        m_stack = savedStack;
-        m_group = savedGroup;
-        return 0;
-    };
+    // The groups the scan opens and closes are counted, not kept: the real reading opens
+    // them again. The stack's bounds still hold.
+    int depth = 0;
+    int nested = 0;
     m_table = std::make_unique<CRtfTableState>();
     CRtfTableState& t = *m_table;
-    m_nestedRows = 0;
+    // Every \trowd read, for the scans that start there later; the ones of the rows since
+    // the last \row from `segment` on, judged by `judged` whether a brace ends their scans.
+    CRtfScanRecord record;
+    std::vector<CRtfScanRecord::RowStart>& rowStarts = record.rowStarts;
+    std::size_t segment = 0, judged = 0;
+    long lastPard = -1, lastIntbl = -1;
+    // Refused, with the record of what was read.
+    auto refuse = [&](End end) {
+        SetInputPos(start);
+        record.end = end;
+        record.rows = t.rows;
+        record.nestedAtEnd = nested;
+        record.sawBoundary = t.boundaries.size() > 1;
+        m_nestedRows = record.pastRowLimit ? 0 : nested;
+        m_scanRecord = std::move(record);
+        return 0;
+    };
     int k = 0;
     // A cell's paragraphs are left-aligned unless \qc, \qr or \qj says otherwise.
     std::uint8_t alignment = 1;
@@ -124,30 +162,46 @@ int CRtfReader::ScanTable()
     };
     // The table ends where the text after its last row begins: at the group, paragraph end
     // or character that follows a \pard without \intbl.
-    auto finish = [&](long endPos) {
-        t.endPos = endPos;
-        refuse();
+    auto finish = [&](long endPos, End end) {
         // A table with no row or no cell boundary has no grid to build.
-        const bool accepted = t.rows > 0 && t.rows <= kImportMaxTableRows && t.boundaries.size() < kScanMaxBoundaries &&
-                              t.boundaries.size() > 1;
-        return accepted ? 1 : 0;
+        const bool accepted = !record.pastRowLimit && t.rows > 0 && t.rows <= kImportMaxTableRows &&
+                              t.boundaries.size() < kScanMaxBoundaries && t.boundaries.size() > 1;
+        if (!accepted) return refuse(end);
+        t.endPos = endPos;
+        SetInputPos(start);
+        m_nestedRows = nested;
+        return 1;
+    };
+    // A scan from one of this segment's rows has seen a \pard and no \intbl at this brace,
+    // and stops here with no row.
+    auto judgeSegmentAtBrace = [&] {
+        std::size_t j = std::max(segment, judged);
+        while (j < rowStarts.size() && rowStarts[j].pos < lastIntbl) ++j;
+        for (; j < rowStarts.size() && rowStarts[j].pos < lastPard; ++j)
+            if (rowStarts[j].deadNested < 0) rowStarts[j].deadNested = static_cast<int>(rowStarts.size() - 1 - j);
+        judged = j;
     };
     for (;;) {
         const long at = GetInputPos();
         const int c = ReadChar();
-        if (c == 0) return refuse();
+        if (c == 0) return refuse(End::kInput);
         const bool outside = pardSeen && !intblSeen;
         if (c == '\\') {
             Word w;
-            if (!ReadControlWord(w)) return refuse();
+            if (!ReadControlWord(w)) return refuse(End::kInput);
             if (outside && t.rows > 0 &&
                 (w.Is("par") || w.Is("'") || w.Is("u") || w.Is("tab") || w.Is("line") || w.Is("page") || w.Is("sect")))
-                return finish(at);
+                return finish(at, End::kOutside);
             if (w.Is("cellx")) {
                 auto& b = t.boundaries;
                 if (static_cast<int>(b.size()) < CRtfTableState::kMaxBoundaries) {
                     auto at = std::lower_bound(b.begin(), b.end(), w.number);
-                    if (at == b.end() || *at != w.number) b.insert(at, w.number);
+                    if (at == b.end() || *at != w.number) {
+                        // Past the rows a table takes, the first boundary is where the
+                        // record of a table without any ends.
+                        if (record.pastRowLimit) return refuse(End::kBoundary);
+                        b.insert(at, w.number);
+                    }
                 }
                 if (CRtfTableCell* cell = cellAt(k)) cell->right = w.number;
                 if (CRtfTableCell* cell = cellAt(k + 1)) cell->left = w.number;
@@ -181,14 +235,17 @@ int CRtfReader::ScanTable()
             } else if (w.Is("pard")) {
                 pardSeen = true;
                 alignment = 1;
+                lastPard = GetInputPos();
             } else if (w.Is("intbl")) {
                 intblSeen = true;
+                lastIntbl = GetInputPos();
             } else if (w.Is("trowd")) {
+                rowStarts.push_back({GetInputPos(), startTop + depth, t.rows, -1});
                 borderSide = -1;
-                if (m_nestedRows < INT32_MAX) ++m_nestedRows;
+                if (nested < INT32_MAX) ++nested;
                 // A row's own properties (written before its cells, or again before its
                 // \row as some writers do) give its cells from the first.
-                if (m_stack.Top() == startTop) {
+                if (depth == 0) {
                     k = 0;
                     if (CRtfTableRow* row = currentRow()) {
                         for (CRtfTableCell& cell : row->cells) setDefinition(cell, CRtfTableCell());
@@ -214,29 +271,38 @@ int CRtfReader::ScanTable()
                     next.paddingBottom = last.paddingBottom;
                 }
                 t.currentCell = 0;
-                m_nestedRows = 0;
+                nested = 0;
+                segment = judged = rowStarts.size();
                 // The rows a table holds end it here; the next row's \trowd starts the next
                 // table. So no scan reads further than one table's rows, however long the
-                // file's table is.
-                if (t.rows >= kImportMaxTableRows) return finish(GetInputPos());
+                // file's table is. Rows without a boundary are read on, for the scans that
+                // start at their \trowd words later: so far as no boundary comes, those are
+                // refused too.
+                if (t.rows >= kImportMaxTableRows && !record.pastRowLimit) {
+                    if (t.boundaries.size() > 1) return finish(GetInputPos(), End::kOther);
+                    record.pastRowLimit = true;
+                }
             }
         } else if (c == '{') {
+            judgeSegmentAtBrace();
             // Cell text may sit in a group of its own, with or without a \pard of its own
             // (\intbl {A}\cell, {{\pard\intbl A\par}\cell}): only a paragraph outside the
             // table ends it.
             if (outside) {
                 UngetChar(c);
-                return finish(GetInputPos());
+                return finish(GetInputPos(), End::kOutside);
             }
-            if (!PushGroup()) return refuse();
+            if (startTop + depth + 1 >= CRtfGroupStack::kCapacity) return refuse(End::kInput);
+            ++depth;
         } else if (c == '}') {
             // The group that holds the table closes after its last row: the table ends there
             // (the file's closing brace, with nothing after it, would otherwise end the scan
             // at the end of the input and refuse the table).
-            if (outside && t.rows > 0) return finish(at);
-            if (!PopGroup()) return refuse();
+            if (outside && t.rows > 0) return finish(at, End::kOutside);
+            if (startTop + depth < 0) return refuse(End::kInput);
+            --depth;
         } else if (outside && t.rows > 0 && c != ' ') {
-            return finish(at);
+            return finish(at, End::kOutside);
         }
     }
 }

@@ -174,6 +174,23 @@ std::size_t CRtfReader::ReadBinary(std::uint8_t* to, std::size_t n)
     return got;
 }
 
+bool CRtfReader::BinaryEndsGroup(std::int64_t n)
+{
+    const long start = GetInputPos();
+    // A count past the end of the input reads no byte there (a file's read finds none).
+    const bool skipped = m_file ? n <= LONG_MAX - start && std::fseek(m_file, static_cast<long>(n), SEEK_CUR) == 0
+                                : n <= static_cast<std::int64_t>(m_length - m_pos);
+    bool ends = false;
+    if (skipped) {
+        if (!m_file) m_pos += static_cast<std::size_t>(n);
+        int c = ReadChar();
+        while (c == ' ') c = ReadChar();
+        ends = c == '}';
+    }
+    SetInputPos(start);
+    return ends;
+}
+
 void CRtfReader::SkipBytes(std::int64_t n)
 {
     if (n <= 0) return;

@@ -360,6 +360,24 @@ TEST(RtfTables, ACellWithoutBordersIsPaintedWithoutLines)
     EXPECT_GT(inkAcross(pageY(a.top), pageX(a.left) + 3, pageX(a.right) - 3, false), 10) << "the bordered cell's top";
 }
 
+// Opens a file of the fixtures' pass folder through the document, which reads it to its end.
+void OpenPassFixture(CQlDoc& doc, const char* name)
+{
+    const char* root = std::getenv("QUILN_FIXTURES");
+    ASSERT_NE(root, nullptr);
+    doc.Reset();
+    const fs::path file = fs::path(root) / "rtf" / "pass" / name;
+    ASSERT_EQ(doc.OpenRtf(plat::Utf8ToUtf16(file.string()), false), 1);
+    EXPECT_EQ(RegisterRtfImporter().GetLastResult(), 1);
+}
+
+// A cell's text without its final paragraph end.
+std::string CellText(const CTableGrid& grid, int row, int column)
+{
+    const CTableCell& cell = *grid.GetCell(row, column);
+    return plat::Utf16ToUtf8(cell.GetText(0, cell.GetCount() - 1));
+}
+
 // Tables as other writers end their rows and hold their cells' text: the last row followed
 // by \pard, a line break and the file's closing brace (the table ends at that brace); cell
 // text in a group of its own with no \pard at the cell's level (\intbl {A}\cell); each
@@ -370,8 +388,6 @@ TEST(RtfTables, ACellWithoutBordersIsPaintedWithoutLines)
 TEST(RtfTables, TablesOfOtherWritersComeInAsTablesWithTheirCellsText)
 {
     KindsForImport kinds;
-    const char* root = std::getenv("QUILN_FIXTURES");
-    ASSERT_NE(root, nullptr);
     struct Row {
         const char* file;
         int rows, columns;
@@ -391,19 +407,14 @@ TEST(RtfTables, TablesOfOtherWritersComeInAsTablesWithTheirCellsText)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.file);
         CQlDoc doc;
-        doc.Reset();
-        const fs::path file = fs::path(root) / "rtf" / "pass" / r.file;
-        ASSERT_EQ(doc.OpenRtf(plat::Utf8ToUtf16(file.string()), false), 1);
+        ASSERT_NO_FATAL_FAILURE(OpenPassFixture(doc, r.file));
         if (!rtftest::ObjectsOf<rtftest::CFakeTable>(doc).empty()) GTEST_SKIP() << "the table kind is not registered";
         const auto tables = rtftest::ObjectsOf<CTableObject>(doc);
         ASSERT_EQ(tables.size(), 1u);
         const CTableGrid& grid = *tables[0]->GetGrid();
         ASSERT_EQ(grid.GetRows(), r.rows);
         ASSERT_EQ(grid.GetColumns(), r.columns);
-        for (const auto& [at, text] : r.cells) {
-            const CTableCell& cell = *grid.GetCell(at.first, at.second);
-            EXPECT_EQ(plat::Utf16ToUtf8(cell.GetText(0, cell.GetCount() - 1)), text) << at.first << "," << at.second;
-        }
+        for (const auto& [at, text] : r.cells) EXPECT_EQ(CellText(grid, at.first, at.second), text) << at.first << "," << at.second;
         EXPECT_EQ(rtftest::BodyText(doc), r.body);
     }
 }
@@ -414,23 +425,15 @@ TEST(RtfTables, TablesOfOtherWritersComeInAsTablesWithTheirCellsText)
 TEST(RtfTables, PicturesInCellsStandBelowTheWholeTable)
 {
     KindsForImport kinds;
-    const char* root = std::getenv("QUILN_FIXTURES");
-    ASSERT_NE(root, nullptr);
     CQlDoc doc;
-    doc.Reset();
-    const fs::path file = fs::path(root) / "rtf" / "pass" / "pictures_in_table_cells.rtf";
-    ASSERT_EQ(doc.OpenRtf(plat::Utf8ToUtf16(file.string()), false), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenPassFixture(doc, "pictures_in_table_cells.rtf"));
     const auto tables = rtftest::ObjectsOf<CTableObject>(doc);
     if (tables.empty()) GTEST_SKIP() << "the table kind is not registered";
     ASSERT_EQ(tables.size(), 1u);
     const CTableGrid& grid = *tables[0]->GetGrid();
     ASSERT_EQ(grid.GetRows(), 2);
-    const auto text = [&](int r, int c) {
-        const CTableCell& cell = *grid.GetCell(r, c);
-        return plat::Utf16ToUtf8(cell.GetText(0, cell.GetCount() - 1));
-    };
-    EXPECT_EQ(text(0, 0), "A1");
-    EXPECT_EQ(text(1, 1), "B2");
+    EXPECT_EQ(CellText(grid, 0, 0), "A1");
+    EXPECT_EQ(CellText(grid, 1, 1), "B2");
     CDocBody& body = *doc.GetBody();
     std::vector<CFloatObject*> pictures;
     for (int k = 0; k < body.GetObjectCount(); ++k)
@@ -463,6 +466,39 @@ TEST(RtfTables, PicturesInCellsStandBelowTheWholeTable)
             EXPECT_EQ(page.At(b.Width() / 30, b.Height() / 30), testsupport::kRed);
             EXPECT_EQ(page.At(b.Width() / 15 + 3, b.Height() / 30), testsupport::kWhite);
         }
+    }
+}
+
+// A picture whose data is one digit short is dropped, and only it: every letter, the
+// table and the paragraphs after it come in as they stand, and the file reads to its end.
+TEST(RtfPictures, APictureOneDigitShortLosesNothingAfterIt)
+{
+    KindsForImport kinds;
+    struct Row {
+        const char* file;
+        std::string body;
+        std::vector<std::pair<std::pair<int, int>, const char*>> cells;  // of its one table, if any
+        int pictures;
+    } const rows[] = {
+        {"picture_one_digit_short.rtf",
+         "First paragraph, before the picture.\n\nSecond paragraph, after the picture.\nThird paragraph, in a group.\n"
+         "Last one.\n",
+         {}, 0},
+        {"picture_one_digit_short_in_table_cell.rtf", "before\n\nafter\nSecond paragraph after the table.\nThird one.\n",
+         {{{0, 0}, "A1"}, {{0, 1}, ""}, {{1, 0}, ""}, {{1, 1}, "B2"}}, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        CQlDoc doc;
+        ASSERT_NO_FATAL_FAILURE(OpenPassFixture(doc, r.file));
+        EXPECT_EQ(rtftest::BodyText(doc), r.body);
+        const auto tables = rtftest::ObjectsOf<CTableObject>(doc);
+        ASSERT_EQ(tables.size(), r.cells.empty() ? 0u : 1u);
+        for (const auto& [at, text] : r.cells)
+            EXPECT_EQ(CellText(*tables[0]->GetGrid(), at.first, at.second), text) << at.first << "," << at.second;
+        int pictures = 0;
+        for (int k = 0; k < doc.GetBody()->GetObjectCount(); ++k) pictures += doc.GetBody()->GetObject(k)->GetNodeType() == kNodeImage;
+        EXPECT_EQ(pictures, r.pictures);
     }
 }
 

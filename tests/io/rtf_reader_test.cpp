@@ -2,6 +2,8 @@
 // pictures, shapes, tables and footnotes it builds through the import sink.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -366,8 +368,21 @@ TEST_F(RtfReaderTest, PicturesAreWrittenToTheTemporaryFolderAndPlaced)
          "{\\rtf1{\\object\\objemb{\\*\\objdata 0102}{\\result{\\pict\\pngblip 89504e47}{\\pict\\pngblip 89}}}z}", 1,
          "z", {".png"}},
         {"an empty picture stops", "{\\rtf1{\\pict\\pngblip}z}", 0, "", {}},
-        {"an odd number of digits stops", "{\\rtf1{\\pict\\pngblip 89504}z}", 0, "", {}},
         {"a picture cut off stops", "{\\rtf1{\\pict\\pngblip 8950", 0, "", {}},
+        // Data that is no picture drops the picture, and only it: the group's rest is passed
+        // over as its braces say.
+        {"one digit short", "{\\rtf1{\\pict\\pngblip 89504}z{y}\\par x}", 1, "zy\nx", {}},
+        {"a character that is no digit passed over", "{\\rtf1{\\pict\\pngblip 8950 x-y 4e47}z}", 1, "z", {".png"}},
+        {"a digit changed into one that is none", "{\\rtf1{\\pict\\pngblip 8950g e47}z{y}}", 1, "zy", {}},
+        {"a word in the data", "{\\rtf1{\\pict\\pngblip 8950\\par 4e47}z{y}}", 1, "zy", {}},
+        {"a group in the data", "{\\rtf1{\\pict\\pngblip 8950{\\b 4e}47}z{y}}", 1, "zy", {}},
+        {"an escaped brace in the data", "{\\rtf1{\\pict\\pngblip 8950\\}4e47}z{y}}", 1, "zy", {}},
+        {"binary count past the group", "{\\rtf1{\\pict\\pngblip\\bin9 ab}after\\par more{x}}", 1, "after\nmorex", {}},
+        {"binary count past the group, in a group of its own", "{\\rtf1{\\pict\\pngblip{\\bin5 ab}}after{x}}", 1,
+         "afterx", {}},
+        {"binary count past the input", "{\\rtf1{\\pict\\pngblip\\bin99 ab}after{x}}", 1, "afterx", {}},
+        {"binary count past the group of a type not taken", "{\\rtf1{\\pict\\wbitmap0\\bin9 ab}after{x}}", 1, "afterx", {}},
+        {"a group cut short in a picture one digit short", "{\\rtf1 a{\\pict\\pngblip 895", 0, "a", {}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -636,6 +651,66 @@ TEST_F(RtfReaderTest, TablesOfOtherWritersEndAndRepeatTheirRows)
     ASSERT_EQ(Read("{\\rtf1 a{\\*\\nesttableprops\\trowd\\cellx100 x\\nestcell y\\nestcell\\nestrow}b}"), 1);
     EXPECT_TRUE(ObjectsOf<CFakeTable>(doc).empty());
     EXPECT_EQ(BodyText(doc), "ax    y    \nb");
+}
+
+// Rows that never end (\trowd and \row with no cell between) come in as paragraphs, about
+// as fast as paragraphs do: a table scan that was refused is not started again over the
+// rows it read. Best of a few runs each, taken in turns, so that other work on the
+// machine weighs on both alike.
+TEST_F(RtfReaderTest, RowsWithoutEndReadAboutAsFastAsParagraphs)
+{
+    constexpr int kRows = 3000;
+    std::string rows = "{\\rtf1 ", paragraphs = "{\\rtf1 ";
+    for (int k = 0; k < kRows; ++k) {
+        rows += "\\trowd\\row ";
+        paragraphs += "\\pard\\par ";
+    }
+    rows += "}";
+    paragraphs += "}";
+    using Clock = std::chrono::steady_clock;
+    auto timed = [&](const std::string& rtf, Clock::duration& best) {
+        doc.Reset();
+        const Clock::time_point start = Clock::now();
+        EXPECT_EQ(Read(rtf), 1);
+        best = std::min(best, Clock::now() - start);
+        EXPECT_TRUE(ObjectsOf<CFakeTable>(doc).empty());
+        return BodyText(doc);
+    };
+    Clock::duration rowsTime = Clock::duration::max(), paragraphsTime = Clock::duration::max();
+    for (int run = 0; run < 4; ++run) {
+        const std::string fromRows = timed(rows, rowsTime);
+        EXPECT_EQ(fromRows, timed(paragraphs, paragraphsTime));
+        EXPECT_EQ(std::count(fromRows.begin(), fromRows.end(), '\n'), kRows);
+    }
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    std::cout << "rows without end " << ms(rowsTime) << " ms, paragraphs " << ms(paragraphsTime) << " ms\n";
+    EXPECT_LE(rowsTime, 2 * paragraphsTime) << ms(rowsTime) << " ms against " << ms(paragraphsTime) << " ms";
+}
+
+// Rows read as text after a refused scan, and a table after them, come in as the scans
+// from each row would have them: the first rows as paragraphs, the scan that reaches the
+// table's boundaries within a table's rows builds it from its own start.
+TEST_F(RtfReaderTest, RowsAfterARefusedScanComeInAsTheirOwnScansSay)
+{
+    std::string rtf = "{\\rtf1 ";
+    for (int k = 0; k < 70; ++k) rtf += "\\trowd\\row ";
+    rtf += "\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row"
+           "\\trowd\\cellx1000\\cellx2000\\pard\\intbl c\\cell d\\cell\\row\\pard after\\par}";
+    ASSERT_EQ(Read(rtf), 1);
+    // The first twelve rows' scans reach a table's rows before any boundary; the next one
+    // takes the empty rows up to the table's first row (the document lays them out as two
+    // tables on two pages), and the table's last row is a table of its own.
+    EXPECT_EQ(BodyText(doc), std::string(12, '\n') + "after\n");
+    const auto tables = ObjectsOf<CFakeTable>(doc);
+    ASSERT_GE(tables.size(), 2u);
+    int rows = 0;
+    for (std::size_t k = 0; k + 1 < tables.size(); ++k) rows += tables[k]->m_rows;
+    EXPECT_EQ(rows, kImportMaxTableRows);
+    const CFakeTable& last = *tables.back();
+    EXPECT_EQ(last.m_rows, 1);
+    EXPECT_EQ(last.m_columns, 2);
+    EXPECT_EQ(plat::Utf16ToUtf8(last.CellText(0, 0)), "c");
+    EXPECT_EQ(plat::Utf16ToUtf8(last.CellText(0, 1)), "d");
 }
 
 // Line spacing: none is single (no gap), \sl with \slmult1 a multiple of the line, \sl
