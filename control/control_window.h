@@ -191,7 +191,8 @@ public:
     virtual plat::HRESULT TypeText(const char16_t* text, std::int32_t length) = 0;
     // A mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN ... WM_MOUSEWHEEL) at a point of the host
     // window's client area, with the key flags (MK_*) and, for the wheel, the delta (120 a
-    // notch, positive away from the user).
+    // notch, positive away from the user); WM_MOUSELEAVE (0x2A3, no point) when the pointer
+    // left the host window on the screen.
     virtual plat::HRESULT MouseInput(std::uint32_t message, std::int32_t x, std::int32_t y, std::uint32_t keyFlags,
                                      std::int32_t wheelDelta) = 0;
 

@@ -154,6 +154,8 @@ public:
         const plat::Point at = m_top.ClientToScreen(plat::Point{x, y});
         switch (message) {
         case plat::kWmMouseMove: m_tracker.MouseMove(at); break;
+        // Off the host window, the pointer is over no item.
+        case plat::kWmMouseLeave: m_tracker.MouseMove(m_top.ClientToScreen(plat::Point{-1, -1})); break;
         case plat::kWmLButtonDown:
         case plat::kWmRButtonDown: m_tracker.MouseDown(at); break;
         case plat::kWmLButtonUp:

@@ -6,6 +6,7 @@
 #include "platform/ui/focus.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/message.h"
+#include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
 
 namespace quiln {
@@ -54,9 +55,17 @@ plat::HRESULT TextInputToFocus(const char16_t* text, std::int32_t length)
 plat::HRESULT MouseInputTo(plat::Window& top, std::uint32_t message, std::int32_t x, std::int32_t y,
                            std::uint32_t keyFlags, std::int32_t wheelDelta)
 {
+    // The tree hears it whether or not a window of it follows the pointer.
+    if (message == plat::kWmMouseLeave) {
+        plat::PostMouseLeft(top);
+        return plat::S_OK;
+    }
     if (message < plat::kWmMouseFirst || message > plat::kWmMouseWheel) return plat::E_INVALIDARG;
     const plat::Point screen = top.ClientToScreen(plat::Point{x, y});
-    return plat::PostMouseInput(top, message, screen, keyFlags, wheelDelta) ? plat::S_OK : plat::S_FALSE;
+    if (plat::PostMouseInput(top, message, screen, keyFlags, wheelDelta)) return plat::S_OK;
+    // A move over none of the tree's windows: the pointer left it.
+    if (message == plat::kWmMouseMove) plat::PostMouseLeft(top);
+    return plat::S_FALSE;
 }
 
 plat::Rect ToTopClient(plat::Window& top, plat::Window& owner, const plat::Rect& local)

@@ -28,7 +28,8 @@ plat::HRESULT PicturePixels(const plat::Bitmap& picture, std::int32_t* width, st
 plat::HRESULT KeyInputToFocus(std::int32_t virtualKey, bool down, bool textElsewhere);
 // Typed text for the focus window; S_FALSE when no window took it.
 plat::HRESULT TextInputToFocus(const char16_t* text, std::int32_t length);
-// A mouse message at a point of the top window's client area, for the window under it.
+// A mouse message at a point of the top window's client area, for the window under it;
+// WM_MOUSELEAVE (no point): the pointer left the top window on the screen.
 plat::HRESULT MouseInputTo(plat::Window& top, std::uint32_t message, std::int32_t x, std::int32_t y,
                            std::uint32_t keyFlags, std::int32_t wheelDelta);
 // A rectangle of `owner`'s client area in the client coordinates of `top`.

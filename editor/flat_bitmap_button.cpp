@@ -67,6 +67,7 @@ void CFlatBitmapButton::OnMouseMove(plat::Point point)
         m_hot = true;
         ShowFace(Face::kHot);
         if (plat::GetCapture() != this) plat::SetCapture(this);
+        plat::TrackMouseLeave(this);
     } else if (m_hot) {
         EndHot();
     }
@@ -109,6 +110,9 @@ plat::LResult CFlatBitmapButton::WindowProc(unsigned message, plat::WParam wPara
     }
     case plat::kWmMouseMove:
         OnMouseMove(plat::PointFromLParam(lParam));
+        return 0;
+    case plat::kWmMouseLeave:
+        if (m_hot) EndHot();
         return 0;
     case plat::kWmLButtonDown:
         if (GetClientRect().Contains(plat::PointFromLParam(lParam))) OnLButtonDown();

@@ -1,5 +1,7 @@
 // A flat picture button: flat until the mouse is over it, raised while it is, pressed while
-// the left button is held inside; a release inside sends its command to the owner.
+// the left button is held inside; a release inside sends its command to the owner. It
+// learns that the pointer left from the moves it captures and, past the edge of the window
+// it stands in, from WM_MOUSELEAVE.
 #pragma once
 #include "resources/res_dib.h"
 #include "platform/ui/window.h"

@@ -411,8 +411,10 @@ plat::HRESULT WindowTarget::RunDialog(const char16_t* title, std::int32_t titleL
     // The dialog is the modal window of the window under it: the main window, or the dialog
     // that opened it.
     plat::Display& owner = m_dialogScreen ? *m_dialogScreen : m_display;
+    // A dialog without a caption (a palette at its button) is a pop-up: no frame, no title.
+    const plat::ScreenWindow kind = caption.empty() ? plat::ScreenWindow::kPopup : plat::ScreenWindow::kFramed;
     const std::unique_ptr<plat::Display> screen =
-        plat::Display::Open(caption, plat::Size(picture->Width(), picture->Height()), &reason, at, &owner);
+        plat::Display::Open(caption, plat::Size(picture->Width(), picture->Height()), &reason, at, &owner, kind);
     if (!screen) {
         std::fprintf(stderr, "quiln-host: the dialog could not be shown: %s\n", reason.c_str());
         return plat::E_FAIL;
@@ -429,13 +431,17 @@ plat::HRESULT WindowTarget::RunDialog(const char16_t* title, std::int32_t titleL
     DialogPopup popup;
     while (!dialog.IsEnded() && !closed && !m_closed && !m_closeAsked) {
         bool mustShow = false;
-        // The mouse over the dialog's open drop-down list goes to the dialog at the list's
-        // place in its picture.
+        // The mouse goes to the dialog at the point of its picture that is under the
+        // pointer: over its open drop-down list (whose window reports it, unless the held
+        // pointer brings it to the dialog's), over the dialog, or elsewhere (a press there
+        // closes the list, or ends a pop-up that holds the mouse).
+        auto mouse = [&](const plat::Display& from, const plat::DisplayEvent& e) {
+            const plat::Point at = DialogPoint(*screen, popup, from.ScreenPosition() + e.point);
+            dialog.MouseInput(e.message, at.x, at.y, e.keyFlags, e.wheelDelta);
+        };
         if (popup.screen)
             for (const plat::DisplayEvent& e : popup.screen->WaitEvents(0)) {
-                if (e.kind == plat::DisplayEventKind::kMouse)
-                    dialog.MouseInput(e.message, popup.rect.left + e.point.x, popup.rect.top + e.point.y, e.keyFlags,
-                                      e.wheelDelta);
+                if (e.kind == plat::DisplayEventKind::kMouse) mouse(*popup.screen, e);
                 if (e.kind == plat::DisplayEventKind::kExposed) mustShow = true;
             }
         for (const plat::DisplayEvent& e : screen->WaitEvents(WaitTimeout())) {
@@ -445,9 +451,7 @@ plat::HRESULT WindowTarget::RunDialog(const char16_t* title, std::int32_t titleL
                 dialog.TypeText(e.text.data(), static_cast<std::int32_t>(e.text.size()));
                 break;
             case plat::DisplayEventKind::kComposition: break;
-            case plat::DisplayEventKind::kMouse:
-                dialog.MouseInput(e.message, e.point.x, e.point.y, e.keyFlags, e.wheelDelta);
-                break;
+            case plat::DisplayEventKind::kMouse: mouse(*screen, e); break;
             case plat::DisplayEventKind::kDropText:
                 dialog.DropText(e.text.data(), static_cast<std::int32_t>(e.text.size()), e.point.x, e.point.y);
                 mustShow = true;
@@ -466,7 +470,7 @@ plat::HRESULT WindowTarget::RunDialog(const char16_t* title, std::int32_t titleL
         }
         // What ran may have changed the main window too (a clip playing on the page under
         // its player's strip): it is shown again with the dialog.
-        KeepMainWindowShown(ranAny);
+        KeepMainWindowShown(ranAny, [&](const plat::DisplayEvent& e) { mouse(m_display, e); });
         if (dialog.IsEnded()) break;
         if (mustShow && (picture = PictureFrom(render))) screen->Show(*picture);
         ShowPopup(dialog, *screen, popup, mustShow);
@@ -501,12 +505,29 @@ void WindowTarget::ShowPopup(IModalDialog& dialog, plat::Display& over, DialogPo
         if (!area.IsEmpty() && at.y + rect.Height() > area.bottom && origin.y + anchor.top - rect.Height() >= area.top)
             at.y = origin.y + anchor.top - rect.Height();
         std::string reason;
+        popup.screen.reset();
         popup.screen = plat::Display::Open("", plat::Size(picture->Width(), picture->Height()), &reason, at, nullptr,
                                            plat::ScreenWindow::kPopup);
         if (!popup.screen) std::fprintf(stderr, "quiln-host: the drop-down list could not be shown: %s\n", reason.c_str());
         popup.rect = rect;
+        popup.shownAt = at;
     }
     if (popup.screen) popup.screen->Show(*picture);
+}
+
+plat::Point WindowTarget::DialogPoint(const plat::Display& dialog, const DialogPopup& popup, plat::Point onScreen)
+{
+    if (popup.screen) {
+        const plat::Rect shown(popup.shownAt.x, popup.shownAt.y, popup.shownAt.x + popup.rect.Width(),
+                               popup.shownAt.y + popup.rect.Height());
+        if (shown.Contains(onScreen)) return plat::Point(popup.rect.left, popup.rect.top) + (onScreen - popup.shownAt);
+    }
+    plat::Point at = onScreen - dialog.ScreenPosition();
+    // The list shows above its field where the screen has no room below: the place the
+    // control gives it is then no part of it, and a point there is elsewhere.
+    if (popup.screen && popup.rect.Contains(at))
+        at = plat::Point(std::min(0, popup.rect.left) - 1, std::min(0, popup.rect.top) - 1);
+    return at;
 }
 
 plat::HRESULT WindowTarget::RunMenu(IModalMenu& menu)
@@ -554,9 +575,12 @@ plat::HRESULT WindowTarget::RunMenu(IModalMenu& menu)
     return menu.IsEnded() ? plat::S_OK : plat::S_FALSE;
 }
 
-void WindowTarget::KeepMainWindowShown(bool mustShow)
+void WindowTarget::KeepMainWindowShown(bool mustShow, const std::function<void(const plat::DisplayEvent&)>& pressed)
 {
     for (const plat::DisplayEvent& e : m_display.WaitEvents(0)) {
+        if (e.kind == plat::DisplayEventKind::kMouse && e.message != plat::kWmMouseMove &&
+            e.message != plat::kWmMouseWheel && e.message != plat::kWmMouseLeave)
+            pressed(e);
         if (e.kind == plat::DisplayEventKind::kResize && e.size.cx > 0 && e.size.cy > 0)
             m_control.ResizeHost(e.size.cx, e.size.cy);
         if (e.kind == plat::DisplayEventKind::kResize || e.kind == plat::DisplayEventKind::kExposed) mustShow = true;

@@ -81,14 +81,19 @@ private:
     struct DialogPopup {
         std::unique_ptr<plat::Display> screen;
         plat::Rect rect;
+        plat::Point shownAt; // where its window stands on the screen
     };
+    // The point of the dialog's picture under a point of the screen (the dialog's window
+    // is `dialog`): over the list's window, the list's place in the picture.
+    static plat::Point DialogPoint(const plat::Display& dialog, const DialogPopup& popup, plat::Point onScreen);
     // Shows the dialog's open drop-down list over the dialog's window (`over`), drawn again
     // when asked; closes it when the dialog has none.
     void ShowPopup(IModalDialog& dialog, plat::Display& over, DialogPopup& popup, bool redraw);
     // While a dialog runs: the main window is shown again when it must be (its window
     // system asks, or mustShow: the control ran something), its input goes nowhere (the
-    // dialog's owner is disabled), closing it closes the dialog too.
-    void KeepMainWindowShown(bool mustShow);
+    // dialog's owner is disabled) but for the mouse buttons, which `pressed` hands to the
+    // dialog as a press outside it, closing it closes the dialog too.
+    void KeepMainWindowShown(bool mustShow, const std::function<void(const plat::DisplayEvent&)>& pressed);
     // How long the loop may wait for the user: until the control's next timer, bounded.
     int WaitTimeout();
 

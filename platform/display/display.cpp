@@ -220,13 +220,18 @@ void MarkModalDialog(SDL_Window* window, SDL_Window* owner)
 
 class SdlDisplay final : public Display {
 public:
-    SdlDisplay(SDL_Window* window, std::uint32_t ownerId) : m_window(window), m_windowId(SDL_GetWindowID(window))
+    SdlDisplay(SDL_Window* window, SDL_Window* owner, ScreenWindow kind)
+        : m_window(window), m_windowId(SDL_GetWindowID(window)), m_owner(owner), m_kind(kind)
     {
-        Router().Opened(m_windowId, ownerId);
+        Router().Opened(m_windowId, owner ? SDL_GetWindowID(owner) : 0);
         m_input.SetRightAltIsAltGr(RightAltIsAltGr());
     }
     ~SdlDisplay() override
     {
+        // The window manager gives the keyboard back to a dialog's owner; a pop-up's owner
+        // takes it back itself.
+        if (m_kind == ScreenWindow::kPopup && m_owner && SDL_GetKeyboardFocus() == m_window)
+            SDL_SetWindowInputFocus(m_owner);
         Router().Closed(m_windowId);
         // Text input is SDL's, not a window's: it stays on while another window is open.
         if (!Router().AnyOpen()) SDL_StopTextInput();
@@ -329,6 +334,8 @@ private:
 
     SDL_Window* m_window;
     std::uint32_t m_windowId;
+    SDL_Window* m_owner; // the window it is the modal window of; null: none
+    ScreenWindow m_kind;
     DisplayInput m_input;
     std::map<SDL_SystemCursor, SDL_Cursor*> m_cursors;
     std::string m_title;
@@ -627,6 +634,9 @@ std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A press that gives a window the keyboard is a press on it too (SDL would drop it):
+    // one on the main window while a pop-up is open is a press outside the pop-up.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // A Wayland compositor is reached through a socket in XDG_RUNTIME_DIR, unless
     // WAYLAND_DISPLAY names one by its full path. Without either there is none to reach, and
     // SDL's attempt would only have libwayland complain on standard error: X alone is tried
@@ -664,10 +674,9 @@ std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize
         return refuse(why);
     }
     // A dialog is transient for its owner before it maps, so that the window manager places
-    // it as one and keeps it above the owner.
-    SDL_Window* ownerWindow =
-        owner && kind == ScreenWindow::kFramed ? static_cast<SdlDisplay*>(owner)->SdlWindow() : nullptr;
-    if (ownerWindow) MarkModalDialog(window, ownerWindow);
+    // it as one and keeps it above the owner; a pop-up stands above everything by itself.
+    SDL_Window* ownerWindow = owner ? static_cast<SdlDisplay*>(owner)->SdlWindow() : nullptr;
+    if (ownerWindow && kind == ScreenWindow::kFramed) MarkModalDialog(window, ownerWindow);
     SDL_ShowWindow(window);
     // A dialog takes the keyboard as it shows, with a window manager or without.
     if (ownerWindow) {
@@ -677,7 +686,7 @@ std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize
     SDL_StartTextInput();
     // Text dragged from other programs may be dropped on the window.
     for (const Uint32 type : {SDL_DROPBEGIN, SDL_DROPTEXT, SDL_DROPCOMPLETE}) SDL_EventState(type, SDL_ENABLE);
-    return std::make_unique<SdlDisplay>(window, ownerWindow ? SDL_GetWindowID(ownerWindow) : 0);
+    return std::make_unique<SdlDisplay>(window, ownerWindow, kind);
 }
 
 } // namespace plat

@@ -28,7 +28,8 @@ enum class DisplayEventKind {
     kKey,         // virtualKey, down, textElsewhere
     kText,        // text: typed or committed by an input method
     kComposition, // text: what an input method is composing (empty when it ends)
-    kMouse,       // message (WM_MOUSEMOVE ... WM_MOUSEWHEEL), point, keyFlags, wheelDelta
+    kMouse,       // message (WM_MOUSEMOVE ... WM_MOUSEWHEEL; WM_MOUSELEAVE: the pointer left
+                  // the window), point, keyFlags, wheelDelta
     kResize,      // size: the new client size
     kExposed,     // the window must be shown again
     kClose,       // the user closed the window
@@ -50,8 +51,10 @@ struct DisplayEvent {
 };
 
 // What kind of window a display is: one the window manager frames (a main window, a
-// dialog), or a pop-up (a drop-down's list) that stands where it is put, over every window,
-// without a frame, and never takes the keyboard.
+// dialog), or a pop-up that stands where it is put, over every window, without a frame: a
+// drop-down's list (no owner), which never takes the keyboard, or a dialog without a
+// caption (a palette at its button), which is its owner's modal window and takes the
+// keyboard as it shows.
 enum class ScreenWindow { kFramed, kPopup };
 
 class Display {
@@ -59,8 +62,9 @@ public:
     // Opens the window with the given client size; null, with the reason in *error, when
     // there is no screen (no SDL2 in this build, no display server).
     // A window at a place of the screen: `at` its top-left corner (else it is centred).
-    // With an owner it is the owner's modal window (a dialog): transient for it, kept above
-    // it, raised and focused by a click on it, until it closes.
+    // With an owner it is the owner's modal window (a dialog, or a pop-up dialog): kept above
+    // it (a framed one transient for it), raised and focused by a click on it, until it
+    // closes.
     static std::unique_ptr<Display> Open(const std::string& title, Size clientSize, std::string* error,
                                          std::optional<Point> at = std::nullopt, Display* owner = nullptr,
                                          ScreenWindow kind = ScreenWindow::kFramed);

@@ -271,11 +271,11 @@ std::optional<DisplayEvent> DisplayInput::Window(const SDL_WindowEvent& window)
         out.kind = DisplayEventKind::kClose;
         return out;
     case SDL_WINDOWEVENT_LEAVE:
-        // The pointer left the window: a move to a point outside it, so that what follows
-        // the pointer (a tool's tip, a hot button) lets go. Not while a button is held: the
-        // window keeps the pointer's moves then, as a drag goes on outside it.
+        // The pointer left the window, so that what follows the pointer (a tool's tip, a
+        // hot button) lets go. Not while a button is held: the window keeps the pointer's
+        // moves then, as a drag goes on outside it.
         if (m_buttons) return std::nullopt;
-        return Mouse(kWmMouseMove, Point(-1, -1));
+        return Mouse(kWmMouseLeave, m_pointer);
     case SDL_WINDOWEVENT_FOCUS_LOST:
         // Keys released elsewhere never come back to us.
         m_modifiers = KMOD_NONE;

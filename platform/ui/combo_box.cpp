@@ -104,6 +104,8 @@ void ComboBox::ShowDropDown(bool show)
     const int width = std::max(field.Width(), m_droppedWidth);
     unsigned style = kWsPopup | kWsVisible;
     if (GetStyle() & kCbsOwnerDrawFixed) style |= kLbsOwnerDrawFixed;
+    // Rows past its room are reached with its scroll bar (and the wheel and the keys).
+    if (GetCount() > rows) style |= kWsVScroll;
     list->SetItemHeight(m_itemHeight);
     if (!list->Create(nullptr, Rect(field.left, field.bottom, field.left + width, field.bottom + height), style, 0)) return;
     list->SetOwnerDraw(GetDrawOwner(), GetId());
@@ -183,6 +185,10 @@ LResult ComboBox::WindowProc(unsigned message, WParam wParam, LParam lParam)
         UserSelect(next);
         return 0;
     }
+    case kWmMouseWheel:
+        // The wheel comes to the focus, which stays with the field: it scrolls the open list.
+        if (m_list) return SendMessage(m_list.get(), message, wParam, lParam);
+        return Control::WindowProc(message, wParam, lParam);
     case kWmSysKeyDown:
         if (wParam == static_cast<WParam>(kVkDown) || wParam == static_cast<WParam>(kVkUp)) ShowDropDown(!GetDroppedState());
         return 0;

@@ -5,7 +5,8 @@
 // (the item height and the field's border). The list drops below the field (a click on the
 // field, F4, Alt+Down) as a pop-up list box of its own (focus.h), over the other controls
 // and past the edge of the combo's window; picking a row there selects it and closes the
-// list, and so do Enter and Esc, and a press anywhere else closes it. A selection the user makes notifies CBN_SELCHANGE; SetCurSel notifies nobody.
+// list, and so do Enter and Esc, and a press anywhere else closes it. A list with more rows
+// than its room has a scroll bar, and the wheel scrolls it. A selection the user makes notifies CBN_SELCHANGE; SetCurSel notifies nobody.
 // The combo's window text is the field's text.
 #pragma once
 #include <memory>

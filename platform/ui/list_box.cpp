@@ -97,7 +97,22 @@ void RowsControl::ResetContent()
     OnRowsChanged();
 }
 
-void ListBox::OnRowsChanged() { m_top = std::clamp(m_top, 0, std::max(0, GetCount() - 1)); }
+void ListBox::OnRowsChanged()
+{
+    m_top = std::clamp(m_top, 0, std::max(0, GetCount() - 1));
+    SyncScrollBar();
+}
+
+void ListBox::SyncScrollBar()
+{
+    if (!(GetStyle() & kWsVScroll) || !IsCreated()) return;
+    ScrollInfo info;
+    info.min = 0;
+    info.max = std::max(0, GetCount() - 1);
+    info.page = static_cast<unsigned>(VisibleRows());
+    info.pos = m_top;
+    SetScrollInfo(kSbVert, info, kSifRange | kSifPage | kSifPos);
+}
 
 void ListBox::SetItemHeight(int height)
 {
@@ -122,6 +137,7 @@ bool ListBox::SetCurSel(int index)
         if (index < m_top) m_top = index;
         else if (index >= m_top + VisibleRows()) m_top = index - VisibleRows() + 1;
     }
+    SyncScrollBar();
     Invalidate();
     return true;
 }
@@ -129,6 +145,7 @@ bool ListBox::SetCurSel(int index)
 void ListBox::SetTopIndex(int index)
 {
     m_top = std::clamp(index, 0, std::max(0, GetCount() - 1));
+    SyncScrollBar();
     Invalidate();
 }
 
@@ -152,6 +169,8 @@ LResult ListBox::WindowProc(unsigned message, WParam wParam, LParam lParam)
     switch (message) {
     case kWmLButtonDown: {
         if (!IsWindowEnabled()) return 0;
+        // A press on the scroll bar scrolls; it picks no row.
+        if (!GetClientRect().Contains(PointFromLParam(lParam))) return Control::WindowProc(message, wParam, lParam);
         SetFocus(this);
         const int row = ItemFromPoint(PointFromLParam(lParam));
         UserSelect(row);
@@ -177,6 +196,17 @@ LResult ListBox::WindowProc(unsigned message, WParam wParam, LParam lParam)
     case kWmMouseWheel:
         SetTopIndex(WheelScrolledTop(m_top, wParam, GetCount()));
         return 0;
+    case kWmVScroll: {
+        const ScrollInfo info = GetScrollInfo(kSbVert);
+        const unsigned code = LoWord(wParam);
+        const int thumb = code == kSbThumbTrack || code == kSbThumbPosition ? info.trackPos : 0;
+        if (const std::optional<int> to = NewScrollPos(info, code, thumb, 1)) SetTopIndex(*to);
+        return 0;
+    }
+    case kWmCreate:
+    case kWmSize:
+        SyncScrollBar();
+        return Control::WindowProc(message, wParam, lParam);
     default:
         return Control::WindowProc(message, wParam, lParam);
     }

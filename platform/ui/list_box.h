@@ -2,7 +2,8 @@
 // kLbsSort; owner-drawn rows with kLbsOwnerDrawFixed (WM_DRAWITEM to the parent). A click
 // or the arrow keys select; with kLbsNotify the parent hears LBN_SELCHANGE when the
 // selection changed that way and LBN_DBLCLK for a double click. Setting the selection from
-// code notifies nobody.
+// code notifies nobody. With kWsVScroll the list's scroll bar follows its top row and
+// scrolls it.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -105,6 +106,8 @@ protected:
 private:
     void UserSelect(int index);
     int VisibleRows() const;
+    // The scroll bar (kWsVScroll) shows the rows and the top one.
+    void SyncScrollBar();
 
     int m_top = 0;
     int m_itemHeight = 0;

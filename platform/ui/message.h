@@ -51,6 +51,7 @@ enum MessageId : unsigned {
     kWmMButtonUp = 0x0208,
     kWmMouseWheel = 0x020A,      // wParam: key flags, signed delta (120 a notch); lParam: screen x, y
     kWmCaptureChanged = 0x0215,  // lParam: the window that takes the capture (Window*) or 0
+    kWmMouseLeave = 0x02A3,      // the pointer left the window (TrackMouseLeave asked for it)
     kWmIdleUpdateCmdUi = 0x0363, // wParam: TRUE; the idle update of bars and their buttons
     kWmUser = 0x0400,
 };

@@ -135,9 +135,44 @@ bool PreTranslateAlongTree(Message& message)
     return false;
 }
 
+namespace {
+
+Window*& LeaveTracker()
+{
+    static Window* tracker = nullptr;
+    return tracker;
+}
+
+// A move elsewhere than over the tracking window's client area: it hears the leave first.
+void NoteMouseMove(const Message& message)
+{
+    Window* tracker = LeaveTracker();
+    if (!tracker || message.message != kWmMouseMove) return;
+    if (message.window == tracker && tracker->GetClientRect().Contains(PointFromLParam(message.lParam))) return;
+    LeaveTracker() = nullptr;
+    SendMessage(tracker, kWmMouseLeave);
+}
+
+} // namespace
+
+void TrackMouseLeave(Window* window)
+{
+    LeaveTracker() = window && window->IsCreated() ? window : nullptr;
+}
+
+bool PostMouseLeft(Window& top)
+{
+    HideToolTipsOnInput(Message{nullptr, kWmMouseMove, 0, 0});
+    Window* tracker = LeaveTracker();
+    if (!tracker || tracker->GetTopLevel() != &top) return false;
+    LeaveTracker() = nullptr;
+    return PostInputMessage(tracker, kWmMouseLeave, 0, 0);
+}
+
 void DispatchFromLoop(Message message)
 {
     NoteKeyMessage(message);
+    NoteMouseMove(message);
     HideToolTipsOnInput(message);
     if (!message.window || !message.window->IsCreated()) return;
     if (PreTranslateAlongTree(message)) return;
@@ -185,12 +220,14 @@ std::optional<int> RunMessageLoop()
 
 void DropQueuedMessages(const Window* window)
 {
+    if (LeaveTracker() == window) LeaveTracker() = nullptr;
     for (std::deque<Message>* queue : {&Queue(), &InputQueue()})
         std::erase_if(*queue, [window](const Message& m) { return m.window == window; });
 }
 
 void ResetMessageQueue()
 {
+    LeaveTracker() = nullptr;
     Queue().clear();
     InputQueue().clear();
     PendingQuit().reset();

@@ -53,9 +53,19 @@ std::optional<int> RunMessageLoop();
 
 // The hooks, translation and dispatch of one message, as the loop does it.
 void DispatchFromLoop(Message message);
-// The window's queued messages go (a window that is destroyed).
+// The window hears WM_MOUSELEAVE once, when the pointer next leaves its client area: a move
+// that goes to another window or lies outside it, or the pointer leaving the top window on
+// the screen (PostMouseLeft). One window tracks at a time; null stops tracking.
+void TrackMouseLeave(Window* window);
+// The pointer left the top window on the screen: the window of that tree that tracks the
+// leave hears it (queued behind the input before it), and tool tips go. False when no
+// window of the tree was tracking.
+bool PostMouseLeft(Window& top);
+// The window's queued messages go, and it no longer hears the pointer leave (a window
+// that is destroyed).
 void DropQueuedMessages(const Window* window);
-// Empties the queue and forgets a pending quit (a test's clean-up).
+// Empties the queue, forgets a pending quit and the window tracking the pointer's leave
+// (a test's clean-up).
 void ResetMessageQueue();
 
 } // namespace plat

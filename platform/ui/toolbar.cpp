@@ -349,11 +349,21 @@ LResult ToolBar::WindowProc(unsigned message, WParam wParam, LParam lParam)
         if (index >= 0 && m_buttons[static_cast<size_t>(index)].IsSeparator()) index = -1;
         const int wasHot = m_hot;
         SetHot(index);
+        // The hot button stays hot until the pointer is seen elsewhere.
+        TrackMouseLeave(this);
         // A held button shows pressed only while the mouse is over it.
         Rect r;
         if (m_pressed >= 0 && wasHot != m_hot && GetItemRect(m_pressed, r)) InvalidateRect(r);
         UpdateToolTip(index);
         if (m_tips) m_tips->RelayEvent(Message{this, message, wParam, lParam});
+        return 0;
+    }
+    case kWmMouseLeave: {
+        const int wasHot = m_hot;
+        SetHot(-1);
+        Rect r;
+        if (m_pressed >= 0 && wasHot >= 0 && GetItemRect(m_pressed, r)) InvalidateRect(r);
+        UpdateToolTip(-1);
         return 0;
     }
     case kWmLButtonDown:

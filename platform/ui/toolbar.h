@@ -173,7 +173,8 @@ public:
     void SetToolTips(ToolTip* tips) { m_tips = tips; }
     ToolTip* GetToolTips() const { return m_tips; }
 
-    // The button under the mouse, drawn raised in the flat style; -1 when none.
+    // The button under the mouse, drawn raised in the flat style; -1 when none (also once the
+    // pointer left the bar: WM_MOUSELEAVE).
     int GetHotItem() const { return m_hot; }
 
 protected:

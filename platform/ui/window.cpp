@@ -104,23 +104,15 @@ void DrawScrollBar(Bitmap& target, Point origin, const Rect& clip, const Rect& b
 {
     FillScreenRect(target, origin, clip, bar, kBarTrack);
     const int length = vertical ? bar.Height() : bar.Width();
-    const int button = std::min(kScrollBarSize, length / 2);
+    const ScrollBarLayout layout = LayOutScrollBar(length, info);
     auto along = [&](int from, int to) {
         return vertical ? Rect(bar.left, bar.top + from, bar.right, bar.top + to)
                         : Rect(bar.left + from, bar.top, bar.left + to, bar.bottom);
     };
-    FillScreenRect(target, origin, clip, along(0, button), kBarButton);
-    FillScreenRect(target, origin, clip, along(length - button, length), kBarButton);
-    const int track = length - 2 * button;
-    const std::int64_t range = std::int64_t(info.max) - info.min + 1;
-    if (track <= 0 || range <= 0) return;
-    int thumb = info.page ? static_cast<int>(std::min<std::int64_t>(track, track * std::int64_t(info.page) / range))
-                          : kScrollBarSize;
-    thumb = std::max(thumb, std::min(8, track));
-    const int travel = track - thumb;
-    const std::int64_t span = std::int64_t(info.MaxPos()) - info.min;
-    const int offset = span > 0 ? static_cast<int>(travel * (std::int64_t(info.pos) - info.min) / span) : 0;
-    FillScreenRect(target, origin, clip, along(button + offset, button + offset + thumb), kBarThumb);
+    FillScreenRect(target, origin, clip, along(0, layout.button), kBarButton);
+    FillScreenRect(target, origin, clip, along(length - layout.button, length), kBarButton);
+    if (layout.thumbSize > 0)
+        FillScreenRect(target, origin, clip, along(layout.thumbStart, layout.thumbStart + layout.thumbSize), kBarThumb);
 }
 
 } // namespace
@@ -546,6 +538,20 @@ LResult Window::DefWindowProc(unsigned message, WParam wParam, LParam lParam)
         return 0;
     case kWmMouseWheel:
         return m_parent ? SendMessage(m_parent, message, wParam, lParam) : 0;
+    // The mouse on the window's own scroll bars.
+    case kWmLButtonDown:
+    case kWmLButtonDblClk:
+        PressScrollBar(*this, PointFromLParam(lParam));
+        return 0;
+    case kWmMouseMove:
+        DragScrollBarThumb(*this, PointFromLParam(lParam));
+        return 0;
+    case kWmLButtonUp:
+        ReleaseScrollBarThumb(*this);
+        return 0;
+    case kWmCaptureChanged:
+        if (reinterpret_cast<Window*>(lParam) != this) ReleaseScrollBarThumb(*this);
+        return 0;
     default:
         return 0;
     }

@@ -3,6 +3,7 @@
 
 #include "editor/flat_bitmap_button.h"
 #include "platform/gfx/sys_colors.h"
+#include "platform/ui/message_queue.h"
 #include "tests/platform/ui_test_window.h"
 
 namespace {
@@ -100,6 +101,21 @@ TEST_F(FlatButtonTest, TheMouseOverItMakesItHotAndLeavingEndsThat)
     EXPECT_TRUE(m_button.NeedsPaint());
     EXPECT_TRUE(m_top.NeedsPaint());
     EXPECT_EQ(CommandsToOwner(), 0);
+}
+
+// Past the edge of the window it stands in the button sees no more moves: the screen's
+// report that the pointer left the window ends the hot face.
+TEST_F(FlatButtonTest, ThePointerLeavingTheWindowEndsTheHotFace)
+{
+    plat::PostMouseInput(m_top, plat::kWmMouseMove, Screen(3, 4));
+    plat::PumpMessages();
+    ASSERT_TRUE(m_button.IsHot());
+    plat::PostMouseLeft(m_top);
+    plat::PumpMessages();
+    EXPECT_FALSE(m_button.IsHot());
+    EXPECT_EQ(m_button.GetFace(), CFlatBitmapButton::Face::kFlat);
+    EXPECT_EQ(plat::GetCapture(), nullptr);
+    EXPECT_EQ(plat::GetCursor(), plat::kIdcArrow);
 }
 
 TEST_F(FlatButtonTest, FlatFaceShowsThePictureCentred)

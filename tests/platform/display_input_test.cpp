@@ -277,6 +277,14 @@ TEST(DisplayInput, WindowEventsSayResizeShowAgainAndClose)
     quit.type = SDL_QUIT;
     EXPECT_EQ(input.Translate(quit)->kind, DisplayEventKind::kClose);
     EXPECT_FALSE(input.Translate(WindowEvent(SDL_WINDOWEVENT_MOVED, 5, 5)));
+    // The pointer leaving the window is a leave; not while a button is held (a drag goes on).
+    const std::optional<DisplayEvent> left = input.Translate(WindowEvent(SDL_WINDOWEVENT_LEAVE));
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->kind, DisplayEventKind::kMouse);
+    EXPECT_EQ(left->message, plat::kWmMouseLeave);
+    input.Translate(ButtonEvent(true, SDL_BUTTON_LEFT, 1, 1, 1));
+    EXPECT_FALSE(input.Translate(WindowEvent(SDL_WINDOWEVENT_LEAVE)));
+    input.Translate(ButtonEvent(false, SDL_BUTTON_LEFT, 1, 1, 1));
 
     // Keys released while another window had the focus never come back: nothing stays held.
     input.Translate(KeyEvent(true, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL));

@@ -1,6 +1,7 @@
 // The standard controls on a plain parent window that logs their notifications.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
@@ -408,6 +409,79 @@ TEST_F(ControlsTest, DropDownListPicksFromItsListAndNotifies)
     EXPECT_EQ(Count(6, plat::kCbnSelChange), 2);
     EXPECT_EQ(Count(6, plat::kCbnCloseUp), 1);
     EXPECT_EQ(plat::GetFocus(), &combo);
+}
+
+// A dropped list with more rows than its room (twelve rows, room for kComboDropRows) has a
+// scroll bar, and the wheel, the keys and each part of the bar bring its last row into
+// view; scrolling leaves the list open.
+TEST_F(ControlsTest, DroppedListLongerThanItsRoomScrollsToItsLastRow)
+{
+    using Drive = std::function<void(plat::ComboBox&, plat::ListBox&)>;
+    // A press (and its release) at a point of the list's scroll bar, from the bar's bottom.
+    const auto pressBar = [this](plat::ListBox& list, int fromBottom) {
+        const Rect client = list.GetClientRect();
+        Click(list, plat::Point(client.right + plat::kScrollBarSize / 2, client.bottom - fromBottom));
+    };
+    struct Row {
+        const char* why;
+        Drive drive;
+    };
+    const Row rows[] = {
+        {"wheel, two notches towards the user",
+         [this](plat::ComboBox& combo, plat::ListBox&) {
+             for (int notch = 0; notch < 2; ++notch)
+                 plat::PostMouseInput(m_parent, plat::kWmMouseWheel, combo.ClientToScreen(plat::Point(5, 5)), 0, -120);
+             plat::PumpMessages();
+         }},
+        {"Down to the last row",
+         [](plat::ComboBox&, plat::ListBox&) {
+             for (int i = 0; i < 11; ++i) plat::PressKey(plat::kVkDown);
+             plat::PumpMessages();
+         }},
+        {"the bar's lower arrow, four times",
+         [&](plat::ComboBox&, plat::ListBox& list) {
+             for (int i = 0; i < 4; ++i) pressBar(list, 3);
+         }},
+        {"the track below the thumb",
+         [&](plat::ComboBox&, plat::ListBox& list) { pressBar(list, plat::kScrollBarSize + 3); }},
+        {"the thumb dragged to the bottom",
+         [&](plat::ComboBox&, plat::ListBox& list) {
+             const Rect client = list.GetClientRect();
+             const int x = client.right + plat::kScrollBarSize / 2;
+             const plat::Point thumb = list.ClientToScreen(plat::Point(x, plat::kScrollBarSize + 4));
+             plat::PostMouseInput(m_parent, plat::kWmLButtonDown, thumb, plat::kMkLButton);
+             plat::PumpMessages();
+             plat::PostMouseInput(m_parent, plat::kWmMouseMove, thumb + plat::Point(0, client.bottom), plat::kMkLButton);
+             plat::PostMouseInput(m_parent, plat::kWmLButtonUp, thumb + plat::Point(0, client.bottom));
+             plat::PumpMessages();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        plat::ComboBox combo;
+        ASSERT_TRUE(combo.Create(&m_parent, Rect(10, 10, 150, 32), plat::kWsChild | plat::kWsVisible | plat::kCbsDropDownList, 6));
+        for (int i = 0; i < 12; ++i) combo.AddString(plat::Utf8ToUtf16("row " + std::to_string(i)));
+        combo.SetCurSel(0);
+        Click(combo, plat::Point(20, 10));
+        ASSERT_TRUE(combo.GetDroppedState());
+        plat::ListBox& list = *combo.GetDroppedList();
+        const int shown = (list.GetClientRect().Height() - 2) / list.GetItemHeight();
+        ASSERT_EQ(shown, plat::kComboDropRows);
+        ASSERT_TRUE(list.GetStyle() & plat::kWsVScroll) << "the list has a scroll bar";
+        EXPECT_EQ(list.GetScrollInfo(plat::kSbVert).page, unsigned(plat::kComboDropRows));
+        EXPECT_EQ(list.GetTopIndex(), 0);
+
+        row.drive(combo, list);
+        ASSERT_TRUE(combo.GetDroppedState()) << "scrolling keeps the list open";
+        EXPECT_GT(list.GetTopIndex() + shown, 11) << "the last row is in view";
+        EXPECT_EQ(list.GetScrollInfo(plat::kSbVert).pos, std::min(list.GetTopIndex(), 12 - shown))
+            << "the bar follows the rows";
+        // The last row is there to be picked with the mouse.
+        const int h = list.GetItemHeight();
+        Click(list, plat::Point(10, 1 + (11 - list.GetTopIndex()) * h + h / 2));
+        EXPECT_FALSE(combo.GetDroppedState());
+        EXPECT_EQ(combo.GetCurSel(), 11);
+    }
 }
 
 TEST_F(ControlsTest, DropDownComboTypesInItsFieldAndOwnerDrawnComboDraws)

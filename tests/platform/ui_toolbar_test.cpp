@@ -1,6 +1,7 @@
 // The toolbar window: item rectangles, clicks and drop-down arrows, tooltips asking the
 // owner, and how the buttons paint.
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -279,6 +280,50 @@ TEST_F(ToolBarTest, ToolTipAsksTheOwnerForTheButtonsText)
     EXPECT_FALSE(tips.IsShown());
     EXPECT_EQ(m_bar.GetHotItem(), -1);
     EXPECT_EQ(tips.GetToolCount(), 0);
+}
+
+// A hot button is drawn raised until the pointer is seen elsewhere: over another window
+// of the tree, or off the top window on the screen (which the screen reports as a leave);
+// its tip goes with it.
+TEST_F(ToolBarTest, TheHotButtonGoesFlatWhenThePointerLeavesTheBar)
+{
+    struct Row {
+        const char* why;
+        std::function<void()> leave;
+    };
+    const Row rows[] = {
+        {"a move over the owner below the bar",
+         [this] {
+             plat::PostMouseInput(m_owner, plat::kWmMouseMove, m_owner.ClientToScreen(Point(200, 150)));
+             plat::PumpMessages();
+         }},
+        {"the pointer leaves the top window",
+         [this] {
+             plat::PostMouseLeft(m_owner);
+             plat::PumpMessages();
+         }},
+    };
+    plat::ToolTip tips;
+    ASSERT_TRUE(tips.CreateFor(m_owner));
+    m_bar.SetToolTips(&tips);
+    Add({Push(501, 0), Push(502, 1)});
+    const auto edge = [this] {
+        m_bar.UpdateWindow();
+        return m_bar.GetSurface()->GetPixel(ItemRect(1).left, ItemRect(1).top);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        Mouse(plat::kWmMouseMove, Point(ItemRect(1).left + 5, 5));
+        plat::AdvanceClock(plat::kToolTipInitialDelayMs);
+        plat::PumpMessages();
+        ASSERT_EQ(m_bar.GetHotItem(), 1);
+        ASSERT_TRUE(tips.IsShown());
+        EXPECT_EQ(edge(), kLight) << "hot: raised";
+        row.leave();
+        EXPECT_EQ(m_bar.GetHotItem(), -1);
+        EXPECT_EQ(edge(), kFace) << "flat again";
+        EXPECT_FALSE(tips.IsShown());
+    }
 }
 
 // The bar's own pixels, button by button: (0) plain, (1) disabled, (2) checked, (3) a
