@@ -29,6 +29,45 @@ int ScrollInfo::Clamp(int position) const
     return std::clamp(position, min, MaxPos());
 }
 
+ScrollBarParts LayoutScrollBar(int length, const ScrollInfo& info)
+{
+    ScrollBarParts parts;
+    parts.button = std::max(0, std::min(kScrollBarSize, length / 2));
+    const int track = length - 2 * parts.button;
+    const std::int64_t range = std::int64_t(info.max) - info.min + 1;
+    if (track <= 0 || range <= 0) return parts;
+    int thumb = info.page ? static_cast<int>(std::min<std::int64_t>(track, track * std::int64_t(info.page) / range))
+                          : kScrollBarSize;
+    thumb = std::min(track, std::max(thumb, std::min(8, track)));
+    parts.thumbLength = thumb;
+    const std::int64_t span = std::int64_t(info.MaxPos()) - info.min;
+    const int travel = parts.Travel(length);
+    parts.thumbStart = parts.button + (span > 0 ? static_cast<int>(travel * (std::int64_t(info.pos) - info.min) / span) : 0);
+    return parts;
+}
+
+ScrollBarPart ScrollBarPartAt(int length, const ScrollInfo& info, int along)
+{
+    const ScrollBarParts parts = LayoutScrollBar(length, info);
+    if (along < parts.button) return ScrollBarPart::kLineUp;
+    if (along >= length - parts.button) return ScrollBarPart::kLineDown;
+    if (parts.thumbLength == 0) return ScrollBarPart::kPageDown;
+    if (along < parts.thumbStart) return ScrollBarPart::kPageUp;
+    if (along < parts.thumbStart + parts.thumbLength) return ScrollBarPart::kThumb;
+    return ScrollBarPart::kPageDown;
+}
+
+int ScrollPosAtThumb(int length, const ScrollInfo& info, int thumbStart)
+{
+    const ScrollBarParts parts = LayoutScrollBar(length, info);
+    const int travel = parts.Travel(length);
+    const std::int64_t span = std::int64_t(info.MaxPos()) - info.min;
+    if (travel <= 0 || span <= 0) return info.min;
+    const std::int64_t moved = std::clamp<std::int64_t>(thumbStart - parts.button, 0, travel);
+    // Rounded to the nearest position, so that the thumb dragged to a place shows there.
+    return info.Clamp(static_cast<int>(info.min + (moved * span * 2 + travel) / (2 * std::int64_t(travel))));
+}
+
 std::optional<int> NewScrollPos(const ScrollInfo& info, unsigned code, int thumbPos, int lineSize)
 {
     const std::int64_t page = info.page ? info.page : 1;

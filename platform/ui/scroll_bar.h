@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <optional>
 
+#include "platform/base/geometry.h"
+
 namespace plat {
 
 class Window;
@@ -61,6 +63,22 @@ struct ScrollInfo {
     int MaxPos() const;
     int Clamp(int position) const;
 };
+
+// Where the parts of a bar `length` pixels long lie along it: an arrow button at each end,
+// the track between them and the thumb in it, sized by the page and placed by the position.
+struct ScrollBarParts {
+    int button = 0;      // each arrow button's length
+    int thumbStart = 0;  // from the bar's start
+    int thumbLength = 0; // 0: no thumb (no track, or an empty range)
+    int Travel(int length) const { return length - 2 * button - thumbLength; }
+};
+ScrollBarParts LayoutScrollBar(int length, const ScrollInfo& info);
+
+// What lies under a point of a bar: the codes a press there sends, or the thumb.
+enum class ScrollBarPart { kLineUp, kPageUp, kThumb, kPageDown, kLineDown };
+ScrollBarPart ScrollBarPartAt(int length, const ScrollInfo& info, int along);
+// The position the thumb stands for when its start is dragged to `thumbStart` along the bar.
+int ScrollPosAtThumb(int length, const ScrollInfo& info, int thumbStart);
 
 // Where the usual scroll handling goes for a code: a line or a page on, the ends, or the
 // thumb's position (given in the message); clamped to the range. Nothing for SB_ENDSCROLL.

@@ -104,23 +104,15 @@ void DrawScrollBar(Bitmap& target, Point origin, const Rect& clip, const Rect& b
 {
     FillScreenRect(target, origin, clip, bar, kBarTrack);
     const int length = vertical ? bar.Height() : bar.Width();
-    const int button = std::min(kScrollBarSize, length / 2);
+    const ScrollBarParts parts = LayoutScrollBar(length, info);
     auto along = [&](int from, int to) {
         return vertical ? Rect(bar.left, bar.top + from, bar.right, bar.top + to)
                         : Rect(bar.left + from, bar.top, bar.left + to, bar.bottom);
     };
-    FillScreenRect(target, origin, clip, along(0, button), kBarButton);
-    FillScreenRect(target, origin, clip, along(length - button, length), kBarButton);
-    const int track = length - 2 * button;
-    const std::int64_t range = std::int64_t(info.max) - info.min + 1;
-    if (track <= 0 || range <= 0) return;
-    int thumb = info.page ? static_cast<int>(std::min<std::int64_t>(track, track * std::int64_t(info.page) / range))
-                          : kScrollBarSize;
-    thumb = std::max(thumb, std::min(8, track));
-    const int travel = track - thumb;
-    const std::int64_t span = std::int64_t(info.MaxPos()) - info.min;
-    const int offset = span > 0 ? static_cast<int>(travel * (std::int64_t(info.pos) - info.min) / span) : 0;
-    FillScreenRect(target, origin, clip, along(button + offset, button + offset + thumb), kBarThumb);
+    FillScreenRect(target, origin, clip, along(0, parts.button), kBarButton);
+    FillScreenRect(target, origin, clip, along(length - parts.button, length), kBarButton);
+    if (parts.thumbLength > 0)
+        FillScreenRect(target, origin, clip, along(parts.thumbStart, parts.thumbStart + parts.thumbLength), kBarThumb);
 }
 
 } // namespace
@@ -471,6 +463,17 @@ void Window::SetScrollRange(int bar, int min, int max)
     SetScrollInfo(bar, info, kSifRange);
 }
 
+Rect Window::GetScrollBarRect(int bar) const
+{
+    const unsigned bit = bar == kSbVert ? unsigned(kWsVScroll) : bar == kSbHorz ? unsigned(kWsHScroll) : 0u;
+    if (!bit || !(m_style & bit)) return Rect();
+    const Rect client = ClientToScreen(GetClientRect());
+    const Rect window = GetWindowRect();
+    const int frame = FrameWidth();
+    if (bar == kSbVert) return Rect(client.right, window.top + frame, window.right - frame, client.bottom);
+    return Rect(window.left + frame, client.bottom, client.right, window.bottom - frame);
+}
+
 void Window::ShowScrollBar(int bar, bool show)
 {
     const unsigned bit = bar == kSbVert ? unsigned(kWsVScroll) : bar == kSbHorz ? unsigned(kWsHScroll) : 0u;
@@ -625,12 +628,8 @@ void Window::ComposeInto(Bitmap& target, Point origin, const Rect& clip) const
     const Rect client = ClientToScreen(GetClientRect());
     const bool vbar = (m_style & kWsVScroll) != 0;
     const bool hbar = (m_style & kWsHScroll) != 0;
-    if (vbar)
-        DrawScrollBar(target, origin, visible, Rect(client.right, inside.top, inside.right, client.bottom), true,
-                      m_scroll[kSbVert]);
-    if (hbar)
-        DrawScrollBar(target, origin, visible, Rect(inside.left, client.bottom, client.right, inside.bottom), false,
-                      m_scroll[kSbHorz]);
+    if (vbar) DrawScrollBar(target, origin, visible, GetScrollBarRect(kSbVert), true, m_scroll[kSbVert]);
+    if (hbar) DrawScrollBar(target, origin, visible, GetScrollBarRect(kSbHorz), false, m_scroll[kSbHorz]);
     if (vbar && hbar)
         FillScreenRect(target, origin, visible, Rect(client.right, client.bottom, inside.right, inside.bottom), kBarTrack);
     const Rect shown = client.Intersect(visible);
