@@ -109,11 +109,18 @@ bool CPieLabelPlacer::IsClear(const plat::Rect& box, const Leader& leader, int p
         if (Meets(room, other)) return false;
     for (const Leader& other : m_leaders)
         if (SegmentBoxDistance(Of(other.from), Of(other.to), room) == 0) return false;
-    for (size_t k = 0; k < m_pies.size(); ++k) {
-        const CPieShape& p = m_pies[k];
-        // The label keeps off every pie; its leader leaves its own pie and crosses no other.
+    // The label keeps off every pie; its leader leaves its own pie and crosses no other.
+    // The pies stand in a row from left to right: only those across the same columns as
+    // the label and its leader are looked at.
+    const int left = std::min({room.left, leader.from.x, leader.to.x});
+    const int right = std::max({room.right, leader.from.x, leader.to.x});
+    const auto first = std::partition_point(m_pies.begin(), m_pies.end(), [left](const CPieShape& p) {
+        return std::max(p.top.x, p.bottom.x) + p.radius < left;
+    });
+    for (auto it = first; it != m_pies.end() && std::min(it->top.x, it->bottom.x) - it->radius <= right; ++it) {
+        const CPieShape& p = *it;
         if (SegmentBoxDistance(Of(p.top), Of(p.bottom), room) <= p.radius) return false;
-        if (static_cast<int>(k) != pie && SegmentDistance(Of(leader.from), Of(leader.to), Of(p.top), Of(p.bottom)) <= p.radius)
+        if (it - m_pies.begin() != pie && SegmentDistance(Of(leader.from), Of(leader.to), Of(p.top), Of(p.bottom)) <= p.radius)
             return false;
     }
     return true;

@@ -21,7 +21,8 @@ public:
     // Labels stay inside `bounds`.
     explicit CPieLabelPlacer(const plat::Rect& bounds) : m_bounds(bounds) {}
 
-    // Returns the pie's index for Place.
+    // Returns the pie's index for Place. The pies are added from left to right, as they
+    // stand in their row.
     int AddPie(const CPieShape& pie);
     // Something drawn that labels keep off (a pie's name).
     void AddObstacle(const plat::Rect& box);
