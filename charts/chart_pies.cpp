@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <numeric>
+
 #include "charts/chart_draw.h"
 #include "charts/chart_renderer.h"
+#include "charts/pie_labels.h"
 #include "platform/gfx/dc.h"
 
 using chartdraw::Line;
@@ -25,10 +28,10 @@ constexpr int kLeastPieRadius = 8;
 // and the pie's name.
 constexpr int kPieLabelGap = 5;
 constexpr int kPieNameGap = 10;
-// Moving labels apart compares each with every earlier one, again after each move: the
-// labels of all pies are moved apart together only up to this many (a damaged record
-// may hold a thousand rows of a thousand values).
-constexpr size_t kMostLabelsTogether = 256;
+// Placing a label tries it in many places against every label placed before: only the
+// labels of this many of the largest slices are tried (a damaged record may hold a
+// thousand rows of a thousand values, far more labels than can be read in a plot area).
+constexpr size_t kMostLabelsTried = 64;
 
 // Degrees of the whole pie that `share` of `total` reaches.
 int AngleOf(double share, double total)
@@ -48,8 +51,6 @@ int Quadrant(int angle)
 struct CChartRenderer::PieFrame {
     int left = 0, cx = 0, cy = 0, d = 0;
     int lineHeight = 0, labelWidth = 0;
-    // The radius was fitted to the plot: the labels of all pies are kept apart together.
-    bool fitted = false;
     plat::Rect Box(int shift = 0) const { return {left + shift, cy - d + shift, left + 2 * d + shift, cy + d + shift}; }
 };
 
@@ -72,6 +73,7 @@ std::vector<CChartPieWedge> CChartRenderer::PieWedges(const CChartRow& group)
         w.endAngle = std::clamp(AngleOf(cum, total), 0, 360);
         w.midAngle = std::clamp(AngleOf(cum - v / 2, total), 0, 359);
         w.label = plat::Format(u"%.2f%%", static_cast<double>(static_cast<std::int64_t>(v) * 100) / total);
+        w.share = v / total;
         wedges.push_back(std::move(w));
     }
     return wedges;
@@ -104,27 +106,6 @@ plat::Point CChartRenderer::CirclePoint(int x0, int y0, int d, int angle)
     return {chartdraw::Truncate(x), chartdraw::Truncate(y)};
 }
 
-void CChartRenderer::SeparatePieLabels(std::vector<CChartPieSlice>& slices, int labelWidth, int lineHeight,
-                                       bool boxes)
-{
-    for (size_t i = 1; i < slices.size(); ++i) {
-        CChartPieSlice& s = slices[i];
-        for (size_t k = 0; k < i; ++k) {
-            const CChartPieSlice& e = slices[k];
-            const bool overlaps =
-                boxes ? std::abs(s.labelX - e.labelX) < labelWidth && std::abs(s.labelY - e.labelY) < lineHeight
-                      : e.labelX < s.labelX && s.labelX < e.labelX + labelWidth && e.labelY < s.labelY &&
-                            s.labelY < e.labelY + lineHeight;
-            if (!overlaps) continue;
-            // Upper-half labels step up, lower-half ones down, and the search starts again.
-            const int dy = s.quadrant >= 2 ? -lineHeight : lineHeight;
-            s.labelY = e.labelY + dy;
-            s.lineEndY = e.lineEndY + dy;
-            k = static_cast<size_t>(-1);
-        }
-    }
-}
-
 CChartRenderer::PieFrame CChartRenderer::PieFrameOf(plat::Dc& dc, int k) const
 {
     const plat::TextMetrics tm = dc.GetTextMetrics();
@@ -153,7 +134,6 @@ void CChartRenderer::FitPieFrame(plat::Dc& dc, int k, int textHeight, PieFrame& 
     for (const auto& group : m_groups)
         for (const CChartPieWedge& w : PieWedges(*group)) widest = std::max(widest, dc.GetTextExtent(w.label).cx);
     f.labelWidth = std::max(f.labelWidth, widest);
-    f.fitted = true;
     const int g = GetGroupCount();
     const int nameHeight = kPieNameGap + textHeight;
     int margin = f.labelWidth + kPieLabelGap; // each side, for the outer pies' labels
@@ -173,44 +153,35 @@ void CChartRenderer::FitPieFrame(plat::Dc& dc, int k, int textHeight, PieFrame& 
     f.cy = top + lines + f.d + f.d / 2;
 }
 
-void CChartRenderer::DrawPieLabels(plat::Dc& dc, std::vector<std::vector<CChartPieSlice>>& pies,
-                                   const PieFrame& frame)
+void CChartRenderer::DrawPieLabels(plat::Dc& dc, std::vector<PieLabel>& labels, CPieLabelPlacer& placer,
+                                   int lineHeight)
 {
-    // Each pie's labels are moved apart among themselves; those of fitted pies, which may
-    // reach a neighbour's, all together.
-    size_t count = 0;
-    for (const std::vector<CChartPieSlice>& slices : pies) count += slices.size();
-    if (frame.fitted && count <= kMostLabelsTogether) {
-        for (size_t k = 1; k < pies.size(); ++k) {
-            pies[0].insert(pies[0].end(), pies[k].begin(), pies[k].end());
-            pies[k].clear();
-        }
+    // The larger shares take their places first; equal ones in drawing order.
+    std::vector<size_t> order(labels.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return labels[a].share > labels[b].share; });
+    if (order.size() > kMostLabelsTried) order.resize(kMostLabelsTried);
+    std::vector<plat::Rect> boxes(labels.size());
+    for (size_t i : order) {
+        CChartPieSlice& s = labels[i].slice;
+        plat::Point end(s.lineEndX, s.lineEndY);
+        if (!placer.Place(plat::Point(s.lineStartX, s.lineStartY), end, s.quadrant, dc.GetTextExtent(s.label),
+                          lineHeight, labels[i].pie, boxes[i]))
+            continue;
+        s.lineEndX = end.x, s.lineEndY = end.y;
+        s.labelX = boxes[i].left, s.labelY = boxes[i].top;
     }
-    for (std::vector<CChartPieSlice>& slices : pies)
-        SeparatePieLabels(slices, frame.labelWidth, frame.lineHeight, frame.fitted);
     SelectedPen pen(dc, plat::Pen(plat::kPenSolid, 1, kBlack));
-    for (const std::vector<CChartPieSlice>& slices : pies) {
-        for (const CChartPieSlice& s : slices) {
-            Line(dc, s.lineStartX, s.lineStartY, s.lineEndX, s.lineEndY);
-            dc.TextOut(s.labelX, s.labelY, s.label);
-            const plat::Size extent = dc.GetTextExtent(s.label);
-            m_pieLabelBoxes.emplace_back(s.labelX, s.labelY, s.labelX + extent.cx, s.labelY + extent.cy);
-        }
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (boxes[i].IsEmpty()) continue; // no room for it
+        const CChartPieSlice& s = labels[i].slice;
+        Line(dc, s.lineStartX, s.lineStartY, s.lineEndX, s.lineEndY);
+        dc.TextOut(s.labelX, s.labelY, s.label);
+        m_pieLabelBoxes.push_back(boxes[i]);
     }
 }
 
 namespace {
-
-// Where a label sits by the quadrant of its slice's mid angle, from its leader's end.
-void PlaceLabel(CChartPieSlice& s, int labelWidth, int lineHeight)
-{
-    switch (s.quadrant) {
-    case 0: s.labelX = s.lineEndX - labelWidth; s.labelY = s.lineEndY; break;
-    case 1: s.labelX = s.lineEndX + kPieLabelGap; s.labelY = s.lineEndY; break;
-    case 2: s.labelX = s.lineEndX + kPieLabelGap; s.labelY = s.lineEndY - lineHeight; break;
-    default: s.labelX = s.lineEndX - labelWidth; s.labelY = s.lineEndY - lineHeight; break;
-    }
-}
 
 // One slice from start to end on the box, in its colour; a slice too thin to move its end
 // point is left out (equal points would make the whole ellipse), unless it is the whole pie.
@@ -225,13 +196,12 @@ void Slice(plat::Dc& dc, const plat::Rect& box, plat::Point start, plat::Point e
 } // namespace
 
 // The slices of a pie's top layer from the west point in series order, each ending where
-// endPoint puts its end angle, and their labels on the leaders that leader lays.
+// endPoint puts its end angle, and their labels (of pie `pie`) on the leaders that leader
+// lays, to be placed once every pie is drawn.
 template <class EndPoint, class Leader>
-std::vector<CChartPieSlice> CChartRenderer::DrawTopSlices(plat::Dc& dc, const PieFrame& f,
-                                                          const std::vector<CChartPieWedge>& wedges,
-                                                          EndPoint endPoint, Leader leader) const
+void CChartRenderer::DrawTopSlices(plat::Dc& dc, const PieFrame& f, const std::vector<CChartPieWedge>& wedges,
+                                   EndPoint endPoint, Leader leader, int pie, std::vector<PieLabel>& labels) const
 {
-    std::vector<CChartPieSlice> slices;
     plat::Point prev(f.left, f.cy);
     int prevAngle = 0;
     for (const CChartPieWedge& w : wedges) {
@@ -241,32 +211,37 @@ std::vector<CChartPieSlice> CChartRenderer::DrawTopSlices(plat::Dc& dc, const Pi
         prev = end;
         prevAngle = w.endAngle;
 
-        CChartPieSlice s;
-        s.label = w.label;
-        s.quadrant = Quadrant(w.midAngle);
-        leader(w.midAngle, s);
-        PlaceLabel(s, f.labelWidth, f.lineHeight);
-        slices.push_back(std::move(s));
+        PieLabel label;
+        label.slice.label = w.label;
+        label.slice.quadrant = Quadrant(w.midAngle);
+        leader(w.midAngle, label.slice);
+        label.share = w.share;
+        label.pie = pie;
+        labels.push_back(std::move(label));
     }
-    return slices;
 }
 
-void CChartRenderer::DrawPieName(plat::Dc& dc, const PieFrame& f, const String& name) const
+plat::Rect CChartRenderer::DrawPieName(plat::Dc& dc, const PieFrame& f, const String& name) const
 {
-    dc.TextOut(f.cx - 4 * static_cast<int>(name.size()),
-               f.cy + f.lineHeight + static_cast<int>(1.5 * f.d) + kPieNameGap, name);
+    const plat::Point at(f.cx - 4 * static_cast<int>(name.size()),
+                         f.cy + f.lineHeight + static_cast<int>(1.5 * f.d) + kPieNameGap);
+    dc.TextOut(at.x, at.y, name);
+    const plat::Size extent = dc.GetTextExtent(name);
+    return plat::Rect(at.x, at.y, at.x + extent.cx, at.y + extent.cy);
 }
 
 void CChartRenderer::DrawPie(plat::Dc& dc)
 {
     m_pieLabelBoxes.clear();
     const int g = GetGroupCount();
-    std::vector<std::vector<CChartPieSlice>> labels;
+    std::vector<PieLabel> labels;
+    CPieLabelPlacer placer(GetPlotArea());
     PieFrame f;
     for (int k = 1; k <= g; ++k) {
         f = PieFrameOf(dc, k);
         const CChartGroup& group = GetGroup(k - 1);
-        DrawPieName(dc, f, group.m_name);
+        placer.AddObstacle(DrawPieName(dc, f, group.m_name));
+        const int pie = placer.AddPie(CPieShape{{f.cx, f.cy}, {f.cx, f.cy}, f.d});
         const int d = f.d, left = f.left, cy = f.cy;
         // The leader of the flat pie runs out from the diamond's edge at the mid angle.
         auto leader = [&](int midAngle, CChartPieSlice& s) {
@@ -293,24 +268,26 @@ void CChartRenderer::DrawPie(plat::Dc& dc)
             }
             }
         };
-        labels.push_back(DrawTopSlices(
-            dc, f, PieWedges(group), [&](int angle) { return DiamondPoint(left, cy, d, angle); }, leader));
+        DrawTopSlices(
+            dc, f, PieWedges(group), [&](int angle) { return DiamondPoint(left, cy, d, angle); }, leader, pie, labels);
     }
-    DrawPieLabels(dc, labels, f);
+    DrawPieLabels(dc, labels, placer, f.lineHeight);
 }
 
 void CChartRenderer::Draw3DPie(plat::Dc& dc)
 {
     m_pieLabelBoxes.clear();
     const int g = GetGroupCount();
-    std::vector<std::vector<CChartPieSlice>> labels;
+    std::vector<PieLabel> labels;
+    CPieLabelPlacer placer(GetPlotArea());
     PieFrame f;
     for (int k = 1; k <= g; ++k) {
         f = PieFrameOf(dc, k);
         const CChartGroup& group = GetGroup(k - 1);
-        DrawPieName(dc, f, group.m_name);
+        placer.AddObstacle(DrawPieName(dc, f, group.m_name));
         const std::vector<CChartPieWedge> wedges = PieWedges(group);
         const int c = static_cast<int>(f.d * m_depthRatio);
+        const int pie = placer.AddPie(CPieShape{{f.cx, f.cy}, {f.cx + c, f.cy + c}, f.d});
 
         // The lower layer and the walls between it and the top, in darker colours. Once a
         // slice's end has passed into the upper half, the slices wholly there take the
@@ -360,9 +337,9 @@ void CChartRenderer::Draw3DPie(plat::Dc& dc)
             s.lineEndX = rim.x + (s.quadrant == 0 || s.quadrant == 3 ? -half : half);
             s.lineEndY = rim.y + (s.quadrant <= 1 ? half : -half);
         };
-        labels.push_back(
-            DrawTopSlices(dc, f, wedges, [&](int angle) { return CirclePoint(f.cx, f.cy, f.d, angle); }, leader));
+        DrawTopSlices(
+            dc, f, wedges, [&](int angle) { return CirclePoint(f.cx, f.cy, f.d, angle); }, leader, pie, labels);
     }
     SelectedBrush black(dc, plat::Brush::Solid(kBlack));
-    DrawPieLabels(dc, labels, f);
+    DrawPieLabels(dc, labels, placer, f.lineHeight);
 }

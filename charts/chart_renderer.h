@@ -86,6 +86,7 @@ struct CChartPieWedge {
     int endAngle = 0; // 0..360
     int midAngle = 0; // 0..359
     String label;
+    double share = 0; // of the group's total
 };
 
 class CChartRenderer {
@@ -154,11 +155,6 @@ public:
     // box (left edge `left`, centre line cy, radius d), and on the circle of the 3-D pie.
     static plat::Point DiamondPoint(int left, int cy, int d, int angle);
     static plat::Point CirclePoint(int x0, int y0, int d, int angle);
-    // Moves labels that overlap an earlier one a line down (lower half) or up (upper
-    // half) until none overlaps: one whose top-left corner lies strictly inside the
-    // earlier one's box of labelWidth x lineHeight, or with `boxes`, whose box meets it.
-    static void SeparatePieLabels(std::vector<CChartPieSlice>& slices, int labelWidth, int lineHeight,
-                                  bool boxes = false);
 
 private:
     int DrawLegend(plat::Dc& dc);
@@ -188,12 +184,20 @@ private:
     struct PieFrame;
     PieFrame PieFrameOf(plat::Dc& dc, int k) const;
     void FitPieFrame(plat::Dc& dc, int k, int textHeight, PieFrame& frame) const;
-    void DrawPieName(plat::Dc& dc, const PieFrame& frame, const String& name) const;
+    // Returns where the name was written.
+    plat::Rect DrawPieName(plat::Dc& dc, const PieFrame& frame, const String& name) const;
+    // A slice's label before it is placed: the share of its slice and its pie's number.
+    struct PieLabel {
+        CChartPieSlice slice;
+        double share = 0;
+        int pie = 0;
+    };
     template <class EndPoint, class Leader>
-    std::vector<CChartPieSlice> DrawTopSlices(plat::Dc& dc, const PieFrame& frame,
-                                              const std::vector<CChartPieWedge>& wedges, EndPoint endPoint,
-                                              Leader leader) const;
-    void DrawPieLabels(plat::Dc& dc, std::vector<std::vector<CChartPieSlice>>& pies, const PieFrame& frame);
+    void DrawTopSlices(plat::Dc& dc, const PieFrame& frame, const std::vector<CChartPieWedge>& wedges,
+                       EndPoint endPoint, Leader leader, int pie, std::vector<PieLabel>& labels) const;
+    // Places the labels clear of each other and of the pies (leaving out those with no
+    // room) and draws them with their leaders.
+    void DrawPieLabels(plat::Dc& dc, std::vector<PieLabel>& labels, class CPieLabelPlacer& placer, int lineHeight);
 
     // The value j of a group, or nothing when the group holds fewer values.
     static bool ValueAt(const CChartGroup& group, int j, std::int32_t& value);

@@ -181,11 +181,12 @@ void CQuilnCtrl::OnMouseWheel(plat::WParam wParam, plat::LParam lParam)
 }
 
 // Keys and characters act on the main document exactly as they do in the main pane's
-// canvas, which takes them from here.
-void CQuilnCtrl::ForwardToMainCanvas(unsigned message, plat::WParam wParam, plat::LParam lParam)
+// canvas, which takes them from here; while the pane's print preview is open they go to
+// the preview's pages instead.
+void CQuilnCtrl::ForwardToMainView(unsigned message, plat::WParam wParam, plat::LParam lParam)
 {
     CQlView* view = m_frame ? m_frame->GetMainView() : nullptr;
-    if (CQlCanvas* canvas = view ? view->GetCanvas() : nullptr) plat::SendMessage(canvas, message, wParam, lParam);
+    if (plat::Window* target = view ? view->GetKeyWindow() : nullptr) plat::SendMessage(target, message, wParam, lParam);
 }
 
 void CQuilnCtrl::OnPaint()
@@ -235,7 +236,7 @@ plat::LResult CQuilnCtrl::WindowProc(unsigned message, plat::WParam wParam, plat
         return OnMouseActivate(wParam, lParam);
     case plat::kWmKeyDown:
     case plat::kWmChar:
-        ForwardToMainCanvas(message, wParam, lParam);
+        ForwardToMainView(message, wParam, lParam);
         return 0;
     case plat::kWmPaint:
         OnPaint();

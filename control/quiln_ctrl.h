@@ -168,7 +168,7 @@ private:
     // The Properties verb: the property page in the property frame.
     plat::HRESULT ShowProperties();
     void OnMouseWheel(plat::WParam wParam, plat::LParam lParam);
-    void ForwardToMainCanvas(unsigned message, plat::WParam wParam, plat::LParam lParam);
+    void ForwardToMainView(unsigned message, plat::WParam wParam, plat::LParam lParam);
     void OnPaint();
     void OnDestroy();
 

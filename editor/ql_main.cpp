@@ -346,10 +346,11 @@ void CQlMain::OnTimer(unsigned id)
 bool CQlMain::PreTranslateMessage(plat::Message& message)
 {
     if ((message.message == plat::kWmKeyDown || message.message == plat::kWmKeyUp) && IsPreFilteredKey(message.wParam)) {
-        CQlCanvas* canvas = m_mainView ? m_mainView->GetCanvas() : nullptr;
+        // The canvas, or the print preview's pages while the preview is open.
+        plat::Window* target = m_mainView ? m_mainView->GetKeyWindow() : nullptr;
         plat::Window* focus = plat::GetFocus();
-        if (canvas && focus == canvas)
-            plat::SendMessage(canvas, message.message, message.wParam, message.lParam);
+        if (target && focus == target)
+            plat::SendMessage(target, message.message, message.wParam, message.lParam);
         // An edit field (the text of a size or font combo) deletes with Backspace and Delete
         // itself: taking them there would leave its text impossible to correct.
         else if ((message.wParam == plat::kVkBack || message.wParam == plat::kVkDelete) &&

@@ -307,6 +307,8 @@ plat::LResult CQlView::WindowProc(unsigned message, plat::WParam wParam, plat::L
                  static_cast<int>(plat::HiWord(wParam)));
         return 0;
     case plat::kWmMouseWheel:
+        // While the preview is open the wheel scrolls its pages, not the hidden document.
+        if (m_preview && m_preview->GetDesk()) return plat::SendMessage(m_preview->GetDesk(), message, wParam, lParam);
         OnMouseWheel(plat::WheelDelta(wParam));
         return 0;
     case plat::kWmCommand:
@@ -351,6 +353,12 @@ void CQlView::OnFilePrintPreview()
     plat::Window* frame = splitter && splitter->GetParent() ? splitter->GetParent() : splitter;
     m_preview = std::make_unique<CPrintPreviewWnd>(*this);
     if (!m_preview->Start(frame)) m_preview.reset();
+}
+
+plat::Window* CQlView::GetKeyWindow() const
+{
+    if (m_preview && m_preview->GetDesk()) return m_preview->GetDesk();
+    return m_canvas.get();
 }
 
 void CQlView::ClosePreview()

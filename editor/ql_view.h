@@ -89,6 +89,9 @@ public:
     void OnFilePrintPreview();
     void ClosePreview();
     CPrintPreviewWnd* GetPreview() const { return m_preview.get(); }
+    // The window the document's keys go to: the print preview's pages while it is open,
+    // else the canvas.
+    plat::Window* GetKeyWindow() const;
     bool OnPreparePrinting(plat::PrintInfo& info) override;
     void OnBeginPrinting(plat::Dc& dc, plat::PrintInfo& info) override;
     // The page fitted to the printable area and centred in it, drawn by the document in

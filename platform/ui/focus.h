@@ -76,6 +76,10 @@ void PaintPopupOver(Bitmap& picture, Window& top, Point origin);
 // visible window under the screen point, with the point in its client coordinates; a window that is not captured first gets WM_SETCURSOR,
 // and for a button press WM_MOUSEACTIVATE (which its parents answer first, DefWindowProc),
 // whose answer may eat the press.
+// A left press on a window's scroll bar works the bar instead: an arrow or the track posts
+// the line or page code and SB_ENDSCROLL; the thumb is dragged, the mouse captured, each
+// move setting the track position and posting SB_THUMBTRACK, the release posting
+// SB_THUMBPOSITION and SB_ENDSCROLL.
 // The wheel goes to the focus window with the screen point and the delta. Posted; false
 // when no window takes it.
 bool PostMouseInput(Window& top, unsigned message, Point screen, unsigned keyFlags = 0, int wheelDelta = 0);

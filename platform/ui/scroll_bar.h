@@ -1,9 +1,8 @@
 // Scroll bars of a window (its WS_HSCROLL and WS_VSCROLL bars): range, page, position and
 // the thumb's tracking position, with the scroll codes of WM_HSCROLL and WM_VSCROLL.
 //
-// A bar only reports: the user's actions on it (ClickScrollBar, DragScrollThumb, or the
-// mouse on the bar, which the default window procedure turns into the same) send the window
-// its scroll messages, and the window decides where to scroll and sets the position
+// A bar only reports: the user's actions on it (ClickScrollBar, DragScrollThumb) send the
+// window its scroll messages, and the window decides where to scroll and sets the position
 // (NewScrollPos computes the usual answer to each code).
 #pragma once
 #include <initializer_list>
@@ -66,16 +65,20 @@ struct ScrollInfo {
 };
 
 // Where the parts of a bar `length` pixels long lie along it: an arrow button at each end,
-// the track between them and the thumb on it (by page and position).
-struct ScrollBarLayout {
-    int button = 0;     // each arrow button's length
-    int thumbStart = 0; // from the bar's start
-    int thumbSize = 0;  // 0: no thumb (the track has no room or the range is empty)
-    int travel = 0;     // how far the thumb moves from one end of the range to the other
+// the track between them and the thumb in it, sized by the page and placed by the position.
+struct ScrollBarParts {
+    int button = 0;      // each arrow button's length
+    int thumbStart = 0;  // from the bar's start
+    int thumbLength = 0; // 0: no thumb (no track, or an empty range)
+    int Travel(int length) const { return length - 2 * button - thumbLength; }
 };
-ScrollBarLayout LayOutScrollBar(int length, const ScrollInfo& info);
-// The position the thumb stands for when its start is `thumbStart` pixels along the bar.
-int ScrollPosAt(const ScrollBarLayout& layout, const ScrollInfo& info, int thumbStart);
+ScrollBarParts LayoutScrollBar(int length, const ScrollInfo& info);
+
+// What lies under a point of a bar: the codes a press there sends, or the thumb.
+enum class ScrollBarPart { kLineUp, kPageUp, kThumb, kPageDown, kLineDown };
+ScrollBarPart ScrollBarPartAt(int length, const ScrollInfo& info, int along);
+// The position the thumb stands for when its start is dragged to `thumbStart` along the bar.
+int ScrollPosAtThumb(int length, const ScrollInfo& info, int thumbStart);
 
 // Where the usual scroll handling goes for a code: a line or a page on, the ends, or the
 // thumb's position (given in the message); clamped to the range. Nothing for SB_ENDSCROLL.
@@ -88,20 +91,5 @@ void ClickScrollBar(Window& window, int bar, unsigned code);
 // position follows the drag and the window gets SB_THUMBTRACK at each position, then
 // SB_THUMBPOSITION at the last and SB_ENDSCROLL. Positions are clamped to the range.
 void DragScrollThumb(Window& window, int bar, std::initializer_list<int> positions);
-
-// The window's bar (kSbVert or kSbHorz) in its client coordinates, beside or below the
-// client area; empty when the window has no such bar.
-Rect ScrollBarRect(const Window& window, int bar);
-
-// The mouse on the window's bars, as the default window procedure handles it (points in the
-// window's client coordinates). A press on an arrow scrolls a line, on the track a page
-// towards the press, and a press on the thumb starts dragging it (the window takes the
-// capture); true when the press was on a bar.
-bool PressScrollBar(Window& window, Point client);
-// While the thumb is dragged: SB_THUMBTRACK at the position under the pointer; the
-// release (or losing the capture) ends the drag with SB_THUMBPOSITION and SB_ENDSCROLL.
-// False when no thumb of the window is being dragged.
-bool DragScrollBarThumb(Window& window, Point client);
-bool ReleaseScrollBarThumb(Window& window);
 
 } // namespace plat

@@ -104,15 +104,15 @@ void DrawScrollBar(Bitmap& target, Point origin, const Rect& clip, const Rect& b
 {
     FillScreenRect(target, origin, clip, bar, kBarTrack);
     const int length = vertical ? bar.Height() : bar.Width();
-    const ScrollBarLayout layout = LayOutScrollBar(length, info);
+    const ScrollBarParts parts = LayoutScrollBar(length, info);
     auto along = [&](int from, int to) {
         return vertical ? Rect(bar.left, bar.top + from, bar.right, bar.top + to)
                         : Rect(bar.left + from, bar.top, bar.left + to, bar.bottom);
     };
-    FillScreenRect(target, origin, clip, along(0, layout.button), kBarButton);
-    FillScreenRect(target, origin, clip, along(length - layout.button, length), kBarButton);
-    if (layout.thumbSize > 0)
-        FillScreenRect(target, origin, clip, along(layout.thumbStart, layout.thumbStart + layout.thumbSize), kBarThumb);
+    FillScreenRect(target, origin, clip, along(0, parts.button), kBarButton);
+    FillScreenRect(target, origin, clip, along(length - parts.button, length), kBarButton);
+    if (parts.thumbLength > 0)
+        FillScreenRect(target, origin, clip, along(parts.thumbStart, parts.thumbStart + parts.thumbLength), kBarThumb);
 }
 
 } // namespace
@@ -463,6 +463,17 @@ void Window::SetScrollRange(int bar, int min, int max)
     SetScrollInfo(bar, info, kSifRange);
 }
 
+Rect Window::GetScrollBarRect(int bar) const
+{
+    const unsigned bit = bar == kSbVert ? unsigned(kWsVScroll) : bar == kSbHorz ? unsigned(kWsHScroll) : 0u;
+    if (!bit || !(m_style & bit)) return Rect();
+    const Rect client = ClientToScreen(GetClientRect());
+    const Rect window = GetWindowRect();
+    const int frame = FrameWidth();
+    if (bar == kSbVert) return Rect(client.right, window.top + frame, window.right - frame, client.bottom);
+    return Rect(window.left + frame, client.bottom, client.right, window.bottom - frame);
+}
+
 void Window::ShowScrollBar(int bar, bool show)
 {
     const unsigned bit = bar == kSbVert ? unsigned(kWsVScroll) : bar == kSbHorz ? unsigned(kWsHScroll) : 0u;
@@ -538,20 +549,6 @@ LResult Window::DefWindowProc(unsigned message, WParam wParam, LParam lParam)
         return 0;
     case kWmMouseWheel:
         return m_parent ? SendMessage(m_parent, message, wParam, lParam) : 0;
-    // The mouse on the window's own scroll bars.
-    case kWmLButtonDown:
-    case kWmLButtonDblClk:
-        PressScrollBar(*this, PointFromLParam(lParam));
-        return 0;
-    case kWmMouseMove:
-        DragScrollBarThumb(*this, PointFromLParam(lParam));
-        return 0;
-    case kWmLButtonUp:
-        ReleaseScrollBarThumb(*this);
-        return 0;
-    case kWmCaptureChanged:
-        if (reinterpret_cast<Window*>(lParam) != this) ReleaseScrollBarThumb(*this);
-        return 0;
     default:
         return 0;
     }
@@ -631,12 +628,8 @@ void Window::ComposeInto(Bitmap& target, Point origin, const Rect& clip) const
     const Rect client = ClientToScreen(GetClientRect());
     const bool vbar = (m_style & kWsVScroll) != 0;
     const bool hbar = (m_style & kWsHScroll) != 0;
-    if (vbar)
-        DrawScrollBar(target, origin, visible, Rect(client.right, inside.top, inside.right, client.bottom), true,
-                      m_scroll[kSbVert]);
-    if (hbar)
-        DrawScrollBar(target, origin, visible, Rect(inside.left, client.bottom, client.right, inside.bottom), false,
-                      m_scroll[kSbHorz]);
+    if (vbar) DrawScrollBar(target, origin, visible, GetScrollBarRect(kSbVert), true, m_scroll[kSbVert]);
+    if (hbar) DrawScrollBar(target, origin, visible, GetScrollBarRect(kSbHorz), false, m_scroll[kSbHorz]);
     if (vbar && hbar)
         FillScreenRect(target, origin, visible, Rect(client.right, client.bottom, inside.right, inside.bottom), kBarTrack);
     const Rect shown = client.Intersect(visible);

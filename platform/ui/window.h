@@ -190,6 +190,8 @@ public:
     void SetScrollRange(int bar, int min, int max);
     // Shows or hides the bar (the kWsHScroll / kWsVScroll style bit).
     void ShowScrollBar(int bar, bool show);
+    // Where the bar lies on the screen, beside the client area; empty when it is not shown.
+    Rect GetScrollBarRect(int bar) const;
 
 protected:
     // The window's behaviour; what it does not handle goes to DefWindowProc.

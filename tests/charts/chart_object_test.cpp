@@ -141,8 +141,8 @@ TEST_F(ChartObjects, InsertChartPlacesTheSampleChartDrawnWithItsSeriesColours)
 
 // The sample chart turned into pies at the size InsertChart gives it and at half of it:
 // three pies of a visible size side by side, in their slots of the plot area, with no two
-// labels on each other, and at the inserted size every label inside the picture (at half
-// size the labels alone are wider than the plot).
+// labels on each other, and at the inserted size every label shown and inside the picture
+// (at half size the labels alone are wider than the plot: those with no room are left out).
 TEST_F(ChartObjects, SamplePiesAtTheInsertedSizeAndAtHalfAreVisibleWithTheirLabelsApart)
 {
     CChartObject& chart = Insert();
@@ -175,7 +175,11 @@ TEST_F(ChartObjects, SamplePiesAtTheInsertedSizeAndAtHalfAreVisibleWithTheirLabe
                 EXPECT_GE(pie.box.Height(), slot / 5) << "pie " << k;
             }
             const std::vector<plat::Rect>& labels = r.GetPieLabelBoxes();
-            ASSERT_EQ(labels.size(), 12u);
+            if (scale == 2) {
+                ASSERT_EQ(labels.size(), 12u);
+            } else {
+                EXPECT_GE(labels.size(), 3u);
+            }
             for (size_t i = 0; i < labels.size(); ++i) {
                 if (scale == 2) EXPECT_EQ(labels[i].Intersect(plat::Rect(0, 0, w, h)), labels[i]) << "label " << i;
                 for (size_t j = 0; j < i; ++j)

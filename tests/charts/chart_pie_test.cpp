@@ -3,9 +3,11 @@
 // the pixels at their angles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "charts/chart_draw.h"
 #include "charts/chart_renderer.h"
 #include "tests/charts/chart_test_support.h"
 
@@ -92,44 +94,69 @@ TEST(ChartPie, FlatEndsRunAlongTheDiamondAndThreeDEndsOnTheCircle)
     }
 }
 
-TEST(ChartPie, OverlappingLabelsMoveDownBelowAndUpAboveTheCentre)
+// Pie charts of many kinds of data and sizes, drawn flat and in 3-D: no label meets
+// another, none lies on a pie (not one pixel of a slice's colour, nor of a 3-D wall's, in
+// its box), each lies inside the chart, and each box the renderer reports holds the ink
+// of its text. Where there is room every label shows; where there is not, the labels of
+// the largest slices come first.
+TEST(ChartPie, LabelsMeetNeitherEachOtherNorAnyPie)
 {
-    const int width = 40, height = 20;
-    auto slice = [](int x, int y, int quadrant) {
-        CChartPieSlice s;
-        s.labelX = x, s.labelY = y, s.lineEndY = y + 3, s.quadrant = quadrant;
-        return s;
-    };
+    const std::vector<int> many(16, 3);
     const struct {
         const char* what;
-        std::vector<CChartPieSlice> in;
-        std::vector<int> wantY;
-        bool boxes = false; // any meeting of the boxes counts, as for fitted pies
+        std::vector<std::vector<int>> groups;
+        int width, height;
+        size_t leastShown; // of every kind
     } rows[] = {
-        {"apart", {slice(0, 0, 0), slice(100, 0, 0)}, {0, 0}},
-        {"lower half, overlapping", {slice(0, 0, 0), slice(5, 5, 1)}, {0, 20}},
-        // Moved level with another label, a label is clear of it (the comparison is strict).
-        {"lower half, two onto one line", {slice(0, 0, 0), slice(5, 5, 1), slice(6, 6, 1)}, {0, 20, 20}},
-        {"upper half moves up", {slice(0, 100, 3), slice(5, 105, 2)}, {100, 80}},
-        {"edges do not overlap", {slice(0, 0, 0), slice(40, 5, 0), slice(5, 20, 0), slice(0, 0, 0)}, {0, 5, 20, 0}},
-        {"moved onto another, moved again", {slice(10, 0, 0), slice(0, 15, 0), slice(20, 5, 1)}, {0, 15, 35}},
-        // The corner rule passes over a label left of an earlier one, or level with it.
-        {"left of an earlier one", {slice(10, 0, 0), slice(0, 5, 0)}, {0, 5}},
-        {"on an earlier one", {slice(0, 0, 1), slice(0, 0, 1)}, {0, 0}},
-        {"boxes: left of an earlier one", {slice(10, 0, 0), slice(0, 5, 0)}, {0, 20}, true},
-        {"boxes: on an earlier one", {slice(0, 0, 1), slice(0, 0, 1)}, {0, 20}, true},
-        {"boxes: above the centre, up", {slice(30, 100, 3), slice(0, 90, 2)}, {100, 80}, true},
-        {"boxes: edges do not meet", {slice(0, 0, 0), slice(40, 5, 0), slice(0, 20, 0)}, {0, 5, 20}, true},
+        {"the sample row", {{20, 40, 35, 45}}, 400, 300, 4},
+        {"many small slices", {many}, 400, 300, 10},
+        {"many small slices, small", {many}, 220, 160, 2},
+        {"one huge slice and tiny ones", {{1000, 2, 1, 1, 3, 1}}, 400, 300, 6},
+        {"several pies", {{20, 40, 35, 45}, {10, 10, 10, 70}, {5, 50, 5, 40}, {30, 30, 30, 10}}, 500, 300, 12},
+        {"three pies, small", {{20, 40, 35, 45}, {25, 35, 20, 20}, {30, 30, 30, 30}}, 220, 160, 3},
+        {"one pie, small", {{20, 40, 35, 45}}, 160, 120, 2},
+        {"one pie, tiny", {{20, 40, 35, 45}}, 90, 70, 0},
     };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.what);
-        std::vector<CChartPieSlice> s = r.in;
-        CChartRenderer::SeparatePieLabels(s, width, height, r.boxes);
-        for (size_t i = 0; i < s.size(); ++i) {
-            EXPECT_EQ(s[i].labelY, r.wantY[i]) << i;
-            EXPECT_EQ(s[i].lineEndY - s[i].labelY, 3) << i; // the leader's end moves with it
+    for (int kind : {kChartPie, kChart3DPie})
+        for (const auto& r : rows) {
+            SCOPED_TRACE(testing::Message() << r.what << ", kind " << kind);
+            auto c = std::make_unique<CChartRenderer>(kind);
+            c->SetScale(0, 70, 10);
+            c->SetDepthRatio(0.1);
+            size_t series = 0;
+            for (const std::vector<int>& values : r.groups) {
+                auto g = std::make_unique<CChartGroup>(u"组");
+                for (int v : values) g->SetValue(0, v);
+                series = std::max(series, values.size());
+                c->AddGroup(std::move(g));
+            }
+            std::vector<plat::ColorRef> pieColours;
+            for (int j = 0; j < static_cast<int>(series); ++j) {
+                const plat::ColorRef colour = CChartModel::GetDefaultColor(j % 16);
+                c->AddColor(j, colour);
+                pieColours.push_back(colour);
+                if (kind == kChart3DPie) pieColours.push_back(chartdraw::Shade(colour, -35));
+            }
+            testsupport::Canvas canvas(r.width, r.height);
+            canvas.dc.SetBkMode(plat::kTransparent);
+            const plat::Rect chart(0, 0, r.width, r.height);
+            c->Draw(canvas.dc, chart);
+
+            const std::vector<plat::Rect>& labels = c->GetPieLabelBoxes();
+            EXPECT_GE(labels.size(), r.leastShown);
+            for (size_t i = 0; i < labels.size(); ++i) {
+                const plat::Rect& box = labels[i];
+                EXPECT_EQ(box.Intersect(chart), box) << "label " << i << " inside the chart";
+                for (size_t j = 0; j < i; ++j)
+                    EXPECT_TRUE(box.Intersect(labels[j]).IsEmpty()) << "labels " << j << " and " << i;
+                int onPie = 0;
+                for (int y = std::max(0, box.top); y < std::min(r.height, box.bottom); ++y)
+                    for (int x = std::max(0, box.left); x < std::min(r.width, box.right); ++x)
+                        onPie += std::count(pieColours.begin(), pieColours.end(), canvas.At(x, y)) > 0;
+                EXPECT_EQ(onPie, 0) << "label " << i << " lies on a pie";
+                EXPECT_GT(testsupport::TextInkOf(*canvas.bitmap, box, 0).count, 5) << "label " << i << " has its text";
+            }
         }
-    }
 }
 
 // One group of the sample values as a pie, without title or legend: each slice's colour

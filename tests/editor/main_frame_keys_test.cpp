@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include "editor/print_preview.h"
+#include "platform/print/printers.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/scroll_bar.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/keyboard.h"
@@ -130,6 +133,37 @@ TEST_F(FrameKeysTest, FilteredKeysElsewhereInTheFrameGoNowhere)
     EXPECT_EQ(Caret(), 3);
     // Other keys are the combo's.
     EXPECT_TRUE(m_commands.empty());
+}
+
+// While the print preview is open the keys the pre-filter takes scroll its pages (here a
+// page zoomed to its size), and the document under it stays as it was.
+TEST_F(FrameKeysTest, ThePreviewsPagesTakeTheScrollKeysWhileItIsOpen)
+{
+    plat::PrintDestination file;
+    file.name = plat::kPdfFileDestination;
+    file.isFile = true;
+    file.isDefault = true;
+    plat::SetPrintDestinationsForTest(std::vector<plat::PrintDestination>{file});
+    plat::SendMessage(frame().GetMainView(), plat::kWmCommand, plat::MakeWParam(kCmdFilePrintPreview, 0), 0);
+    CPrintPreviewWnd* preview = frame().GetMainView()->GetPreview();
+    ASSERT_TRUE(preview);
+    preview->OnPreviewCommand(CPrintPreviewWnd::kCmdZoomIn);
+    plat::PumpMessages();
+    plat::Window& desk = *preview->GetDesk();
+    ASSERT_GT(desk.GetScrollInfo(plat::kSbVert).MaxPos(), 0) << "the page is taller than the desk";
+    Press(plat::kVkEnd);
+    EXPECT_EQ(desk.GetScrollPos(plat::kSbVert), desk.GetScrollInfo(plat::kSbVert).MaxPos());
+    Press(plat::kVkUp);
+    EXPECT_EQ(desk.GetScrollPos(plat::kSbVert), desk.GetScrollInfo(plat::kSbVert).MaxPos() - CPrintPreviewWnd::kLineStep);
+    Press(plat::kVkHome);
+    EXPECT_EQ(desk.GetScrollPos(plat::kSbVert), 0);
+    Press(plat::kVkDelete);
+    EXPECT_EQ(Text(), "abcdef");
+    EXPECT_EQ(Caret(), 3);
+    preview->OnPreviewCommand(CPrintPreviewWnd::kCmdClose);
+    plat::PumpMessages();
+    EXPECT_FALSE(frame().GetMainView()->GetPreview());
+    plat::SetPrintDestinationsForTest(std::nullopt);
 }
 
 // Backspace and Delete edit the text of an edit field that has the focus (a combo's field,

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@
 #include "document/doc_header.h"
 #include "editor/print_preview.h"
 #include "io/pdf_export.h"
+#include "objects/table_object.h"
+#include "platform/ui/focus.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/scroll_bar.h"
 #include "platform/print/printers.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
@@ -176,11 +181,14 @@ TEST_F(ViewPrintTest, PreviewDrawsThePagesInModeTwoAndGivesTheWindowBack)
     EXPECT_FALSE(canvas().IsWindowVisible());
     EXPECT_FALSE(m_view->IsWindowVisible()) << "the frame's windows are hidden under the preview";
     // The page as the preview shows it is the page as the view prints it in mode 2 on a
-    // printer DC of the screen's resolution.
+    // printer DC of the resolution it is shown at: fitted to the desk, under the screen's.
     const plat::Bitmap* shown = preview->PagePicture(1);
     ASSERT_TRUE(shown);
+    EXPECT_LT(preview->GetPageDpi(), plat::kScreenDpi);
+    EXPECT_EQ(preview->PageRect(0).Width(), shown->Width());
+    EXPECT_EQ(preview->PageRect(0).Height(), shown->Height());
     plat::PrintDestination screen = PdfFile();
-    screen.dpi = plat::kScreenDpi;
+    screen.dpi = preview->GetPageDpi();
     plat::PrinterDc dc(screen);
     plat::PrintInfo info;
     info.preview = true;
@@ -202,7 +210,9 @@ TEST_F(ViewPrintTest, PreviewDrawsThePagesInModeTwoAndGivesTheWindowBack)
     EXPECT_TRUE(preview->PageRect(1).IsEmpty()) << "a one-page document has no second page";
     preview->OnPreviewCommand(CPrintPreviewWnd::kCmdZoomIn);
     EXPECT_EQ(preview->GetZoom(), 1);
-    EXPECT_EQ(preview->PageRect(0).Width(), expected->Width());
+    EXPECT_EQ(preview->GetPageDpi(), plat::kScreenDpi) << "at its size";
+    preview->OnPreviewCommand(CPrintPreviewWnd::kCmdZoomIn);
+    EXPECT_EQ(preview->GetPageDpi(), 2 * plat::kScreenDpi) << "twice its size";
     // Close goes to the frame, whose route ends the preview.
     preview->OnPreviewCommand(CPrintPreviewWnd::kCmdClose);
     plat::PumpMessages();
@@ -211,6 +221,134 @@ TEST_F(ViewPrintTest, PreviewDrawsThePagesInModeTwoAndGivesTheWindowBack)
     EXPECT_TRUE(m_view->IsWindowVisible());
     EXPECT_TRUE(canvas().IsWindowVisible());
     EXPECT_FALSE(m_view->GetRuler()->IsWindowVisible()) << "a ruler hidden before stays hidden";
+}
+
+// Dark runs down column x of the picture between rows top and bottom: the rules a column
+// of a table crosses.
+int DarkRunsDown(const plat::Bitmap& b, int x, int top, int bottom)
+{
+    int runs = 0;
+    bool inRun = false;
+    for (int y = top; y < bottom; ++y) {
+        const plat::ColorRef c = b.GetPixel(x, y);
+        const bool dark = plat::RValue(c) + plat::GValue(c) + plat::BValue(c) < 3 * 160;
+        runs += dark && !inRun;
+        inRun = dark;
+    }
+    return runs;
+}
+
+// The whole-page preview of a table keeps every one of its horizontal rules: the page is
+// drawn at the size it is shown at, so a one-pixel rule is not lost to the shrinking.
+TEST_F(ViewPrintTest, TheWholePagePreviewOfATableShowsEveryRule)
+{
+    RegisterTableKind();
+    constexpr int kRows = 24;
+    auto made = std::make_unique<CTableObject>(&doc(), nullptr);
+    made->CreateGrid(kRows, 3);
+    made->m_bounds = plat::Rect(1800, 1800, 1800 + made->m_width, 1800 + made->m_height);
+    made->RecalcLayout();
+    body().AddObject(std::move(made));
+    body().RelayoutWhole();
+    plat::SendMessage(m_view.get(), plat::kWmCommand, plat::MakeWParam(kCmdFilePrintPreview, 0), 0);
+    CPrintPreviewWnd* preview = m_view->GetPreview();
+    ASSERT_TRUE(preview);
+    plat::PumpMessages();
+    ASSERT_EQ(preview->GetZoom(), 0);
+    ASSERT_LT(preview->GetPageDpi(), 60) << "the whole page, well under its size";
+    // Read from what the desk shows: every column through the table's cells crosses all
+    // its rules, kRows + 1 of them.
+    const plat::Bitmap* desk = preview->GetDesk()->GetSurface();
+    ASSERT_TRUE(desk);
+    const plat::Rect page = preview->PageRect(0);
+    ASSERT_FALSE(page.IsEmpty());
+    int most = 0, columnsWithEveryRule = 0;
+    for (int x = page.left; x < page.right; ++x) {
+        const int runs = DarkRunsDown(*desk, x, page.top, page.bottom);
+        most = std::max(most, runs);
+        columnsWithEveryRule += runs == kRows + 1;
+    }
+    EXPECT_EQ(most, kRows + 1);
+    EXPECT_GT(columnsWithEveryRule, 40) << "the columns through the table's three cells";
+    preview->OnPreviewCommand(CPrintPreviewWnd::kCmdClose);
+    plat::PumpMessages();
+}
+
+// A page zoomed to its size is taller than the desk: scrolled to its end by the scroll bar
+// (its thumb dragged down with the mouse), the wheel or the End key, the desk shows the
+// page's last line, pixel for pixel as the page was drawn.
+TEST_F(ViewPrintTest, AZoomedPageScrolledToItsEndShowsItsLastLine)
+{
+    std::u16string text;
+    for (int k = 1; k <= 80; ++k) text += u"预览的第" + plat::Format(u"%d", static_cast<long long>(k)) + u"行\r";
+    Fill(text);
+    ASSERT_GE(doc().GetPageCount(), 2);
+    plat::SendMessage(m_view.get(), plat::kWmCommand, plat::MakeWParam(kCmdFilePrintPreview, 0), 0);
+    CPrintPreviewWnd* preview = m_view->GetPreview();
+    ASSERT_TRUE(preview);
+    plat::Window& desk = *preview->GetDesk();
+    EXPECT_EQ(plat::GetFocus(), &desk) << "the pages take the keys";
+    const struct {
+        const char* how;
+        std::function<void()> scroll;
+    } ways[] = {
+        {"the scroll bar's thumb dragged down",
+         [&] {
+             const plat::Rect bar = desk.GetScrollBarRect(plat::kSbVert);
+             ASSERT_FALSE(bar.IsEmpty());
+             const plat::ScrollBarParts parts = plat::LayoutScrollBar(bar.Height(), desk.GetScrollInfo(plat::kSbVert));
+             const plat::Point thumb(bar.left + bar.Width() / 2, bar.top + parts.thumbStart + parts.thumbLength / 2);
+             plat::PostMouseInput(m_frameWindow, plat::kWmLButtonDown, thumb);
+             plat::PostMouseInput(m_frameWindow, plat::kWmMouseMove, plat::Point(thumb.x, bar.bottom + 50));
+             plat::PostMouseInput(m_frameWindow, plat::kWmLButtonUp, plat::Point(thumb.x, bar.bottom + 50));
+         }},
+        {"the wheel",
+         [&] {
+             for (int notch = 0; notch < 30; ++notch)
+                 plat::PostMouseInput(m_frameWindow, plat::kWmMouseWheel, plat::Point(300, 300), 0, -plat::kWheelDelta);
+         }},
+        {"the wheel the control passes on to the view",
+         [&] {
+             for (int notch = 0; notch < 30; ++notch)
+                 plat::SendMessage(m_view.get(), plat::kWmMouseWheel, plat::MakeWParam(0, static_cast<unsigned>(-plat::kWheelDelta)), 0);
+         }},
+        {"the End key", [] { plat::PressKey(plat::kVkEnd); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        // Zoomed to the page's size afresh, at its top.
+        preview->OnPreviewCommand(CPrintPreviewWnd::kCmdZoomOut);
+        preview->OnPreviewCommand(CPrintPreviewWnd::kCmdZoomIn);
+        plat::PumpMessages();
+        ASSERT_EQ(preview->GetPageDpi(), plat::kScreenDpi);
+        const plat::Bitmap* picture = preview->PagePicture(1);
+        ASSERT_TRUE(picture);
+        // The page's last line: its lowest row of ink.
+        int last = picture->Height() - 1;
+        auto inked = [&](int y) {
+            for (int x = 0; x < picture->Width(); ++x)
+                if (picture->GetPixel(x, y) != plat::Rgb(255, 255, 255)) return true;
+            return false;
+        };
+        while (last > 0 && !inked(last)) --last;
+        ASSERT_GT(last, picture->Height() / 2);
+        ASSERT_GT(preview->PageRect(0).Height(), desk.GetClientRect().Height());
+        EXPECT_GE(preview->PageRect(0).top + last, desk.GetClientRect().bottom) << "not shown before";
+        way.scroll();
+        plat::PumpMessages();
+        const plat::Rect page = preview->PageRect(0);
+        const int y = page.top + last;
+        ASSERT_GE(y, 0);
+        ASSERT_LT(y, desk.GetClientRect().bottom) << "the last line is on the desk";
+        const plat::Bitmap* shown = desk.GetSurface();
+        ASSERT_TRUE(shown);
+        int differing = 0;
+        for (int x = std::max(0, page.left); x < std::min(page.right, shown->Width()); ++x)
+            differing += shown->GetPixel(x, y) != picture->GetPixel(x - page.left, last);
+        EXPECT_EQ(differing, 0);
+    }
+    preview->OnPreviewCommand(CPrintPreviewWnd::kCmdClose);
+    plat::PumpMessages();
 }
 
 // The view's hooks, except that the pages are not drawn apart: the cycle draws them one

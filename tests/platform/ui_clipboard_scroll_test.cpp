@@ -396,4 +396,47 @@ TEST_F(ScrollingWindow, ClicksAndThumbDragsSendTheirCodesThenEndScroll)
     EXPECT_EQ(m_view.GetScrollInfo(plat::kSbHorz), plat::ScrollInfo()) << "the other bar is untouched";
 }
 
+// The mouse on the bar as the screen brings it: the arrows step a line, the track a page,
+// the thumb follows a drag (its grip kept where it was taken) and scrolls where it is let
+// go; a press in the client area is the window's own. The bar is 100 high at x 83-99:
+// arrows of 17, a track of 66 with a thumb of 22 (a page of 100 in 300).
+TEST_F(ScrollingWindow, ThePressesOfTheMouseOnTheBarWorkItsArrowsTrackAndThumb)
+{
+    auto mouse = [&](unsigned message, int x, int y) {
+        plat::PostMouseInput(m_view, message, plat::Point(x, y));
+        plat::PumpMessages();
+    };
+    auto click = [&](int x, int y) {
+        mouse(plat::kWmLButtonDown, x, y);
+        mouse(plat::kWmLButtonUp, x, y);
+    };
+    EXPECT_EQ(m_view.GetScrollBarRect(plat::kSbVert), Rect(83, 0, 100, 100));
+    click(90, 95);
+    EXPECT_EQ(m_view.GetScrollPos(plat::kSbVert), 10) << "the lower arrow";
+    click(90, 60);
+    EXPECT_EQ(m_view.GetScrollPos(plat::kSbVert), 110) << "the track under the thumb";
+    // The thumb now spans 41-62: taken 9 into it, dragged past the end and back up.
+    mouse(plat::kWmLButtonDown, 90, 50);
+    EXPECT_EQ(plat::GetCapture(), &m_view);
+    mouse(plat::kWmMouseMove, 90, 80);
+    mouse(plat::kWmMouseMove, 30, 40); // off the bar: only its length counts
+    mouse(plat::kWmLButtonUp, 30, 40);
+    EXPECT_EQ(plat::GetCapture(), nullptr);
+    EXPECT_EQ(m_view.GetScrollPos(plat::kSbVert), 64);
+    click(90, 5);
+    EXPECT_EQ(m_view.GetScrollPos(plat::kSbVert), 54) << "the upper arrow";
+    click(40, 50);
+    EXPECT_EQ(m_view.GetScrollPos(plat::kSbVert), 54) << "a press in the client area";
+    EXPECT_EQ(Trace({plat::kWmLButtonDown}), std::vector<std::string>{"view:lbuttondown"})
+        << "only the press in the client area reaches the window as a press";
+    const std::vector<Seen> expected = {
+        {plat::kSbLineDown, 0, 0},          {plat::kSbEndScroll, 0, 0},
+        {plat::kSbPageDown, 10, 0},         {plat::kSbEndScroll, 0, 0},
+        {plat::kSbThumbTrack, 200, 200},    {plat::kSbThumbTrack, 64, 64},
+        {plat::kSbThumbPosition, 64, 64},   {plat::kSbEndScroll, 0, 64},
+        {plat::kSbLineUp, 64, 64},          {plat::kSbEndScroll, 0, 64},
+    };
+    EXPECT_EQ(m_seen, expected);
+}
+
 } // namespace
