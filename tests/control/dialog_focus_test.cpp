@@ -143,8 +143,6 @@ public:
 };
 
 
-} // namespace
-
 TEST_F(DialogFocus, TypingReachesThePageAfterEveryDialogConfirmedOrCancelled)
 {
     using Action = std::function<void(DialogFocus&)>;
@@ -275,3 +273,5 @@ TEST_F(DialogFocus, TypingReachesThePageAfterEveryDialogConfirmedOrCancelled)
         }
     }
 }
+
+} // namespace
