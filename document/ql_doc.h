@@ -209,7 +209,8 @@ public:
     // What a save would write that FileOpen refuses to read back, as the message that
     // names it; empty when every record fits.
     plat::String UnfitRecord() const;
-    // Runs the document settings dialog; on OK applies its values. Returns 1.
+    // Runs the document settings dialog; on OK applies its values. The view's control
+    // window has the focus afterwards. Returns 1.
     int FileSetup();
     // What the settings dialog is filled with, and what OK does with its values: the header
     // takes them, objects beyond the paper's right edge are pulled back, pages are laid out

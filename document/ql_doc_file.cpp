@@ -15,6 +15,7 @@
 #include "media/media_file_info.h"
 #include "platform/file/file.h"
 #include "platform/file/replacing_file.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
 #include "platform/base/saturate.h"
@@ -308,6 +309,8 @@ int CQlDoc::FileSetup()
     const DocSettingsDialog& dialog = SettingsDialog();
     const int answer = dialog ? dialog(values) : RunBareSettingsDialog(values);
     if (answer == 1) ApplySettingsValues(values);
+    // Confirmed or not, the keys go to the page again.
+    if (plat::Window* keys = GetControlWindow()) plat::SetFocus(keys);
     return 1;
 }
 

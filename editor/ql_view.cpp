@@ -311,6 +311,11 @@ plat::LResult CQlView::WindowProc(unsigned message, plat::WParam wParam, plat::L
         if (m_preview && m_preview->GetDesk()) return plat::SendMessage(m_preview->GetDesk(), message, wParam, lParam);
         OnMouseWheel(plat::WheelDelta(wParam));
         return 0;
+    case plat::kWmSetFocus:
+        // The view takes no keys itself (its canvas and ruler are the splitter's): the focus
+        // given to it goes on to the window that takes the page's keys.
+        if (plat::Window* keys = GetControlWindow(); keys && keys != this) plat::SetFocus(keys);
+        return 0;
     case plat::kWmCommand:
         // Sent to the view itself (the frame's handlers and the control's members do): the
         // frame's route never brings these here, so the frame's enable test stands first.

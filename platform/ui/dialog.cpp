@@ -85,6 +85,8 @@ bool Dialog::CreateWithControls(Window* parent, const Rect& rect, unsigned style
 
 int Dialog::DoModal()
 {
+    // The focus the dialog found comes back once its window is gone, the owner enabled again.
+    const ModalFocusScope focus(m_owner);
     if (!CreateDialog()) return kModalFailed;
     const bool disableOwner = m_owner && m_owner->IsCreated() && m_owner->IsWindowEnabled();
     if (disableOwner) m_owner->EnableWindow(false);

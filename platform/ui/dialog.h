@@ -9,6 +9,8 @@
 // sees the dialog as the run's window (DialogOf), fills its controls and presses buttons by
 // control id; the button that ends the dialog gives DoModal its result. An answer returned
 // without pressing anything counts as pressing the button of that id, once the run is over.
+// When the dialog's window is gone, the focus goes back to the window that had it before
+// (else to the owner), as the desktop's dialog manager gives it back.
 #pragma once
 #include <memory>
 #include <optional>

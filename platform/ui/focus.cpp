@@ -1,5 +1,8 @@
 #include "platform/ui/focus.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/ui/message_queue.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/tooltip.h"
@@ -34,6 +37,9 @@ struct InputState {
     Window* popupOwner = nullptr;
     std::function<void()> dismissPopup;
     ThumbDrag thumbDrag;
+    // The modal runs under way, innermost last: what they remember is forgotten with the
+    // window.
+    std::vector<ModalFocusScope*> modalScopes;
 };
 
 InputState& State()
@@ -72,6 +78,35 @@ Window* SetFocus(Window* window)
 Window* GetFocus()
 {
     return State().focus;
+}
+
+namespace {
+
+// A window the keys can be given to: there, shown, and neither it nor a parent disabled.
+bool CanTakeFocus(const Window* window)
+{
+    if (!window || !window->IsCreated() || !window->IsWindowVisible()) return false;
+    for (const Window* w = window; w; w = w->GetParent())
+        if (!w->IsWindowEnabled()) return false;
+    return true;
+}
+
+} // namespace
+
+ModalFocusScope::ModalFocusScope(Window* owner)
+    : m_found(GetFocus()), m_owner(owner && owner->IsCreated() ? owner : nullptr), m_hadFocus(m_found != nullptr)
+{
+    State().modalScopes.push_back(this);
+}
+
+ModalFocusScope::~ModalFocusScope()
+{
+    std::erase(State().modalScopes, this);
+    if (!m_hadFocus) return;
+    if (CanTakeFocus(m_found))
+        SetFocus(m_found);
+    else if (CanTakeFocus(m_owner))
+        SetFocus(m_owner);
 }
 
 Window* SetCapture(Window* window)
@@ -333,10 +368,19 @@ void ForgetInputWindow(const Window* window)
     if (s.thumbDrag.window == window) s.thumbDrag = ThumbDrag();
     if (s.caret.owner == window) s.caret = Caret();
     if (s.popup == window || s.popupOwner == window) SetPopup(nullptr, nullptr, {});
+    for (ModalFocusScope* scope : s.modalScopes) {
+        if (scope->m_found == window) scope->m_found = nullptr;
+        if (scope->m_owner == window) scope->m_owner = nullptr;
+    }
 }
 
 void ResetInputState()
 {
+    // Runs still under way give back nothing once the state is forgotten.
+    for (ModalFocusScope* scope : State().modalScopes) {
+        scope->m_found = scope->m_owner = nullptr;
+        scope->m_hadFocus = false;
+    }
     State() = InputState();
 }
 

@@ -18,6 +18,28 @@ class Bitmap;
 Window* SetFocus(Window* window);
 Window* GetFocus();
 
+// The focus a modal run found, given back when the run is over, as a desktop's dialog
+// manager gives it back when a dialog or message box closes: to the window that had it, when
+// that window is still there, enabled and shown (its parents too); otherwise to the run's
+// owner, when given and able to take it. A run that found no focus changes nothing. A
+// window that goes while remembered is forgotten, so nothing is given to a window that is
+// gone. Scopes nest: an inner run gives back what it found, the outer one what it found.
+class ModalFocusScope {
+public:
+    explicit ModalFocusScope(Window* owner = nullptr);
+    ~ModalFocusScope();
+    ModalFocusScope(const ModalFocusScope&) = delete;
+    ModalFocusScope& operator=(const ModalFocusScope&) = delete;
+
+private:
+    friend void ForgetInputWindow(const Window* window);
+    friend void ResetInputState();
+
+    Window* m_found;
+    Window* m_owner;
+    bool m_hadFocus;
+};
+
 // The mouse goes to the window, wherever it is, until released. Returns the previous
 // holder, which gets WM_CAPTURECHANGED naming the new one.
 Window* SetCapture(Window* window);
@@ -84,7 +106,8 @@ void PaintPopupOver(Bitmap& picture, Window& top, Point origin);
 // when no window takes it.
 bool PostMouseInput(Window& top, unsigned message, Point screen, unsigned keyFlags = 0, int wheelDelta = 0);
 
-// A window that goes gives up the focus, the capture and the caret it held; sends nothing.
+// A window that goes gives up the focus, the capture and the caret it held, and modal runs
+// forget it; sends nothing.
 void ForgetInputWindow(const Window* window);
 // Forgets focus, capture, caret and cursor (a test's clean-up); sends nothing.
 void ResetInputState();

@@ -4,6 +4,8 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/ui/focus.h"
+
 namespace plat {
 
 namespace {
@@ -18,6 +20,8 @@ std::size_t g_unanswered = 0;
 
 int RunModal(ModalRecord run)
 {
+    // Whatever the run showed and its answerer did, the keys go back where they were.
+    const ModalFocusScope focus;
     run.answer = 0;
     run.answered = false;
     // The answerers run outside the lock: they may fill in a dialog, show a box of their

@@ -2,7 +2,8 @@
 // an answerer instead: the next answer queued for a single run, else the handler the host
 // (or a test) installed. A run that nobody answers fails at once with kModalFailed, so
 // nothing ever waits for a user who is not there. Every run is recorded with its kind,
-// caption, text, buttons and answer.
+// caption, text, buttons and answer. When a run is over, the keyboard focus goes back to the
+// window that had it when the run began (focus.h, ModalFocusScope).
 #pragma once
 #include <cstddef>
 #include <functional>

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "control/quiln_ctrl.h"
+#include "tests/control/answer_steps.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog.h"
@@ -134,14 +135,10 @@ protected:
     }
 };
 
-struct Step {
-    ModalAnswerStep::Kind kind;
-    int id;
-    const char16_t* text;
-};
-Step Text(const char16_t* text) { return {ModalAnswerStep::kNextText, 0, text}; }
-Step Set(int id, const char16_t* text) { return {ModalAnswerStep::kSetText, id, text}; }
-Step Press(int id) { return {ModalAnswerStep::kPress, id, nullptr}; }
+using answersteps::Press;
+using answersteps::Set;
+using answersteps::Step;
+using answersteps::Text;
 
 struct Failure {
     int step;
@@ -164,15 +161,7 @@ protected:
     }
     plat::HRESULT Queue(int answer, const std::vector<Step>& steps, int tag)
     {
-        std::vector<ModalAnswerStep> plain;
-        for (const Step& s : steps) {
-            ModalAnswerStep& p = plain.emplace_back();
-            p.kind = s.kind;
-            p.controlId = s.id;
-            p.text = s.text;
-            p.textLength = s.text ? static_cast<std::int32_t>(std::char_traits<char16_t>::length(s.text)) : 0;
-        }
-        return m_control->AnswerNextModalSteps(answer, plain.data(), static_cast<std::int32_t>(plain.size()), tag);
+        return answersteps::Queue(*m_control, answer, steps, tag);
     }
     std::vector<Failure> Failures(int tag)
     {

@@ -566,7 +566,8 @@ TEST_F(FrameCommandsTest, WordCountShowsThePositionAndParagraphRowsThenFocusesTh
     using Rows = std::vector<std::vector<std::string>>;
     EXPECT_TRUE(Enabled(37920));
     EXPECT_EQ(send(), (Rows{{"当前位置", "0", "6", "3", "1", "0", "1"}, {"当前段落", "0", "4", "2", "1", "0", "0"}}));
-    EXPECT_EQ(plat::GetFocus(), frame().GetMainView()) << "the main view has the focus afterwards";
+    // The main view takes the focus and passes it on to the window that takes the page's keys.
+    EXPECT_EQ(plat::GetFocus(), frame().GetMainView()->GetControlWindow()) << "the main view has the focus afterwards";
 
     Select(3, 9);
     EXPECT_EQ(send(), (Rows{{"当前选择", "0", "3", "2", "0", "0", "1"}})) << "c, d, the end, two spaces, e";

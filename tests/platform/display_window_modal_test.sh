@@ -8,6 +8,8 @@
 #   edge, and a row clicked there is the value shown;
 # - a click on the main window while the font dialog is open leaves the dialog in front
 #   with the keyboard: the keys typed next reach it (Esc closes it);
+# - once the document settings dialog is closed with Esc, and the print dialog cancelled
+#   with Esc, the keys typed on the main window reach the page without a click on it;
 # - the question on closing with unsaved changes is a box of ours, transient for the main
 #   window, with the keyboard as it shows, whose buttons answer with the keys: Esc cancels,
 #   Tab then Enter is 不保存.
@@ -67,11 +69,17 @@ check_field() {
   ((text > 30)) || fail "the $what shows no value in its field ($text pixels of text)"
 }
 
+# After each of the settings and print dialogs the window runs on for a while, for the keys
+# typed then; the count of letters says whether they reached the page.
 cat >modal.qhs <<'SCRIPT'
 InsertString "原文"
 CharAttr
 FileSetup
+!clock 4000
+StatisticsAscii
 FilePrint
+!clock 4000
+StatisticsAscii
 !close
 !close
 SCRIPT
@@ -137,12 +145,20 @@ xwininfo -id "$settings" >/dev/null 2>&1 || fail "Esc in the dropped list closed
 xdotool windowfocus --sync "$settings"
 xdotool key Escape
 wait_gone "$settings"
+# Typed on the main window, not clicked: the page has the keys again.
+focus "$main"
+xdotool type --delay 40 abc
+sleep 1
+import -window "$main" typed.png
+keep typed.png
 
 print=$(dialog_of_main "打印")
 check_field "$print" print.png 240 150 47 7 133 "printer list"
 xdotool windowfocus --sync "$print"
 xdotool key Escape
 wait_gone "$print"
+focus "$main"
+xdotool type --delay 40 de
 
 # The question on closing: Esc cancels it and the window stays; asked again, Tab moves to
 # 不保存 and Enter presses it.
@@ -166,7 +182,11 @@ pid=
 expected='InsertString => TRUE
 CharAttr => TRUE
 FileSetup => TRUE
+!clock => OK
+StatisticsAscii => 3
 FilePrint => -
+!clock => OK
+StatisticsAscii => 5
 !close => OK
 !close => OK'
 if [[ $status -ne 0 || -s err.txt || $(cat out.txt) != "$expected" ]]; then
@@ -174,6 +194,6 @@ if [[ $status -ne 0 || -s err.txt || $(cat out.txt) != "$expected" ]]; then
   cat out.txt >&2
   echo "expected:" >&2
   echo "$expected" >&2
-  fail "the dialogs were not answered as the keys said"
+  fail "the dialogs were not answered as the keys said, or the keys typed after them went astray"
 fi
-echo "the dialogs showed their values, stayed in front with the keys and the close question answered"
+echo "the dialogs showed their values, stayed in front with the keys, gave the keys back to the page and the close question answered"

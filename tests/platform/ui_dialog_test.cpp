@@ -1,6 +1,9 @@
 // The dialog framework: templates in dialog units, modal runs answered by control id, the
 // dialog keys, and data exchange with its parse error.
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
@@ -8,6 +11,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/list_box.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/static_control.h"
 #include "platform/ui/tooltip.h"
@@ -505,6 +509,128 @@ TEST_F(DialogTest, ChooseRowPicksTheRowOfTheTextAsAUserDoes)
         });
         dlg.DoModal();
         EXPECT_EQ(dlg.m_notified, c.notified) << "one notification, for the change only";
+    }
+}
+
+// Every modal run gives the keys back where it found them, as a desktop's dialog manager
+// does: a dialog once its window is gone (to its owner when the window that had the focus
+// went or cannot take it any more), a message box and a popup menu once answered, an inner
+// dialog to the outer one's control; a run that found no focus leaves it so.
+TEST_F(DialogTest, EveryModalRunGivesBackTheFocusItFound)
+{
+    enum class Run { kDialog, kMessageBox, kMenu };
+    struct Windows {
+        uitest::TestWindow frame{"frame"};
+        std::unique_ptr<uitest::TestWindow> page = std::make_unique<uitest::TestWindow>("page");
+        uitest::TestWindow other{"other"};
+    };
+    struct Case {
+        const char* what;
+        Run run;
+        bool focusFirst;                                             // the page has the focus before
+        std::function<std::optional<int>(Windows&, plat::Dialog*)> answer; // null: nobody answers
+        const char* after;                                           // who has the focus after
+    };
+    auto answer = [](int id) { return [id](Windows&, plat::Dialog*) -> std::optional<int> { return id; }; };
+    const Case cases[] = {
+        {"confirmed after typing", Run::kDialog, true,
+         [](Windows&, plat::Dialog* d) -> std::optional<int> {
+             d->TypeInto(kIdName, u"名字");
+             return plat::kIdOk;
+         },
+         "page"},
+        {"cancelled", Run::kDialog, true, answer(plat::kIdCancel), "page"},
+        {"ended by its own button", Run::kDialog, true,
+         [](Windows&, plat::Dialog* d) -> std::optional<int> {
+             d->PressButton(kIdApply);
+             return std::nullopt;
+         },
+         "page"},
+        {"unanswered", Run::kDialog, true, nullptr, "page"},
+        {"nested", Run::kDialog, true,
+         [](Windows&, plat::Dialog* d) -> std::optional<int> {
+             plat::Window* count = d->GetDlgItem(kIdCount);
+             d->GotoDlgCtrl(count);
+             FormDialog inner(d);
+             plat::AnswerNextModal(plat::kIdOk);
+             EXPECT_EQ(inner.DoModal(), plat::kIdOk);
+             EXPECT_EQ(plat::GetFocus(), count) << "the inner dialog gives the outer one's control back";
+             EXPECT_TRUE(d->IsWindowEnabled());
+             return plat::kIdOk;
+         },
+         "page"},
+        {"the page destroyed meanwhile", Run::kDialog, true,
+         [](Windows& w, plat::Dialog*) -> std::optional<int> {
+             w.page.reset();
+             return plat::kIdOk;
+         },
+         "frame"},
+        {"the page disabled meanwhile", Run::kDialog, true,
+         [](Windows& w, plat::Dialog*) -> std::optional<int> {
+             w.page->EnableWindow(false);
+             return plat::kIdCancel;
+         },
+         "frame"},
+        {"the page hidden meanwhile", Run::kDialog, true,
+         [](Windows& w, plat::Dialog*) -> std::optional<int> {
+             w.page->ShowWindow(plat::kSwHide);
+             return plat::kIdCancel;
+         },
+         "frame"},
+        {"no focus before", Run::kDialog, false, answer(plat::kIdOk), "none"},
+        {"message box", Run::kMessageBox, true,
+         [](Windows& w, plat::Dialog*) -> std::optional<int> {
+             plat::SetFocus(&w.other);
+             return plat::kIdOk;
+         },
+         "page"},
+        {"message box, the page destroyed meanwhile", Run::kMessageBox, true,
+         [](Windows& w, plat::Dialog*) -> std::optional<int> {
+             plat::SetFocus(&w.other);
+             w.page.reset();
+             return plat::kIdOk;
+         },
+         "other"},
+        {"popup menu", Run::kMenu, true,
+         [](Windows& w, plat::Dialog*) -> std::optional<int> {
+             plat::SetFocus(&w.other);
+             return 0;
+         },
+         "page"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Windows w;
+        ASSERT_TRUE(w.frame.Create(nullptr, Rect(0, 0, 640, 480), plat::kWsVisible));
+        ASSERT_TRUE(w.page->Create(&w.frame, Rect(0, 0, 320, 480), plat::kWsChild | plat::kWsVisible));
+        ASSERT_TRUE(w.other.Create(&w.frame, Rect(320, 0, 640, 480), plat::kWsChild | plat::kWsVisible));
+        if (c.focusFirst) plat::SetFocus(w.page.get());
+        if (c.answer)
+            plat::AnswerNextModal([&](const plat::ModalRecord& run) { return c.answer(w, plat::DialogOf(run)); });
+        switch (c.run) {
+        case Run::kDialog: {
+            FormDialog dlg(&w.frame);
+            dlg.DoModal();
+            EXPECT_TRUE(w.frame.IsWindowEnabled());
+            break;
+        }
+        case Run::kMessageBox: plat::MessageBox(u"已保存。"); break;
+        case Run::kMenu: {
+            plat::Menu menu;
+            menu.AppendItem(plat::kMfString, 35051, u"置于顶层");
+            plat::TrackPopupMenu(menu, plat::kTpmReturnCmd, plat::Point(40, 50), &w.frame);
+            break;
+        }
+        }
+        plat::Window* focus = plat::GetFocus();
+        const std::string who = !focus                ? "none"
+                                : focus == w.page.get() ? "page"
+                                : focus == &w.frame     ? "frame"
+                                : focus == &w.other     ? "other"
+                                                        : "another window";
+        EXPECT_EQ(who, c.after);
+        plat::ClearModalAnswers();
+        plat::SetFocus(nullptr);
     }
 }
 
