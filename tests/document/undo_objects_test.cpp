@@ -16,6 +16,7 @@
 #include "platform/base/system.h"
 #include "platform/gfx/bitmap.h"
 #include "tests/document/doc_object_support.h"
+#include "tests/document/undo_support.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -120,25 +121,10 @@ TEST_F(UndoObjects, EveryKindBackAndForth)
             ASSERT_TRUE(kind.insert(doc, 0));
             states.push_back(State(doc));
             ASSERT_EQ(states.back().objects.size(), 1u);
-            size_t at = states.size() - 1;
             int inserted = 1;
-            for (const char* step = sequence; *step; ++step) {
-                SCOPED_TRACE("step " + std::to_string(step - sequence + 1));
-                if (*step == 'U') {
-                    ASSERT_TRUE(doc.EditUndo());
-                    --at;
-                } else if (*step == 'R') {
-                    ASSERT_TRUE(doc.EditRedo());
-                    ++at;
-                } else {
-                    ASSERT_TRUE(kind.insert(doc, inserted++));
-                    states.resize(++at);
-                    states.push_back(State(doc));
-                }
-                ASSERT_EQ(State(doc), states[at]);
-                ASSERT_EQ(doc.CanUndo(), at > 0);
-                ASSERT_EQ(doc.CanRedo(), at + 1 < states.size());
-            }
+            undotest::PlaySequence<DocState>(
+                doc, sequence, states, [&] { return State(doc); },
+                [&] { ASSERT_TRUE(kind.insert(doc, inserted++)); });
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include "document/undo_stack.h"
 #include "tests/document/page_body_support.h"
+#include "tests/document/undo_support.h"
 
 namespace {
 
@@ -137,7 +138,6 @@ TEST_F(UndoTest, BackAndForthOverEditsFarApart)
     // edit in the middle paragraph.
     const char* sequences[] = {"UURRUU", "URUR", "UURURR", "UNUURRUU", "UUNURUR"};
     for (const char* sequence : sequences) {
-        SCOPED_TRACE(sequence);
         doc.Reset();
         UsePage(pagebody::kSmallMargins, pagebody::kSmallPaper);
         Append(u"alpha\rbravo\rcharlie\rdelta\recho\rfoxtrot\rgolf");
@@ -146,24 +146,8 @@ TEST_F(UndoTest, BackAndForthOverEditsFarApart)
         states.push_back(State());
         Type(IndexOf(u'f') + 1, u"2");
         states.push_back(State());
-        size_t at = states.size() - 1;
-        for (const char* step = sequence; *step; ++step) {
-            SCOPED_TRACE(step - sequence);
-            if (*step == 'U') {
-                ASSERT_TRUE(doc.EditUndo());
-                --at;
-            } else if (*step == 'R') {
-                ASSERT_TRUE(doc.EditRedo());
-                ++at;
-            } else {
-                Type(IndexOf(u'd') + 1, u"3");
-                states.resize(++at);
-                states.push_back(State());
-            }
-            ASSERT_EQ(State(), states[at]);
-            EXPECT_EQ(doc.CanUndo(), at > 0);
-            EXPECT_EQ(doc.CanRedo(), at + 1 < states.size());
-        }
+        undotest::PlaySequence<std::string>(
+            doc, sequence, states, [&] { return State(); }, [&] { Type(IndexOf(u'd') + 1, u"3"); });
     }
 }
 
