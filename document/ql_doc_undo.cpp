@@ -161,6 +161,6 @@ bool CQlDoc::EditRedo()
         m_undo.DropFrom(step);
         return false;
     }
-    m_undo.SetTop(step);
+    m_undo.Redone();
     return true;
 }

@@ -49,6 +49,13 @@ void CUndoStack::PutRedo(std::unique_ptr<plat::MemFile> snapshot)
     m_steps[static_cast<size_t>(m_top)].after = std::move(snapshot);
 }
 
+void CUndoStack::Redone()
+{
+    if (m_top + 1 >= m_count) return;
+    m_top += 1;
+    m_steps[static_cast<size_t>(m_top)].after.reset();
+}
+
 void CUndoStack::DropFrom(int step)
 {
     step = std::clamp(step, 0, m_count);

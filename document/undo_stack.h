@@ -49,6 +49,9 @@ public:
     plat::MemFile* At(int step) const;
     plat::MemFile* RedoAt(int step) const;
     void SetTop(int top) { m_top = top; }
+    // The step above the top was redone and is the top: the state its undo kept goes (the
+    // next undo of it keeps that state afresh).
+    void Redone();
     // The step and every later one go: nothing beyond the current state is left to redo.
     void DropFrom(int step);
     // The step and every earlier one go, the later ones move down: nothing before the
