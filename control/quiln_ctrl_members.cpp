@@ -311,11 +311,12 @@ CQuilnMembers::Bool CQuilnMembers::IsShowReference()
 
 CQuilnMembers::Bool CQuilnMembers::CanEditUndo() { return Test(&CQlDoc::CanUndo); }
 
-CQuilnMembers::Bool CQuilnMembers::EditUndo() { return Gate(CanEditUndo(), &CQlDoc::EditUndo); }
+// A step whose snapshot did not read is not reported as done (the document stays as it was).
+CQuilnMembers::Bool CQuilnMembers::EditUndo() { return CanEditUndo().value && Editable()->EditUndo(); }
 
 CQuilnMembers::Bool CQuilnMembers::CanEditRedo() { return Test(&CQlDoc::CanRedo); }
 
-CQuilnMembers::Bool CQuilnMembers::EditRedo() { return Gate(CanEditRedo(), &CQlDoc::EditRedo); }
+CQuilnMembers::Bool CQuilnMembers::EditRedo() { return CanEditRedo().value && Editable()->EditRedo(); }
 
 CQuilnMembers::Bool CQuilnMembers::CanEditCut() { return Test(&CQlDoc::CanCut); }
 

@@ -703,11 +703,14 @@ public:
     void PushTextEditUndoState(const CTextFlow& text);
     bool CanUndo() const { return m_undo.CanUndo(); }
     bool CanRedo() const { return m_undo.CanRedo(); }
-    // Nothing when there is nothing to undo / redo.
-    void EditUndo();
-    void EditRedo();
+    // False when there is nothing to undo / redo, or when the step's snapshot does not
+    // read: the document then stays as it is, and that step goes with every step beyond
+    // it (the earlier ones for an undo, the later ones for a redo), which only it led to.
+    bool EditUndo();
+    bool EditRedo();
     // Puts back the state the last pushed snapshot holds and drops that step, with nothing
-    // to redo: for a command that refuses after it began. False when there is none.
+    // to redo: for a command that refuses after it began. False when there is none, or when
+    // its snapshot does not read (the edit then stays, with nothing to undo).
     bool TakeBackLastStep();
     void ClearUndo() { m_undo.Clear(); }
     const CUndoStack& GetUndoStack() const { return m_undo; }
@@ -801,7 +804,7 @@ private:
     void SaveRedoState();
     std::unique_ptr<plat::MemFile> TakeScopedUndoState(int p, int q, const undo_range::ObjectScope& scope);
     // A snapshot that does not read changes nothing and raises the archive's error.
-    void RestoreSnapshot(int slot);
+    void RestoreSnapshot(plat::MemFile& snapshot);
 
     CDocView* m_view;                          // not owned
     CDocFrame* m_frame;                        // not owned

@@ -5,6 +5,8 @@
 #include "document/format_state.h"
 #include "document/ql_doc.h"
 #include "document/undo_stack.h"
+#include "platform/file/archive.h"
+#include "platform/file/file.h"
 
 namespace {
 
@@ -15,6 +17,20 @@ void ReadSnapshotRange(plat::MemFile& file, std::int32_t& start, plat::String& e
     file.Seek(0, plat::Stream::kBegin);
     plat::Archive ar(file, plat::Archive::kLoad);
     undo_range::ReadUndoRangeHeader(ar, start, endName, scope);
+}
+
+// Runs a restore: false when its snapshot did not read, which leaves the document as it
+// was (RestoreSnapshot changes nothing before the whole record has read).
+template <class Restore>
+bool ReadsBack(const Restore& restore)
+{
+    try {
+        restore();
+        return true;
+    } catch (const plat::ArchiveException&) {
+    } catch (const plat::FileException&) {
+    }
+    return false;
 }
 
 } // namespace
@@ -71,12 +87,11 @@ void CQlDoc::SaveRedoState()
     m_undo.PutRedo(std::move(file));
 }
 
-void CQlDoc::RestoreSnapshot(int slot)
+void CQlDoc::RestoreSnapshot(plat::MemFile& file)
 {
-    plat::MemFile* file = m_undo.At(slot);
-    if (!file || !m_body || !m_formatState) return;
-    file->Seek(0, plat::Stream::kBegin);
-    plat::Archive ar(*file, plat::Archive::kLoad);
+    if (!m_body || !m_formatState) return;
+    file.Seek(0, plat::Stream::kBegin);
+    plat::Archive ar(file, plat::Archive::kLoad);
 
     CTextFlow* oldFocus = m_formatState->GetFocusObject();
     // The snapshot's format state is read before anything changes, so that a record that
@@ -106,29 +121,46 @@ void CQlDoc::RestoreSnapshot(int slot)
     ScrollToCaret();
 }
 
-void CQlDoc::EditUndo()
+bool CQlDoc::EditUndo()
 {
     COperationScope operation(*this);
-    if (!CanUndo()) return;
-    SaveRedoState();
-    RestoreSnapshot(m_undo.Top());
-    m_undo.SetTop(m_undo.Top() - 1);
+    if (!CanUndo()) return false;
+    const int step = m_undo.Top();
+    if (!ReadsBack([&] {
+            SaveRedoState();
+            RestoreSnapshot(*m_undo.At(step));
+        })) {
+        // Every earlier state is reached only through this one.
+        m_undo.DropThrough(step);
+        return false;
+    }
+    m_undo.SetTop(step - 1);
+    return true;
 }
 
 bool CQlDoc::TakeBackLastStep()
 {
     if (!CanUndo()) return false;
+    const int step = m_undo.Top();
+    if (!ReadsBack([&] { RestoreSnapshot(*m_undo.At(step)); })) {
+        m_undo.DropThrough(step);
+        return false;
+    }
     // No redo is kept: the step is gone as if it had never been made.
-    RestoreSnapshot(m_undo.Top());
-    m_undo.SetTop(m_undo.Top() - 1);
+    m_undo.DropFrom(step);
     return true;
 }
 
-void CQlDoc::EditRedo()
+bool CQlDoc::EditRedo()
 {
     COperationScope operation(*this);
-    if (!CanRedo()) return;
-    const int top = m_undo.Top() + 1;
-    RestoreSnapshot(top + 1);
-    m_undo.SetTop(top);
+    if (!CanRedo()) return false;
+    const int step = m_undo.Top() + 1;
+    if (!ReadsBack([&] { RestoreSnapshot(*m_undo.RedoAt(step)); })) {
+        // Every later state is reached only through this one.
+        m_undo.DropFrom(step);
+        return false;
+    }
+    m_undo.Redone();
+    return true;
 }

@@ -13,53 +13,64 @@
 
 using plat::ArchiveException;
 
-// ---- the slots ----
+// ---- the steps ----
 
 void CUndoStack::Clear()
 {
-    for (auto& slot : m_slots) slot.reset();
+    for (Step& step : m_steps) step = Step();
     m_top = -1;
     m_count = 0;
 }
 
-plat::MemFile* CUndoStack::At(int slot) const
+plat::MemFile* CUndoStack::At(int step) const
 {
-    return slot >= 0 && slot < m_count ? m_slots[static_cast<size_t>(slot)].get() : nullptr;
+    return step >= 0 && step < m_count ? m_steps[static_cast<size_t>(step)].before.get() : nullptr;
+}
+
+plat::MemFile* CUndoStack::RedoAt(int step) const
+{
+    return step >= 0 && step < m_count ? m_steps[static_cast<size_t>(step)].after.get() : nullptr;
 }
 
 void CUndoStack::Push(std::unique_ptr<plat::MemFile> snapshot)
 {
-    if (m_top + 1 < m_count) {
-        // Everything that could have been redone goes.
-        for (int i = m_top + 1; i < m_count; ++i) m_slots[static_cast<size_t>(i)].reset();
-        m_count = m_top + 1;
-    }
-    if (m_count >= kMaxUndo) {
-        // The oldest snapshot goes; the others move down one slot.
-        std::move(m_slots.begin() + 1, m_slots.begin() + m_count, m_slots.begin());
-        m_slots[static_cast<size_t>(m_count - 1)].reset();
-        m_count -= 1;
-        m_top = m_count - 1;
-    }
-    m_top = m_count;
-    m_slots[static_cast<size_t>(m_top)] = std::move(snapshot);
-    m_count = m_top + 1;
+    // Everything that could have been redone goes.
+    DropFrom(m_top + 1);
+    // The oldest step goes on a full stack.
+    if (m_count >= kMaxUndo) DropThrough(0);
+    m_steps[static_cast<size_t>(m_count)] = Step{std::move(snapshot), nullptr};
+    m_count += 1;
+    m_top = m_count - 1;
 }
 
 void CUndoStack::PutRedo(std::unique_ptr<plat::MemFile> snapshot)
 {
-    if (m_top < 0) return;
-    if (m_top + 1 >= m_count) {
-        // The extra slot keeps room for this one even when kMaxUndo snapshots wait.
-        if (m_count >= kSlots) {
-            std::move(m_slots.begin() + 1, m_slots.begin() + m_count, m_slots.begin());
-            m_slots[static_cast<size_t>(m_count - 1)].reset();
-            m_count -= 1;
-            m_top -= 1;
-        }
-        m_count += 1;
-    }
-    m_slots[static_cast<size_t>(m_top + 1)] = std::move(snapshot);
+    if (m_top < 0 || m_top >= m_count) return;
+    m_steps[static_cast<size_t>(m_top)].after = std::move(snapshot);
+}
+
+void CUndoStack::Redone()
+{
+    if (m_top + 1 >= m_count) return;
+    m_top += 1;
+    m_steps[static_cast<size_t>(m_top)].after.reset();
+}
+
+void CUndoStack::DropFrom(int step)
+{
+    step = std::clamp(step, 0, m_count);
+    for (int i = step; i < m_count; ++i) m_steps[static_cast<size_t>(i)] = Step();
+    m_count = step;
+    m_top = std::min(m_top, m_count - 1);
+}
+
+void CUndoStack::DropThrough(int step)
+{
+    const int gone = std::clamp(step + 1, 0, m_count);
+    std::move(m_steps.begin() + gone, m_steps.begin() + m_count, m_steps.begin());
+    for (int i = m_count - gone; i < m_count; ++i) m_steps[static_cast<size_t>(i)] = Step();
+    m_count -= gone;
+    m_top = std::max(m_top - gone, -1);
 }
 
 // ---- the body range ----

@@ -2,9 +2,9 @@
 // the place of the edit (the paragraphs from two before to two after it), every floating
 // object (or, for typing in an object's part, that part and every object's place), the
 // running formats, caret and anchor, and the format state with the zoom. Undo
-// restores the newest snapshot after saving the current content of the same range in the
-// slot above it, which Redo then brings back. A document keeps up to 100 snapshots to
-// undo; pushing onto a full stack drops the oldest.
+// restores the newest snapshot after saving the current content of the same range beside
+// it, which Redo then brings back. A document keeps up to 100 steps to undo; pushing onto
+// a full stack drops the oldest.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -19,16 +19,16 @@ class CDocBody;
 class CDocContext;
 class CTextFlow;
 
-// The snapshot slots of one document. Slot 0 is the oldest; Top() is the slot the next
-// Undo restores (-1: none) and after a push Top() == Count() - 1. After an Undo the slot
-// above the restored one holds the state that Undo replaced.
+// The steps of one document, oldest first. Each step keeps the snapshot pushed before its
+// edit and, once undone, the state its undo replaced, both of the same range and object
+// scope: so each is read only into the state the other was taken from. (A redo state kept
+// in the next step's place would be read, after its redo, to undo that next step, whose
+// range and objects it need not cover.) Top() is the step the next Undo undoes (-1:
+// none); after a push Top() == Count() - 1, and every step above the top has been undone.
 class CUndoStack {
 public:
-    // Snapshots that can be undone.
+    // Steps that can be undone.
     static constexpr int kMaxUndo = 100;
-    // One slot more, so that the redo state saved by the first Undo of a full stack does
-    // not push out an undo step.
-    static constexpr int kSlots = kMaxUndo + 1;
 
     CUndoStack() = default;
     CUndoStack(const CUndoStack&) = delete;
@@ -37,21 +37,33 @@ public:
     int Top() const { return m_top; }
     int Count() const { return m_count; }
     bool CanUndo() const { return m_top >= 0; }
-    // A snapshot two slots above the top: the one the matching Undo saved.
-    bool CanRedo() const { return m_top + 2 < m_count; }
+    bool CanRedo() const { return RedoAt(m_top + 1) != nullptr; }
     void Clear();
-    // Places a new snapshot at the top; the redo branch above it is lost, and on a full
-    // stack the oldest snapshot.
+    // A new step at the top; the undone steps above it are lost, and on a full stack the
+    // oldest step.
     void Push(std::unique_ptr<plat::MemFile> snapshot);
-    // Before an Undo restores the top: the current state of the top's range goes into the
-    // slot above it.
+    // Before an Undo restores the top step's snapshot: the current state of its range.
     void PutRedo(std::unique_ptr<plat::MemFile> snapshot);
-    // The snapshot in a slot (null outside the slots in use).
-    plat::MemFile* At(int slot) const;
+    // The snapshot pushed before a step's edit, and the state its undo replaced (null
+    // outside the steps in use, and for a step not undone).
+    plat::MemFile* At(int step) const;
+    plat::MemFile* RedoAt(int step) const;
     void SetTop(int top) { m_top = top; }
+    // The step above the top was redone and is the top: the state its undo kept goes (the
+    // next undo of it keeps that state afresh).
+    void Redone();
+    // The step and every later one go: nothing beyond the current state is left to redo.
+    void DropFrom(int step);
+    // The step and every earlier one go, the later ones move down: nothing before the
+    // current state is left to undo.
+    void DropThrough(int step);
 
 private:
-    std::array<std::unique_ptr<plat::MemFile>, kSlots> m_slots;
+    struct Step {
+        std::unique_ptr<plat::MemFile> before;
+        std::unique_ptr<plat::MemFile> after;
+    };
+    std::array<Step, kMaxUndo> m_steps;
     int m_top = -1;
     int m_count = 0;
 };

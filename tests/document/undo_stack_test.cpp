@@ -7,6 +7,7 @@
 
 #include "document/undo_stack.h"
 #include "tests/document/page_body_support.h"
+#include "tests/document/undo_support.h"
 
 namespace {
 
@@ -128,6 +129,26 @@ TEST_F(UndoTest, NewEditDiscardsTheRedoBranch)
     doc.EditRedo();
     EXPECT_EQ(State(), third);
     EXPECT_FALSE(doc.CanRedo());
+}
+
+TEST_F(UndoTest, BackAndForthOverEditsFarApart)
+{
+    // Edits in the first and the last paragraph: their ranges do not meet, so each state
+    // must come back from the snapshot of its own step. 'U' undo, 'R' redo, 'N' a new
+    // edit in the middle paragraph.
+    const char* sequences[] = {"UURRUU", "URUR", "UURURR", "UNUURRUU", "UUNURUR"};
+    for (const char* sequence : sequences) {
+        doc.Reset();
+        UsePage(pagebody::kSmallMargins, pagebody::kSmallPaper);
+        Append(u"alpha\rbravo\rcharlie\rdelta\recho\rfoxtrot\rgolf");
+        std::vector<std::string> states{State()};
+        Type(IndexOf(u'l'), u"1");
+        states.push_back(State());
+        Type(IndexOf(u'f') + 1, u"2");
+        states.push_back(State());
+        undotest::PlaySequence<std::string>(
+            doc, sequence, states, [&] { return State(); }, [&] { Type(IndexOf(u'd') + 1, u"3"); });
+    }
 }
 
 TEST_F(UndoTest, UndoBringsBackADeletedObject)
@@ -290,17 +311,70 @@ TEST_F(UndoTest, DamagedSnapshotsAreRefusedWhole)
     }
 }
 
-TEST_F(UndoTest, DamagedSlotLeavesTheDocumentAsItWas)
+// A step whose snapshot does not read is refused: the document stays as it is, and the
+// step goes with the steps that only it led to, so that what Can... offers works.
+TEST_F(UndoTest, ADamagedStepGoesWithTheStepsBeyondIt)
 {
-    Type(IndexOf(u'h'), u"XYZ");
-    const std::string edited = State();
-    // The snapshot loses its tail (the format state with the zoom).
-    plat::MemFile* slot = doc.GetUndoStack().At(0);
-    ASSERT_NE(slot, nullptr);
-    slot->SetLength(slot->GetLength() - 4);
-    EXPECT_THROW(doc.EditUndo(), plat::ArchiveException);
-    EXPECT_EQ(State(), edited);
+    std::vector<std::string> states{State()};
+    for (char16_t c : std::u16string(u"xyz")) {
+        Type(IndexOf(u'h') + 1, std::u16string(1, c));
+        states.push_back(State());
+    }
+    // The record loses its tail (the format state with the zoom): it reads no further.
+    auto damage = [](plat::MemFile* file) {
+        ASSERT_NE(file, nullptr);
+        file->SetLength(file->GetLength() - 4);
+    };
+    const std::pair<int, int> caret = CaretAnchor();
+
+    // Undo: the snapshot before step 1 is damaged while step 2 is undone and step 3 waits.
+    ASSERT_TRUE(doc.EditUndo());
+    ASSERT_EQ(State(), states[2]);
+    damage(doc.GetUndoStack().At(1));
+    EXPECT_FALSE(doc.EditUndo());
+    EXPECT_EQ(State(), states[2]);
     EXPECT_EQ(doc.GetFormatState()->GetFocusObject(), &body());
+    EXPECT_FALSE(doc.CanUndo()) << "step 0 led only to the state step 1 could not bring back";
+    ASSERT_TRUE(doc.CanRedo());
+    EXPECT_TRUE(doc.EditRedo());
+    EXPECT_EQ(State(), states[3]);
+    EXPECT_EQ(CaretAnchor(), caret);
+    EXPECT_TRUE(doc.EditUndo());
+    EXPECT_EQ(State(), states[2]);
+    EXPECT_FALSE(doc.EditUndo());
+    EXPECT_EQ(State(), states[2]);
+
+    // Redo: the state after step 1 (of three new ones) is damaged while all are undone.
+    doc.ClearUndo();
+    states.resize(1);
+    states[0] = State();
+    for (char16_t c : std::u16string(u"uvw")) {
+        Type(IndexOf(u'b') + 1, std::u16string(1, c));
+        states.push_back(State());
+    }
+    while (doc.CanUndo()) ASSERT_TRUE(doc.EditUndo());
+    ASSERT_EQ(State(), states[0]);
+    damage(doc.GetUndoStack().RedoAt(1));
+    EXPECT_TRUE(doc.EditRedo());
+    EXPECT_EQ(State(), states[1]);
+    EXPECT_FALSE(doc.EditRedo());
+    EXPECT_EQ(State(), states[1]);
+    EXPECT_FALSE(doc.CanRedo());
+    ASSERT_TRUE(doc.CanUndo());
+    EXPECT_TRUE(doc.EditUndo());
+    EXPECT_EQ(State(), states[0]);
+    EXPECT_TRUE(doc.EditRedo());
+    EXPECT_EQ(State(), states[1]);
+
+    // Taking the last step back: the edit stays, with nothing to undo.
+    Type(IndexOf(u'g'), u"Q");
+    const std::string edited = State();
+    damage(doc.GetUndoStack().At(doc.GetUndoStack().Top()));
+    EXPECT_FALSE(doc.TakeBackLastStep());
+    EXPECT_EQ(State(), edited);
+    EXPECT_FALSE(doc.CanUndo());
+    EXPECT_FALSE(doc.CanRedo());
+    ExpectSound();
 }
 
 } // namespace

@@ -181,17 +181,18 @@ TEST_F(TableInDocument, TypingInACellUndoesAndRedoesToTheSameRecords)
 }
 
 // A cell's undo record that no longer fits the grid (a row added by hand, with no undo
-// step of its own) is refused with the archive's error, and the table stays as it is.
+// step of its own) is refused: the table stays as it is, and the step goes.
 TEST_F(TableInDocument, ACellUndoRecordThatNoLongerFitsIsRefused)
 {
     CTableObject& t = AddTable(2, 2);
     doc.InsertChar(u'q');
     Grid().InsertRow();
     t.TakeGridSize();
-    EXPECT_THROW(doc.EditUndo(), plat::ArchiveException);
+    EXPECT_FALSE(doc.EditUndo());
     EXPECT_EQ(doc.GetBody()->GetObject(0), &t);
     EXPECT_EQ(Grid().GetRows(), 3);
     EXPECT_EQ(Text(*Grid().GetCell(0, 0)), u"q");
+    EXPECT_FALSE(doc.CanUndo());
 }
 
 // A table appended over several pages stands in pieces, one table each. Typing, Backspace

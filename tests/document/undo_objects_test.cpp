@@ -1,0 +1,132 @@
+// Undo and redo of every kind of page object, back and forth in the orders that once left
+// a step unreadable: typing, then the object inserted, then undo, redo and new edits. At
+// each step the document's RTF export and its objects equal the state the model expects
+// (the state recorded after the original edit).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "control/object_kinds.h"
+#include "document/doc_body.h"
+#include "document/float_object.h"
+#include "document/ql_doc.h"
+#include "platform/base/system.h"
+#include "platform/gfx/bitmap.h"
+#include "tests/document/doc_object_support.h"
+#include "tests/document/undo_support.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the model compares: the RTF the document exports and its objects' kinds.
+struct DocState {
+    std::string rtf;
+    std::vector<std::uint16_t> objects;
+    bool operator==(const DocState&) const = default;
+};
+
+void PrintTo(const DocState& s, std::ostream* os)
+{
+    *os << s.objects.size() << " objects, RTF of " << s.rtf.size() << " bytes";
+}
+
+class UndoObjects : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterObjectKinds();
+        m_dir = plat::MakePrivateTempDir(plat::TempDirUtf8());
+        const std::unique_ptr<plat::Bitmap> picture = plat::Bitmap::Create(24, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 24; ++x) picture->SetPixel(x, y, x < 12 ? plat::Rgb(200, 40, 0) : plat::Rgb(0, 80, 200));
+        ASSERT_TRUE(picture->SavePng(Path("picture.png")));
+    }
+    void TearDown() override
+    {
+        fs::remove_all(m_dir);
+        UnregisterDocObjects();
+    }
+    plat::String Path(const char* name) const { return plat::Utf8ToUtf16((m_dir / name).string()); }
+
+    DocState State(CQlDoc& doc)
+    {
+        DocState s;
+        const plat::String path = Path("state.rtf");
+        EXPECT_EQ(doc.ExportRtf(path), 1);
+        const testsupport::Bytes rtf = testsupport::ReadFile(plat::Utf16ToUtf8(path));
+        s.rtf.assign(rtf.begin(), rtf.end());
+        const CDocBody& body = *doc.GetBody();
+        for (int k = 0; k < body.GetObjectCount(); ++k) s.objects.push_back(body.GetObject(k)->GetNodeType());
+        return s;
+    }
+
+    fs::path m_dir;
+};
+
+// A drag of the pending creation tool from one point to another (document pixels).
+bool Drag(CQlDoc& doc, CCreationTool* tool, plat::Point from, plat::Point to)
+{
+    if (!tool || doc.CreatePress(from) != CQlDoc::CreateMouse::kCapture) return false;
+    doc.CreateMove(to);
+    return doc.CreateRelease(to) == CQlDoc::CreateMouse::kRelease;
+}
+
+TEST_F(UndoObjects, EveryKindBackAndForth)
+{
+    // Each inserts its object; n counts the objects of the kind inserted before, so that
+    // a second one stands elsewhere.
+    using Insert = std::function<bool(CQlDoc&, int n)>;
+    auto drawn = [](std::function<CCreationTool*(CQlDoc&)> begin) {
+        return [begin](CQlDoc& doc, int n) {
+            return Drag(doc, begin(doc), plat::Point(100 + 60 * n, 160 + 90 * n), plat::Point(260 + 60 * n, 220 + 90 * n));
+        };
+    };
+    auto shape = [&](std::uint16_t code) { return drawn([code](CQlDoc& doc) { return doc.BeginInsertShape(code); }); };
+    struct Kind {
+        const char* name;
+        Insert insert;
+    } kinds[] = {
+        {"table", drawn([](CQlDoc& doc) { return doc.BeginInsertTable(); })},
+        {"text shape", drawn([](CQlDoc& doc) { return doc.BeginInsertText(); })},
+        {"line", shape(0x1101)},
+        {"rectangle", shape(0x1201)},
+        {"block arrow", shape(0x1305)},
+        {"star", shape(0x140B)},
+        {"flow-chart symbol", shape(0x1503)},
+        {"picture",
+         [&](CQlDoc& doc, int) { return doc.InsertImage(Path("picture.png"), u"图", 0, 0, 0, 0) == 1; }},
+        {"chart", [](CQlDoc& doc, int) { return doc.InsertChart() == 1; }},
+        {"clip",
+         [](CQlDoc& doc, int n) {
+             return doc.InsertVideo(u"http://clips.example/a.avi", 320, 240, 50, u"", u"片", 1440, 3000 + 2500 * n,
+                                    3000, 2000) == 1;
+         }},
+    };
+    // Over the history: "abc" typed, then the object inserted. 'U' undo, 'R' redo, 'N' a
+    // new edit: the object inserted once more.
+    const char* sequences[] = {"UURRUU", "URUR", "UNUURRUU", "UUNURUR"};
+    for (const Kind& kind : kinds) {
+        for (const char* sequence : sequences) {
+            SCOPED_TRACE(std::string(kind.name) + " " + sequence);
+            doctest::ShownDoc d;
+            CQlDoc& doc = d.doc;
+            std::vector<DocState> states{State(doc)};
+            ASSERT_TRUE(doc.InsertString(u"abc"));
+            states.push_back(State(doc));
+            ASSERT_TRUE(kind.insert(doc, 0));
+            states.push_back(State(doc));
+            ASSERT_EQ(states.back().objects.size(), 1u);
+            int inserted = 1;
+            undotest::PlaySequence<DocState>(
+                doc, sequence, states, [&] { return State(doc); },
+                [&] { ASSERT_TRUE(kind.insert(doc, inserted++)); });
+        }
+    }
+}
+
+} // namespace
