@@ -158,13 +158,11 @@ void CDocBody::ForFramesMeeting(const plat::Rect& box, bool inOrder, Visit visit
     }
 }
 
-void CDocBody::CutRegions(std::vector<plat::Rect>& rects, const CFloatObject& object) const
+void CDocBody::CutRegions(std::vector<plat::Rect>& rects, const plat::Rect& o, int wrap) const
 {
     // A frame cut by many objects holds many fragments: they are cut as plain rectangles
     // in a row, each replaced in its place by its fragments (top, left, right, bottom),
     // which this object does not cut again; later objects cut them.
-    const plat::Rect o = object.m_bounds;
-    const int wrap = object.m_wrapMode;
     std::vector<plat::Rect> out;
     out.reserve(rects.size() + 4);
     auto keep = [&](int l, int t, int rt, int b) {
@@ -199,10 +197,14 @@ void CDocBody::BuildRegionsOfFrames(const std::vector<bool>* only)
     // object would leave it, for the cost of the frames each object meets.
     const bool inOrder = FramesInOrder();
     std::vector<std::pair<int, int>> cuts; // (frame, object), by frame and then stacking order
-    for (int k = 0; k < m_objects->GetCount(); ++k)
-        ForFramesMeeting(m_objects->GetObject(k)->m_bounds, inOrder, [&](int frame) {
+    std::vector<RegionSource> sources;
+    sources.reserve(static_cast<size_t>(m_objects->GetCount()));
+    for (int k = 0; k < m_objects->GetCount(); ++k) {
+        sources.push_back({RegionBox(k), m_objects->GetObject(k)->m_wrapMode});
+        ForFramesMeeting(sources.back().bounds, inOrder, [&](int frame) {
             if (!only || (*only)[static_cast<size_t>(frame)]) cuts.emplace_back(frame, k);
         });
+    }
     std::stable_sort(cuts.begin(), cuts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     auto at = m_regions.begin();
@@ -213,15 +215,14 @@ void CDocBody::BuildRegionsOfFrames(const std::vector<bool>* only)
         while (at != m_regions.end() && (*at)->m_page < i) ++at;
         while (at != m_regions.end() && (*at)->m_page == i) at = m_regions.erase(at);
         std::vector<plat::Rect> rects{m_frames[static_cast<size_t>(i)].m_rect};
-        for (; cut != cuts.end() && cut->first == i; ++cut) CutRegions(rects, *m_objects->GetObject(cut->second));
+        for (; cut != cuts.end() && cut->first == i; ++cut) {
+            const RegionSource& source = sources[static_cast<size_t>(cut->second)];
+            CutRegions(rects, source.bounds, source.wrap);
+        }
         PutFrameRegions(i, rects, at);
     }
     m_regionCursor = m_regions.begin();
-    m_regionSources.clear();
-    for (int k = 0; k < m_objects->GetCount(); ++k) {
-        const CFloatObject* object = m_objects->GetObject(k);
-        m_regionSources.push_back({object->m_bounds, object->m_wrapMode});
-    }
+    m_regionSources = std::move(sources);
     m_regionsBuilt = true;
     m_underTop.clear();
 }
@@ -264,20 +265,22 @@ bool CDocBody::RebuildChangedRegions(int& first, int& last, std::vector<plat::Re
     };
     bool onlyAdded = count >= built; // objects came on top and none else changed
     int moved = 0;                   // how many kept objects changed their boxes
+    bool topBoxMoved = false;
     for (int k = 0; k < std::min(count, built); ++k) {
         const CFloatObject* object = m_objects->GetObject(k);
         const RegionSource& was = m_regionSources[static_cast<size_t>(k)];
         if (object->m_wrapMode != was.wrap) return false;
-        if (object->m_bounds == was.bounds) continue;
+        const plat::Rect box = RegionBox(k);
+        if (box == was.bounds) continue;
         onlyAdded = false;
         ++moved;
+        topBoxMoved = k == count - 1;
         ForFramesMeeting(was.bounds, true, mark);
-        ForFramesMeeting(object->m_bounds, true, mark);
+        ForFramesMeeting(box, true, mark);
     }
     // The object on top moved alone: its frames are cut again from what lay under it.
-    const bool topMoved = count == built && moved == 1 && count > 0 && !m_underTop.empty() &&
-                          m_regionSources.back().bounds != m_objects->GetObject(count - 1)->m_bounds;
-    for (int k = built; k < count; ++k) ForFramesMeeting(m_objects->GetObject(k)->m_bounds, true, mark);
+    const bool topMoved = count == built && moved == 1 && count > 0 && !m_underTop.empty() && topBoxMoved;
+    for (int k = built; k < count; ++k) ForFramesMeeting(RegionBox(k), true, mark);
     for (int k = count; k < built; ++k) ForFramesMeeting(m_regionSources[static_cast<size_t>(k)].bounds, true, mark);
     if (last >= 0) {
         if (firstBefore) *firstBefore = RegionsOfFrame(first);
@@ -344,16 +347,16 @@ void CDocBody::CutRegionsByAdded(int from)
     const int count = m_objects->GetCount();
     m_underTop.clear();
     for (int k = from; k < count; ++k) {
-        const CFloatObject& object = *m_objects->GetObject(k);
-        ForFramesMeeting(object.m_bounds, true, [&](int frame) {
+        const RegionSource source{RegionBox(k), m_objects->GetObject(k)->m_wrapMode};
+        ForFramesMeeting(source.bounds, true, [&](int frame) {
             auto at = m_regions.end();
             std::vector<plat::Rect> rects;
             for (const auto& r : TakeFrameRegions(frame, at)) rects.push_back(r->m_rect);
             if (k == count - 1) m_underTop.emplace_back(frame, rects);
-            CutRegions(rects, object);
+            CutRegions(rects, source.bounds, source.wrap);
             PutFrameRegions(frame, rects, at);
         });
-        m_regionSources.push_back({object.m_bounds, object.m_wrapMode});
+        m_regionSources.push_back(source);
     }
 }
 
@@ -640,11 +643,89 @@ void CDocBody::UpdateAnchors()
     // must be whole.
     ApplyPendingMoves();
     const ParaEndIndex& index = IndexParaEnds();
+    const CFloatObject* before = nullptr;
     for (int k = 0; k < m_objects->GetCount(); ++k) {
         CFloatObject& object = *m_objects->GetObject(k);
-        if (object.m_anchorState == kAnchorNone) AttachAnchor(object, index);
-        else CheckAnchor(object, index);
+        if (!before || !FollowPiece(object, *before)) {
+            if (object.m_anchorState == kAnchorNone) AttachAnchor(object, index);
+            else CheckAnchor(object, index);
+        }
+        before = &object;
     }
+}
+
+CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const CFloatObject& before) const
+{
+    const plat::Rect& p = piece.m_bounds;
+    const plat::Rect& b = before.m_bounds;
+    if (!piece.IsTable() || !before.IsTable() || p.left != b.left) return PieceLink::kNone;
+    if (p.top > b.top && p.top <= b.bottom) return PieceLink::kBelow;
+    const int page = PageReaching(b.bottom);
+    if (p.top > b.bottom && page + 1 < kMaxPages && p.top == m_frames[static_cast<size_t>(page + 1)].m_rect.top)
+        return PieceLink::kNextPage;
+    return PieceLink::kNone;
+}
+
+bool CDocBody::FollowPiece(CFloatObject& piece, const CFloatObject& before)
+{
+    // The table before was checked in this pass: its anchor end is the one the index holds.
+    if (before.m_anchorState == kAnchorNone || before.m_anchorName.empty() || !before.m_anchorEnd) return false;
+    const PieceLink link = LinkOf(piece, before);
+    if (link == PieceLink::kNone) return false;
+    // Where the table before goes: its moves are decided first, in stacking order.
+    const std::int64_t shift = before.m_anchorState == kAnchorMustMove
+                                   ? std::int64_t(before.m_targetTop) - before.m_bounds.top
+                                   : 0;
+    const plat::Rect& box = piece.m_bounds;
+    std::int64_t top = box.top;
+    if (link == PieceLink::kBelow) {
+        top += shift;
+        // A piece that would straddle a page end goes on at the top of the next page.
+        const std::int64_t bottom = top + box.Height();
+        if (shift != 0 && FitsOnPage(box.top, box.bottom) &&
+            !FitsOnPage(plat::SaturateI32(top), plat::SaturateI32(bottom)))
+            top = NextTextTop(plat::SaturateI32(top));
+    } else {
+        const int page = PageReaching(std::int64_t(before.m_bounds.bottom) + shift);
+        if (page + 1 < kMaxPages) top = m_frames[static_cast<size_t>(page + 1)].m_rect.top;
+    }
+    piece.m_anchorName = before.m_anchorName;
+    piece.m_anchorEnd = before.m_anchorEnd;
+    piece.m_anchorEndStamp = before.m_anchorEndStamp;
+    piece.m_anchorEndName = before.m_anchorEndName;
+    piece.m_anchorOffset = plat::SaturateI32(top - before.m_anchorEnd->GetTop());
+    if (top == box.top) {
+        piece.m_anchorState = kAnchorAttached;
+    } else {
+        piece.m_anchorState = kAnchorMustMove;
+        piece.m_targetTop = plat::SaturateI32(top);
+    }
+    return true;
+}
+
+int CDocBody::PageReaching(std::int64_t y) const
+{
+    auto reaches = [&](int i) { return GetPageRect(i).bottom >= y; };
+    return FirstPageWhere(reaches, reaches);
+}
+
+int CDocBody::NextTextTop(int y) const
+{
+    auto below = [&](int i) { return m_frames[static_cast<size_t>(i)].m_rect.top > y; };
+    const int i = FirstPageWhere(below, below);
+    return i < kMaxPages ? m_frames[static_cast<size_t>(i)].m_rect.top : y;
+}
+
+plat::Rect CDocBody::RegionBox(int k) const
+{
+    const CFloatObject& object = *m_objects->GetObject(k);
+    plat::Rect box = object.m_bounds;
+    if (k + 1 < m_objects->GetCount() && LinkOf(*m_objects->GetObject(k + 1), object) == PieceLink::kNextPage) {
+        // The rest of the page is the table's: the text after it goes on below its last piece.
+        const int page = PageReaching(box.bottom);
+        box.bottom = std::max(box.bottom, m_frames[static_cast<size_t>(page)].m_rect.bottom);
+    }
+    return box;
 }
 
 void CDocBody::AttachAnchor(CFloatObject& object, const CTextItem* stop)
@@ -715,10 +796,7 @@ void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index)
         // The paragraph moved down and the object would straddle a page end: it goes to
         // the top of the next page's text.
         object.m_anchorState = kAnchorMustMove;
-        object.m_targetTop = t;
-        auto below = [&](int i) { return m_frames[static_cast<size_t>(i)].m_rect.top > t; };
-        const int i = FirstPageWhere(below, below);
-        if (i < kMaxPages) object.m_targetTop = m_frames[static_cast<size_t>(i)].m_rect.top;
+        object.m_targetTop = NextTextTop(t);
     } else if (!FitsOnPage(y, top)) {
         // The paragraph moved up across a page end: the object goes to the top of the text
         // of the page it is on.

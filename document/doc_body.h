@@ -355,10 +355,27 @@ private:
     bool UpdateParaEnds(ParaEndIndex& index) const;
     void AttachAnchor(CFloatObject& object, const ParaEndIndex& index, const CTextItem* stop = nullptr);
     void CheckAnchor(CFloatObject& object, const ParaEndIndex& index);
+    // A table laid out over pages stands as pieces, each a table of its next rows, one
+    // after the other in the stacking order: a piece goes on directly below the one before
+    // it (its top rule on that one's bottom rule), or at the top of the next page's text.
+    enum class PieceLink { kNone, kBelow, kNextPage };
+    PieceLink LinkOf(const CFloatObject& piece, const CFloatObject& before) const;
+    // A piece that goes on from the table before it is placed from where that table goes,
+    // not from its paragraph: the pieces keep their order and the text after the table
+    // follows the last. It takes that table's anchor. False, with nothing done, for any
+    // other object.
+    bool FollowPiece(CFloatObject& piece, const CFloatObject& before);
+    // The first page whose rectangle reaches down to y (kMaxPages when none does).
+    int PageReaching(std::int64_t y) const;
+    // The top of the first page's text area below y, or y when there is none.
+    int NextTextTop(int y) const;
+    // The box the object k keeps the text out of: its bounds, and for a piece of a table
+    // that goes on at the top of the next page, the rest of its page's text area too.
+    plat::Rect RegionBox(int k) const;
     // Whether a fragment can hold a line; if so its sides that face an object are inset.
     bool FitRegion(plat::Rect& r) const;
-    // Cuts the regions of a frame around the object.
-    void CutRegions(std::vector<plat::Rect>& rects, const CFloatObject& object) const;
+    // Cuts the regions of a frame around an object's box, by its wrap mode.
+    void CutRegions(std::vector<plat::Rect>& rects, const plat::Rect& box, int wrap) const;
     // Puts a frame's regions into the list before `at`.
     void PutFrameRegions(int frame, const std::vector<plat::Rect>& rects, RegionList::iterator at);
     // True when every frame holds a line's half gap and lies below the one before it (as

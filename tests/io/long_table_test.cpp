@@ -10,17 +10,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "control/object_kinds.h"
 #include "document/doc_body.h"
+#include "document/layout_dump.h"
 #include "document/ql_doc.h"
 #include "document/text_item.h"
 #include "io/rtf/rtf_importer.h"
 #include "io/word/word_importer.h"
 #include "objects/table_cell.h"
+#include "objects/shape_object.h"
 #include "objects/table_object.h"
+#include "objects/text_shape.h"
 #include "platform/base/system.h"
 #include "tests/io/made_documents.h"
 #include "tests/io/rtf_support.h"
@@ -134,7 +139,9 @@ void ExpectPiecesOnTheirPages(CQlDoc& doc, int rows, const std::set<int>& tall =
     // the table goes on from.
     CDocBody& body = *doc.GetBody();
     const std::size_t after = body.GetText(0, body.GetCount()).rfind(u"after");
-    if (after != plat::String::npos) EXPECT_GE(body.GetItem(static_cast<int>(after))->GetTop(), pieces.back().table->m_bounds.bottom);
+    if (after != plat::String::npos) {
+        EXPECT_GE(body.GetItem(static_cast<int>(after))->GetTop(), pieces.back().table->m_bounds.bottom);
+    }
 }
 
 // The rows of the Unicode HTML export: every row of the file is one, none a paragraph.
@@ -420,6 +427,194 @@ TEST_F(LongTables, ACellJoinedDownAcrossThePageEndIsCutThere)
         EXPECT_EQ(*next.GetHorizontalLine(0, c), *top.GetHorizontalLine(top.GetRows(), c));
     }
     ExpectPiecesOnTheirPages(m_doc, 80);
+}
+
+// The first line where two layout dumps differ, with its number; empty when they agree.
+std::string FirstDifference(const std::string& expected, const std::string& actual)
+{
+    std::istringstream a(expected), b(actual);
+    std::string x, y;
+    for (int line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(a, x)), moreB = static_cast<bool>(std::getline(b, y));
+        if (!moreA && !moreB) return "";
+        if (moreA != moreB || x != y) return "line " + std::to_string(line) + ": " + x + " | " + y;
+    }
+}
+
+// A table of `rows` rows as LongTableRtf's after `paragraphs` paragraphs of two lines or
+// more, then three paragraphs "after".
+std::string TableAfterParagraphsRtf(int rows, int paragraphs)
+{
+    std::string s = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+                    "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\n";
+    for (int k = 0; k < paragraphs; ++k)
+        s += "\\pard\\plain\\f0\\fs24 before " + std::to_string(k) +
+             " and the words of a paragraph that runs over two lines of the page, beside an object on it"
+             " or not, above a long table\\par\n";
+    for (int r = 0; r < rows; ++r) {
+        const std::string name = "r" + std::to_string(r);
+        s += "\\trowd\\cellx3000\\cellx8000\\pard\\plain\\intbl\\f0\\fs24 " + name + "c0\\cell " + name +
+             "c1\\cell\\row\n";
+    }
+    for (int k = 0; k < 3; ++k) s += "\\pard\\plain\\f0\\fs24 after\\par\n";
+    return s + "}";
+}
+
+// Floating objects beside the first page's text: a text shape at its right and a drawn
+// rectangle at its left, text flowing on both sides of each.
+void AddTextShape(CQlDoc& doc, int top)
+{
+    const plat::Rect area = doc.GetPageTextRect(0);
+    auto shape = std::make_unique<CTextShapeObject>(&doc, nullptr);
+    shape->m_bounds = plat::Rect(area.right - 3000, area.top + top, area.right - 500, area.top + top + 1500);
+    shape->SetSize(2500, 1500);
+    const plat::Rect text = shape->GetTextRect();
+    shape->CreateFrame(text.Width(), text.Height(), 3);
+    shape->AlignTextFrame();
+    shape->ResetAdjustPoints();
+    ASSERT_NE(doc.AddNewObject(std::move(shape)), nullptr);
+}
+
+void AddRectangle(CQlDoc& doc, int top)
+{
+    const plat::Rect area = doc.GetPageTextRect(0);
+    auto shape = std::make_unique<CShapeObject>(&doc, nullptr, kNodeShape);
+    CNewObjectSource source;
+    source.shapeCode = 0x1201;
+    shape->TakeSource(source);
+    shape->m_bounds = plat::Rect(area.left + 400, area.top + top, area.left + 401, area.top + top + 1);
+    shape->GetPoints().AddPoint(0, 0);
+    shape->GetPoints().AddPoint(2000, 1200);
+    shape->NormalizeToPoints();
+    ASSERT_NE(doc.AddNewObject(std::move(shape)), nullptr);
+}
+
+// The pieces in row order, each after the first directly below the one before it or at
+// the top of a later page's text, and the text after the table below the last piece.
+void ExpectPiecesInOrder(CQlDoc& doc, int rows)
+{
+    const std::vector<Piece> pieces = Pieces(doc);
+    ASSERT_FALSE(pieces.empty());
+    for (std::size_t k = 1; k < pieces.size(); ++k) {
+        SCOPED_TRACE("the piece from row " + std::to_string(pieces[k].firstRow));
+        const plat::Rect& box = pieces[k].table->m_bounds;
+        const plat::Rect& was = pieces[k - 1].table->m_bounds;
+        if (box.top <= was.bottom) {
+            EXPECT_EQ(box.top, was.bottom - 2 * kTableMargin);
+        } else {
+            EXPECT_GT(PageOf(doc, box.top), PageOf(doc, was.bottom));
+            EXPECT_EQ(box.top, doc.GetPageTextRect(PageOf(doc, box.top)).top);
+        }
+        EXPECT_EQ(CellText(*pieces[k].table->GetGrid()->GetCell(0, 1)), "r" + std::to_string(pieces[k].firstRow) + "c1");
+    }
+    EXPECT_EQ(pieces.back().firstRow + pieces.back().table->GetGrid()->GetRows(), rows);
+    CDocBody& body = *doc.GetBody();
+    const plat::String text = body.GetText(0, body.GetCount());
+    const std::size_t after = text.find(u"after");
+    ASSERT_NE(after, plat::String::npos);
+    EXPECT_GE(body.GetItem(static_cast<int>(after))->GetLineTop(), pieces.back().table->m_bounds.bottom);
+}
+
+// An object beside the first page's text makes its lines narrower, and the paragraph before
+// the table goes down: the table's first piece goes down with it, the piece it goes on
+// with stays at the top of the next page's text, and the text after the table stays below
+// the last piece, in the view and after a save and open.
+TEST_F(LongTables, TheTextAfterATableFollowsItsLastPieceBesideAnObject)
+{
+    const struct {
+        const char* name;
+        void (*add)(CQlDoc&, int);
+    } objects[] = {{"a text shape", AddTextShape}, {"a drawn rectangle", AddRectangle}};
+    for (const auto& o : objects) {
+        SCOPED_TRACE(o.name);
+        m_doc.Reset();
+        const fs::path file = m_dir / "beside.rtf";
+        std::ofstream(file, std::ios::binary) << TableAfterParagraphsRtf(60, 5);
+        ASSERT_EQ(OpenRtf(file), 1);
+        ASSERT_GT(Pieces(m_doc).size(), 1u);
+        const int piecesBefore = static_cast<int>(Pieces(m_doc).size());
+        o.add(m_doc, 100);
+        ExpectPiecesInOrder(m_doc, 60);
+        const std::string dump = DumpLayout(*m_doc.GetBody());
+        const fs::path saved = m_dir / "beside.qln";
+        ASSERT_EQ(m_doc.FileSave(plat::Utf8ToUtf16(saved.string())), 1);
+        m_doc.Reset();
+        ASSERT_EQ(m_doc.FileOpen(plat::Utf8ToUtf16(saved.string()), false), 1);
+        EXPECT_EQ(static_cast<int>(Pieces(m_doc).size()), piecesBefore);
+        ExpectPiecesInOrder(m_doc, 60);
+        EXPECT_EQ(FirstDifference(dump, DumpLayout(*m_doc.GetBody())), "");
+    }
+}
+
+// Edits above a table that runs over pages 3 to 5, in a document saved and opened again,
+// with and without objects beside the first page's text: the layout each leaves is the one
+// a whole relayout of the same document gives, its pieces in row order and the text after
+// the table below the last.
+TEST_F(LongTables, EditsAboveALongTableLeaveTheLayoutOfAWholeRelayout)
+{
+    constexpr int kRows = 80;
+    constexpr int kParagraphs = 60;
+    // The start of the paragraph "before <n>".
+    const auto paragraph = [](CDocBody& body, int n) {
+        const plat::String text = body.GetText(0, body.GetCount());
+        const std::size_t at = text.find(plat::Utf8ToUtf16("before " + std::to_string(n) + " "));
+        EXPECT_NE(at, plat::String::npos);
+        return CTextPos(static_cast<int>(at), body.GetName());
+    };
+    const struct {
+        const char* name;
+        std::function<void(CQlDoc&)> edit;
+    } edits[] = {
+        {"a join", [&](CQlDoc& doc) {
+             doc.GetBody()->SetCaret(paragraph(*doc.GetBody(), 45));
+             doc.Backspace();
+         }},
+        {"two joins", [&](CQlDoc& doc) {
+             for (int n : {46, 45}) {
+                 doc.GetBody()->SetCaret(paragraph(*doc.GetBody(), n));
+                 doc.Backspace();
+             }
+         }},
+        {"an Enter", [&](CQlDoc& doc) {
+             doc.GetBody()->SetCaret(paragraph(*doc.GetBody(), 50));
+             doc.InsertChar(u'\r');
+         }},
+        {"a typed key", [&](CQlDoc& doc) {
+             CDocBody& body = *doc.GetBody();
+             const CTextPos at = paragraph(body, 2);
+             body.SetCaret(CTextPos(at.m_index + 10, body.GetName()));
+             doc.InsertChar(u'x');
+         }},
+        {"an object drawn", [](CQlDoc& doc) { AddRectangle(doc, 3000); }},
+        {"an object moved", [](CQlDoc& doc) {
+             AddTextShape(doc, 5000);
+             CDocBody& body = *doc.GetBody();
+             body.GetObject(body.GetObjectCount() - 1)->MoveBy(false, -40, 20);
+         }},
+    };
+    for (bool beside : {false, true}) {
+        for (const auto& e : edits) {
+            SCOPED_TRACE(std::string(e.name) + (beside ? ", objects beside the first page's text" : ""));
+            m_doc.Reset();
+            const fs::path file = m_dir / "above.rtf";
+            std::ofstream(file, std::ios::binary) << TableAfterParagraphsRtf(kRows, kParagraphs);
+            ASSERT_EQ(OpenRtf(file), 1);
+            if (beside) AddTextShape(m_doc, 100);
+            const fs::path saved = m_dir / "above.qln";
+            ASSERT_EQ(m_doc.FileSave(plat::Utf8ToUtf16(saved.string())), 1);
+            m_doc.Reset();
+            ASSERT_EQ(m_doc.FileOpen(plat::Utf8ToUtf16(saved.string()), false), 1);
+            ASSERT_EQ(PageOf(m_doc, Pieces(m_doc).front().table->m_bounds.top), 2);
+            ASSERT_EQ(PageOf(m_doc, Pieces(m_doc).back().table->m_bounds.bottom), 4);
+            e.edit(m_doc);
+            CDocBody& body = *m_doc.GetBody();
+            const std::string edited = DumpLayout(body);
+            ExpectPiecesInOrder(m_doc, kRows);
+            body.BuildPageRegions();
+            body.RelayoutWhole();
+            EXPECT_EQ(FirstDifference(DumpLayout(body), edited), "");
+        }
+    }
 }
 
 } // namespace
