@@ -177,7 +177,9 @@ TEST_F(ChartObjects, SamplePiesAtTheInsertedSizeAndAtHalfAreVisibleWithTheirLabe
             const std::vector<plat::Rect>& labels = r.GetPieLabelBoxes();
             ASSERT_EQ(labels.size(), 12u);
             for (size_t i = 0; i < labels.size(); ++i) {
-                if (scale == 2) EXPECT_EQ(labels[i].Intersect(plat::Rect(0, 0, w, h)), labels[i]) << "label " << i;
+                if (scale == 2) {
+                    EXPECT_EQ(labels[i].Intersect(plat::Rect(0, 0, w, h)), labels[i]) << "label " << i;
+                }
                 for (size_t j = 0; j < i; ++j)
                     EXPECT_TRUE(labels[i].Intersect(labels[j]).IsEmpty()) << "labels " << j << " and " << i;
             }
