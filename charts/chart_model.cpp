@@ -272,12 +272,19 @@ void CChartModel::WriteHtmlData(plat::Stream& out, const plat::String& pictureNa
     WriteStringW(out, plat::Format(u"<!--chart&&%s.jpg \n", pictureName));
     WriteStringW(out, plat::Format(u"%%rowscount:%d;colscount:%d%%\n", static_cast<int>(rows.size()),
                                    static_cast<int>(columns.size())));
+    // The separators are appended on their own: GCC 12 at -O3 takes a char16_t literal +
+    // String for an overlapping copy (-Wrestrict) that it is not.
     String names = u"%%";
-    for (size_t k = 0; k < columns.size(); ++k)
-        names += (k ? u";" : u"") + CommentSafe(m_columns[static_cast<size_t>(columns[k])]->m_name);
+    for (size_t k = 0; k < columns.size(); ++k) {
+        if (k) names += u';';
+        names += CommentSafe(m_columns[static_cast<size_t>(columns[k])]->m_name);
+    }
     WriteStringW(out, names + u"%%\n");
     names = u"%%";
-    for (size_t k = 0; k < rows.size(); ++k) names += (k ? u";" : u"") + CommentSafe(rows[k]->m_name);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (k) names += u';';
+        names += CommentSafe(rows[k]->m_name);
+    }
     WriteStringW(out, names + u"%%\n");
     String values = u"%%";
     bool first = true;
@@ -285,7 +292,8 @@ void CChartModel::WriteHtmlData(plat::Stream& out, const plat::String& pictureNa
         for (int j : columns) {
             // A damaged record may leave a row short; its missing values count as 0.
             const std::int32_t v = j < row->GetValueCount() ? row->GetValue(j) : 0;
-            values += (first ? u"" : u":") + plat::Format(u"%d", static_cast<int>(v));
+            if (!first) values += u':';
+            values += plat::Format(u"%d", static_cast<int>(v));
             first = false;
         }
     }

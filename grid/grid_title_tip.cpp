@@ -40,7 +40,12 @@ void CGridTitleTip::Show(const Rect& title, plat::StringView text, int xOffset, 
     if (!plat::GetFocus()) return;
     const Rect screen = m_parent->ClientToScreen(title);
 
-    m_text = u" " + plat::String(text) + u" ";
+    // Appended in place: GCC 12 at -O3 takes u" " + String(text), or a literal assigned
+    // to the member, for an overlapping copy (-Wrestrict) that it is not.
+    m_text.clear();
+    m_text += u' ';
+    m_text += text;
+    m_text += u' ';
     m_hasFont = font != nullptr;
     if (font) m_font = *font;
     std::unique_ptr<plat::Dc> dc = GetDc();

@@ -38,7 +38,7 @@ struct PdfExportOptions {
     // may draw a later page into it rather than into fresh memory (a page of paper at a
     // printer's resolution is tens of megabytes, faulted in afresh each time otherwise).
     // Called on the thread that renders, between its pages.
-    std::function<void(std::unique_ptr<plat::Bitmap>)> reuseBitmap;
+    std::function<void(std::unique_ptr<plat::Bitmap>)> reuseBitmap = {};
 };
 
 // Writes pageCount pages to the PDF at path. True when every page was rendered, saved and

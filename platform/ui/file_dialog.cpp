@@ -248,7 +248,11 @@ String FileDialog::FullPath(StringView name) const
         const size_t slash = m_folder.rfind(u'/');
         return slash == 0 || slash == String::npos ? String(u"/") : m_folder.substr(0, slash);
     }
-    return m_folder == u"/" ? u"/" + String(name) : m_folder + u"/" + String(name);
+    // Appended in place: GCC 12 at -O3 takes u"/" + String(name) for an overlapping copy
+    // (-Wrestrict) that it is not.
+    String path = m_folder;
+    if (path != u"/") path += u'/';
+    return path.append(name);
 }
 
 bool FileDialog::PickFile(StringView name)

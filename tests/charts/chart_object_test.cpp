@@ -181,7 +181,9 @@ TEST_F(ChartObjects, SamplePiesAtTheInsertedSizeAndAtHalfAreVisibleWithTheirLabe
                 EXPECT_GE(labels.size(), 3u);
             }
             for (size_t i = 0; i < labels.size(); ++i) {
-                if (scale == 2) EXPECT_EQ(labels[i].Intersect(plat::Rect(0, 0, w, h)), labels[i]) << "label " << i;
+                if (scale == 2) {
+                    EXPECT_EQ(labels[i].Intersect(plat::Rect(0, 0, w, h)), labels[i]) << "label " << i;
+                }
                 for (size_t j = 0; j < i; ++j)
                     EXPECT_TRUE(labels[i].Intersect(labels[j]).IsEmpty()) << "labels " << j << " and " << i;
             }

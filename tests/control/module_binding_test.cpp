@@ -54,8 +54,9 @@ TEST(ModuleBinding, FeaturesRefuseWithoutTheirModuleAndWorkWithIt)
     ASSERT_TRUE(server.AddQueue("queue", true, true));
     const std::string pdf = server.Dir() + "job.pdf";
     std::ofstream(pdf) << "%PDF-1.4\n%%EOF\n";
-    plat::PrintDestination queue;
-    queue.name = u"queue";
+    // Made with its name rather than given it after: GCC 12 at -O3 takes a short literal
+    // assigned to the name for a read past its end (-Wstringop-overread).
+    const plat::PrintDestination queue{.name = u"queue"};
     using plat::print_detail::kPrintModuleFile;
     const Feature features[] = {
         {plat::media_detail::kMediaModuleFile, "a clip is probed",

@@ -279,7 +279,9 @@ TEST_F(Mouse, AClickLeavesTheDocumentUnmodifiedAndADragIsMarkedAndUndoable)
         EXPECT_EQ(d.doc.IsModified(), c.changes);
         EXPECT_EQ(d.doc.CanUndo(), c.changes);
         EXPECT_EQ(o->m_bounds != plat::Rect(3000, 3000, 6000, 6000), c.changes);
-        if (!c.table) EXPECT_TRUE(o->IsSelected());
+        if (!c.table) {
+            EXPECT_TRUE(o->IsSelected());
+        }
     }
 }
 

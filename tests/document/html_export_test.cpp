@@ -283,7 +283,7 @@ TEST_F(ExportDriverTest, AListFileThatCannotBeWrittenLeavesNoPage)
     d.Append(u"文字");
     d.Body().AddObject(objtest::NewObject(&d.doc, 2000, 9000, 1500, 750));
     ASSERT_EQ(::mkfifo((m_dir + "pipe.txt").c_str(), 0600), 0);
-    for (const std::string list : {m_dir + "missing/list.txt", m_dir + "pipe.txt", std::string("/dev/null")}) {
+    for (const std::string& list : {m_dir + "missing/list.txt", m_dir + "pipe.txt", std::string("/dev/null")}) {
         SCOPED_TRACE(list);
         EXPECT_EQ(d.doc.ExportEHtml(pdftest::U(m_dir + "wide.htm"), pdftest::U(list)), 0);
         EXPECT_EQ(pdftest::List(m_dir.substr(0, m_dir.size() - 1)), std::vector<std::string>{"pipe.txt"});

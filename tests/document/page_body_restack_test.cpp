@@ -230,9 +230,10 @@ void PressUnread(Twin& partial, Twin& whole, const std::vector<std::pair<TwinKey
         key.edit(partial.Body(), whole.Body());
         key.edit(whole.Body(), whole.Body());
         whole.Body().RelayoutWhole();
-        if (compare)
+        if (compare) {
             EXPECT_EQ(DiffLayouts(TakeLayoutSnapshot(whole.Body()), TakeLayoutSnapshot(partial.Body())), "")
                 << "partial layout (right) differs from the whole one (left)";
+        }
     }
 }
 

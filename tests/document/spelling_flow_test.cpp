@@ -307,7 +307,9 @@ TEST_F(SpellFlowTest, ContextMenuOffersTheNearestSuggestionsFirst)
         EXPECT_GE(at - all.begin(), CSpellError::kMaxSuggestions) << "the first ten in the library's order lack it";
         const std::vector<String> menu = menuFor(c.item, 0);
         ASSERT_EQ(menu.size(), std::size_t(CSpellError::kMaxSuggestions));
-        if (c.first) EXPECT_EQ(menu.front(), c.meant);
+        if (c.first) {
+            EXPECT_EQ(menu.front(), c.meant);
+        }
         EXPECT_NE(std::find(menu.begin(), menu.end(), String(c.meant)), menu.end());
         int farthest = 0;
         for (std::size_t k = 0; k < menu.size(); ++k) {
@@ -315,9 +317,11 @@ TEST_F(SpellFlowTest, ContextMenuOffersTheNearestSuggestionsFirst)
             EXPECT_GE(d, farthest) << k;
             farthest = d;
         }
-        for (const String& s : all)
-            if (std::find(menu.begin(), menu.end(), s) == menu.end())
+        for (const String& s : all) {
+            if (std::find(menu.begin(), menu.end(), s) == menu.end()) {
                 EXPECT_GE(CSpellEngine::EditDistance(c.word, s), farthest) << plat::Utf16ToUtf8(s);
+            }
+        }
         // From a later position there are fewer slots: still the nearest.
         EXPECT_EQ(menuFor(c.item, 8), (std::vector<String>{menu[0], menu[1]}));
     }

@@ -30,13 +30,13 @@ protected:
 
 CAnnotationDlgValues Values(bool isNew, bool editable)
 {
-    CAnnotationDlgValues v;
-    v.isNew = isNew;
-    v.editable = editable;
-    v.authorName = u"张三";
-    v.time = 1700000000; // 2023-11-14 22:13:20 UTC
-    v.text = isNew ? u"" : u"原来的批注";
-    return v;
+    // Made whole rather than filled in after: GCC 12 at -O3 takes a short literal assigned
+    // to a string member for a read past its end (-Wstringop-overread).
+    return CAnnotationDlgValues{.isNew = isNew,
+                                .editable = editable,
+                                .authorName = u"张三",
+                                .time = 1700000000, // 2023-11-14 22:13:20 UTC
+                                .text = isNew ? u"" : u"原来的批注"};
 }
 
 } // namespace

@@ -140,9 +140,14 @@ TEST_F(CanvasPaintTest, ReadOnlyPagesAreTintedAndTheGuideLineIsDotted)
 TEST_F(CanvasPaintTest, KeysRepaintOnlyTheirBandAndMatchAWholeRepaint)
 {
     std::u16string text;
-    for (int k = 0; k < 14; ++k)
-        text += u"第" + std::u16string(1, u'一' + k) + u"段：中文与English混排的段落，The quick brown fox jumps over "
+    // Appended piece by piece: GCC 12 at -O3 takes u"第" + std::u16string(...) for a copy
+    // larger than any object (-Wstringop-overflow).
+    for (int k = 0; k < 14; ++k) {
+        text += u"第";
+        text += static_cast<char16_t>(u'一' + k);
+        text += u"段：中文与English混排的段落，The quick brown fox jumps over "
                 u"the lazy dog，文字在页面上逐行排列，直到页面的末尾。\r";
+    }
     Fill(text, 30);
     CCharFormat big = body().GetRunningCharFormat();
     big.m_size = 420;

@@ -392,10 +392,9 @@ TEST_F(FrameCommandsTest, BarTooltipsAreTheCommandStringsAfterTheLineBreak)
 {
     for (const auto& [id, text] : std::vector<std::pair<int, plat::String>>{
              {57643, u"撤消"}, {32787, u"查找/替换"}, {35011, u""}}) {
-        plat::ToolTipTextRequest request;
-        request.header.idFrom = id;
-        request.header.code = plat::kTtnNeedText;
-        request.text = u"stale";
+        // Made with its text rather than given it after: GCC 12 at -O3 takes a short
+        // literal assigned to the text for a read past its end (-Wstringop-overread).
+        plat::ToolTipTextRequest request{.header = {.idFrom = id, .code = plat::kTtnNeedText}, .text = u"stale"};
         EXPECT_EQ(plat::SendMessage(m_frame.get(), plat::kWmNotify, 0, reinterpret_cast<plat::LParam>(&request)), 1);
         EXPECT_EQ(request.text, text) << id;
     }

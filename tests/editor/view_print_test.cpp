@@ -150,10 +150,15 @@ TEST_F(ViewPrintTest, PrintedPagesAreFittedAndCentredInThePrintableArea)
         const std::string pdf = dir + "fit.pdf";
         std::remove(pdf.c_str());
         PrintTo(pdf);
-        ASSERT_EQ(std::system((std::string(QUILN_PDFTOPPM) + " -r 100 -gray -singlefile '" + pdf + "' '" + dir +
-                               "fit' 2>/dev/null")
-                                  .c_str()),
-                  0);
+        // Appended piece by piece: GCC 12 at -O3 takes std::string(...) + "..." for a copy
+        // past the temporary's end (-Warray-bounds).
+        std::string command = QUILN_PDFTOPPM;
+        command += " -r 100 -gray -singlefile '";
+        command += pdf;
+        command += "' '";
+        command += dir;
+        command += "fit' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
         const Grey page = ReadPgm(dir + "fit.pgm");
         ASSERT_GT(page.width, 0);
         // The running head's rule spans the text area: from the left margin to the right one

@@ -76,10 +76,13 @@ TEST(NativeDocument, SaysWhyAPathCannotBeOpened)
         std::u16string why;
     } cases[] = {
         {(dir / "letter.qln").string(), u""},
-        {(dir / "absent.qln").string(), u"找不到文件“" + plat::Utf8ToUtf16((dir / "absent.qln").string()) + u"”。"},
+        // Formatted rather than u"“" + String(...): GCC 12 at -O3 takes that for a copy
+        // larger than any object (-Wstringop-overflow).
+        {(dir / "absent.qln").string(), plat::Format(u"找不到文件“%s”。", plat::Utf8ToUtf16((dir / "absent.qln").string()))},
         {(dir / "letter.qln" / "x").string(),
-         u"找不到文件“" + plat::Utf8ToUtf16((dir / "letter.qln" / "x").string()) + u"”。"},
-        {(dir / "folder").string(), u"“" + plat::Utf8ToUtf16((dir / "folder").string()) + u"”是一个文件夹，不是文档。"},
+         plat::Format(u"找不到文件“%s”。", plat::Utf8ToUtf16((dir / "letter.qln" / "x").string()))},
+        {(dir / "folder").string(),
+         plat::Format(u"“%s”是一个文件夹，不是文档。", plat::Utf8ToUtf16((dir / "folder").string()))},
     };
     for (const auto& c : cases) EXPECT_EQ(plat::Utf16ToUtf8(host::WhyNotOpenable(c.path)), plat::Utf16ToUtf8(c.why)) << c.path;
     fs::remove_all(dir);

@@ -34,6 +34,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A row's name, "r" and its number. Appended rather than "r" + std::to_string(row): GCC 12
+// at -O3 takes that for a copy larger than any object (-Wstringop-overflow).
+std::string RowName(int row)
+{
+    return std::string("r").append(std::to_string(row));
+}
+
 // A table of `rows` rows of two columns holding "r<row>c<column>", between a paragraph
 // before and one after, on A4 with margins of 1 and 1.25 inches. Rows in `tall` hold 70
 // paragraphs in their first cell; rows joined.first .. joined.second have that column
@@ -49,7 +56,7 @@ std::string LongTableRtf(int rows, const std::set<int>& tall = {}, std::pair<int
         const bool first = r == joined.first, inside = r > joined.first && r <= joined.second;
         s += "\\trowd\\trgaph108\\trleft0" + borders + (first ? "\\clvmgf" : inside ? "\\clvmrg" : "") + "\\cellx3000" +
              borders + "\\cellx8000\\pard\\plain\\intbl\\f0\\fs24 ";
-        const std::string name = "r" + std::to_string(r);
+        const std::string name = RowName(r);
         if (tall.count(r))
             for (int k = 0; k < tallLines; ++k) s += "line " + std::to_string(k) + "\\par ";
         s += first ? "joined" : inside ? "" : name + "c0";
@@ -63,7 +70,7 @@ void WriteHtmlTable(const fs::path& path, int rows)
 {
     std::u16string html = u"\xFEFF<table>";
     for (int r = 0; r < rows; ++r) {
-        const std::u16string name = u"r" + plat::Utf8ToUtf16(std::to_string(r));
+        const std::u16string name = plat::Utf8ToUtf16(RowName(r));
         html += u"<tr><td width=\"160\" height=\"30\">" + name + u"c0</td><td width=\"240\">" + name + u"c1</td></tr>";
     }
     html += u"</table>";
@@ -130,7 +137,7 @@ void ExpectPiecesOnTheirPages(CQlDoc& doc, int rows, const std::set<int>& tall =
         lastBottom = box.bottom;
         EXPECT_EQ(grid.GetColumnWidths(), widths);
         for (int r = 0; r < grid.GetRows(); ++r) {
-            const std::string name = "r" + std::to_string(p.firstRow + r);
+            const std::string name = RowName(p.firstRow + r);
             EXPECT_EQ(CellText(*grid.GetCell(r, 1)), name + "c1");
         }
     }
@@ -299,7 +306,7 @@ std::string PictureInLastRowRtf(int rows, int linesBefore, int height)
                     "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\n";
     for (int k = 0; k < linesBefore; ++k) s += "\\pard\\plain\\f0\\fs24 before\\par\n";
     for (int r = 0; r < rows; ++r) {
-        const std::string name = "r" + std::to_string(r);
+        const std::string name = RowName(r);
         s += "\\trowd\\cellx3000\\cellx8000\\pard\\plain\\intbl\\f0\\fs24 " + name + "c0\\cell " + name + "c1";
         if (r + 1 == rows)
             s += "{\\pict\\pngblip\\picw8\\pich4\\picwgoal2000\\pichgoal" + std::to_string(height) +
@@ -420,7 +427,7 @@ TEST_F(LongTables, ACellJoinedDownAcrossThePageEndIsCutThere)
     EXPECT_EQ(rest.m_startRow, 0);
     EXPECT_EQ(rest.m_endRow, 50 - pieces[1].firstRow);
     EXPECT_EQ(CellText(rest), "");
-    EXPECT_EQ(CellText(*next.GetCell(rest.m_endRow + 1, 0)), "r" + std::to_string(51) + "c0");
+    EXPECT_EQ(CellText(*next.GetCell(rest.m_endRow + 1, 0)), RowName(51) + "c0");
     for (int c = 0; c < 2; ++c) {
         ASSERT_NE(top.GetHorizontalLine(top.GetRows(), c), nullptr);
         ASSERT_NE(next.GetHorizontalLine(0, c), nullptr);

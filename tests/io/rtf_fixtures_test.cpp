@@ -149,7 +149,7 @@ TEST(RtfFixtures, FilesOfOtherProgramsImportWithoutFault)
 // painted as soon as the open is done (an item not laid out has no width, a cell not
 // painted no ink inside its borders), merged cells included.
 // Writes the RTF to a file of the made-rtf folder and opens it into the document; the
-// tables it holds (none where the table kind is not registered).
+// tables it holds.
 std::vector<CTableObject*> OpenTables(CQlDoc& doc, const std::string& rtf)
 {
     const fs::path dir = fs::current_path() / "made-rtf";
@@ -185,7 +185,6 @@ TEST(RtfTables, EveryCellIsLaidOutAndPaintedWhenTheOpenEnds)
         SCOPED_TRACE(r.name);
         CQlDoc doc;
         auto tables = OpenTables(doc, r.rtf);
-        if (tables.empty()) GTEST_SKIP() << "the table kind is not registered";
         ASSERT_EQ(tables.size(), 1u);
         const CTableGrid* grid = tables[0]->GetGrid();
         ASSERT_NE(grid, nullptr);
@@ -256,7 +255,6 @@ TEST(RtfTables, CellBordersBecomeTheRulesAsWritten)
         SCOPED_TRACE(k.name);
         CQlDoc doc;
         const auto tables = OpenTables(doc, k.rtf);
-        if (tables.empty()) GTEST_SKIP() << "the table kind is not registered";
         ASSERT_EQ(tables.size(), 1u);
         const CTableGrid& grid = *tables[0]->GetGrid();
         EXPECT_EQ(tablerules::RuleStyles(grid), k.rules);
@@ -299,7 +297,6 @@ TEST(RtfTables, RowsTakeThePaddingTheFileGivesAboveAndBelowTheirText)
         SCOPED_TRACE(k.name);
         CQlDoc doc;
         const auto tables = OpenTables(doc, k.rtf);
-        if (tables.empty()) GTEST_SKIP() << "the table kind is not registered";
         ASSERT_EQ(tables.size(), 1u);
         const CTableGrid& grid = *tables[0]->GetGrid();
         ASSERT_EQ(grid.GetRows(), 3);
@@ -328,7 +325,6 @@ TEST(RtfTables, ACellWithoutBordersIsPaintedWithoutLines)
     const auto tables =
         OpenTables(doc, "{\\rtf1\\trowd\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx3000\\cellx6000"
                         "\\pard\\intbl A\\cell B\\cell\\row\\pard after\\par}");
-    if (tables.empty()) GTEST_SKIP() << "the table kind is not registered";
     ASSERT_EQ(tables.size(), 1u);
     const CTableGrid& grid = *tables[0]->GetGrid();
     const std::unique_ptr<plat::Bitmap> page = doc.RenderPageBitmap(0);
@@ -408,7 +404,6 @@ TEST(RtfTables, TablesOfOtherWritersComeInAsTablesWithTheirCellsText)
         SCOPED_TRACE(r.file);
         CQlDoc doc;
         ASSERT_NO_FATAL_FAILURE(OpenPassFixture(doc, r.file));
-        if (!rtftest::ObjectsOf<rtftest::CFakeTable>(doc).empty()) GTEST_SKIP() << "the table kind is not registered";
         const auto tables = rtftest::ObjectsOf<CTableObject>(doc);
         ASSERT_EQ(tables.size(), 1u);
         const CTableGrid& grid = *tables[0]->GetGrid();
@@ -428,7 +423,6 @@ TEST(RtfTables, PicturesInCellsStandBelowTheWholeTable)
     CQlDoc doc;
     ASSERT_NO_FATAL_FAILURE(OpenPassFixture(doc, "pictures_in_table_cells.rtf"));
     const auto tables = rtftest::ObjectsOf<CTableObject>(doc);
-    if (tables.empty()) GTEST_SKIP() << "the table kind is not registered";
     ASSERT_EQ(tables.size(), 1u);
     const CTableGrid& grid = *tables[0]->GetGrid();
     ASSERT_EQ(grid.GetRows(), 2);

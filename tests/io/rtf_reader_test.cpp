@@ -872,7 +872,9 @@ TEST_F(RtfReaderTest, RefusedTablesAreReadAsText)
         int tableRows = 0;
         for (const CFakeTable* t : ObjectsOf<CFakeTable>(doc)) tableRows += t->m_rows;
         EXPECT_EQ(tableRows, r.tableRows);
-        if (r.tableRows > 1) EXPECT_EQ(BodyText(doc), "x");
+        if (r.tableRows > 1) {
+            EXPECT_EQ(BodyText(doc), "x");
+        }
     }
     // A single cell after a table and text does not go on from that table.
     doc.Reset();

@@ -533,7 +533,7 @@ TEST_F(GridModel, CellsOnlyMadeTallerKeepTheLinesAFullLayoutGives)
         for (int r = 0; r < 4; ++r)
             for (int col = 0; col < 3; ++col) {
                 g.GetCell(r, col)->m_verticalAlign = aligns[(r + col) % 3];
-                Type(r, col, u"第" + plat::Utf8ToUtf16(std::to_string(r)) + u"行 text");
+                Type(r, col, plat::Format(u"第%d行 text", r));
             }
         MergeRange(CCellPos(1, 2), CCellPos(3, 2)); // a cell down rows 1-3 of the last column
         CTableCell* joined = g.GetCell(1, 2);

@@ -34,10 +34,13 @@ for lib in libc6 libstdc++6 libcairo2 libfontconfig1 libfreetype6 libpng16-16 li
   grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
 done
 # The binaries are stripped: no debug sections, and no symbols beyond the dynamic ones.
-dpkg-deb -x "$deb" "$work/root"
-for binary in usr/lib/quiln/libQuiln.so.1.0.0 usr/lib/quiln/libOrthon.so.1.0.0 usr/lib/quiln/libQuiln*[a-z].so usr/bin/quiln-host; do
-  if readelf -S "$work/root/$binary" | grep -qE '\.debug_|\.symtab'; then
-    fail "$binary is not stripped"
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+for binary in "$root"/usr/lib/quiln/libQuiln.so.1.0.0 "$root"/usr/lib/quiln/libOrthon.so.1.0.0 \
+              "$root"/usr/lib/quiln/libQuiln*[a-z].so "$root"/usr/bin/quiln-host; do
+  sections=$(readelf -S "$binary") || fail "${binary#"$root"/} cannot be read"
+  if grep -qE '\.debug_|\.symtab' <<<"$sections"; then
+    fail "${binary#"$root"/} is not stripped"
   fi
 done
 [[ -n $(dpkg-deb --field "$deb" Description | sed -n '2p') ]] || fail "the package has no long description"

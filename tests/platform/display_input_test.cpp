@@ -164,14 +164,18 @@ TEST(DisplayInput, AltGrTypesTextWhereTheLayoutHasIt)
         input.SetRightAltIsAltGr(altGr);
         const std::optional<DisplayEvent> shift = input.Translate(KeyEvent(true, SDLK_RALT, SDL_SCANCODE_RALT, KMOD_RALT));
         EXPECT_EQ(shift.has_value(), !altGr);
-        if (shift) EXPECT_EQ(shift->virtualKey, plat::kVkMenu);
+        if (shift) {
+            EXPECT_EQ(shift->virtualKey, plat::kVkMenu);
+        }
         const std::optional<DisplayEvent> q = input.Translate(KeyEvent(true, SDLK_q, SDL_SCANCODE_Q, KMOD_RALT));
         ASSERT_TRUE(q);
         EXPECT_EQ(q->virtualKey, 'Q');
         EXPECT_EQ(q->textElsewhere, altGr) << "with AltGr the character comes as text";
         const std::optional<DisplayEvent> at = input.Translate(TextEvent("@"));
         EXPECT_EQ(at.has_value(), altGr);
-        if (at) EXPECT_EQ(at->text, u"@");
+        if (at) {
+            EXPECT_EQ(at->text, u"@");
+        }
         // Ctrl with AltGr is still a command.
         input.Translate(KeyEvent(true, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL | KMOD_RALT));
         EXPECT_FALSE(input.Translate(TextEvent("@")));

@@ -95,10 +95,9 @@ std::vector<ColorRef> Set(std::vector<ColorRef> colours)
 
 FontDesc SongTi(int height)
 {
-    FontDesc d;
-    d.face = u"宋体";
-    d.height = height;
-    return d;
+    // Made with its face rather than given it after: GCC 12 at -O3 takes a short literal
+    // assigned to the face for a read past its end (-Wstringop-overread).
+    return FontDesc{.face = u"宋体", .height = height};
 }
 
 struct AlignCase {

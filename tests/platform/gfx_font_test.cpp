@@ -17,12 +17,9 @@ using plat::TextMetrics;
 
 FontDesc Desc(const char16_t* face, int height, int weight = plat::kFwNormal, bool italic = false)
 {
-    FontDesc d;
-    d.face = face;
-    d.height = height;
-    d.weight = weight;
-    d.italic = italic;
-    return d;
+    // Made with its face rather than given it after: GCC 12 at -O3 takes a short literal
+    // assigned to the face for a read past its end (-Wstringop-overread).
+    return FontDesc{.face = face, .height = height, .weight = weight, .italic = italic};
 }
 
 int Width(const Dc& dc, char32_t ch)

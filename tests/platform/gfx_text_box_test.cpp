@@ -24,11 +24,9 @@ using testsupport::TextInkOf;
 // Aliased Latin text, so that pixel boxes are exact.
 plat::Font LatinFont()
 {
-    plat::FontDesc d;
-    d.face = u"Arial";
-    d.height = -13;
-    d.quality = plat::kNonAntialiasedQuality;
-    return plat::Font(d);
+    // Made with its face rather than given it after: GCC 12 at -O3 takes a short literal
+    // assigned to the face for a read past its end (-Wstringop-overread).
+    return plat::Font(plat::FontDesc{.face = u"Arial", .height = -13, .quality = plat::kNonAntialiasedQuality});
 }
 
 struct TextBoxCase {

@@ -25,14 +25,10 @@ constexpr int kSamples = 6;
 
 FontDesc Desc(const char16_t* face, int height, int weight, bool italic, std::uint8_t quality)
 {
-    FontDesc d;
-    d.face = face;
-    d.height = height;
-    d.weight = weight;
-    d.italic = italic;
-    d.quality = quality;
-    d.charSet = plat::kGb2312CharSet;
-    return d;
+    // Made with its face rather than given it after: GCC 12 at -O3 takes a short literal
+    // assigned to the face for a read past its end (-Wstringop-overread).
+    return FontDesc{.face = face, .height = height, .weight = weight, .italic = italic,
+                    .charSet = plat::kGb2312CharSet, .quality = quality};
 }
 
 // A white picture of the size, painted by `paint` on a DC in transparent mode.

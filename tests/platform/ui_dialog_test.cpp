@@ -438,18 +438,19 @@ public:
     static DialogTemplate Template()
     {
         using namespace plat;
-        DialogTemplate t;
-        t.id = 901;
-        t.title = u"行";
-        t.size = Size(200, 120);
-        t.fontFace = u"宋体";
-        t.items = {
-            {kComboBoxClass, kCombo, u"", Rect(5, 5, 95, 80), kCbsDropDownList | kWsTabStop, 0},
-            {kListBoxClass, kNotifying, u"", Rect(100, 5, 195, 50), kLbsNotify | kWsTabStop, 0},
-            {kListBoxClass, kQuiet, u"", Rect(100, 55, 195, 100), kWsTabStop, 0},
-            {kComboBoxClass, kDisabled, u"", Rect(5, 85, 95, 110), kCbsDropDownList | kWsDisabled, 0},
-        };
-        return t;
+        // Made whole rather than filled in after: GCC 12 at -O3 takes a short literal
+        // assigned to the face for a read past its end (-Wstringop-overread).
+        return DialogTemplate{
+            .id = 901,
+            .title = u"行",
+            .size = Size(200, 120),
+            .fontFace = u"宋体",
+            .items = {
+                {kComboBoxClass, kCombo, u"", Rect(5, 5, 95, 80), kCbsDropDownList | kWsTabStop, 0},
+                {kListBoxClass, kNotifying, u"", Rect(100, 5, 195, 50), kLbsNotify | kWsTabStop, 0},
+                {kListBoxClass, kQuiet, u"", Rect(100, 55, 195, 100), kWsTabStop, 0},
+                {kComboBoxClass, kDisabled, u"", Rect(5, 85, 95, 110), kCbsDropDownList | kWsDisabled, 0},
+            }};
     }
     RowsDialog() : plat::Dialog(Template()) {}
     std::vector<std::pair<unsigned, unsigned>> m_notified; // control id, code

@@ -156,7 +156,9 @@ TEST_F(MessageBoxDialogTest, ButtonsInTheirOrderWithTheDefaultFocused)
     const char16_t* labels[] = {u"保存", u"不保存", u"取消"};
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(box.GetControls()[i]->GetWindowText(), labels[i]);
-        if (i > 0) EXPECT_GT(box.GetControls()[i]->GetRect().left, box.GetControls()[i - 1]->GetRect().right);
+        if (i > 0) {
+            EXPECT_GT(box.GetControls()[i]->GetRect().left, box.GetControls()[i - 1]->GetRect().right);
+        }
         EXPECT_GE(box.GetControls()[i]->GetRect().top, box.GetTextRect().bottom) << "the buttons stand under the text";
     }
     EXPECT_EQ(plat::GetFocus(), box.GetDlgItem(plat::kIdYes));
