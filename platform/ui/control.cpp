@@ -1,5 +1,7 @@
 #include "platform/ui/control.h"
 
+#include <algorithm>
+
 #include "platform/gfx/draw_text.h"
 #include "platform/gfx/pen_brush.h"
 #include "platform/ui/message_queue.h"
@@ -85,10 +87,9 @@ LResult Control::WindowProc(unsigned message, WParam wParam, LParam lParam)
     }
 }
 
-int WheelScrolledTop(int top, WParam wheelParam, int count)
+int WheelScrolledTop(int top, WParam wheelParam, int lastTop)
 {
-    const int next = top - WheelDelta(wheelParam) / kWheelDelta * 3;
-    return next < 0 ? 0 : (next > count - 1 ? (count > 0 ? count - 1 : 0) : next);
+    return std::clamp(top - WheelDelta(wheelParam) / kWheelDelta * 3, 0, std::max(0, lastTop));
 }
 
 void FillSolid(Dc& dc, const Rect& rect, ColorRef color) { dc.FillRect(rect, Brush::Solid(color)); }

@@ -124,8 +124,9 @@ private:
     bool m_focused = false;
 };
 
-// The first visible row after a wheel turn (three rows a notch) over count rows.
-int WheelScrolledTop(int top, WParam wheelParam, int count);
+// The first visible row after a wheel turn (three rows a notch), from 0 to lastTop (the top
+// row that shows the last row at the bottom).
+int WheelScrolledTop(int top, WParam wheelParam, int lastTop);
 
 // Drawing helpers of the simple look.
 void DrawFrame(Dc& dc, const Rect& rect, ColorRef color);

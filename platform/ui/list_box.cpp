@@ -97,11 +97,7 @@ void RowsControl::ResetContent()
     OnRowsChanged();
 }
 
-void ListBox::OnRowsChanged()
-{
-    m_top = std::clamp(m_top, 0, std::max(0, GetCount() - 1));
-    SyncScrollBar();
-}
+void ListBox::OnRowsChanged() { SetTopIndex(m_top); }
 
 void ListBox::SyncScrollBar()
 {
@@ -117,7 +113,7 @@ void ListBox::SyncScrollBar()
 void ListBox::SetItemHeight(int height)
 {
     m_itemHeight = std::max(0, height);
-    Invalidate();
+    SetTopIndex(m_top);
 }
 
 int ListBox::GetItemHeight() const
@@ -129,6 +125,9 @@ int ListBox::GetItemHeight() const
 }
 
 int ListBox::VisibleRows() const { return std::max(1, (GetClientRect().Height() - 2) / GetItemHeight()); }
+
+// The last page shows full: the list scrolls no further than its last row at the bottom.
+int ListBox::LastTop() const { return std::max(0, GetCount() - VisibleRows()); }
 
 bool ListBox::SetCurSel(int index)
 {
@@ -144,7 +143,7 @@ bool ListBox::SetCurSel(int index)
 
 void ListBox::SetTopIndex(int index)
 {
-    m_top = std::clamp(index, 0, std::max(0, GetCount() - 1));
+    m_top = std::clamp(index, 0, LastTop());
     SyncScrollBar();
     Invalidate();
 }
@@ -194,7 +193,7 @@ LResult ListBox::WindowProc(unsigned message, WParam wParam, LParam lParam)
         return 0;
     }
     case kWmMouseWheel:
-        SetTopIndex(WheelScrolledTop(m_top, wParam, GetCount()));
+        SetTopIndex(WheelScrolledTop(m_top, wParam, LastTop()));
         return 0;
     case kWmVScroll: {
         const ScrollInfo info = GetScrollInfo(kSbVert);
@@ -205,7 +204,8 @@ LResult ListBox::WindowProc(unsigned message, WParam wParam, LParam lParam)
     }
     case kWmCreate:
     case kWmSize:
-        SyncScrollBar();
+        // The room changed: so may the last top row.
+        SetTopIndex(m_top);
         return Control::WindowProc(message, wParam, lParam);
     default:
         return Control::WindowProc(message, wParam, lParam);

@@ -80,6 +80,7 @@ public:
     // Selects the row (-1: none) and scrolls it into view; no notification.
     bool SetCurSel(int index);
     int GetTopIndex() const { return m_top; }
+    // Clamped so that the last row stands no higher than the list's bottom.
     void SetTopIndex(int index);
     int GetItemHeight() const;
     // Rows of a fixed height (an owner-drawn list's); 0: the font's height and a margin.
@@ -106,6 +107,7 @@ protected:
 private:
     void UserSelect(int index);
     int VisibleRows() const;
+    int LastTop() const;
     // The scroll bar (kWsVScroll) shows the rows and the top one.
     void SyncScrollBar();
 

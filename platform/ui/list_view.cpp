@@ -161,10 +161,15 @@ int ListView::HitTest(Point p, int* column) const
     return row;
 }
 
+int ListView::VisibleRows() const
+{
+    return std::max(1, (GetClientRect().Height() - GetHeaderHeight()) / GetRowHeight());
+}
+
 void ListView::EnsureVisible(int row)
 {
     if (row < 0 || row >= GetItemCount()) return;
-    const int visible = std::max(1, (GetClientRect().Height() - GetHeaderHeight()) / GetRowHeight());
+    const int visible = VisibleRows();
     if (row < m_top) m_top = row;
     else if (row >= m_top + visible) m_top = row - visible + 1;
     Invalidate();
@@ -210,7 +215,7 @@ LResult ListView::WindowProc(unsigned message, WParam wParam, LParam lParam)
         return 0;
     }
     case kWmMouseWheel:
-        m_top = WheelScrolledTop(m_top, wParam, GetItemCount());
+        m_top = WheelScrolledTop(m_top, wParam, GetItemCount() - VisibleRows());
         Invalidate();
         return 0;
     default:

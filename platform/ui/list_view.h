@@ -87,6 +87,8 @@ private:
         unsigned state = 0;
     };
     void SelectOnly(int row);
+    // Rows that fit whole below the header (at least one).
+    int VisibleRows() const;
     int TextWidth(StringView text) const;
 
     unsigned m_exStyle = 0;

@@ -25,7 +25,7 @@ constexpr ColorRef kEdgeInnerDark = Rgb(105, 105, 105);
 constexpr ColorRef kEdgeInnerLight = Rgb(227, 227, 227);
 constexpr ColorRef kBarTrack = Rgb(240, 240, 240);
 constexpr ColorRef kBarButton = Rgb(205, 205, 205);
-constexpr ColorRef kBarThumb = Rgb(160, 160, 160);
+constexpr ColorRef kBarArrow = Rgb(0, 0, 0);
 constexpr ColorRef kNewSurface = Rgb(255, 255, 255);
 
 std::vector<Window*>& TopLevels()
@@ -98,7 +98,35 @@ void FillRing(Bitmap& target, Point origin, const Rect& clip, const Rect& r, Col
     FillScreenRect(target, origin, clip, Rect(r.right - 1, r.top, r.right, r.bottom), bottomRight);
 }
 
-// A scroll bar: arrow buttons at both ends, the track, the thumb by page and position.
+// A raised box of a scroll bar (an arrow button or the thumb): the client edge's rings the
+// other way round, light at the top and left, dark at the bottom and right, on the face.
+void DrawRaisedBox(Bitmap& target, Point origin, const Rect& clip, Rect box)
+{
+    FillScreenRect(target, origin, clip, box, kBarButton);
+    FillRing(target, origin, clip, box, kEdgeInnerLight, kEdgeInnerDark);
+    box.Inflate(-1, -1);
+    FillRing(target, origin, clip, box, kEdgeOuterLight, kEdgeOuterDark);
+}
+
+// An arrow button's glyph: a solid triangle in the middle of the box pointing along the bar,
+// towards its start (`back`) or its end.
+void DrawBarArrow(Bitmap& target, Point origin, const Rect& clip, const Rect& box, bool vertical, bool back)
+{
+    const int across = vertical ? box.Width() : box.Height();
+    const int rows = std::clamp((std::min(box.Width(), box.Height()) - 6) / 2, 1, 4);
+    const int midAcross = vertical ? box.left + across / 2 : box.top + across / 2;
+    const int midAlong = vertical ? (box.top + box.bottom) / 2 : (box.left + box.right) / 2;
+    const int tip = back ? midAlong - rows / 2 : midAlong + (rows - 1) / 2;
+    for (int row = 0; row < rows; ++row) {
+        const int at = back ? tip + row : tip - row;
+        const Rect line = vertical ? Rect(midAcross - row, at, midAcross + row + 1, at + 1)
+                                   : Rect(at, midAcross - row, at + 1, midAcross + row + 1);
+        FillScreenRect(target, origin, clip, line.Intersect(box), kBarArrow);
+    }
+}
+
+// A scroll bar: arrow buttons at both ends, the track, the thumb by page and position. The
+// one painter of every window's bars.
 void DrawScrollBar(Bitmap& target, Point origin, const Rect& clip, const Rect& bar, bool vertical,
                    const ScrollInfo& info)
 {
@@ -109,10 +137,15 @@ void DrawScrollBar(Bitmap& target, Point origin, const Rect& clip, const Rect& b
         return vertical ? Rect(bar.left, bar.top + from, bar.right, bar.top + to)
                         : Rect(bar.left + from, bar.top, bar.left + to, bar.bottom);
     };
-    FillScreenRect(target, origin, clip, along(0, parts.button), kBarButton);
-    FillScreenRect(target, origin, clip, along(length - parts.button, length), kBarButton);
+    if (parts.button > 0) {
+        const Rect start = along(0, parts.button), end = along(length - parts.button, length);
+        DrawRaisedBox(target, origin, clip, start);
+        DrawBarArrow(target, origin, clip, start, vertical, true);
+        DrawRaisedBox(target, origin, clip, end);
+        DrawBarArrow(target, origin, clip, end, vertical, false);
+    }
     if (parts.thumbLength > 0)
-        FillScreenRect(target, origin, clip, along(parts.thumbStart, parts.thumbStart + parts.thumbLength), kBarThumb);
+        DrawRaisedBox(target, origin, clip, along(parts.thumbStart, parts.thumbStart + parts.thumbLength));
 }
 
 } // namespace

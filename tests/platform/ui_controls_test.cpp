@@ -412,9 +412,10 @@ TEST_F(ControlsTest, DropDownListPicksFromItsListAndNotifies)
 }
 
 // A dropped list with more rows than its room (twelve rows, room for kComboDropRows) has a
-// scroll bar, and the wheel, the keys and each part of the bar bring its last row into
-// view; scrolling leaves the list open.
-TEST_F(ControlsTest, DroppedListLongerThanItsRoomScrollsToItsLastRow)
+// scroll bar. Every way of scrolling, driven well past the end, brings the last row into
+// view and stops there, at the bottom of the list, with no blank rows below it; the bar
+// follows, and scrolling leaves the list open.
+TEST_F(ControlsTest, DroppedListLongerThanItsRoomScrollsToItsLastRowAndNoFurther)
 {
     using Drive = std::function<void(plat::ComboBox&, plat::ListBox&)>;
     // A press (and its release) at a point of the list's scroll bar, from the bar's bottom.
@@ -422,39 +423,48 @@ TEST_F(ControlsTest, DroppedListLongerThanItsRoomScrollsToItsLastRow)
         const Rect client = list.GetClientRect();
         Click(list, plat::Point(client.right + plat::kScrollBarSize / 2, client.bottom - fromBottom));
     };
+    const auto keys = [](int key, int times) {
+        return [key, times](plat::ComboBox&, plat::ListBox&) {
+            for (int i = 0; i < times; ++i) plat::PressKey(key);
+            plat::PumpMessages();
+        };
+    };
     struct Row {
         const char* why;
         Drive drive;
     };
     const Row rows[] = {
-        {"wheel, two notches towards the user",
+        {"wheel, five notches towards the user (fifteen rows)",
          [this](plat::ComboBox& combo, plat::ListBox&) {
-             for (int notch = 0; notch < 2; ++notch)
+             for (int notch = 0; notch < 5; ++notch)
                  plat::PostMouseInput(m_parent, plat::kWmMouseWheel, combo.ClientToScreen(plat::Point(5, 5)), 0, -120);
              plat::PumpMessages();
          }},
-        {"Down to the last row",
-         [](plat::ComboBox&, plat::ListBox&) {
-             for (int i = 0; i < 11; ++i) plat::PressKey(plat::kVkDown);
-             plat::PumpMessages();
-         }},
-        {"the bar's lower arrow, four times",
+        {"Down past the last row", keys(plat::kVkDown, 20)},
+        {"End", keys(plat::kVkEnd, 1)},
+        {"the bar's lower arrow, twelve times",
          [&](plat::ComboBox&, plat::ListBox& list) {
-             for (int i = 0; i < 4; ++i) pressBar(list, 3);
+             for (int i = 0; i < 12; ++i) pressBar(list, 3);
          }},
-        {"the track below the thumb",
-         [&](plat::ComboBox&, plat::ListBox& list) { pressBar(list, plat::kScrollBarSize + 3); }},
-        {"the thumb dragged to the bottom",
+        {"the track below the thumb, three times",
+         [&](plat::ComboBox&, plat::ListBox& list) {
+             for (int i = 0; i < 3; ++i) pressBar(list, plat::kScrollBarSize + 1);
+         }},
+        {"the thumb dragged far below the bar",
          [&](plat::ComboBox&, plat::ListBox& list) {
              const Rect client = list.GetClientRect();
              const int x = client.right + plat::kScrollBarSize / 2;
              const plat::Point thumb = list.ClientToScreen(plat::Point(x, plat::kScrollBarSize + 4));
              plat::PostMouseInput(m_parent, plat::kWmLButtonDown, thumb, plat::kMkLButton);
              plat::PumpMessages();
-             plat::PostMouseInput(m_parent, plat::kWmMouseMove, thumb + plat::Point(0, client.bottom), plat::kMkLButton);
-             plat::PostMouseInput(m_parent, plat::kWmLButtonUp, thumb + plat::Point(0, client.bottom));
+             plat::PostMouseInput(m_parent, plat::kWmMouseMove, thumb + plat::Point(0, 3 * client.bottom), plat::kMkLButton);
+             plat::PostMouseInput(m_parent, plat::kWmLButtonUp, thumb + plat::Point(0, 3 * client.bottom));
              plat::PumpMessages();
          }},
+        {"a scroll to the bottom sent to the list", [](plat::ComboBox&, plat::ListBox& list) {
+             plat::SendMessage(&list, plat::kWmVScroll, plat::MakeWParam(plat::kSbBottom, 0));
+         }},
+        {"its top row set to the last row from code", [](plat::ComboBox&, plat::ListBox& list) { list.SetTopIndex(11); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -473,12 +483,12 @@ TEST_F(ControlsTest, DroppedListLongerThanItsRoomScrollsToItsLastRow)
 
         row.drive(combo, list);
         ASSERT_TRUE(combo.GetDroppedState()) << "scrolling keeps the list open";
-        EXPECT_GT(list.GetTopIndex() + shown, 11) << "the last row is in view";
-        EXPECT_EQ(list.GetScrollInfo(plat::kSbVert).pos, std::min(list.GetTopIndex(), 12 - shown))
-            << "the bar follows the rows";
-        // The last row is there to be picked with the mouse.
+        EXPECT_EQ(list.GetTopIndex(), 12 - shown) << "the last row stands at the bottom, no further";
+        EXPECT_EQ(list.GetScrollInfo(plat::kSbVert).pos, list.GetTopIndex()) << "the bar follows the rows";
+        // The last row is there to be picked with the mouse, at the list's bottom.
         const int h = list.GetItemHeight();
-        Click(list, plat::Point(10, 1 + (11 - list.GetTopIndex()) * h + h / 2));
+        EXPECT_EQ(list.ItemFromPoint(plat::Point(10, 1 + (shown - 1) * h + h / 2)), 11);
+        Click(list, plat::Point(10, 1 + (shown - 1) * h + h / 2));
         EXPECT_FALSE(combo.GetDroppedState());
         EXPECT_EQ(combo.GetCurSel(), 11);
     }
@@ -579,6 +589,27 @@ TEST_F(ListViewTest, ClicksSelectRowsByLabelOrWholeRow)
         Click(m_list, RowPoint(1, c.x));
         EXPECT_EQ(m_list.GetNextItem(-1, plat::kLvniSelected), c.selected);
         EXPECT_EQ(m_list.GetSelectedCount(), c.selected < 0 ? 0 : 1);
+    }
+}
+
+// The wheel scrolls the rows until the last one stands at the bottom, and no further; back
+// up to the first.
+TEST_F(ListViewTest, WheelStopsWithTheLastRowAtTheBottom)
+{
+    for (int i = m_list.GetItemCount(); i < 40; ++i) m_list.InsertItem(i, u"行");
+    const int shown = (m_list.GetClientRect().Height() - m_list.GetHeaderHeight()) / m_list.GetRowHeight();
+    ASSERT_LT(shown, 40);
+    const plat::Point over = m_list.ClientToScreen(RowPoint(1, 20));
+    plat::SetFocus(&m_list); // the wheel goes to the focus
+    const struct {
+        int notches; // towards the user: down
+        int top;
+    } turns[] = {{1, 3}, {30, 40 - shown}, {1, 40 - shown}, {-30, 0}};
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.notches);
+        plat::PostMouseInput(m_parent, plat::kWmMouseWheel, over, 0, -120 * turn.notches);
+        plat::PumpMessages();
+        EXPECT_EQ(m_list.GetTopIndex(), turn.top);
     }
 }
 

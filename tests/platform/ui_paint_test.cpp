@@ -186,16 +186,51 @@ TEST_F(Painting, FramesAndScrollBarsAreDrawnAroundTheClientArea)
     ASSERT_TRUE(top && bottom);
     EXPECT_EQ(top->GetPixel(0, 50), testsupport::kBlack) << "the border";
     EXPECT_EQ(InkOf(*top, testsupport::Whole(*top), kRed).box, Rect(1, 1, 99 - plat::kScrollBarSize, 199));
-    // The thumb sits at the top of the track, then at its bottom.
+    // The thumb (what is not the track between the arrows) sits at the top of the track, then
+    // at its bottom.
     const Rect bar(99 - plat::kScrollBarSize, 1 + plat::kScrollBarSize, 99, 199 - plat::kScrollBarSize);
-    const plat::ColorRef thumb = top->GetPixel(90, 1 + plat::kScrollBarSize);
-    const testsupport::Ink atTop = InkOf(*top, bar, thumb);
-    const testsupport::Ink atBottom = InkOf(*bottom, bar, thumb);
+    const plat::ColorRef track = top->GetPixel(90, bar.bottom - 1);
+    const testsupport::Ink atTop = testsupport::InkOn(*top, bar, track);
+    const testsupport::Ink atBottom = testsupport::InkOn(*bottom, bar, track);
     ASSERT_GT(atTop.count, 0);
-    EXPECT_EQ(atTop.box.top, bar.top);
-    EXPECT_EQ(atBottom.box.bottom, bar.bottom);
-    EXPECT_EQ(atTop.box.Height(), atBottom.box.Height());
-    EXPECT_EQ(atTop.box.Height(), bar.Height() / 10) << "a page of a tenth of the range";
+    EXPECT_EQ(atTop.box, Rect(bar.left, bar.top, bar.right, bar.top + bar.Height() / 10))
+        << "a page of a tenth of the range, across the bar";
+    EXPECT_EQ(atBottom.box, Rect(bar.left, bar.bottom - bar.Height() / 10, bar.right, bar.bottom));
+    // The thumb and both arrow buttons are raised boxes: lighter than their face at the top
+    // and left, darker at the bottom and right.
+    const Rect boxes[] = {atTop.box, Rect(bar.left, 1, bar.right, bar.top), Rect(bar.left, bar.bottom, bar.right, 199)};
+    for (const Rect& box : boxes) {
+        SCOPED_TRACE(testing::Message() << "box at " << box.top);
+        const auto grey = [&](int x, int y) { return plat::GValue(top->GetPixel(x, y)); };
+        const int face = grey(box.left + 3, box.top + 3);
+        EXPECT_NE(top->GetPixel(box.left + 3, box.top + 3), track) << "the face stands out of the track";
+        for (const int y : {box.top, box.top + 1}) EXPECT_GT(grey(box.left + 5, y), face) << "its top is lit";
+        for (const int x : {box.left, box.left + 1}) EXPECT_GT(grey(x, box.top + 5), face) << "its left is lit";
+        for (const int y : {box.bottom - 1, box.bottom - 2}) EXPECT_LT(grey(box.left + 5, y), face) << "its bottom is shaded";
+        for (const int x : {box.right - 1, box.right - 2}) EXPECT_LT(grey(x, box.top + 5), face) << "its right is shaded";
+    }
+    // The arrows: a dark triangle in each button, pointing up in the upper one (narrow at the
+    // top, wide at the bottom) and down in the lower one, in the middle across the bar.
+    const struct {
+        Rect button;
+        bool up;
+    } arrows[] = {{boxes[1], true}, {boxes[2], false}};
+    for (const auto& arrow : arrows) {
+        SCOPED_TRACE(arrow.up ? "upper arrow" : "lower arrow");
+        Rect inner = arrow.button;
+        inner.Inflate(-2, -2);
+        const testsupport::Ink glyph =
+            testsupport::InkWhere(*top, inner, [](plat::ColorRef c) { return plat::GValue(c) < 64; });
+        ASSERT_GT(glyph.count, 6);
+        EXPECT_GE(glyph.box.Height(), 3);
+        EXPECT_EQ(glyph.box.left + glyph.box.right, arrow.button.left + arrow.button.right) << "centred across";
+        const int tipRow = arrow.up ? glyph.box.top : glyph.box.bottom - 1;
+        const int baseRow = arrow.up ? glyph.box.bottom - 1 : glyph.box.top;
+        const Rect tip(inner.left, tipRow, inner.right, tipRow + 1), base(inner.left, baseRow, inner.right, baseRow + 1);
+        EXPECT_EQ(testsupport::InkWhere(*top, tip, [](plat::ColorRef c) { return plat::GValue(c) < 64; }).count, 1);
+        EXPECT_EQ(testsupport::InkWhere(*top, base, [](plat::ColorRef c) { return plat::GValue(c) < 64; }).count,
+                  glyph.box.Width());
+    }
 }
 
 } // namespace
