@@ -62,14 +62,7 @@ xdotool click 1 # bold on: nothing is selected, so only the format at the caret 
 tip_gone "a click"
 
 # ---- the chart's data grid ----
-# The chart is chosen with a click, and its menu's last item (对象属性) opens the dialog.
-xdotool mousemove --window "$main" 250 250 click 1
-sleep 0.5
-xdotool click 3
-sleep 1
-xdotool key Up Return
-dialog=$(find_window "图表属性" "$main")
-focus "$dialog"
+open_chart_properties "$main" 250 250
 # The grid stands at (5, 9) of the dialog's 471 x 252 dialog units; the focus cell (row 2,
 # column 2, "20") is centred 131 x 54 pixels from there, the cell right of it 80 further.
 eval "$(xdotool getwindowgeometry --shell "$dialog")"

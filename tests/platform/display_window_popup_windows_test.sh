@@ -66,14 +66,7 @@ wait_closed "$picker" "a press on the main window outside the colour picker left
 [[ $(colour_of_text) == "$before" ]] || fail "the press outside the picker coloured the text"
 
 # ---- the chart kind list ----
-# The chart is chosen with a click, and its menu's last item (对象属性) opens the dialog.
-xdotool mousemove --window "$main" 500 300 click 1
-sleep 0.5
-xdotool click 3
-sleep 1
-xdotool key Up Return
-dialog=$(find_window "图表属性" "$main")
-focus "$dialog"
+open_chart_properties "$main" 500 300
 # The kind's drop-down stands at (219, 179) of the dialog's 471 x 252 dialog units, 81 wide.
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 dx=$X dy=$Y dw=$WIDTH dh=$HEIGHT

@@ -51,6 +51,19 @@ focus() {
   sleep 0.5
 }
 
+# Opens the chart's properties dialog: the chart at (X, Y) of the main window MAIN is chosen
+# with a click, and its menu's last item (对象属性) opens the dialog, which takes the focus.
+# Sets `dialog` to the dialog's id.
+open_chart_properties() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  sleep 0.5
+  xdotool click 3
+  sleep 1
+  xdotool key Up Return
+  dialog=$(find_window "图表属性" "$1")
+  focus "$dialog"
+}
+
 # The id of a top window of the host's without a title (a popup dialog of the control's),
 # other than the ids given.
 find_untitled_window() {
