@@ -643,14 +643,17 @@ void CDocBody::UpdateAnchors()
     // must be whole.
     ApplyPendingMoves();
     const ParaEndIndex& index = IndexParaEnds();
-    const CFloatObject* before = nullptr;
+    // Only a table can go on from a table: the kind is asked once an object, as a keystroke
+    // beside many objects checks them all.
+    const CFloatObject* tableBefore = nullptr;
     for (int k = 0; k < m_objects->GetCount(); ++k) {
         CFloatObject& object = *m_objects->GetObject(k);
-        if (!before || !FollowPiece(object, *before)) {
+        const bool table = object.IsTable();
+        if (!table || !tableBefore || !FollowPiece(object, *tableBefore)) {
             if (object.m_anchorState == kAnchorNone) AttachAnchor(object, index);
             else CheckAnchor(object, index);
         }
-        before = &object;
+        tableBefore = table ? &object : nullptr;
     }
 }
 
@@ -720,7 +723,7 @@ plat::Rect CDocBody::RegionBox(int k) const
 {
     const CFloatObject& object = *m_objects->GetObject(k);
     plat::Rect box = object.m_bounds;
-    if (k + 1 < m_objects->GetCount() && LinkOf(*m_objects->GetObject(k + 1), object) == PieceLink::kNextPage) {
+    if (object.IsTable() && k + 1 < m_objects->GetCount() && LinkOf(*m_objects->GetObject(k + 1), object) == PieceLink::kNextPage) {
         // The rest of the page is the table's: the text after it goes on below its last piece.
         const int page = PageReaching(box.bottom);
         box.bottom = std::max(box.bottom, m_frames[static_cast<size_t>(page)].m_rect.bottom);
