@@ -708,7 +708,19 @@ bool CDocBody::FollowPiece(CFloatObject& piece, const CFloatObject& before)
 
 int CDocBody::PageReaching(std::int64_t y) const
 {
+    // Pages stand at equal steps down the desk whatever their frames do: the page is
+    // worked out, and searched for only where a step's sum saturated.
     auto reaches = [&](int i) { return GetPageRect(i).bottom >= y; };
+    const std::int64_t step = std::int64_t(m_paperHeight) + kDeskMargin;
+    if (step > 0) {
+        const std::int64_t past = y - (std::int64_t(kDeskMargin) + m_paperHeight);
+        const std::int64_t i = past <= 0 ? 0 : (past + step - 1) / step;
+        if (i >= kMaxPages) {
+            if (!reaches(kMaxPages - 1)) return kMaxPages;
+        } else if (reaches(static_cast<int>(i)) && (i == 0 || !reaches(static_cast<int>(i) - 1))) {
+            return static_cast<int>(i);
+        }
+    }
     return FirstPageWhere(reaches, reaches);
 }
 
