@@ -139,10 +139,9 @@ TEST_F(FrameKeysTest, FilteredKeysElsewhereInTheFrameGoNowhere)
 // page zoomed to its size), and the document under it stays as it was.
 TEST_F(FrameKeysTest, ThePreviewsPagesTakeTheScrollKeysWhileItIsOpen)
 {
-    plat::PrintDestination file;
-    file.name = plat::kPdfFileDestination;
-    file.isFile = true;
-    file.isDefault = true;
+    // Made with its name rather than given it after: GCC 12 at -O3 takes the short literal
+    // assigned to the name for a read past its end (-Wstringop-overread).
+    const plat::PrintDestination file{.name = plat::kPdfFileDestination, .isDefault = true, .isFile = true};
     plat::SetPrintDestinationsForTest(std::vector<plat::PrintDestination>{file});
     plat::SendMessage(frame().GetMainView(), plat::kWmCommand, plat::MakeWParam(kCmdFilePrintPreview, 0), 0);
     CPrintPreviewWnd* preview = frame().GetMainView()->GetPreview();

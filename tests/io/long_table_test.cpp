@@ -459,7 +459,7 @@ std::string TableAfterParagraphsRtf(int rows, int paragraphs)
              " and the words of a paragraph that runs over two lines of the page, beside an object on it"
              " or not, above a long table\\par\n";
     for (int r = 0; r < rows; ++r) {
-        const std::string name = "r" + std::to_string(r);
+        const std::string name = RowName(r);
         s += "\\trowd\\cellx3000\\cellx8000\\pard\\plain\\intbl\\f0\\fs24 " + name + "c0\\cell " + name +
              "c1\\cell\\row\n";
     }
@@ -512,7 +512,7 @@ void ExpectPiecesInOrder(CQlDoc& doc, int rows)
             EXPECT_GT(PageOf(doc, box.top), PageOf(doc, was.bottom));
             EXPECT_EQ(box.top, doc.GetPageTextRect(PageOf(doc, box.top)).top);
         }
-        EXPECT_EQ(CellText(*pieces[k].table->GetGrid()->GetCell(0, 1)), "r" + std::to_string(pieces[k].firstRow) + "c1");
+        EXPECT_EQ(CellText(*pieces[k].table->GetGrid()->GetCell(0, 1)), RowName(pieces[k].firstRow) + "c1");
     }
     EXPECT_EQ(pieces.back().firstRow + pieces.back().table->GetGrid()->GetRows(), rows);
     CDocBody& body = *doc.GetBody();
