@@ -113,16 +113,33 @@ constexpr int kSelectionServeMs = 20;
 // go to the first window opened.
 class EventRouter {
 public:
-    void Opened(std::uint32_t id, std::uint32_t owner)
+    // The pointer is held while a pop-up is open (HoldPointer).
+    void Opened(std::uint32_t id, std::uint32_t owner, bool popup)
     {
         m_open.push_back(id);
         if (owner) m_modal[owner] = id;
+        if (!popup) return;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(SDL_GetWindowFromID(id), &info) || info.subsystem != SDL_SYSWM_X11) return;
+        m_x = info.info.x11.display;
+        m_popups.push_back(id);
+        m_holding = false;
     }
     void Closed(std::uint32_t id)
     {
         m_open.erase(std::remove(m_open.begin(), m_open.end(), id), m_open.end());
         m_held.erase(id);
+        m_outside.erase(id);
         std::erase_if(m_modal, [id](const auto& pair) { return pair.first == id || pair.second == id; });
+        std::erase(m_popups, id);
+        if (m_popups.empty() && m_holder) {
+            // The pointer goes with the window that held it.
+            XDestroyWindow(m_x, m_holder);
+            XFlush(m_x);
+            m_holder = 0;
+            m_holding = false;
+        }
     }
     bool AnyOpen() const { return !m_open.empty(); }
 
@@ -144,6 +161,69 @@ public:
         std::deque<SDL_Event> held;
         if (auto it = m_held.find(id); it != m_held.end()) held.swap(it->second);
         return held;
+    }
+
+    // Sees each of the display server's reports before SDL acts on it (SDL's SYSWMEVENT,
+    // which nobody else reads) and the events SDL makes of it.
+    bool Filter(SDL_Event& event)
+    {
+        if (event.type == SDL_SYSWMEVENT) {
+            m_grabCrossing = false;
+            const SDL_SysWMmsg* msg = event.syswm.msg;
+            if (msg && msg->subsystem == SDL_SYSWM_X11) Note(msg->msg.x11.event);
+            return false;
+        }
+        switch (event.type) {
+        case SDL_MOUSEMOTION: return !m_grabCrossing;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_ENTER || event.window.event == SDL_WINDOWEVENT_LEAVE)
+                return !m_grabCrossing;
+            // SDL lets the pointer go as a window takes or loses the keyboard.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                m_holding = false;
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // SDL holds the pointer itself from a press to its release, and lets it go then.
+            m_holding = false;
+            return true;
+        default: return true;
+        }
+    }
+
+    // While a pop-up is open, the pointer is held, so that a press anywhere reaches us: on
+    // one of our windows it comes to that window as ever; anywhere else (the bare desktop,
+    // another program's window) it comes to a window of our own that SDL knows nothing of,
+    // and is the pop-up's, outside it (TakeOutside), which closes it. Held again once SDL let
+    // it go, never while a button is down; called as SDL has handled what waited.
+    void HoldPointer()
+    {
+        m_grabCrossing = false;
+        if (m_popups.empty() || m_holding || !m_x) return;
+        const ::Window root = DefaultRootWindow(m_x);
+        if (!m_holder) {
+            XSetWindowAttributes attributes{};
+            attributes.override_redirect = True;
+            m_holder = XCreateWindow(m_x, root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, CWOverrideRedirect,
+                                     &attributes);
+            XMapWindow(m_x, m_holder);
+        }
+        ::Window under = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        constexpr unsigned kButtons = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+        if (!XQueryPointer(m_x, root, &under, &child, &rootX, &rootY, &x, &y, &mask) || (mask & kButtons)) return;
+        m_holding = XGrabPointer(m_x, m_holder, True, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
+                                 GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+    }
+
+    // The presses and releases outside our windows while the pop-up was the last one open, in
+    // order: the message (WM_LBUTTONDOWN ...) and the point of the screen.
+    std::vector<std::pair<unsigned, Point>> TakeOutside(std::uint32_t popup)
+    {
+        std::vector<std::pair<unsigned, Point>> taken;
+        if (auto it = m_outside.find(popup); it != m_outside.end()) taken.swap(it->second);
+        return taken;
     }
 
 private:
@@ -184,15 +264,55 @@ private:
         }
     }
 
+    void Note(const XEvent& x)
+    {
+        switch (x.type) {
+        case EnterNotify:
+        case LeaveNotify:
+            // A grab taken or let go (ours, or SDL's own while a button is down on a pop-up,
+            // which it puts on the window with the keyboard) moves no pointer: SDL would
+            // report it as the pointer going over that window, at the place the pointer had
+            // on the pop-up, to whatever stands there.
+            m_grabCrossing = x.xcrossing.mode != NotifyNormal;
+            // SDL lets any grab go as the pointer comes over one of its windows.
+            if (x.type == EnterNotify) m_holding = false;
+            break;
+        case ButtonPress:
+        case ButtonRelease: {
+            if (!m_holder || x.xbutton.window != m_holder || m_popups.empty()) break;
+            const unsigned button = x.xbutton.button;
+            if (button < Button1 || button > Button3) break;
+            const bool down = x.type == ButtonPress;
+            const unsigned message = button == Button1   ? (down ? kWmLButtonDown : kWmLButtonUp)
+                                     : button == Button3 ? (down ? kWmRButtonDown : kWmRButtonUp)
+                                                         : (down ? kWmMButtonDown : kWmMButtonUp);
+            m_outside[m_popups.back()].emplace_back(message, Point(x.xbutton.x_root, x.xbutton.y_root));
+            break;
+        }
+        default: break;
+        }
+    }
+
     std::vector<std::uint32_t> m_open; // oldest first
     std::map<std::uint32_t, std::deque<SDL_Event>> m_held;
     std::map<std::uint32_t, std::uint32_t> m_modal; // owner: its modal window
+    ::Display* m_x = nullptr;                       // SDL's connection to the X server
+    std::vector<std::uint32_t> m_popups;            // oldest first
+    ::Window m_holder = 0;      // the window of ours that holds the pointer for the pop-ups
+    bool m_holding = false;     // the pointer is held
+    bool m_grabCrossing = false; // SDL is handling a crossing that a grab made
+    std::map<std::uint32_t, std::vector<std::pair<unsigned, Point>>> m_outside;
 };
 
 EventRouter& Router()
 {
     static EventRouter router;
     return router;
+}
+
+int SDLCALL FilterEvent(void*, SDL_Event* event)
+{
+    return Router().Filter(*event) ? 1 : 0;
 }
 
 // Marks the window as a modal dialog of the owner's for the window manager (WM_TRANSIENT_FOR,
@@ -223,7 +343,7 @@ public:
     SdlDisplay(SDL_Window* window, SDL_Window* owner, ScreenWindow kind)
         : m_window(window), m_windowId(SDL_GetWindowID(window)), m_owner(owner), m_kind(kind)
     {
-        Router().Opened(m_windowId, owner ? SDL_GetWindowID(owner) : 0);
+        Router().Opened(m_windowId, owner ? SDL_GetWindowID(owner) : 0, kind == ScreenWindow::kPopup);
         m_input.SetRightAltIsAltGr(RightAltIsAltGr());
     }
     ~SdlDisplay() override
@@ -380,6 +500,7 @@ std::vector<DisplayEvent> SdlDisplay::WaitEvents(int timeoutMs)
     if (XSelections* s = Selections()) s->Serve();
     while (SDL_PollEvent(&event))
         if (Router().Route(event, m_windowId)) mine.push_back(event);
+    Router().HoldPointer();
 
     std::vector<DisplayEvent> events;
     for (const SDL_Event& e : mine) {
@@ -392,6 +513,13 @@ std::vector<DisplayEvent> SdlDisplay::WaitEvents(int timeoutMs)
         if (!ours) continue;
         if (ours->kind == DisplayEventKind::kComposition) ShowComposition(ours->text);
         events.push_back(std::move(*ours));
+    }
+    for (const auto& [message, screen] : Router().TakeOutside(m_windowId)) {
+        DisplayEvent outside;
+        outside.kind = DisplayEventKind::kMouse;
+        outside.message = message;
+        outside.point = screen - ScreenPosition();
+        events.push_back(outside);
     }
     return events;
 }
@@ -661,7 +789,13 @@ std::unique_ptr<Display> Display::Open(const std::string& title, Size clientSize
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return refuse("no display server to show the window on (DISPLAY is not set; Xvfb will do)");
     }
-    if (driver == "x11") PassOverVanishedX11Windows();
+    if (driver == "x11") {
+        PassOverVanishedX11Windows();
+        // The display server's own reports are looked at before SDL acts on them
+        // (EventRouter::Filter): the pointer held while a pop-up is open, and grabs' crossings.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        SDL_SetEventFilter(FilterEvent, nullptr);
+    }
     // A pop-up menu's window on X is override-redirect: no frame, placed as asked, above all.
     const Uint32 flags = kind == ScreenWindow::kPopup
                              ? SDL_WINDOW_HIDDEN | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR

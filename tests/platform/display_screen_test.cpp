@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/display/display.h"
 #include "platform/gfx/bitmap.h"
@@ -190,6 +191,31 @@ TEST_F(Screen, TwoWindowsEachGetTheirOwnEvents)
     second.reset();
     ASSERT_TRUE(m_display->InjectText(u"again"));
     EXPECT_EQ(TextOf(*m_display, 5), u"again");
+}
+
+// While a pop-up is open the pointer is held: a press on the bare desktop, outside every
+// window of ours, comes to the pop-up as a press outside it, where it was on the screen
+// (xdotool presses as a mouse does, for the display server).
+TEST_F(Screen, APressOnTheDesktopComesToTheOpenPopUpAsAPressOutsideIt)
+{
+    std::string reason;
+    std::unique_ptr<plat::Display> popup = plat::Display::Open("", plat::Size(60, 40), &reason, plat::Point(300, 300),
+                                                               nullptr, plat::ScreenWindow::kPopup);
+    ASSERT_TRUE(popup) << reason;
+    popup->WaitEvents(300);
+    ASSERT_EQ(std::system("xdotool mousemove 900 700 click 1"), 0) << "xdotool is missing (scripts/setup --tests installs it)";
+    std::vector<unsigned> messages;
+    plat::Point at;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (messages.size() < 2 && std::chrono::steady_clock::now() < deadline)
+        for (const DisplayEvent& e : popup->WaitEvents(100))
+            if (e.kind == DisplayEventKind::kMouse && e.message != plat::kWmMouseMove && e.message != plat::kWmMouseLeave) {
+                messages.push_back(e.message);
+                at = e.point;
+            }
+    EXPECT_EQ(messages, (std::vector<unsigned>{plat::kWmLButtonDown, plat::kWmLButtonUp}));
+    EXPECT_EQ(at.x, 600);
+    EXPECT_EQ(at.y, 400);
 }
 
 // The window system's message box: shown over the window, and when it cannot be (no

@@ -3,10 +3,12 @@
 # tests/support/with_xvfb.sh --wm, with real X input (xdotool):
 # - the text colour picker (a dialog without a caption) is a pop-up: override-redirect, a
 #   child of the root with no frame of the window manager's around it, typed to as a pop-up
-#   menu; a press on the main window outside it closes it and leaves the colour as it was;
+#   menu; a press outside it, on the main window or on the bare desktop, closes it and leaves
+#   the colour as it was;
 # - the chart kind list of the chart properties dialog, longer than its room, has a scroll
-#   bar and scrolls with the wheel to its last kinds, of which a click picks the pie; a press
-#   on the main window, outside the dialog, closes the list and leaves the dialog open.
+#   bar and scrolls with the wheel to its last kinds, of which a click picks the pie (and the
+#   keys pick too); a press outside it closes the list and leaves the dialog open: on the main
+#   window, on the bare desktop, on another program's window (xmessage's).
 # With QUILN_TEST_SHOTS set to a folder, the screenshots are kept there.
 #
 #   with_xvfb.sh --wm display_window_popup_windows_test.sh QUILN_HOST LIBQUILN
@@ -15,7 +17,7 @@ support=$(cd "$(dirname "$0")/../support" && pwd)
 host=$1 library=$2
 
 source "$support/x_windows.sh"
-start_window_test popup-windows xdotool xwininfo xprop import compare convert
+start_window_test popup-windows xdotool xwininfo xprop xmessage import compare convert
 
 keep() { [[ -z ${QUILN_TEST_SHOTS:-} ]] || cp "$1" "$QUILN_TEST_SHOTS/$2"; }
 root=$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
@@ -48,22 +50,47 @@ before=$(colour_of_text)
 timeout 300 "$host" window --size 1250x700 doc.qln >out.txt 2>err.txt &
 pid=$!
 main=$(find_window "doc.qln — Quiln")
+# Another program's window, out of the way of the host's: a press on it is a press outside.
+xmessage -geometry +900+800 "another program" 2>/dev/null &
+other_pid=$!
+other=$(find_window xmessage) || fail "the other program's window did not show"
 focus "$main"
 xdotool key ctrl+a
 
+# A press at one of the places outside the pop-ups: on_main (set below), on_desktop (the bare
+# desktop: the root window, bottom right), on_other (the other program's window).
+on_desktop="1275 1019"
+eval "$(xdotool getwindowgeometry --shell "$other")"
+on_other="$((X + WIDTH / 2)) $((Y + HEIGHT / 2))"
+press_on() {
+  local at=on_$1
+  xdotool mousemove ${!at}
+  sleep 0.3
+  if [[ $1 == desktop ]]; then
+    eval "$(xdotool getmouselocation --shell)"
+    [[ $WINDOW == $((root)) ]] || fail "the desktop's corner is covered by window $WINDOW"
+  fi
+  xdotool click 1
+}
+
 # ---- the colour picker: a pop-up, closed by a press outside it ----
-xdotool mousemove --window "$main" 603 11 click 1
-picker=$(popup_window) || fail "the colour picker is no pop-up"
-[[ $(xdotool getwindowfocus) == $((picker)) ]] || fail "the colour picker did not take the keyboard"
-sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$main")"
-import -window root -crop "700x200+$((X > 30 ? X - 30 : 0))+$((Y > 30 ? Y - 30 : 0))" +repage colour.png
-keep colour.png popup-colour.png
-xdotool mousemove $((X + 600)) $((Y + 500))
-sleep 0.3
-xdotool click 1
-wait_closed "$picker" "a press on the main window outside the colour picker left it open"
-[[ $(colour_of_text) == "$before" ]] || fail "the press outside the picker coloured the text"
+on_main="$((X + 600)) $((Y + 500))"
+for place in main desktop; do
+  xdotool mousemove --window "$main" 603 11 click 1
+  picker=$(popup_window) || fail "the colour picker is no pop-up"
+  [[ $(xdotool getwindowfocus) == $((picker)) ]] || fail "the colour picker did not take the keyboard"
+  if [[ $place == main ]]; then
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    import -window root -crop "700x200+$((X > 30 ? X - 30 : 0))+$((Y > 30 ? Y - 30 : 0))" +repage colour.png
+    keep colour.png popup-colour.png
+  fi
+  press_on $place
+  wait_closed "$picker" "a press on the $place outside the colour picker left it open"
+  [[ $(colour_of_text) == "$before" ]] || fail "the press on the $place outside the picker coloured the text"
+  focus "$main"
+done
 
 # ---- the chart kind list ----
 open_chart_properties "$main" 500 300
@@ -93,36 +120,45 @@ keep kinds.png popup-chart-kinds.png
 bar=$(convert list-end.png -crop "12x$((lh - 40))+$((lw - 14))+20" +repage -format '%[fx:int(255*mean)]' info:)
 ((bar < 240)) || fail "the kind list has no scroll bar (its right edge is white: $bar)"
 
-# The wheel stopped with the last of the twelve kinds at the bottom of the eight rows shown;
-# the pie, the eleventh, is picked with the keys (End, Up, Enter). A click on a row of this
-# list in the real window does not always pick it yet (the headless list tests pick rows with
-# the mouse), so the keys pick it here.
+# Its rows are 16 pixels high; the wheel stopped with the last of the twelve kinds at the
+# bottom of the eight rows shown, so that the pie, the eleventh, is the seventh shown, and a
+# click picks it.
 import -window "$dialog" dialog-before.png
-xdotool key End
-sleep 0.2
-xdotool key Up
-sleep 0.2
-xdotool key Return
-wait_closed "$list" "Enter on a row left the kind list open"
+xdotool mousemove $((lx + 40)) $((ly + 1 + 6 * 16 + 8)) click 1
+wait_closed "$list" "a click on a row left the kind list open"
 sleep 0.5
 import -window "$dialog" dialog-pie.png
 keep dialog-pie.png popup-chart-pie.png
 changed=$(compare -metric AE dialog-before.png dialog-pie.png null: 2>&1 || true)
-((changed > 1000)) || fail "the kind picked at the end of the list changed nothing in the dialog ($changed pixels)"
-
-# A press on the main window closes the list; the dialog stays.
+((changed > 1000)) || fail "the kind clicked at the end of the list changed nothing in the dialog ($changed pixels)"
+# The keys pick too: End and Enter, the last kind.
 list=$(open_list) || fail "the kind list did not open again"
+xdotool key End Return
+wait_closed "$list" "Enter on a row left the kind list open"
+sleep 0.5
+import -window "$dialog" dialog-last.png
+changed=$(compare -metric AE dialog-pie.png dialog-last.png null: 2>&1 || true)
+((changed > 1000)) || fail "the last kind picked with the keys changed nothing in the dialog ($changed pixels)"
+
+# A press outside the list closes it and leaves the dialog open.
 eval "$(xdotool getwindowgeometry --shell "$main")"
-xdotool mousemove $((X + 20)) $((Y + HEIGHT - 30))
-sleep 0.3
-xdotool click 1
-wait_closed "$list" "a press on the main window left the kind list open"
-is_open "$dialog" || fail "the press on the main window closed the dialog"
+on_main="$((X + 20)) $((Y + HEIGHT - 30))"
+for place in main desktop other; do
+  list=$(open_list) || fail "the kind list did not open again"
+  press_on $place
+  wait_closed "$list" "a press on the $place left the kind list open"
+  is_open "$dialog" || fail "the press on the $place closed the dialog"
+  if [[ $place == desktop ]]; then
+    sleep 0.3
+    import -window root -crop "$((dw + 40))x$((ly + lh - y0 + 10))+$x0+$y0" +repage closed.png
+    keep closed.png popup-chart-list-closed.png
+  fi
+done
 
 # 取消, at (442, 48) of the dialog units.
 xdotool mousemove --window "$dialog" $((dw * 442 / 471)) $((dh * 48 / 252)) click 1
 wait_gone "$dialog"
 xdotool key ctrl+q 2>/dev/null || true
-kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+kill "$pid" "$other_pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
 pid=
-echo "the colour picker and the kind list are frameless pop-ups; the list scrolls to the pie; a press on the main window closes them"
+echo "the colour picker and the kind list are frameless pop-ups; a click picks the pie from the scrolled list; a press on the main window, the desktop or another program closes them"
