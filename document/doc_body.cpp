@@ -1,8 +1,12 @@
 #include "document/doc_body.h"
 
+#include <numeric>
+
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#include <memory>
+#include <numeric>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +16,8 @@
 #include "document/format_state.h"
 #include "document/line_layout.h"
 #include "document/page_object_list.h"
+#include "document/table_build_target.h"
+#include "document/table_pages.h"
 #include "document/text_item.h"
 #include "document/units.h"
 #include "platform/base/saturate.h"
@@ -635,6 +641,37 @@ void CDocBody::IndexInsertedParaEnds(int from, int to) const
     index.edits = GetParaEndEdits();
 }
 
+namespace {
+
+// The pieces of a table as they stand in the body's list, from `first` on.
+class CListedPieces : public CTablePieceRun {
+public:
+    CListedPieces(CPageObjectList& list, int first, int count) : m_list(list), m_first(first), m_count(count) {}
+    int Count() const override { return m_count; }
+    CFloatObject& Piece(int i) const override { return *m_list.GetObject(m_first + i); }
+    void Insert(int i, std::unique_ptr<CFloatObject> piece) override
+    {
+        m_list.InsertObject(m_first + i, std::move(piece));
+        ++m_count;
+    }
+    void Erase(int i) override
+    {
+        CFloatObject* piece = &Piece(i);
+        CDocContext* doc = m_list.GetDoc();
+        if (CFormatState* state = doc ? doc->GetFormatState() : nullptr; state && state->m_trackedObject == piece)
+            state->m_trackedObject = nullptr;
+        m_list.RemoveAt(m_first + i);
+        --m_count;
+    }
+
+private:
+    CPageObjectList& m_list;
+    int m_first;
+    int m_count;
+};
+
+} // namespace
+
 void CDocBody::UpdateAnchors()
 {
     // Runs after every keystroke's layout: without objects there is nothing to index.
@@ -643,17 +680,192 @@ void CDocBody::UpdateAnchors()
     // must be whole.
     ApplyPendingMoves();
     const ParaEndIndex& index = IndexParaEnds();
-    // Only a table can go on from a table: the kind is asked once an object, as a keystroke
-    // beside many objects checks them all.
-    const CFloatObject* tableBefore = nullptr;
+    const bool dealAll = std::exchange(m_dealAllTables, false);
     for (int k = 0; k < m_objects->GetCount(); ++k) {
         CFloatObject& object = *m_objects->GetObject(k);
-        const bool table = object.IsTable();
-        if (!table || !tableBefore || !FollowPiece(object, *tableBefore)) {
-            if (object.m_anchorState == kAnchorNone) AttachAnchor(object, index);
-            else CheckAnchor(object, index);
+        if (object.m_anchorState == kAnchorNone) AttachAnchor(object, index);
+        else CheckAnchor(object, index);
+        // The pieces a table goes on in follow it.
+        if (object.IsTable()) k = UpdatePieces(k, dealAll) - 1;
+    }
+}
+
+int CDocBody::PiecesEnd(int first) const
+{
+    const CFloatObject& table = *m_objects->GetObject(first);
+    int end = first + 1;
+    while (end < m_objects->GetCount()) {
+        const CFloatObject& piece = *m_objects->GetObject(end);
+        if (LinkOf(piece, *m_objects->GetObject(end - 1)) == PieceLink::kNone || !SharesColumns(table, piece)) break;
+        ++end;
+    }
+    return end;
+}
+
+int CDocBody::UpdatePieces(int first, bool dealAll)
+{
+    const int end = PiecesEnd(first);
+    CFloatObject& table = *m_objects->GetObject(first);
+    const bool anchored = table.m_anchorState != kAnchorNone && !table.m_anchorName.empty() && table.m_anchorEnd;
+    if (anchored && (dealAll || table.m_anchorState == kAnchorMustMove)) return DealPieces(first, end);
+    FollowFirstPiece(first, end);
+    return end;
+}
+
+int CDocBody::DealPieces(int first, int end)
+{
+    CListedPieces run(*m_objects, first, end - first);
+    CFloatObject& table = run.Piece(0);
+    const std::vector<int> heights = RowHeightsOfPieces(run, 0, run.Count());
+    const auto* build = dynamic_cast<const CTableBuildTarget*>(&table);
+    if (heights.empty() || !build) {
+        FollowFirstPiece(first, end);
+        return end;
+    }
+    const std::vector<int> own = build->GetRowHeights();
+    const std::int64_t margins =
+        std::max<std::int64_t>(0, table.m_height - std::accumulate(own.begin(), own.end(), std::int64_t(0)));
+    const std::int64_t top = table.m_anchorState == kAnchorMustMove ? table.m_targetTop : table.m_bounds.top;
+    const CTableDeal deal = DealTableRows(*this, heights, margins, top, build->GetMaxRows());
+    std::vector<int> rows;
+    bool same = static_cast<int>(deal.pieces.size()) == run.Count();
+    for (std::size_t i = 0; i < deal.pieces.size(); ++i) {
+        rows.push_back(deal.pieces[i].rows);
+        if (!same) continue;
+        const CFloatObject& piece = run.Piece(static_cast<int>(i));
+        same = piece.m_bounds.top == deal.pieces[i].top &&
+               dynamic_cast<const CTableBuildTarget&>(piece).CountRows() == deal.pieces[i].rows;
+    }
+    if (same) {
+        // Where the rows already stand: nothing moves.
+        if (table.m_anchorState == kAnchorMustMove) {
+            table.m_anchorState = kAnchorAttached;
+            table.m_targetTop = 0;
         }
-        tableBefore = table ? &object : nullptr;
+        FollowFirstPiece(first, end);
+        return end;
+    }
+    // Rows that cannot pass between the pieces leave them as they are, following the first.
+    const std::vector<plat::Rect> before = [&] {
+        std::vector<plat::Rect> boxes;
+        for (int i = 0; i < run.Count(); ++i) boxes.push_back(run.Piece(i).m_bounds);
+        return boxes;
+    }();
+    if (!ShareRows(run, rows)) {
+        FollowFirstPiece(first, end);
+        return end;
+    }
+    const int left = table.m_bounds.left;
+    for (int i = 0; i < run.Count(); ++i) {
+        CFloatObject& piece = run.Piece(i);
+        const int target = plat::SaturateI32(deal.pieces[static_cast<size_t>(i)].top);
+        // A new piece stands where it goes; every piece that changed moves (by nothing, when
+        // only its rows changed), so that the text is laid out again around it.
+        if (i >= static_cast<int>(before.size())) piece.PlaceBox(left, target, piece.m_width, piece.m_height);
+        if (i > 0) CopyAnchor(piece, table, target);
+        const bool changed = i >= static_cast<int>(before.size()) || piece.m_bounds != before[static_cast<size_t>(i)] ||
+                             piece.m_bounds.top != target;
+        piece.m_anchorState = changed ? kAnchorMustMove : kAnchorAttached;
+        piece.m_targetTop = target;
+    }
+    return first + run.Count();
+}
+
+std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
+                                                const std::function<void(plat::Archive&)>& readKept)
+{
+    using plat::ArchiveException;
+    auto places = std::make_shared<std::vector<CPageObjectList::PlaceRecord>>(m_objects->ReadPlaces(ar, kept, readKept));
+    // Each object of the list against its record; a table's pieces, whose rows may have
+    // passed between them since, against the records that hold as many rows.
+    struct Unit {
+        int first, end;     // in the list
+        int from, to;       // in the record
+    };
+    auto units = std::make_shared<std::vector<Unit>>();
+    const int count = m_objects->GetCount();
+    int j = 0;
+    for (int i = 0; i < count;) {
+        const CFloatObject& object = *m_objects->GetObject(i);
+        if (j >= static_cast<int>(places->size()) || (*places)[static_cast<size_t>(j)].type != object.GetNodeType())
+            throw ArchiveException(ArchiveException::kBadClass, "undo object type");
+        const auto* table = dynamic_cast<const CTableBuildTarget*>(&object);
+        if (!table) {
+            units->push_back({i, i + 1, j, j + 1});
+            ++i;
+            ++j;
+            continue;
+        }
+        const int end = PiecesEnd(i);
+        std::int64_t rows = 0;
+        for (int k = i; k < end; ++k) rows += dynamic_cast<const CTableBuildTarget&>(*m_objects->GetObject(k)).CountRows();
+        std::int64_t recorded = 0;
+        int to = j;
+        while (recorded < rows && to < static_cast<int>(places->size()) &&
+               (*places)[static_cast<size_t>(to)].type == object.GetNodeType()) {
+            const std::int32_t r = (*places)[static_cast<size_t>(to)].rows;
+            if (r < 1 || r > table->GetMaxRows()) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+            recorded += r;
+            ++to;
+        }
+        if (recorded != rows) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+        // The part an undo step keeps is named by its object's index: the pieces must stand as
+        // the record has them.
+        if (kept >= j && kept < to && end - i != to - j) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
+        units->push_back({i, end, j, to});
+        i = end;
+        j = to;
+    }
+    if (j != static_cast<int>(places->size())) throw ArchiveException(ArchiveException::kBadIndex, "undo object count");
+    return [this, places, units] {
+        // From the last, so that pieces made or dropped leave the places before them as they are.
+        for (auto unit = units->rbegin(); unit != units->rend(); ++unit) {
+            if (unit->to - unit->from > 1 || unit->end - unit->first > 1) {
+                std::vector<int> rows;
+                for (int k = unit->from; k < unit->to; ++k) rows.push_back((*places)[static_cast<size_t>(k)].rows);
+                CListedPieces run(*m_objects, unit->first, unit->end - unit->first);
+                ShareRows(run, rows);
+            }
+            for (int k = unit->from; k < unit->to; ++k) {
+                CFloatObject* object = m_objects->GetObject(unit->first + k - unit->from);
+                if (!object) break;
+                object->TakeBaseRecord((*places)[static_cast<size_t>(k)].base, kArchiveUndo);
+                object->RecalcLayout();
+            }
+        }
+    };
+}
+
+void CDocBody::CopyAnchor(CFloatObject& piece, const CFloatObject& table, std::int64_t top)
+{
+    piece.m_anchorName = table.m_anchorName;
+    piece.m_anchorEnd = table.m_anchorEnd;
+    piece.m_anchorEndStamp = table.m_anchorEndStamp;
+    piece.m_anchorEndName = table.m_anchorEndName;
+    piece.m_anchorOffset = table.m_anchorEnd ? plat::SaturateI32(top - table.m_anchorEnd->GetTop()) : 0;
+}
+
+void CDocBody::FollowFirstPiece(int first, int end)
+{
+    // The pieces after the first keep their places to it: they move with it.
+    const CFloatObject& table = *m_objects->GetObject(first);
+    const bool anchored = table.m_anchorState != kAnchorNone && !table.m_anchorName.empty() && table.m_anchorEnd;
+    const std::int64_t shift =
+        table.m_anchorState == kAnchorMustMove ? std::int64_t(table.m_targetTop) - table.m_bounds.top : 0;
+    for (int k = first + 1; k < end; ++k) {
+        CFloatObject& piece = *m_objects->GetObject(k);
+        const std::int64_t top = std::int64_t(piece.m_bounds.top) + shift;
+        if (!anchored) {
+            if (piece.m_anchorState == kAnchorNone) AttachAnchor(piece, IndexParaEnds());
+            continue;
+        }
+        CopyAnchor(piece, table, top);
+        if (shift == 0) {
+            piece.m_anchorState = kAnchorAttached;
+        } else {
+            piece.m_anchorState = kAnchorMustMove;
+            piece.m_targetTop = plat::SaturateI32(top);
+        }
     }
 }
 
@@ -664,46 +876,14 @@ CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const CFloatObje
     if (!piece.IsTable() || !before.IsTable() || p.left != b.left) return PieceLink::kNone;
     if (p.top > b.top && p.top <= b.bottom) return PieceLink::kBelow;
     const int page = PageReaching(b.bottom);
-    if (p.top > b.bottom && page + 1 < kMaxPages && p.top == m_frames[static_cast<size_t>(page + 1)].m_rect.top)
-        return PieceLink::kNextPage;
-    return PieceLink::kNone;
-}
-
-bool CDocBody::FollowPiece(CFloatObject& piece, const CFloatObject& before)
-{
-    // The table before was checked in this pass: its anchor end is the one the index holds.
-    if (before.m_anchorState == kAnchorNone || before.m_anchorName.empty() || !before.m_anchorEnd) return false;
-    const PieceLink link = LinkOf(piece, before);
-    if (link == PieceLink::kNone) return false;
-    // Where the table before goes: its moves are decided first, in stacking order.
-    const std::int64_t shift = before.m_anchorState == kAnchorMustMove
-                                   ? std::int64_t(before.m_targetTop) - before.m_bounds.top
-                                   : 0;
-    const plat::Rect& box = piece.m_bounds;
-    std::int64_t top = box.top;
-    if (link == PieceLink::kBelow) {
-        top += shift;
-        // A piece that would straddle a page end goes on at the top of the next page.
-        const std::int64_t bottom = top + box.Height();
-        if (shift != 0 && FitsOnPage(box.top, box.bottom) &&
-            !FitsOnPage(plat::SaturateI32(top), plat::SaturateI32(bottom)))
-            top = NextTextTop(plat::SaturateI32(top));
-    } else {
-        const int page = PageReaching(std::int64_t(before.m_bounds.bottom) + shift);
-        if (page + 1 < kMaxPages) top = m_frames[static_cast<size_t>(page + 1)].m_rect.top;
-    }
-    piece.m_anchorName = before.m_anchorName;
-    piece.m_anchorEnd = before.m_anchorEnd;
-    piece.m_anchorEndStamp = before.m_anchorEndStamp;
-    piece.m_anchorEndName = before.m_anchorEndName;
-    piece.m_anchorOffset = plat::SaturateI32(top - before.m_anchorEnd->GetTop());
-    if (top == box.top) {
-        piece.m_anchorState = kAnchorAttached;
-    } else {
-        piece.m_anchorState = kAnchorMustMove;
-        piece.m_targetTop = plat::SaturateI32(top);
-    }
-    return true;
+    if (p.top <= b.bottom || page + 1 >= kMaxPages || p.top != m_frames[static_cast<size_t>(page + 1)].m_rect.top)
+        return PieceLink::kNone;
+    // Only where its first row had no room below the one before (a table of its own may
+    // stand at the top of a page below another of the same columns).
+    const auto* rows = dynamic_cast<const CTableBuildTarget*>(&piece);
+    const std::int64_t first = rows ? rows->GetFirstRowHeight() : 0;
+    if (std::int64_t(b.bottom) + first <= m_frames[static_cast<size_t>(page)].m_rect.bottom) return PieceLink::kNone;
+    return PieceLink::kNextPage;
 }
 
 int CDocBody::PageReaching(std::int64_t y) const
@@ -804,7 +984,13 @@ void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index)
     if (std::int64_t(object.m_anchorOffset) == std::int64_t(top) - y) return;
     const int t = plat::SaturateI32(std::int64_t(y) + object.m_anchorOffset);
     const int b = plat::SaturateI32(std::int64_t(t) + object.m_bounds.bottom - top);
-    if (FitsOnPage(t, b)) {
+    if (object.IsTable()) {
+        // A table goes with its paragraph, and its rows are dealt over the pages from there
+        // (DealPieces) rather than the whole table jumping past a page end: a table is read
+        // down its rows, and the text after it must stay after its last one.
+        object.m_anchorState = kAnchorMustMove;
+        object.m_targetTop = t;
+    } else if (FitsOnPage(t, b)) {
         object.m_anchorState = kAnchorMustMove;
         object.m_targetTop = t;
     } else if (y > top) {

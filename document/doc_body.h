@@ -159,6 +159,9 @@ public:
     CFloatObject* GetSelectedObject(int n) const;
     void DeselectAll();
 
+    // After the page settings changed: the next layout deals the rows of every table over
+    // the pages again, as where their pages end changed.
+    void DealTablesAgain() { m_dealAllTables = true; }
     // Page i of the desk in the current geometry (what the document's GetPageRect gives).
     plat::Rect GetPageRect(int i) const;
 
@@ -304,6 +307,14 @@ public:
     void OnKeyUp(bool shift);
     void OnKeyDown(bool shift);
 
+    // Reads the places an undo record kept of the objects (CPageObjectList::SavePlaces),
+    // changing nothing; a record that does not fit the objects (other kinds, other rows in
+    // a table's pieces) raises the archive's error. The function returned puts them back:
+    // the rows of each table in pieces back in the pieces the record names, each object in
+    // its place.
+    std::function<void()> ReadObjectPlaces(plat::Archive& ar, int kept,
+                                           const std::function<void(plat::Archive&)>& readKept);
+
     // ---- the mouse (doc_body_mouse.cpp; points in body twips) ----
     // Objects are tried front layer first and, within a layer, in list order.
     // The hit code under the point while the button is up: the first object's that
@@ -360,11 +371,16 @@ private:
     // it (its top rule on that one's bottom rule), or at the top of the next page's text.
     enum class PieceLink { kNone, kBelow, kNextPage };
     PieceLink LinkOf(const CFloatObject& piece, const CFloatObject& before) const;
-    // A piece that goes on from the table before it is placed from where that table goes,
-    // not from its paragraph: the pieces keep their order and the text after the table
-    // follows the last. It takes that table's anchor. False, with nothing done, for any
-    // other object.
-    bool FollowPiece(CFloatObject& piece, const CFloatObject& before);
+    // The end of the run of pieces that table `first` goes on in (the index after its last).
+    int PiecesEnd(int first) const;
+    // After the table's anchor was checked: its rows are dealt over the pages again from
+    // where it goes when it moves (or every table's, when the pages changed), else the
+    // pieces after it keep their places to it. Returns the end of its pieces then.
+    int UpdatePieces(int first, bool dealAll);
+    int DealPieces(int first, int end);
+    void FollowFirstPiece(int first, int end);
+    // The piece takes the table's anchor, at the offset that puts it at `top`.
+    static void CopyAnchor(CFloatObject& piece, const CFloatObject& table, std::int64_t top);
     // The first page whose rectangle reaches down to y (kMaxPages when none does).
     int PageReaching(std::int64_t y) const;
     // The top of the first page's text area below y, or y when there is none.
@@ -478,6 +494,8 @@ private:
 
     std::array<CPageRegion, kMaxPages + 1> m_frames;
     bool m_framesInOrder = false;
+    // The page settings changed since the last anchor pass: every table is dealt again.
+    bool m_dealAllTables = false;
     std::int32_t m_paperWidth = 0; // twips
     std::int32_t m_paperHeight = 0;
     std::uint16_t m_pageCount = 1;

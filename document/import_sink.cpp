@@ -16,6 +16,7 @@
 #include "document/doc_header.h"
 #include "document/float_object.h"
 #include "document/ql_doc.h"
+#include "document/table_pages.h"
 #include "document/text_item.h"
 #include "document/text_limit.h"
 #include "media/image_cache.h"
@@ -558,17 +559,6 @@ void CImportSink::EndTable()
     }
 }
 
-// How many of the rows, from the first, fit in `room` twips together with the table's
-// own margins.
-int RowsThatFit(const std::vector<int>& heights, std::int64_t margins, std::int64_t room)
-{
-    int rows = 0;
-    std::int64_t used = margins;
-    while (rows < static_cast<int>(heights.size()) && used + heights[static_cast<size_t>(rows)] <= room)
-        used += heights[static_cast<size_t>(rows++)];
-    return rows;
-}
-
 std::int64_t SumOf(const std::vector<int>& heights)
 {
     std::int64_t sum = 0;
@@ -646,66 +636,48 @@ void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::S
                        std::int64_t top, const std::function<void(std::unique_ptr<CFloatObject>)>& add,
                        const std::function<void()>& movedOn, CFloatObject* above)
 {
-    std::int64_t width = std::max(1, size.cx);
     auto* grid = dynamic_cast<CTableBuildTarget*>(table.get());
-    // Whatever of the height is not rows (the table's margins) goes with every piece.
-    const std::int64_t margins = grid ? std::max<std::int64_t>(0, size.cy - SumOf(grid->GetRowHeights())) : 0;
-    std::vector<std::unique_ptr<CFloatObject>> following;
-    if (grid) following = grid->TakeFollowingTables();
-    std::size_t nextFollowing = 0;
-    // The rules of a table that goes on from the one above lie on that one's.
-    if (above && grid && std::int64_t(above->m_bounds.bottom) == top) top -= margins;
-    else above = nullptr;
-    while (table) {
-        auto* build = dynamic_cast<CTableBuildTarget*>(table.get());
-        const std::vector<int> heights = build ? build->GetRowHeights() : std::vector<int>();
-        std::int64_t height = build ? margins + SumOf(heights) : size.cy;
-        const int page = PageAt(doc, top);
-        const plat::Rect area = doc.GetPageTextRect(page);
-        top = std::max<std::int64_t>(top, area.top);
-        const bool lastPage = page + 1 >= CDocBody::kMaxPages;
-        std::unique_ptr<CFloatObject> rest;
-        if (build && !heights.empty() && top + height > area.bottom && !lastPage) {
-            int rows = RowsThatFit(heights, margins, std::int64_t(area.bottom) - top);
-            if (rows == 0 && top > area.top) {
-                // Not even the first row fits below what is on the page: the next page. The
-                // rest of this one is the table's above when it goes on from one, else the
-                // caller ends the text before it there.
-                if (above) GrowPieceTo(*above, area.bottom);
-                else if (movedOn) movedOn();
-                above = nullptr;
-                top = doc.GetPageTextRect(page + 1).top;
-                continue;
-            }
-            // A row taller than the whole text area stays whole, alone on its page.
-            rows = std::max(rows, 1);
-            if (rows < static_cast<int>(heights.size())) {
-                rest = build->SplitRowsFrom(rows);
-                // The piece reaches the bottom of the text area: the rest of the page is
-                // the table's, and the text after it goes on below its last piece.
-                const std::int64_t left = std::int64_t(area.bottom) - top - margins - SumOf(build->GetRowHeights());
-                if (left > 0) build->GrowLastRow(static_cast<int>(std::min<std::int64_t>(left, INT32_MAX)));
-                height = margins + SumOf(build->GetRowHeights());
-            }
-        }
-        table->PlaceBox(left, top, width, height);
-        CFloatObject* placed = table.get();
+    if (!grid || grid->CountRows() == 0) {
+        const plat::Rect area = doc.GetPageTextRect(PageAt(doc, top));
+        table->PlaceBox(left, std::max<std::int64_t>(top, area.top), std::max(1, size.cx), size.cy);
         add(std::move(table));
-        table = std::move(rest);
-        above = nullptr;
-        if (table) {
-            // A row taller than its page runs into the next one: the rows after it go on
-            // from it there.
-            const std::int64_t nextTop = doc.GetPageTextRect(page + 1).top;
-            if (top + height - margins > nextTop) above = placed;
-            top = above ? top + height - margins : nextTop;
-        } else if (nextFollowing < following.size()) {
-            // The file's next rows, in a table of their own, going on from this one.
-            table = std::move(following[nextFollowing++]);
-            width = std::max(1, table->m_width);
-            above = placed;
-            top += height - margins;
+        return;
+    }
+    // Whatever of the height is not rows (the table's margins) goes with every piece.
+    const std::int64_t margins = std::max<std::int64_t>(0, size.cy - SumOf(grid->GetRowHeights()));
+    // The file's rows past those a table holds come as tables of their own: all of them are
+    // the table's rows, dealt over the pages as one.
+    CTablePieceVector run;
+    std::vector<std::unique_ptr<CFloatObject>> following = grid->TakeFollowingTables();
+    run.pieces.push_back(std::move(table));
+    for (std::unique_ptr<CFloatObject>& next : following) run.pieces.push_back(std::move(next));
+    // Tables of other columns cannot share rows: each such stretch is dealt on its own,
+    // going on from the one before.
+    bool joins = above && grid && std::int64_t(above->m_bounds.bottom) == top;
+    std::size_t from = 0;
+    while (from < run.pieces.size()) {
+        std::size_t to = from + 1;
+        while (to < run.pieces.size() && SharesColumns(*run.pieces[from], *run.pieces[to])) ++to;
+        CTablePieceVector stretch;
+        for (std::size_t k = from; k < to; ++k) stretch.pieces.push_back(std::move(run.pieces[k]));
+        const std::vector<int> heights = RowHeightsOfPieces(stretch, 0, stretch.Count());
+        const CTableDeal deal =
+            DealTableRows(*doc.GetBody(), heights, margins, top, grid->GetMaxRows(), joins);
+        if (deal.movedOn && from == 0 && movedOn) movedOn();
+        std::vector<int> rows;
+        for (const CTablePiecePlace& place : deal.pieces) rows.push_back(place.rows);
+        ShareRows(stretch, rows);
+        for (std::size_t k = 0; k < stretch.pieces.size(); ++k) {
+            CFloatObject& piece = *stretch.pieces[k];
+            const std::int64_t pieceTop = k < deal.pieces.size() ? deal.pieces[k].top : top;
+            const auto& rowsOf = dynamic_cast<const CTableBuildTarget&>(piece);
+            const std::int64_t width = std::max(1, from == 0 ? size.cx : piece.m_width);
+            piece.PlaceBox(left, pieceTop, width, margins + SumOf(rowsOf.GetRowHeights()));
+            top = piece.m_bounds.bottom;
+            add(std::move(stretch.pieces[k]));
         }
+        joins = true;
+        from = to;
     }
 }
 

@@ -1,9 +1,12 @@
 #include "document/page_object_list.h"
 
+#include "document/table_build_target.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "document/float_object.h"
+#include "document/table_build_target.h"
 #include "platform/file/archive.h"
 
 namespace {
@@ -44,6 +47,15 @@ CFloatObject* CPageObjectList::AddObject(std::unique_ptr<CFloatObject> object)
     if (!raw) return nullptr;
     raw->SetParent(this);
     Add(std::move(object));
+    return raw;
+}
+
+CFloatObject* CPageObjectList::InsertObject(int index, std::unique_ptr<CFloatObject> object)
+{
+    CFloatObject* raw = object.get();
+    if (!raw) return nullptr;
+    raw->SetParent(this);
+    InsertAt(index, std::move(object));
     return raw;
 }
 
@@ -99,30 +111,31 @@ void CPageObjectList::SavePlaces(plat::Archive& ar, int kept, const std::functio
         const CFloatObject* object = GetObject(i);
         ar.WriteU16(object->GetNodeType());
         object->SaveBase(ar, kArchiveUndo, 0, 0);
+        const auto* table = dynamic_cast<const CTableBuildTarget*>(object);
+        ar.WriteI32(table ? table->CountRows() : 0);
         if (i == kept) writeKept(ar);
     }
 }
 
-std::function<void()> CPageObjectList::ReadPlaces(plat::Archive& ar, int kept,
-                                                  const std::function<void(plat::Archive&)>& readKept)
+std::vector<CPageObjectList::PlaceRecord> CPageObjectList::ReadPlaces(plat::Archive& ar, int kept,
+                                                                    const std::function<void(plat::Archive&)>& readKept)
 {
-    if (ar.ReadI32() != GetCount()) throw ArchiveException(ArchiveException::kBadIndex, "undo object count");
-    std::vector<CFloatObject::BaseRecord> places;
-    places.reserve(static_cast<size_t>(GetCount()));
-    for (int i = 0; i < GetCount(); ++i) {
-        if (ar.ReadU16() != GetObject(i)->GetNodeType()) throw ArchiveException(ArchiveException::kBadClass, "undo object type");
-        places.push_back(CFloatObject::ReadBaseRecord(ar, kArchiveUndo));
+    const std::int32_t count = ar.ReadI32();
+    if (count < 0) throw ArchiveException(ArchiveException::kBadIndex, "undo object count");
+    ar.Require(static_cast<std::uint64_t>(count) * kMinEntryBytes);
+    std::vector<PlaceRecord> places;
+    places.reserve(static_cast<size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        PlaceRecord place;
+        place.type = ar.ReadU16();
+        place.base = CFloatObject::ReadBaseRecord(ar, kArchiveUndo);
+        place.rows = ar.ReadI32();
+        if (place.rows < 0) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+        places.push_back(std::move(place));
         if (i == kept) readKept(ar);
     }
-    // Shared so that the function stays copyable.
-    auto taken = std::make_shared<std::vector<CFloatObject::BaseRecord>>(std::move(places));
-    return [this, taken] {
-        for (int i = 0; i < GetCount() && i < static_cast<int>(taken->size()); ++i) {
-            CFloatObject* object = GetObject(i);
-            object->TakeBaseRecord(std::move((*taken)[static_cast<size_t>(i)]), kArchiveUndo);
-            object->RecalcLayout();
-        }
-    };
+    if (kept >= count) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
+    return places;
 }
 
 void CPageObjectList::Load(plat::Archive& ar, int mode, int dx, int dy)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/doc_node.h"
+#include "document/float_object.h"
 #include "platform/base/geometry.h"
 
 class CFloatObject;
@@ -27,6 +28,8 @@ public:
     CFloatObject* GetObject(int index) const;
     // Appends the object at the top of its layer; the list owns it from then on.
     CFloatObject* AddObject(std::unique_ptr<CFloatObject> object);
+    // Puts the object in at the index of the stacking order (0 .. count), the list owning it.
+    CFloatObject* InsertObject(int index, std::unique_ptr<CFloatObject> object);
 
     int CountSelected() const;
     // The n-th selected object in list order, or null.
@@ -41,8 +44,9 @@ public:
     void Save(plat::Archive& ar, int mode, CGroupPlacement placement = kKeepPlace);
     // The record of an undo step after which every object stays itself (an edit of the
     // body's text or of one object's part moves the objects at most): the count, then each
-    // object's node type and base record (its place, in mode kArchiveUndo), the entry of
-    // object `kept` (an index, or none) followed by what `writeKept` writes.
+    // object's node type, base record (its place, in mode kArchiveUndo) and the rows it
+    // holds (a table's; 0 for any other), the entry of object `kept` (an index, or none)
+    // followed by what `writeKept` writes.
     void SavePlaces(plat::Archive& ar, int kept, const std::function<void(plat::Archive&)>& writeKept);
     // Appends the objects of a record. Modes 3 and 4 move them by the paste offset (mode
     // 4 first makes (dx, dy) the offset); mode 3 makes them the selection. A record that
@@ -53,10 +57,15 @@ public:
     // archive's error), then the objects read added as Load adds them.
     using LoadedObjects = std::vector<std::unique_ptr<CFloatObject>>;
     LoadedObjects ReadObjects(plat::Archive& ar, int mode);
-    // Reads a record SavePlaces wrote whole, changing nothing; it must name this list's
-    // objects (their count and node types, in order), and the tail of the kept entry is
-    // read by `readKept`. The function returned puts every object back in its place.
-    std::function<void()> ReadPlaces(plat::Archive& ar, int kept, const std::function<void(plat::Archive&)>& readKept);
+    // Reads a record SavePlaces wrote whole, changing nothing; the tail of the kept entry is
+    // read by `readKept`. Whether it fits the list is the body's to tell (its tables' rows
+    // may stand in other pieces by now).
+    struct PlaceRecord {
+        std::uint16_t type = 0;
+        CFloatObject::BaseRecord base;
+        std::int32_t rows = 0;
+    };
+    std::vector<PlaceRecord> ReadPlaces(plat::Archive& ar, int kept, const std::function<void(plat::Archive&)>& readKept);
     void AddLoaded(LoadedObjects loaded, int mode, int dx, int dy);
 
     // Draws, layer by layer, every object whose vertical extent meets the band from

@@ -16,6 +16,7 @@
 #include <span>
 #include <vector>
 
+#include "document/table_build_target.h"
 #include "document/color_palette.h"
 #include "document/doc_context.h"
 #include "document/doc_header.h"
@@ -109,48 +110,6 @@ public:
     virtual void SetVerticalAlign(std::uint8_t) {}
     // A shape's code (0 for other objects).
     virtual std::uint16_t GetShapeCode() const { return 0; }
-};
-
-// A table that an import builds cell by cell (the table kind implements it beside
-// CTextHostObject): the grid first, then each row's merges, then each cell as its text
-// arrives.
-class CTableBuildTarget {
-public:
-    virtual ~CTableBuildTarget() = default;
-    // Makes rows x columns cells with the column widths (twips, one per column); false
-    // when the grid cannot be made.
-    virtual bool BeginGrid(int rows, int columns, std::span<const std::int32_t> widths) = 0;
-    // In the row, each column whose flag is non-zero joins the cell on its left.
-    virtual void MergeRowCells(int row, std::span<const std::uint8_t> flags) = 0;
-    // Gives the cell its paragraph alignment and vertical alignment (16 top, 32 middle, 64
-    // bottom), or joins it to the cell above; returns the flow that takes the cell's text,
-    // null when the cell was joined.
-    virtual CTextFlow* SetCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment,
-                               bool mergeUp) = 0;
-    // The rule segments as the file draws them, in place of the default lines every
-    // segment has: `horizontal` holds (rows + 1) x columns segments, one row boundary after
-    // the other, and `vertical` rows x (columns + 1), row by row. Other sizes change nothing.
-    virtual void SetRules(std::span<const CBorderLine> horizontal, std::span<const CBorderLine> vertical) = 0;
-    // The height each row has beyond its text (twips, at most the model's cell padding), in
-    // place of the model's: other writers' rows are as high as their text.
-    virtual void SetRowPadding(int twips) = 0;
-    // Once every cell holds its text: lays all the cells out, each row at least as high as
-    // its text, and returns the grid's total size in twips.
-    virtual plat::Size EndGrid() = 0;
-    // After EndGrid: the rows' heights in twips, top to bottom.
-    virtual std::vector<int> GetRowHeights() const = 0;
-    // After EndGrid: rows `first` to the last become a new table of the same kind, laid out
-    // and not yet placed (its columns, rules and cell formats those of its rows), and this
-    // one keeps the rows above. A cell joined down across the cut is cut there. Null for a
-    // `first` outside 1 .. rows - 1.
-    virtual std::unique_ptr<CFloatObject> SplitRowsFrom(int first) = 0;
-    // The last row grows by `twips` (a piece that ends a page reaches its text area's
-    // bottom, so that no text after the table fills the rest of the page before it).
-    virtual void GrowLastRow(int twips) = 0;
-    // The tables that go on with the rows of the same file after this one's (a table read
-    // whole from a file longer than a table holds), laid out and not yet placed; they leave
-    // this one. None by default.
-    virtual std::vector<std::unique_ptr<CFloatObject>> TakeFollowingTables();
 };
 
 // The values the document settings dialog edits: the page settings and the default

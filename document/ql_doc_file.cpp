@@ -347,6 +347,7 @@ void CQlDoc::ApplySettingsValues(const CDocSettingsValues& values)
     if (!m_body) return;
     m_body->SetPageGeometry(h.m_marginLeft, h.m_marginTop, h.m_marginRight, h.m_marginBottom, h.m_paperWidth,
                             h.m_paperHeight);
+    if (!SameSettings(before, h)) m_body->DealTablesAgain();
     PullBackWideObjects();
     m_body->BuildPageRegions();
     m_body->RelayoutWhole();

@@ -127,7 +127,7 @@ void ReadRange(CDocBody& body, plat::Archive& ar, ParsedRange& r)
     } else {
         auto* source = r.scope.KeepsPart() ? dynamic_cast<CUndoPartSource*>(body.GetObject(r.scope.object)) : nullptr;
         if (r.scope.KeepsPart() && !source) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
-        r.putPlaces = body.GetObjectList().ReadPlaces(ar, r.scope.object, [&](plat::Archive& in) {
+        r.putPlaces = body.ReadObjectPlaces(ar, r.scope.object, [&](plat::Archive& in) {
             r.putPart = source->ReadUndoPart(in, r.scope.part);
         });
         if (r.scope.KeepsPart() && !r.putPart) throw ArchiveException(ArchiveException::kBadIndex, "undo object");

@@ -177,13 +177,12 @@ CTableCell* CTableGrid::SetCellOrMergeUp(int row, int column, std::uint8_t align
     return upper;
 }
 
-void CTableGrid::MoveRowsFrom(int first, CTableGrid& into)
+int CTableGrid::CutJoinedCellsAt(int first)
 {
-    if (first < 1 || first >= m_rows || into.m_rows != 0) return;
     int cutY = kTableMargin;
     const std::vector<int> heights = GetRowHeights();
     for (int r = 0; r < first; ++r) cutY += heights[static_cast<size_t>(r)];
-    const int shift = cutY - kTableMargin;
+    if (first <= 0 || first >= m_rows) return cutY;
     for (int c = 0; c < m_columns; ++c) {
         CTableCell* upper = m_cells[first][c];
         if (upper->m_startRow >= first || upper->m_startCol != c) continue;
@@ -196,34 +195,115 @@ void CTableGrid::MoveRowsFrom(int first, CTableGrid& into)
         upper->SetSize(upper->m_cellWidth, cutY - upper->m_y);
         PlaceCell(lower);
     }
-    into.ClearAll();
-    into.m_rowPadding = m_rowPadding;
-    into.m_rows = m_rows - first;
-    into.m_columns = m_columns;
-    for (int r = first; r < m_rows; ++r)
+    return cutY;
+}
+
+void CTableGrid::PassRows(int from, int count, CTableGrid& into, int to, int dy)
+{
+    const int delta = to - from;
+    // Within one grid, rows going down are passed from the bottom up, so that no slot is
+    // written before it was read.
+    const bool upwards = &into == this && delta > 0;
+    for (int k = 0; k < count; ++k) {
+        const int r = upwards ? from + count - 1 - k : from + k;
         for (int c = 0; c < m_columns; ++c) {
             CTableCell* cell = m_cells[r][c];
             // Each cell moves once, at its first slot.
             if (cell->m_startRow == r && cell->m_startCol == c) {
-                cell->m_startRow -= first;
-                cell->m_endRow -= first;
+                cell->m_startRow += delta;
+                cell->m_endRow += delta;
                 cell->SetParent(&into);
-                cell->SetPosition(cell->m_x, cell->m_y - shift);
+                cell->SetPosition(cell->m_x, cell->m_y + dy);
             }
-            into.m_cells[r - first][c] = cell;
             m_cells[r][c] = nullptr;
+            into.m_cells[r + delta][c] = cell;
         }
-    // The rule along the cut is both pieces' own.
+        for (int b = 0; b <= m_columns; ++b) into.m_verticalLines[r + delta][b] = std::move(m_verticalLines[r][b]);
+    }
+    for (int k = 0; k <= count; ++k) {
+        const int b = upwards ? from + count - k : from + k;
+        for (int c = 0; c < m_columns; ++c) into.m_horizontalLines[b + delta][c] = std::move(m_horizontalLines[b][c]);
+    }
+}
+
+void CTableGrid::MoveRowsFrom(int first, CTableGrid& into)
+{
+    if (first < 1 || first >= m_rows || into.m_rows != 0) return;
+    MoveLastRowsTo(m_rows - first, into);
+}
+
+int CTableGrid::SumOfRows(int from, int to) const
+{
+    const std::vector<int> heights = GetRowHeights();
+    int sum = 0;
+    for (int r = std::max(from, 0); r < std::min(to, static_cast<int>(heights.size())); ++r)
+        sum += heights[static_cast<size_t>(r)];
+    return sum;
+}
+
+int CTableGrid::GetFirstRowHeight() const
+{
+    if (m_rows == 0 || m_columns == 0) return 0;
+    if (m_rows == 1) return m_totalHeight - 2 * kTableMargin;
     for (int c = 0; c < m_columns; ++c)
-        if (const CBorderLine* line = m_horizontalLines[first][c].get())
-            into.m_horizontalLines[0][c] = std::make_unique<CBorderLine>(*line);
-    for (int b = first + 1; b <= m_rows; ++b)
-        for (int c = 0; c < m_columns; ++c) into.m_horizontalLines[b - first][c] = std::move(m_horizontalLines[b][c]);
-    for (int r = first; r < m_rows; ++r)
-        for (int b = 0; b <= m_columns; ++b) into.m_verticalLines[r - first][b] = std::move(m_verticalLines[r][b]);
+        if (const CTableCell* cell = m_cells[1][c]; cell && cell->m_startRow == 1) return cell->m_y - kTableMargin;
+    return GetRowHeights()[0];
+}
+
+bool CTableGrid::HasColumnsOf(const CTableGrid& other) const
+{
+    return m_columns == other.m_columns && GetColumnWidths() == other.GetColumnWidths();
+}
+
+bool CTableGrid::MoveLastRowsTo(int count, CTableGrid& next)
+{
+    const int first = m_rows - count;
+    if (count < 1 || first < 1 || next.m_rows + count > kMaxTableRows || &next == this) return false;
+    if (next.m_rows == 0) {
+        next.ClearAll();
+        next.m_columns = m_columns;
+        next.m_rowPadding = m_rowPadding;
+    } else if (!HasColumnsOf(next)) {
+        return false;
+    }
+    const int cutY = CutJoinedCellsAt(first);
+    const int moved = SumOfRows(first, m_rows);
+    // The rows below make room at the top of the next grid, and these go there; the rule
+    // along the cut stays this grid's bottom too.
+    if (next.m_rows > 0) next.PassRows(0, next.m_rows, next, count, moved);
+    std::array<std::unique_ptr<CBorderLine>, kMaxTableColumns + 1> cut;
+    for (int c = 0; c < m_columns; ++c)
+        if (m_horizontalLines[first][c]) cut[c] = std::make_unique<CBorderLine>(*m_horizontalLines[first][c]);
+    PassRows(first, count, next, 0, kTableMargin - cutY);
+    for (int c = 0; c < m_columns; ++c) m_horizontalLines[first][c] = std::move(cut[c]);
     m_rows = first;
+    next.m_rows += count;
     UpdateTotalSize();
-    into.UpdateTotalSize();
+    next.UpdateTotalSize();
+    return true;
+}
+
+bool CTableGrid::TakeFirstRowsOf(int count, CTableGrid& next)
+{
+    if (count < 1 || count > next.m_rows || m_rows < 1 || m_rows + count > kMaxTableRows || &next == this ||
+        !HasColumnsOf(next))
+        return false;
+    const int bottom = kTableMargin + SumOfRows(0, m_rows);
+    const int cutY = next.CutJoinedCellsAt(count);
+    std::array<std::unique_ptr<CBorderLine>, kMaxTableColumns + 1> cut;
+    for (int c = 0; c < m_columns; ++c)
+        if (next.m_horizontalLines[count][c]) cut[c] = std::make_unique<CBorderLine>(*next.m_horizontalLines[count][c]);
+    next.PassRows(0, count, *this, m_rows, bottom - kTableMargin);
+    m_rows += count;
+    const int left = next.m_rows - count;
+    if (left > 0) {
+        for (int c = 0; c < m_columns; ++c) next.m_horizontalLines[count][c] = std::move(cut[c]);
+        next.PassRows(count, left, next, 0, kTableMargin - cutY);
+    }
+    next.m_rows = left;
+    UpdateTotalSize();
+    next.UpdateTotalSize();
+    return true;
 }
 
 // ---- record ----

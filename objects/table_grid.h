@@ -108,6 +108,19 @@ public:
     // and a cell of its columns and formats stands for it below. Nothing for a `first`
     // outside 1 .. rows - 1. Neither grid is laid out again.
     void MoveRowsFrom(int first, CTableGrid& into);
+    // The rows of a table in pieces pass between two neighbouring pieces (this one and
+    // `next`, of the same columns, the one below): the last `count` rows of this grid go
+    // to the top of `next` (which may be empty), or the first `count` of `next` to the
+    // bottom of this one, with their cells, texts and rules; the rule along the cut is both
+    // grids' own. A cell joined down across the cut is cut there as MoveRowsFrom cuts it.
+    // False, with nothing done, when a grid would hold none of its rows or more than
+    // kMaxTableRows, or the columns differ. No cell is laid out again but a cut one.
+    bool MoveLastRowsTo(int count, CTableGrid& next);
+    bool TakeFirstRowsOf(int count, CTableGrid& next);
+    // The same columns at the same places: rows can pass between the two grids.
+    bool HasColumnsOf(const CTableGrid& other) const;
+    // The first row's height, without walking the others (0 without rows).
+    int GetFirstRowHeight() const;
 
     // The grid's record, in every archive mode. Loading into an empty grid checks the
     // record whole (counts, spans, every slot covered once, flags only at bottom-right
@@ -324,6 +337,16 @@ private:
         std::array<std::array<std::unique_ptr<CBorderLine>, kMaxTableColumns + 1>, kMaxTableRows + 1>;
 
     CFormatState* GetFormatState() const;
+    // Cuts every cell joined down across the top of row `first` there (its text stays
+    // above; a cell of its columns and formats stands for it below, laid out), and returns
+    // the cut's y.
+    int CutJoinedCellsAt(int first);
+    // Moves rows [from, from + count) of this grid to rows [to, to + count) of `into` (the
+    // slots there free), each cell once, moved down by dy; their rules go with them, the
+    // rule above the first and below the last included.
+    void PassRows(int from, int count, CTableGrid& into, int to, int dy);
+    // The height of rows [from, to).
+    int SumOfRows(int from, int to) const;
     // The rows and columns the border dialog edits: the current cell's span, or the
     // selected rectangle.
     struct BorderFrame {

@@ -109,19 +109,42 @@ std::vector<int> CTableObject::GetRowHeights() const
     return m_grid ? m_grid->GetRowHeights() : std::vector<int>();
 }
 
-std::unique_ptr<CFloatObject> CTableObject::SplitRowsFrom(int first)
+int CTableObject::GetFirstRowHeight() const
 {
-    if (!m_grid || first < 1 || first >= m_grid->GetRows()) return nullptr;
+    return m_grid ? m_grid->GetFirstRowHeight() : 0;
+}
+
+std::unique_ptr<CFloatObject> CTableObject::MakeEmptyPiece() const
+{
     auto piece = std::make_unique<CTableObject>(m_doc, GetParent());
     piece->m_wrapMode = m_wrapMode;
     piece->m_layer = m_layer;
-    auto grid = std::make_unique<CTableGrid>(m_doc, piece.get());
-    m_grid->MoveRowsFrom(first, *grid);
-    piece->m_grid = std::move(grid);
-    // A cell cut at the split may need more of the rows it kept above.
-    m_grid->RelayoutForObject();
-    piece->m_grid->RelayoutForObject();
+    piece->m_grid = std::make_unique<CTableGrid>(m_doc, piece.get());
     return piece;
+}
+
+bool CTableObject::SharesColumnsWith(const CFloatObject& other) const
+{
+    const auto* table = dynamic_cast<const CTableObject*>(&other);
+    return m_grid && table && table->m_grid && m_grid->HasColumnsOf(*table->m_grid);
+}
+
+bool CTableObject::MoveLastRowsTo(int count, CFloatObject& next)
+{
+    auto* below = dynamic_cast<CTableObject*>(&next);
+    if (!m_grid || !below || !below->m_grid || !m_grid->MoveLastRowsTo(count, *below->m_grid)) return false;
+    TakeGridSize();
+    below->TakeGridSize();
+    return true;
+}
+
+bool CTableObject::TakeFirstRowsOf(int count, CFloatObject& next)
+{
+    auto* below = dynamic_cast<CTableObject*>(&next);
+    if (!m_grid || !below || !below->m_grid || !m_grid->TakeFirstRowsOf(count, *below->m_grid)) return false;
+    TakeGridSize();
+    if (below->m_grid->GetRows() > 0) below->TakeGridSize();
+    return true;
 }
 
 void CTableObject::GrowLastRow(int twips)

@@ -128,8 +128,14 @@ public:
     void MergeRowCells(int row, std::span<const std::uint8_t> flags) override;
     plat::Size EndGrid() override;
     std::vector<int> GetRowHeights() const override;
-    std::unique_ptr<CFloatObject> SplitRowsFrom(int first) override;
     void GrowLastRow(int twips) override;
+    int CountRows() const override { return m_grid ? m_grid->GetRows() : 0; }
+    int GetFirstRowHeight() const override;
+    bool MoveLastRowsTo(int count, CFloatObject& next) override;
+    bool TakeFirstRowsOf(int count, CFloatObject& next) override;
+    std::unique_ptr<CFloatObject> MakeEmptyPiece() const override;
+    int GetMaxRows() const override { return kMaxTableRows; }
+    bool SharesColumnsWith(const CFloatObject& other) const override;
     std::vector<std::unique_ptr<CFloatObject>> TakeFollowingTables() override { return std::move(m_following); }
     CTextFlow* SetCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment,
                        bool mergeUp) override;

@@ -247,8 +247,7 @@ std::vector<std::pair<plat::Rect, std::vector<int>>> PieceSizes(CQlDoc& doc)
 }
 
 // Other writers pad a row by its rules alone: each row of the RTF and Word tables is as
-// high as the tallest text in it (but the last of a piece, which reaches its page's text
-// bottom), and the native file keeps the rows and pieces as they are.
+// high as the tallest text in it, and the native file keeps the rows and pieces as they are.
 TEST_F(LongTables, RowsAreAsHighAsTheirTextAndStaySoInTheNativeFile)
 {
     for (const char* kind : {"rtf", "doc"}) {
@@ -259,7 +258,7 @@ TEST_F(LongTables, RowsAreAsHighAsTheirTextAndStaySoInTheNativeFile)
         for (const Piece& p : Pieces(m_doc)) {
             const CTableGrid& grid = *p.table->GetGrid();
             const std::vector<int> heights = grid.GetRowHeights();
-            for (int r = 0; r + 1 < grid.GetRows(); ++r) {
+            for (int r = 0; r < grid.GetRows(); ++r) {
                 int tallest = 0;
                 for (int c = 0; c < grid.GetColumns(); ++c) tallest = std::max(tallest, grid.GetCell(r, c)->m_textHeight);
                 EXPECT_EQ(heights[static_cast<size_t>(r)], tallest) << "row " << p.firstRow + r;
@@ -539,8 +538,8 @@ TEST_F(LongTables, TheTextAfterATableFollowsItsLastPieceBesideAnObject)
         std::ofstream(file, std::ios::binary) << TableAfterParagraphsRtf(60, 5);
         ASSERT_EQ(OpenRtf(file), 1);
         ASSERT_GT(Pieces(m_doc).size(), 1u);
-        const int piecesBefore = static_cast<int>(Pieces(m_doc).size());
         o.add(m_doc, 100);
+        const int piecesBefore = static_cast<int>(Pieces(m_doc).size());
         ExpectPiecesInOrder(m_doc, 60);
         const std::string dump = DumpLayout(*m_doc.GetBody());
         const fs::path saved = m_dir / "beside.qln";
@@ -592,6 +591,27 @@ TEST_F(LongTables, EditsAboveALongTableLeaveTheLayoutOfAWholeRelayout)
              body.SetCaret(CTextPos(at.m_index + 10, body.GetName()));
              doc.InsertChar(u'x');
          }},
+        {"two Enters", [&](CQlDoc& doc) {
+             doc.GetBody()->SetCaret(paragraph(*doc.GetBody(), 50));
+             doc.InsertChar(u'\r');
+             doc.InsertChar(u'\r');
+         }},
+        {"two typed lines", [&](CQlDoc& doc) {
+             doc.GetBody()->SetCaret(paragraph(*doc.GetBody(), 59));
+             for (char16_t c : std::u16string(u"a typed line\ranother one\r")) doc.InsertChar(c);
+         }},
+        {"a paste of two paragraphs", [&](CQlDoc& doc) {
+             CDocBody& body = *doc.GetBody();
+             body.SetSelection(paragraph(body, 12), paragraph(body, 10));
+             ASSERT_TRUE(doc.EditCopy());
+             body.SetCaret(paragraph(body, 55));
+             ASSERT_TRUE(doc.EditPaste());
+         }},
+        {"a paragraph deleted", [&](CQlDoc& doc) {
+             CDocBody& body = *doc.GetBody();
+             body.SetSelection(paragraph(body, 41), paragraph(body, 40));
+             doc.Backspace();
+         }},
         {"an object drawn", [](CQlDoc& doc) { AddRectangle(doc, 3000); }},
         {"an object moved", [](CQlDoc& doc) {
              AddTextShape(doc, 5000);
@@ -613,13 +633,56 @@ TEST_F(LongTables, EditsAboveALongTableLeaveTheLayoutOfAWholeRelayout)
             ASSERT_EQ(m_doc.FileOpen(plat::Utf8ToUtf16(saved.string()), false), 1);
             ASSERT_EQ(PageOf(m_doc, Pieces(m_doc).front().table->m_bounds.top), 2);
             ASSERT_EQ(PageOf(m_doc, Pieces(m_doc).back().table->m_bounds.bottom), 4);
-            e.edit(m_doc);
             CDocBody& body = *m_doc.GetBody();
+            const std::string opened = DumpLayout(body);
+            e.edit(m_doc);
             const std::string edited = DumpLayout(body);
             ExpectPiecesInOrder(m_doc, kRows);
+            // The rows break again where the pages end now: none in a bottom margin, no
+            // page left without its rows, the text after the table below its last.
+            ExpectPiecesOnTheirPages(m_doc, kRows);
             body.BuildPageRegions();
             body.RelayoutWhole();
             EXPECT_EQ(FirstDifference(DumpLayout(body), edited), "");
+            // Undo gives the pieces back as they were.
+            ASSERT_TRUE(m_doc.EditUndo());
+            while (m_doc.EditUndo()) {
+            }
+            EXPECT_EQ(FirstDifference(opened, DumpLayout(body)), "");
+        }
+    }
+}
+
+// A title, one paragraph and a table of 81 rows from the first page on: Enters at the end
+// of the paragraph push the table down, and its rows break again between pages, its first
+// piece staying on the first page and the text after it after its last row, whatever the
+// file the document came from.
+TEST_F(LongTables, EntersAboveATableFromTheFirstPageBreakItsRowsAgain)
+{
+    const fs::path rtf = m_dir / "first.rtf";
+    std::ofstream(rtf, std::ios::binary) << TableAfterParagraphsRtf(81, 1);
+    ASSERT_EQ(OpenRtf(rtf), 1);
+    const fs::path saved = m_dir / "first.qln";
+    ASSERT_EQ(m_doc.FileSave(plat::Utf8ToUtf16(saved.string())), 1);
+    for (const char* kind : {"rtf", "qln"}) {
+        for (int enters : {1, 2, 6}) {
+            SCOPED_TRACE(std::string(kind) + ", " + std::to_string(enters) + " Enters");
+            m_doc.Reset();
+            if (kind == std::string("rtf")) ASSERT_EQ(OpenRtf(rtf), 1);
+            else ASSERT_EQ(m_doc.FileOpen(plat::Utf8ToUtf16(saved.string()), false), 1);
+            CDocBody& body = *m_doc.GetBody();
+            const std::size_t end = body.GetText(0, body.GetCount()).find(u"above a long table");
+            ASSERT_NE(end, plat::String::npos);
+            body.SetCaret(CTextPos(static_cast<int>(end + 18), body.GetName()));
+            for (int k = 0; k < enters; ++k) m_doc.InsertChar(u'\r');
+            ASSERT_EQ(PageOf(m_doc, Pieces(m_doc).front().table->m_bounds.top), 0);
+            ExpectPiecesOnTheirPages(m_doc, 81);
+            const std::string edited = DumpLayout(body);
+            const fs::path again = m_dir / "again.qln";
+            ASSERT_EQ(m_doc.FileSave(plat::Utf8ToUtf16(again.string())), 1);
+            m_doc.Reset();
+            ASSERT_EQ(m_doc.FileOpen(plat::Utf8ToUtf16(again.string()), false), 1);
+            EXPECT_EQ(FirstDifference(edited, DumpLayout(*m_doc.GetBody())), "");
         }
     }
 }

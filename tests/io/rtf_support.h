@@ -64,20 +64,45 @@ public:
         if (m_rows > 0) heights.back() += m_lastRowGrowth;
         return heights;
     }
-    // The rows from `first` on, with their cells, as a table of their own.
-    std::unique_ptr<CFloatObject> SplitRowsFrom(int first) override
+    int CountRows() const override { return m_rows; }
+    int GetFirstRowHeight() const override { return m_rows > 0 ? 300 : 0; }
+    // Rows pass with their cells; the growth stays with the last row of this table.
+    bool MoveLastRowsTo(int count, CFloatObject& next) override
     {
-        if (first < 1 || first >= m_rows) return nullptr;
-        auto rest = std::make_unique<CFakeTable>(m_doc, GetParent());
-        rest->m_ended = m_ended;
-        rest->m_rows = m_rows - first;
-        rest->m_columns = m_columns;
-        rest->m_widths = m_widths;
-        const auto from = m_cells.begin() + std::ptrdiff_t(first) * m_columns;
-        std::move(from, m_cells.end(), std::back_inserter(rest->m_cells));
+        auto* below = dynamic_cast<CFakeTable*>(&next);
+        if (!below || count < 1 || count >= m_rows || below->m_rows + count > GetMaxRows()) return false;
+        if (below->m_rows == 0) {
+            below->m_ended = m_ended;
+            below->m_columns = m_columns;
+            below->m_widths = m_widths;
+        }
+        const auto from = m_cells.end() - std::ptrdiff_t(count) * m_columns;
+        below->m_cells.insert(below->m_cells.begin(), std::make_move_iterator(from), std::make_move_iterator(m_cells.end()));
         m_cells.erase(from, m_cells.end());
-        m_rows = first;
-        return rest;
+        m_rows -= count;
+        below->m_rows += count;
+        return true;
+    }
+    bool TakeFirstRowsOf(int count, CFloatObject& next) override
+    {
+        auto* below = dynamic_cast<CFakeTable*>(&next);
+        if (!below || count < 1 || count > below->m_rows || m_rows + count > GetMaxRows()) return false;
+        const auto to = below->m_cells.begin() + std::ptrdiff_t(count) * m_columns;
+        m_cells.insert(m_cells.end(), std::make_move_iterator(below->m_cells.begin()), std::make_move_iterator(to));
+        below->m_cells.erase(below->m_cells.begin(), to);
+        m_rows += count;
+        below->m_rows -= count;
+        return true;
+    }
+    std::unique_ptr<CFloatObject> MakeEmptyPiece() const override
+    {
+        return std::make_unique<CFakeTable>(m_doc, GetParent());
+    }
+    int GetMaxRows() const override { return 60; }
+    bool SharesColumnsWith(const CFloatObject& other) const override
+    {
+        const auto* table = dynamic_cast<const CFakeTable*>(&other);
+        return table && table->m_widths == m_widths;
     }
     void GrowLastRow(int twips) override { m_lastRowGrowth += twips; }
     // The grid is 300 twips a row and as wide as its columns.
