@@ -440,6 +440,11 @@ void CQlCanvas::FollowCreate(CQlDoc::CreateMouse answer)
 void CQlCanvas::OnChar(char16_t code)
 {
     if (!IsEditable()) return;
+    // In a table Tab moves between the cells (OnKeyDown): the character the key brings
+    // after it is no text there.
+    const CDocBody* body = m_doc->GetBody();
+    const CFloatObject* selected = body ? body->GetSelectedObject(0) : nullptr;
+    if (code == u'\t' && selected && selected->IsTable()) return;
     if (m_doc->SelectionAcceptsText()) m_doc->InsertChar(code);
 }
 

@@ -50,12 +50,13 @@ int CRtfReader::DispatchControlWord(const Word& w)
         FlushLoneByte();
         m_formatSent = false;
     }
+    // A word ends an escape its digits did not finish.
+    EndHexEscape();
     CRtfGroupState& g = m_group;
     if (IsSkippedDestination(n)) return SkipGroup(0);
     switch (n[0]) {
     case '\'':
         m_group.readMode = CRtfGroupState::ReadMode::kHex;
-        m_hexHigh = -1;
         return 1;
     case '*': {
         Word next;
@@ -95,10 +96,12 @@ int CRtfReader::DispatchControlWord(const Word& w)
             // The Mac CJK code pages read as their Windows counterparts.
             const int codePage = num == 10001 ? 932 : num == 10002 ? 950 : num == 10003 ? 949 : num == 10008 ? 936 : num;
             m_codePage = plat::IsKnownCodePage(codePage) ? codePage : 1252;
+        } else if ((w.Is("ab") || w.Is("ai")) && g.doubleByte && !g.rightToLeftWords) {
+            (w.Is("ab") ? g.doubleByteBold : g.doubleByteItalic) = w.hasNumber ? num : 1;
         }
         return 1;
     case 'b':
-        if (w.Is("b")) g.bold = w.hasNumber ? num : 1;
+        if (w.Is("b")) g.bold = g.doubleByteBold = w.hasNumber ? num : 1;
         else if (w.Is("bullet")) PutUnicode(kBullet);
         else if (w.Is("bin")) SkipBytes(num);
         return 1;
@@ -113,6 +116,10 @@ int CRtfReader::DispatchControlWord(const Word& w)
     case 'd':
         if (w.Is("deff")) m_defaultFont = num;
         else if (w.Is("deleted")) g.deleted = !w.hasNumber || num != 0;
+        else if (w.Is("dbch")) {
+            g.doubleByte = true;
+            g.rightToLeftWords = false;
+        }
         return 1;
     case 'e':
         if (w.Is("emdash")) PutText("\xA3\xAD");
@@ -132,8 +139,11 @@ int CRtfReader::DispatchControlWord(const Word& w)
             return m_inFootnotePass ? 1 : ReadFootnote();
         }
         return 1;
+    case 'h':
+        if (w.Is("hich")) g.doubleByte = g.rightToLeftWords = false;
+        return 1;
     case 'i':
-        if (w.Is("i")) g.italic = w.hasNumber ? num : 1;
+        if (w.Is("i")) g.italic = g.doubleByteItalic = w.hasNumber ? num : 1;
         return 1;
     case 'l':
         if (w.Is("lquote")) PutText("\xA1\xAE");
@@ -143,6 +153,10 @@ int CRtfReader::DispatchControlWord(const Word& w)
             m_paraChanged = true;
         } else if (w.Is("line")) {
             EndParagraph();
+        } else if (w.Is("loch")) {
+            g.doubleByte = g.rightToLeftWords = false;
+        } else if (w.Is("ltrch")) {
+            g.rightToLeftWords = false;
         }
         return 1;
     case 'm':
@@ -172,7 +186,7 @@ int CRtfReader::DispatchControlWord(const Word& w)
         } else if (w.Is("plain")) {
             // The character format back to its defaults, in the default font.
             const CRtfGroupState defaults;
-            g.bold = g.italic = g.underline = g.color = 0;
+            g.bold = g.italic = g.doubleByteBold = g.doubleByteItalic = g.underline = g.color = 0;
             g.size = defaults.size;
             g.position = 0;
             g.hidden = false;
@@ -211,6 +225,7 @@ int CRtfReader::DispatchControlWord(const Word& w)
         else if (w.Is("revised")) g.revised = !w.hasNumber || num != 0;
         else if (w.Is("revauth")) g.revisionAuthor = num;
         else if (w.Is("revauthdel")) g.deletionAuthor = num;
+        else if (w.Is("rtlch")) g.rightToLeftWords = true;
         else if (w.Is("ri")) {
             g.rightIndent = num;
             m_paraChanged = true;

@@ -1,7 +1,7 @@
 // The font table (entries in braces or without them: number, family, charset, panose and
 // name, the face chosen by the face rule below) and the colour table (\red, \green,
-// \blue). A font's alternative name and theme words, and theme colours, tints and shades
-// are passed over.
+// \blue; an entry it cannot read is the automatic colour). A font's alternative name and
+// theme words, and theme colours, tints and shades are passed over.
 #include "io/rtf/rtf_reader.h"
 
 #include <algorithm>
@@ -222,37 +222,51 @@ bool CRtfReader::ReadFontEntry(bool* tableClosed)
 
 int CRtfReader::ReadColorTable()
 {
+    // An entry that cannot be read (a component missing or given twice, or a character
+    // where a word belongs) is the automatic colour, so the entries after it keep their
+    // indexes; only the end of the input ends the table early.
+    struct Entry {
+        bool seen[3] = {false, false, false};
+        std::uint32_t rgb[3] = {0, 0, 0};
+        bool opened = false;
+        bool damaged = false;
+    } entry;
+    auto endEntry = [&] {
+        const bool whole = entry.seen[0] && entry.seen[1] && entry.seen[2] && !entry.damaged;
+        m_colors.push_back(whole ? entry.rgb[0] | entry.rgb[1] << 8 | entry.rgb[2] << 16 : 0);
+        entry = Entry();
+    };
     for (;;) {
-        int c = ReadChar();
-        while (c == ' ') c = ReadChar();
+        const int c = ReadChar();
         if (c == 0) return 0;
+        if (c == ' ') continue;
+        if (c == ';') {
+            endEntry();
+            continue;
+        }
         if (c == '}') {
+            // The last entry may end with the table instead of its semicolon.
+            if (entry.opened) endEntry();
             UngetChar(c);
             return 1;
         }
-        if (c == ';') {
-            m_colors.push_back(0);
+        entry.opened = true;
+        if (c == '{') {
+            entry.damaged = true;
+            if (!SkipGroup(1)) return 0;
             continue;
         }
-        if (c != '\\') return 0;
-        bool seen[3] = {false, false, false};
-        std::uint32_t rgb[3] = {0, 0, 0};
-        for (;;) {
-            Word word;
-            if (!ReadControlWord(word)) return 0;
-            int k = word.Is("red") ? 0 : word.Is("green") ? 1 : word.Is("blue") ? 2 : -1;
-            // Theme colours, tints and shades stand beside the components: passed over.
-            if (k >= 0) {
-                if (seen[k] || !word.hasNumber) return 0;
-                seen[k] = true;
-                rgb[k] = static_cast<std::uint32_t>(std::clamp(word.number, 0, 255));
-            }
-            c = ReadChar();
-            while (c == ' ') c = ReadChar();
-            if (c == ';') break;
-            if (c != '\\') return 0;
+        if (c != '\\') {
+            entry.damaged = true;
+            continue;
         }
-        if (!(seen[0] && seen[1] && seen[2])) return 0;
-        m_colors.push_back(rgb[0] | rgb[1] << 8 | rgb[2] << 16);
+        Word word;
+        if (!ReadControlWord(word)) return 0;
+        // Theme colours, tints and shades stand beside the components: passed over.
+        const int k = word.Is("red") ? 0 : word.Is("green") ? 1 : word.Is("blue") ? 2 : -1;
+        if (k < 0) continue;
+        if (entry.seen[k] || !word.hasNumber) entry.damaged = true;
+        entry.seen[k] = true;
+        entry.rgb[k] = static_cast<std::uint32_t>(std::clamp(word.number, 0, 255));
     }
 }

@@ -1,9 +1,10 @@
 // Formats to the import sink: a run's character format before its text (faces, the size
-// snapped to the editor's sizes, raised or lowered, bold, italic, the underline's kind,
-// colour, revision marks) and a paragraph's indents, alignment and line spacing at its
-// end. The page's size and margins go to the sink from the dispatch. Sections and
-// columns, styles, spacing before and after paragraphs, tab stops, paragraph borders and
-// shading, highlighting and character spacing are ignored.
+// snapped to the editor's sizes, raised or lowered, bold and italic (a double-byte run's as
+// its associated format says), the underline's kind, colour, revision marks) and a
+// paragraph's indents, alignment and line spacing at its end. The page's size and margins
+// go to the sink from the dispatch. Sections and columns, styles, spacing before and after
+// paragraphs, tab stops, paragraph borders and shading, highlighting and character spacing
+// are ignored.
 #include "io/rtf/rtf_reader.h"
 
 #include <algorithm>
@@ -44,8 +45,8 @@ void CRtfReader::HandRunFormat()
         ImportSetFontNames(u"宋体", u"Times New Roman");
     ImportSetFontSize(g.size);
     ImportSetCharPosition(g.position);
-    ImportSetBold(static_cast<std::uint8_t>(g.bold != 0));
-    ImportSetItalic(static_cast<std::uint8_t>(g.italic != 0));
+    ImportSetBold(static_cast<std::uint8_t>(g.RunBold() != 0));
+    ImportSetItalic(static_cast<std::uint8_t>(g.RunItalic() != 0));
     ImportSetUnderline(static_cast<std::uint8_t>(std::clamp(g.underline, 0, 3)));
     ImportSetColor(g.color);
     if (g.revised || g.deleted || m_revisionSent) {

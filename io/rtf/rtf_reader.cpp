@@ -82,10 +82,8 @@ int CRtfReader::Parse()
         } else if (c == '}') {
             FlushLoneByte();
             if (!PopGroup()) return 0;
-        } else if (m_group.readMode == CRtfGroupState::ReadMode::kNormal) {
-            PutChar(c);
-        } else if (!TakeHexDigit(c)) {
-            return 0;
+        } else {
+            ReadInnerByte(c);
         }
     }
     return result;

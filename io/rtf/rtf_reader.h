@@ -71,9 +71,12 @@ private:
     std::size_t ReadBinary(std::uint8_t* to, std::size_t n);
     bool PushGroup();
     bool PopGroup();
-    // A byte in hex read mode: true when it was a digit (the byte goes out after two).
-    bool TakeHexDigit(int byte);
-    // The body of a table or footnote pass: one byte of text or structure.
+    // A character in hex read mode, the first or second of a \'hh escape: the byte goes
+    // out after two digits; an escape that is not two digits puts nothing.
+    void TakeHexDigit(int byte);
+    // Back to normal reading, an escape waiting for its digits dropped.
+    void EndHexEscape();
+    // A byte of text, in hex read mode a character of its escape.
     void ReadInnerByte(int byte);
 
     // ---- the main loop and the dispatch ----
@@ -190,7 +193,9 @@ private:
     // The lead byte of a two-byte character, and the code page it was read in.
     int m_leadByte = 0;
     int m_leadCodePage = 936;
-    // The first digit of a \\'hh byte read so far, or -1.
+    // The first digit of a \\'hh byte read so far, -1 before it, kHexDamaged after a first
+    // character that was no digit.
+    static constexpr int kHexDamaged = 16;
     int m_hexHigh = -1;
     bool m_noLeadPending = true;
     // Characters still to skip after \uN: its stand-in for readers without Unicode.

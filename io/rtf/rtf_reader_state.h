@@ -24,6 +24,14 @@ struct CRtfGroupState {
     // Character format. Without \fs the text is 12 points.
     std::int32_t bold = 0;
     std::int32_t italic = 0;
+    // The text after \dbch is double-byte (Chinese), after \loch or \hich single-byte. A
+    // double-byte run is bold and italic as \b and \i say, or as \ab and \ai say where they
+    // stand after its \dbch (the associated format LibreOffice writes for its Chinese text);
+    // after \rtlch they are the right-to-left text's, which is not read.
+    bool doubleByte = false;
+    bool rightToLeftWords = false;
+    std::int32_t doubleByteBold = 0;
+    std::int32_t doubleByteItalic = 0;
     std::int32_t underline = 0;
     std::int32_t color = 0;
     std::uint16_t size = 240;
@@ -50,6 +58,10 @@ struct CRtfGroupState {
     // much; with \slmult1 a multiple of single spacing, in 240ths.
     std::int32_t lineSpacing = 0;
     bool lineMultiple = false;
+
+    // The bold and italic of the run's characters.
+    std::int32_t RunBold() const { return doubleByte ? doubleByteBold : bold; }
+    std::int32_t RunItalic() const { return doubleByte ? doubleByteItalic : italic; }
 };
 
 // The open groups, at most kCapacity, so deep nesting can never grow memory without bound.

@@ -1,5 +1,6 @@
 // The tokenizer: the input (a file or a buffer) byte by byte, groups and the state each one
-// saves, control words with their numbers, the digits of \'hh bytes in hex read mode and
+// saves, control words with their numbers, the digits of \'hh bytes in hex read mode (an
+// escape that is not two digits is passed over, at most itself and its two characters) and
 // \bin data taken or passed over byte for byte. NUL bytes carry nothing and are passed
 // over, and so are line ends in the text (after a backslash one is a word, a paragraph
 // end). The \uN characters are words like any other, for the dispatch.
@@ -203,9 +204,9 @@ void CRtfReader::SkipBytes(std::int64_t n)
 
 bool CRtfReader::PushGroup()
 {
-    if (!m_stack.Push(m_group)) return false;
-    m_group.readMode = CRtfGroupState::ReadMode::kNormal;
-    return true;
+    // A brace ends an escape its digits did not finish: the group after it is not hex.
+    EndHexEscape();
+    return m_stack.Push(m_group);
 }
 
 bool CRtfReader::PopGroup()
@@ -214,23 +215,22 @@ bool CRtfReader::PopGroup()
     return m_stack.Pop(m_group);
 }
 
-bool CRtfReader::TakeHexDigit(int byte)
+void CRtfReader::TakeHexDigit(int byte)
 {
     const int v = HexValue(byte);
-    if (v < 0) {
-        // Inside a table or a footnote a bad digit drops the byte and ends the escape.
-        m_hexHigh = -1;
-        m_group.readMode = CRtfGroupState::ReadMode::kNormal;
-        return false;
-    }
     if (m_hexHigh < 0) {
-        m_hexHigh = v;
-    } else {
-        m_group.readMode = CRtfGroupState::ReadMode::kNormal;
-        PutChar(m_hexHigh * 16 + v);
-        m_hexHigh = -1;
+        m_hexHigh = v >= 0 ? v : kHexDamaged;
+        return;
     }
-    return true;
+    // A damaged escape loses its two characters alone; the text reads on after them.
+    if (m_hexHigh != kHexDamaged && v >= 0) PutChar(m_hexHigh * 16 + v);
+    EndHexEscape();
+}
+
+void CRtfReader::EndHexEscape()
+{
+    m_group.readMode = CRtfGroupState::ReadMode::kNormal;
+    m_hexHigh = -1;
 }
 
 void CRtfReader::ReadInnerByte(int byte)

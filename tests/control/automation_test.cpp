@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "control/object_kinds.h"
 #include "control/quiln_ctrl.h"
 #include "control/quiln_ctrl_members.h"
 #include "control/quiln_typelib.h"
 #include "io/rtf/rtf_importer.h"
 #include "document/doc_body.h"
+#include "document/format_state.h"
 #include "document/ql_doc.h"
+#include "objects/table_object.h"
 #include "platform/com/dispatch.h"
 #include "tests/control/automation_support.h"
 #include "tests/editor/main_frame_support.h"
@@ -560,6 +563,80 @@ TEST_F(AutomationTest, RtfAndTextFilesOpenAndAppend)
     EXPECT_TRUE(CallBool(u"OpenReferenceRTF", {Variant::Str(rtfPath)}));
     EXPECT_TRUE(CallBool(u"OpenReferenceText", {Variant::Str(txtPath)}));
     EXPECT_TRUE(CallBool(u"IsShowReference"));
+}
+
+// Tab in a table's cell goes to the next cell (Shift+Tab to the one before) and types
+// nothing there: the character the key brings after it is no text while a table has the
+// caret. The move is no undo step. A table drawn with the mouse and one read from RTF.
+TEST_F(AutomationTest, TabInATableCellMovesToTheNextCellAndTypesNothing)
+{
+    // What the control registers when the library starts.
+    RegisterObjectKinds();
+    RegisterRtfImporter();
+    enum class Made { kDrawn, kImported };
+    for (Made made : {Made::kDrawn, Made::kImported}) {
+        SCOPED_TRACE(made == Made::kDrawn ? "drawn" : "imported");
+        ASSERT_TRUE(CallBool(u"FileNew"));
+        if (made == Made::kDrawn) {
+            ASSERT_NE(doc().BeginInsertTable(), nullptr);
+            // The mouse's points are the document's pixels.
+            const plat::Rect text = doc().TwipsToPixelsRect(doc().GetPageTextRect(0));
+            const plat::Point from(text.left + 20, text.top + 20);
+            doc().CreatePress(from);
+            doc().CreateMove(from + plat::Point(270, 100));
+            doc().CreateRelease(from + plat::Point(270, 100));
+        } else {
+            std::ofstream(Folder() / "table.rtf") << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+                                                     "\\trowd\\cellx2000\\cellx4000\\intbl a\\cell b\\cell\\row"
+                                                     "\\trowd\\cellx2000\\cellx4000\\intbl c\\cell d\\cell\\row"
+                                                     "\\pard after\\par}";
+            ASSERT_TRUE(CallBool(u"FileOpenRTF", {Variant::Str(PathOf("table.rtf")), Variant::Long(0)}));
+        }
+        CTableObject* table = nullptr;
+        for (int k = 0; k < body().GetObjectCount() && !table; ++k)
+            table = dynamic_cast<CTableObject*>(body().GetObject(k));
+        ASSERT_NE(table, nullptr);
+        CTableGrid& grid = *table->GetGrid();
+        ASSERT_GE(grid.GetColumns(), 2);
+        // A click in the first cell gives it the caret.
+        const plat::Rect first = grid.GetCell(0, 0)->GetRect();
+        const plat::Point inFirst(doc().TwipsToPixels(table->m_bounds.left + (first.left + first.right) / 2),
+                                  doc().TwipsToPixels(table->m_bounds.top + (first.top + first.bottom) / 2));
+        doc().OnLButtonDown(inFirst, 0);
+        doc().OnLButtonUp(inFirst);
+        ASSERT_EQ(doc().GetFormatState()->GetFocusObject(), grid.GetCell(0, 0));
+        auto cellText = [&](int row, int column) {
+            const CTableCell& cell = *grid.GetCell(row, column);
+            std::u16string out;
+            for (int i = 0; i + 1 < cell.GetCount(); ++i) out += cell.GetItem(i)->GetCode();
+            return plat::Utf16ToUtf8(out);
+        };
+        const std::string second = cellText(0, 1);
+        const CUndoStack& undo = doc().GetUndoStack();
+        const int top = undo.Top(), count = undo.Count();
+
+        plat::SetFocus(&canvas());
+        plat::PressKey(plat::kVkTab);
+        plat::PumpMessages();
+        EXPECT_EQ(doc().GetFormatState()->m_currentCell, CCellPos(0, 1));
+        EXPECT_EQ(doc().GetFormatState()->GetFocusObject(), grid.GetCell(0, 1));
+        EXPECT_EQ(cellText(0, 1), second) << "the Tab typed nothing";
+        EXPECT_EQ(undo.Top(), top) << "the move is no step";
+        EXPECT_EQ(undo.Count(), count);
+        plat::TypeText(u"x");
+        plat::PumpMessages();
+        EXPECT_EQ(cellText(0, 1), "x" + second) << "the text typed next stands at the cell's start";
+        EXPECT_EQ(undo.Top(), top + 1);
+
+        plat::PressKey(plat::kVkTab, plat::kModShift);
+        plat::PumpMessages();
+        EXPECT_EQ(doc().GetFormatState()->m_currentCell, CCellPos(0, 0));
+        EXPECT_EQ(cellText(0, 1), "x" + second);
+        EXPECT_EQ(cellText(0, 0), made == Made::kDrawn ? "" : "a");
+        EXPECT_EQ(undo.Top(), top + 1);
+        doc().EditUndo();
+        EXPECT_EQ(cellText(0, 1), second) << "one undo takes the typing back";
+    }
 }
 
 TEST_F(AutomationTest, PrintingRefusesEveryTestedMember)

@@ -94,7 +94,6 @@ TEST_F(RtfReaderTest, ControlWordsAndTheCharacterPath)
         {"a lone lead byte before a single byte", "{\\rtf1\\'b0x}", 1, "°x", {}},
         {"single bytes the writer escapes", "{\\rtf1\\lang1033\\f0\\'a9\\lang2052\\f0 x\\'99\\'a0y}", 1,
          "©x™\u00A0y", {}},
-        {"a bad hexadecimal digit stops", "{\\rtf1 a\\'g0 b}", 0, "a", {}},
         {"Cyrillic with charset 204", "{\\rtf1{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial Cyr;}}\\f0 \\'c0\\'a8\\'b8}", 1,
          "АЁё",
          [](CQlDoc& d) {
@@ -117,7 +116,6 @@ TEST_F(RtfReaderTest, ControlWordsAndTheCharacterPath)
         {"theme words in a colour table are passed over",
          "{\\rtf1{\\colortbl;\\caccentone\\ctint255\\cshade191\\red47\\green84\\blue150;}\\cf1 x}", 1, "x",
          [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "x")->m_color, 0x96542F); }},
-        {"a malformed colour table stops", "{\\rtf1{\\colortbl;\\red255\\green0;}x}", 0, "", {}},
         {"indents before a paragraph end", "{\\rtf1\\fi-420\\li420\\qc x\\par y}", 1, "x\ny",
          [](CQlDoc& d) {
              auto ends = ParaEnds(d);
@@ -897,6 +895,157 @@ TEST_F(RtfReaderTest, RefusedTablesAreReadAsText)
         doc.Reset();
         Read(rtf);
         EXPECT_EQ(BodyText(doc), text) << rtf;
+    }
+}
+
+// LibreOffice gives its Chinese text's bold and italic as the associated format of the
+// double-byte run (\dbch\ab, \dbch\ai): they count there as \b and \i do, and nowhere else.
+TEST_F(RtfReaderTest, ADoubleByteRunTakesItsAssociatedBoldAndItalic)
+{
+    // Whether the first character `ch` is bold and italic.
+    auto styles = [](CQlDoc& d, const char* ch) {
+        const CCharFormat* f = FormatOf(d, ch);
+        return f ? std::pair<int, int>(f->m_bold, f->m_italic) : std::pair<int, int>(-1, -1);
+    };
+    using Styles = std::pair<int, int>;
+    const Case cases[] = {
+        {"LibreOffice's bold and italic Chinese", "{\\rtf1{\\dbch\\af5\\ab\\ai \\'d6\\'d0}\\'ce\\'c4}", 1, "中文",
+         [&](CQlDoc& d) {
+             EXPECT_EQ(styles(d, "中"), Styles(1, 1));
+             EXPECT_EQ(styles(d, "文"), Styles(0, 0));
+         }},
+        {"the off forms", "{\\rtf1\\b\\i{\\dbch\\ab0\\ai0 \\'d6\\'d0}\\'ce\\'c4}", 1, "中文",
+         [&](CQlDoc& d) {
+             EXPECT_EQ(styles(d, "中"), Styles(0, 0));
+             EXPECT_EQ(styles(d, "文"), Styles(1, 1));
+         }},
+        {"single-byte runs after it keep their own", "{\\rtf1\\dbch\\ab \\'d6\\'d0\\loch x\\hich y\\dbch\\'ce\\'c4}", 1,
+         "中xy文",
+         [&](CQlDoc& d) {
+             EXPECT_EQ(styles(d, "中"), Styles(1, 0));
+             EXPECT_EQ(styles(d, "x"), Styles(0, 0));
+             EXPECT_EQ(styles(d, "y"), Styles(0, 0));
+             EXPECT_EQ(styles(d, "文"), Styles(1, 0));
+         }},
+        {"outside a double-byte run they make nothing bold", "{\\rtf1{\\ab\\ai a}{\\loch\\ab b}{\\hich\\ai c}d}", 1, "abcd",
+         [&](CQlDoc& d) {
+             for (const char* ch : {"a", "b", "c", "d"}) EXPECT_EQ(styles(d, ch), Styles(0, 0)) << ch;
+         }},
+        // Word writes the right-to-left text's format after \rtlch, and \b and \i for the
+        // rest.
+        {"after rtlch they are the right-to-left text's",
+         "{\\rtf1{\\dbch\\rtlch\\fcs1\\ab\\ai\\af0 \\ltrch\\fcs0 \\'d6\\'d0}{\\rtlch\\fcs1 \\ab\\af0 \\ltrch\\fcs0 \\b "
+         "\\hich\\af0\\dbch\\af13\\loch\\f0 w}}",
+         1, "中w",
+         [&](CQlDoc& d) {
+             EXPECT_EQ(styles(d, "中"), Styles(0, 0));
+             EXPECT_EQ(styles(d, "w"), Styles(1, 0));
+         }},
+        {"b and i hold in a double-byte run", "{\\rtf1{\\dbch\\b\\i \\'d6\\'d0}}", 1, "中",
+         [&](CQlDoc& d) { EXPECT_EQ(styles(d, "中"), Styles(1, 1)); }},
+        {"plain ends them", "{\\rtf1\\dbch\\ab\\ai \\'d6\\'d0\\plain\\dbch \\'ce\\'c4}", 1, "中文",
+         [&](CQlDoc& d) { EXPECT_EQ(styles(d, "文"), Styles(0, 0)); }},
+        {"they end with their group", "{\\rtf1\\dbch{\\ab\\ai \\'d6\\'d0}\\'ce\\'c4}", 1, "中文",
+         [&](CQlDoc& d) {
+             EXPECT_EQ(styles(d, "中"), Styles(1, 1));
+             EXPECT_EQ(styles(d, "文"), Styles(0, 0));
+         }},
+    };
+    ReadCases(cases);
+
+    // In a cell as in the body.
+    doc.Reset();
+    ASSERT_EQ(Read("{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl{\\dbch\\ab \\'d6\\'d0}\\cell x\\cell\\row\\pard after}"), 1);
+    const auto tables = ObjectsOf<CFakeTable>(doc);
+    ASSERT_EQ(tables.size(), 1u);
+    const CTextFlow& cell = *tables[0]->m_cells[0];
+    ASSERT_GT(cell.GetCount(), 0);
+    EXPECT_EQ(cell.GetItem(0)->GetFormat().m_bold, 1);
+}
+
+// A damaged colour-table entry or \' escape loses itself alone, as a damaged picture does:
+// the entry is the automatic colour (the indexes after it stay), the escape puts nothing
+// (at most itself and its two characters), and every other letter comes in, in the body,
+// in a cell and after a row's definition.
+TEST_F(RtfReaderTest, DamageLosesItselfAlone)
+{
+    // A field of the format of the first character `ch`; -1 when there is none.
+    auto field = [](CQlDoc& d, const char* ch, auto member) {
+        const CCharFormat* f = FormatOf(d, ch);
+        return f ? static_cast<int>(f->*member) : -1;
+    };
+    // Colour 1 damaged, 2 blue; the text after the table reads whole.
+    auto colours = [](const char* entry) {
+        return std::string("{\\rtf1{\\colortbl;") + entry + ";\\red0\\green0\\blue255;}\\cf1 a\\cf2 b\\par c}";
+    };
+    auto colourCheck = [&](CQlDoc& d) {
+        EXPECT_EQ(field(d, "a", &CCharFormat::m_color), 0);
+        EXPECT_EQ(field(d, "b", &CCharFormat::m_color), 0xFF0000);
+    };
+    const Case cases[] = {
+        {"a colour entry with too few components", colours("\\red255\\green0"), 1, "ab\nc", colourCheck},
+        {"a doubled component", colours("\\red255\\green0\\green9\\blue0"), 1, "ab\nc", colourCheck},
+        {"an unknown word in place of one", colours("\\red128\\green128\\Elue192"), 1, "ab\nc", colourCheck},
+        {"a component without its number", colours("\\red\\green0\\blue0"), 1, "ab\nc", colourCheck},
+        {"a stray character", colours("\\red255\\green0x\\blue0"), 1, "ab\nc", colourCheck},
+        {"a group in an entry", colours("\\red255{\\x}\\green0\\blue0"), 1, "ab\nc", colourCheck},
+        {"the last entry without its semicolon", "{\\rtf1{\\colortbl;\\red255\\green0\\blue0}\\cf1 a}", 1, "a",
+         [&](CQlDoc& d) { EXPECT_EQ(field(d, "a", &CCharFormat::m_color), 0x0000FF); }},
+        {"a broken escape in the text", "{\\rtf1 ab\\'lpcd\\par ef}", 1, "abcd\nef", {}},
+        {"a second character that is no digit", "{\\rtf1 ab\\'4pcd}", 1, "abcd", {}},
+        {"an escape cut by a word", "{\\rtf1 ab\\'4\\b cd}", 1, "abcd",
+         [&](CQlDoc& d) {
+             EXPECT_EQ(field(d, "b", &CCharFormat::m_bold), 0);
+             EXPECT_EQ(field(d, "c", &CCharFormat::m_bold), 1);
+         }},
+        {"an escape cut by a group", "{\\rtf1 ab\\'4{\\i cd}e{f\\'l}g}", 1, "abcdefg",
+         [&](CQlDoc& d) {
+             EXPECT_EQ(field(d, "c", &CCharFormat::m_italic), 1);
+             EXPECT_EQ(field(d, "e", &CCharFormat::m_italic), 0);
+         }},
+        {"a code page 936 pair after it", "{\\rtf1 a\\'lp\\'b0\\'a1b}", 1, "a啊b", {}},
+    };
+    ReadCases(cases);
+
+    // Every letter of the cells (row by row) and of the body after them comes in; the
+    // cells are as given where the table stands whole.
+    struct TableCase {
+        const char* name;
+        std::string rtf;
+        std::string letters;
+        std::vector<std::string> cells;
+    } const tableCases[] = {
+        {"in a cell", "{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\'lpb\\cell c\\cell\\row\\pard after\\par more}",
+         "abcaftermore", {"ab", "c"}},
+        {"in a row's definition",
+         "{\\rtf1\\trowd\\trgaph108\\'lp\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row\\pard after\\par more}",
+         "abaftermore", {"a", "b"}},
+        {"in the second row's definition",
+         "{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row"
+         "\\trowd\\'lp\\cellx2000\\cellx4000\\pard\\intbl c\\cell d\\cell\\row\\pard after\\par more}",
+         "abcdaftermore", {"a", "b", "c", "d"}},
+        // The text after a paragraph ends the first table; the row after it is read as text.
+        {"in a row's definition after a paragraph",
+         "{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row"
+         "\\pard\\trowd\\'lp\\cellx2000\\cellx4000\\pard\\intbl c\\cell d\\cell\\row\\pard after\\par more}",
+         "abcdaftermore", {"a", "b"}},
+    };
+    for (const TableCase& c : tableCases) {
+        SCOPED_TRACE(c.name);
+        doc.Reset();
+        EXPECT_EQ(Read(c.rtf), 1);
+        const auto tables = ObjectsOf<CFakeTable>(doc);
+        ASSERT_EQ(tables.size(), 1u);
+        const CFakeTable& t = *tables[0];
+        std::vector<std::string> cells;
+        for (int r = 0; r < t.m_rows; ++r)
+            for (int k = 0; k < t.m_columns; ++k) cells.push_back(plat::Utf16ToUtf8(t.CellText(r, k)));
+        EXPECT_EQ(cells, c.cells);
+        std::string letters;
+        for (const std::string& text : cells) letters += text;
+        letters += BodyText(doc);
+        std::erase_if(letters, [](char ch) { return ch < 'a' || ch > 'z'; });
+        EXPECT_EQ(letters, c.letters);
     }
 }
 
