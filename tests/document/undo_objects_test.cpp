@@ -12,6 +12,7 @@
 #include "control/object_kinds.h"
 #include "document/doc_body.h"
 #include "document/float_object.h"
+#include "document/format_state.h"
 #include "document/ql_doc.h"
 #include "platform/base/system.h"
 #include "platform/gfx/bitmap.h"
@@ -127,6 +128,30 @@ TEST_F(UndoObjects, EveryKindBackAndForth)
                 [&] { ASSERT_TRUE(kind.insert(doc, inserted++)); });
         }
     }
+}
+
+// An undo of a text edit puts back the places of the objects the edit moved. A picture's
+// corners must come back with its box: its file keeps the corners, and it reads back
+// where they are, in the document's layout as it stood.
+TEST_F(UndoObjects, APictureThatFollowedItsParagraphBackReadsBackWhereItStands)
+{
+    doctest::ShownDoc d;
+    CQlDoc& doc = d.doc;
+    ASSERT_TRUE(doc.InsertString(u"first\rsecond"));
+    ASSERT_EQ(doc.InsertImage(Path("picture.png"), u"", 0, 0, 0, 0), 1);
+    const plat::Rect placed = d.Body().GetObject(0)->m_bounds;
+    // Enter at the start: the picture follows its paragraph down a line, then comes back.
+    d.Body().DeselectAll();
+    doc.GetFormatState()->SetFocusObject(&d.Body());
+    d.Body().SetCaret(CTextPos(0, d.Body().GetName()));
+    doc.InsertChar(u'\r');
+    ASSERT_GT(d.Body().GetObject(0)->m_bounds.top, placed.top);
+    ASSERT_TRUE(doc.EditUndo());
+    ASSERT_EQ(d.Body().GetObject(0)->m_bounds, placed);
+    EXPECT_EQ(undotest::ReopenedLayoutDifference(doc), "");
+    // And forth again.
+    ASSERT_TRUE(doc.EditRedo());
+    EXPECT_EQ(undotest::ReopenedLayoutDifference(doc), "");
 }
 
 } // namespace
