@@ -119,8 +119,13 @@ std::function<void()> CPageObjectList::ReadPlaces(plat::Archive& ar, int kept,
     return [this, taken] {
         for (int i = 0; i < GetCount() && i < static_cast<int>(taken->size()); ++i) {
             CFloatObject* object = GetObject(i);
+            const plat::Rect box = (*taken)[static_cast<size_t>(i)].bounds;
             object->TakeBaseRecord(std::move((*taken)[static_cast<size_t>(i)]), kArchiveUndo);
             object->RecalcLayout();
+            // The object is the one the record was taken of, moved: its box is the one
+            // recorded, which for a turned picture is that of its corners, not the one
+            // its size gives.
+            object->m_bounds = box;
         }
     };
 }
