@@ -829,8 +829,13 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
             for (int k = unit->from; k < unit->to; ++k) {
                 CFloatObject* object = m_objects->GetObject(unit->first + k - unit->from);
                 if (!object) break;
+                const plat::Rect box = (*places)[static_cast<size_t>(k)].base.bounds;
                 object->TakeBaseRecord((*places)[static_cast<size_t>(k)].base, kArchiveUndo);
                 object->RecalcLayout();
+                // The object is the one the record was taken of, moved: its box is the one
+                // recorded, which for a turned picture is that of its corners, not the one
+                // its size gives.
+                object->m_bounds = box;
             }
         }
     };

@@ -115,6 +115,12 @@ CFloatObject::BaseRecord CFloatObject::ReadBaseRecord(plat::Archive& ar, int mod
 
 void CFloatObject::TakeBaseRecord(BaseRecord record, int mode)
 {
+    // A picture's outline is kept beside its box and is what its file keeps: it moves with
+    // the box, or an undo step that puts back only the objects' places would leave it
+    // where the object had been moved to.
+    if (IsImage())
+        OffsetOutline(plat::SaturateI32(std::int64_t(record.bounds.left) - m_bounds.left),
+                      plat::SaturateI32(std::int64_t(record.bounds.top) - m_bounds.top));
     m_wrapMode = record.wrapMode;
     m_layer = record.layer;
     m_bounds = record.bounds;

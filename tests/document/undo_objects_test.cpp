@@ -12,6 +12,7 @@
 #include "control/object_kinds.h"
 #include "document/doc_body.h"
 #include "document/float_object.h"
+#include "document/format_state.h"
 #include "document/ql_doc.h"
 #include "platform/base/system.h"
 #include "platform/gfx/bitmap.h"
@@ -126,6 +127,45 @@ TEST_F(UndoObjects, EveryKindBackAndForth)
                 doc, sequence, states, [&] { return State(doc); },
                 [&] { ASSERT_TRUE(kind.insert(doc, inserted++)); });
         }
+    }
+}
+
+// An undo of a text edit puts back the places of the objects the edit moved. A picture's
+// corners must come back with its box: its file keeps the corners, and it reads back
+// where they are, in the document's layout as it stood. A turned picture's box is that
+// of its corners.
+TEST_F(UndoObjects, APictureThatFollowedItsParagraphBackReadsBackWhereItStands)
+{
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned" : "as placed");
+        doctest::ShownDoc d;
+        CQlDoc& doc = d.doc;
+        ASSERT_TRUE(doc.InsertString(u"first\rsecond"));
+        ASSERT_EQ(doc.InsertImage(Path("picture.png"), u"", 0, 0, 0, 0), 1);
+        if (turned) {
+            // The selected picture's top-right handle dragged down.
+            const plat::Rect r = d.Body().GetObject(0)->m_bounds;
+            const plat::Point from(r.right / 15, r.top / 15), to(r.right / 15, r.top / 15 + 8);
+            doc.OnLButtonDown(from, 0);
+            doc.GetFormatState()->m_dragActive = 1;
+            doc.OnMouseMove(to);
+            doc.GetFormatState()->m_dragActive = 0;
+            doc.OnLButtonUp(to);
+            ASSERT_GT(d.Body().GetObject(0)->m_bounds.Height(), r.Height());
+        }
+        const plat::Rect placed = d.Body().GetObject(0)->m_bounds;
+        // Enter at the start: the picture follows its paragraph down a line, then comes back.
+        d.Body().DeselectAll();
+        doc.GetFormatState()->SetFocusObject(&d.Body());
+        d.Body().SetCaret(CTextPos(0, d.Body().GetName()));
+        doc.InsertChar(u'\r');
+        ASSERT_GT(d.Body().GetObject(0)->m_bounds.top, placed.top);
+        ASSERT_TRUE(doc.EditUndo());
+        ASSERT_EQ(d.Body().GetObject(0)->m_bounds, placed);
+        EXPECT_EQ(undotest::ReopenedLayoutDifference(doc), "");
+        // And forth again.
+        ASSERT_TRUE(doc.EditRedo());
+        EXPECT_EQ(undotest::ReopenedLayoutDifference(doc), "");
     }
 }
 

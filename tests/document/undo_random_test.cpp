@@ -2,7 +2,8 @@
 // and moved with the mouse, typing into them, undo and redo. A model keeps the state
 // after each step that can be undone; every undo and redo must bring back the state the
 // model holds for it, and after every step the layout must keep its rules and equal a
-// whole relayout of the body.
+// whole relayout of the body. Every so many steps the document is saved and opened again:
+// its file must read back into the same layout.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -18,6 +19,7 @@
 #include "document/text_item.h"
 #include "document/undo_stack.h"
 #include "tests/document/doc_object_support.h"
+#include "tests/document/undo_support.h"
 
 namespace {
 
@@ -61,6 +63,9 @@ class UndoDay {
 public:
     explicit UndoDay(unsigned seed) : m_random(seed) {}
 
+    // Steps between two checks that the document's file reads back as it stands.
+    static constexpr int kReopenEvery = 50;
+
     // Runs the steps; the first fault ends the day with a failure naming its step.
     void Run(int steps)
     {
@@ -84,6 +89,7 @@ public:
             ASSERT_EQ(m_doc.CanUndo(), m_at > 0);
             ASSERT_EQ(m_doc.CanRedo(), m_at + 1 < m_states.size());
             CheckLayout();
+            if ((m_step + 1) % kReopenEvery == 0) CheckReopened();
         }
     }
     int Undone() const { return m_undone; }
@@ -270,6 +276,14 @@ private:
         Body().RelayoutWhole();
         ASSERT_EQ(DiffLayouts(TakeLayoutSnapshot(Body()), once), "")
             << "the step's layout (right) differs from a whole relayout (left)";
+    }
+
+    // The file saved now opens into the layout the document has (a save changes no state
+    // the model holds).
+    void CheckReopened()
+    {
+        if (Body().HasObjectToMove()) return; // the layout has not settled
+        ASSERT_EQ(undotest::ReopenedLayoutDifference(m_doc), "") << "the document (left) and its file opened again";
     }
 
     doctest::ShownDoc m_shown;

@@ -3,11 +3,15 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "document/layout_dump.h"
 #include "document/ql_doc.h"
+#include "platform/base/system.h"
+#include "tests/document/doc_object_support.h"
 
 namespace undotest {
 
@@ -37,6 +41,43 @@ void PlaySequence(CQlDoc& doc, const char* sequence, std::vector<State> states, 
         ASSERT_EQ(doc.CanUndo(), at > 0);
         ASSERT_EQ(doc.CanRedo(), at + 1 < states.size());
     }
+}
+
+// The layout dump without the paragraph end each object follows and its offset from it:
+// a native file does not keep them (undo snapshots do), so an opened file anchors each
+// object afresh where it stands.
+inline std::string WithoutAnchorEnds(const std::string& dump)
+{
+    std::string out;
+    for (size_t from = 0; from < dump.size();) {
+        const size_t end = std::min(dump.find('\n', from), dump.size());
+        size_t cut = end;
+        if (dump.compare(from, 7, "object ") == 0) cut = std::min(dump.find(" to item ", from), end);
+        out.append(dump, from, cut - from).append("\n");
+        from = end + 1;
+    }
+    return out;
+}
+
+// The first line of the document's layout (DumpLayout, without the objects' anchor ends)
+// that differs from the layout of its native file, saved and opened in a new document, as
+// "line N: <document> | <reopened>"; empty when the two are the same. What a file keeps
+// comes back as it stood, whatever edits, undos and redos made it.
+inline std::string ReopenedLayoutDifference(CQlDoc& doc)
+{
+    const plat::String path = plat::Utf8ToUtf16(plat::TempDirUtf8() + "reopened.qln");
+    if (doc.FileSave(path) != 1) return "the document was not saved";
+    doctest::ShownDoc reopened;
+    if (reopened.doc.FileOpen(path, false) != 1) return "the saved file did not open";
+    const std::string a = WithoutAnchorEnds(DumpLayout(*doc.GetBody()));
+    const std::string b = WithoutAnchorEnds(DumpLayout(reopened.Body()));
+    if (a == b) return "";
+    const size_t common = std::min(a.size(), b.size());
+    const size_t at = static_cast<size_t>(std::mismatch(a.begin(), a.begin() + common, b.begin()).first - a.begin());
+    const size_t from = at == 0 ? 0 : a.rfind('\n', at - 1) + 1; // npos + 1 is 0
+    auto lineFrom = [from](const std::string& s) { return s.substr(from, s.find('\n', from) - from); };
+    return "line " + std::to_string(std::count(a.begin(), a.begin() + from, '\n') + 1) + ": " + lineFrom(a) + " | " +
+           lineFrom(b);
 }
 
 } // namespace undotest
