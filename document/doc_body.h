@@ -338,7 +338,8 @@ public:
     int OnRButtonDown(int x, int y, int position, CSpellEngine& engine, const SpellSuggestionSink& sink,
                       CSpellError** error = nullptr);
     // Moves the selected objects by the mouse's move since the last point, keeping them
-    // within the pages' width and below the top of the first page.
+    // within the pages' width and below the top of the first page; a table laid out over
+    // pages moves with all its pieces, those on the pages after its first sideways only.
     void DragSelected(int x, int y);
 
 protected:

@@ -12,6 +12,8 @@
 
 #include "control/object_kinds.h"
 #include "document/doc_body.h"
+#include "document/float_object.h"
+#include "document/format_state.h"
 #include "document/layout_dump.h"
 #include "document/ql_doc.h"
 #include "document/statistics.h"
@@ -248,6 +250,43 @@ TEST_F(LongTableClipboard, DeletingASelectionTakesTheWholeTableOrNoneAndUndoesWh
             ASSERT_TRUE(doc.EditUndo());
             EXPECT_EQ(Now(), before) << "undone";
         }
+    }
+}
+
+// A drag of selected objects moves a table over pages whole, whichever piece is selected:
+// the piece on the first page by the drag, those on the next page sideways (they stay at
+// its top); it still stands in its pieces after the layout, no line on it.
+TEST_F(LongTableClipboard, ADragMovesEveryPieceOfTheTable)
+{
+    Open(ClipboardRtf());
+    const int pieces = Body().GetObjectCount();
+    ASSERT_EQ(pieces, 3) << "a piece on the first page, two on the next";
+    for (const int selected : {0, 1, 2}) {
+        SCOPED_TRACE("piece " + std::to_string(selected) + " selected");
+        std::vector<plat::Rect> before;
+        for (int k = 0; k < pieces; ++k) before.push_back(Body().GetObject(k)->m_bounds);
+        Body().DeselectAll();
+        Body().GetObject(selected)->SetSelected(true);
+        const plat::Rect& box = before[static_cast<size_t>(selected)];
+        doc.GetFormatState()->m_dragPoint = plat::Point(box.left + 100, box.top + 100);
+        // Two moves, as the mouse makes them.
+        Body().DragSelected(box.left + 70, box.top + 250);
+        Body().DragSelected(box.left + 40, box.top + 400);
+        for (int k = 0; k < pieces; ++k) {
+            plat::Rect moved = before[static_cast<size_t>(k)];
+            moved.Offset(-60, k == 0 ? 300 : 0);
+            EXPECT_EQ(Body().GetObject(k)->m_bounds, moved) << "piece " << k;
+        }
+        Body().BuildPageRegions();
+        Body().RelayoutWhole();
+        const Shape after = Now();
+        EXPECT_EQ(after.tables, pieces);
+        EXPECT_EQ(after.rows.size(), 60u);
+        EXPECT_EQ(Body().GetObject(1)->m_bounds.top, doc.GetPageTextRect(1).top);
+        EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+        Body().DragSelected(box.left + 100, box.top + 100);
+        Body().BuildPageRegions();
+        Body().RelayoutWhole();
     }
 }
 
