@@ -138,9 +138,9 @@ const std::string& ClipboardRtf()
     return rtf;
 }
 
-// Selections over the clipboard document, by the items they start and end at: whether the
-// paragraph end the table stands below is in them decides whether the table goes with
-// the text.
+// Selections over the clipboard document, by the items they start and end at (none: by
+// the keys Ctrl+End, Shift+Up, Shift+Up): whether the paragraph end the table stands below
+// is in them decides whether the table goes with the text.
 struct Selection {
     const char* what;
     std::u16string from;
@@ -152,6 +152,7 @@ struct Selection {
 const std::vector<Selection>& Selections()
 {
     static const std::vector<Selection> rows = {
+        {"Ctrl+End, Shift+Up, Shift+Up", u"", 0, u"", 0, true},
         {"the last paragraph up into the paragraph above the table", u"above the table", 3, u"", 0, true},
         {"the title and the paragraph above the table with its end", u"Title", 0, u"Last paragraph", 0, true},
         {"the whole text", u"Title", 0, u"", 0, true},
@@ -166,6 +167,13 @@ class LongTableClipboard : public LongTableEdit {
 protected:
     void SelectRow(const Selection& row)
     {
+        if (row.from.empty()) {
+            Body().OnKeyCtrlEnd(false);
+            Body().OnKeyUp(true);
+            Body().OnKeyUp(true);
+            ASSERT_TRUE(Body().HasSelection());
+            return;
+        }
         const int from = Find(row.from) + row.fromOffset;
         const int to = row.to.empty() ? Body().GetCount() - 1 : Find(row.to) + row.toOffset;
         Select(from, to);
