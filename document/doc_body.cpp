@@ -1185,3 +1185,11 @@ void CDocBody::DeselectAll()
 {
     m_objects->ClearSelection();
 }
+
+std::pair<int, int> CDocBody::PieceRun(int k) const
+{
+    int first = k, last = k;
+    while (first > 0 && LinkOf(*GetObject(first), *GetObject(first - 1)) != PieceLink::kNone) --first;
+    while (last + 1 < GetObjectCount() && LinkOf(*GetObject(last + 1), *GetObject(last)) != PieceLink::kNone) ++last;
+    return {first, last};
+}

@@ -245,6 +245,10 @@ public:
     // The format of the paragraph that holds the item. A paragraph end without an
     // alignment takes (and keeps) the format of the paragraph after it.
     CParaFormat GetParaFormatAt(int index);
+    // The objects that go with the selection's text (stacking-order indices, ascending):
+    // what a copy of it carries, and what its cut or delete removes with it.
+    std::vector<int> GetSelectionObjects() const;
+    // A selection goes with the objects a copy of it carries.
     void DeleteSelection() override;
     void OnDelete() override;
     void OnBackspace() override;
@@ -306,6 +310,11 @@ public:
     void OnKeyRight(bool shift);
     void OnKeyUp(bool shift);
     void OnKeyDown(bool shift);
+    // PageUp and PageDown: a move whose point lies on no line and on another page than the
+    // caret's goes to that page's line nearest the point, when the page has text (a table
+    // over the rest of the page stands beside it).
+    void MoveUpBy(bool extend, int distance) override;
+    void MoveDownBy(bool extend, int distance) override;
 
     // Reads the places an undo record kept of the objects (CPageObjectList::SavePlaces),
     // changing nothing; a record that does not fit the objects (other kinds, other rows in
@@ -340,7 +349,8 @@ public:
     int OnRButtonDown(int x, int y, int position, CSpellEngine& engine, const SpellSuggestionSink& sink,
                       CSpellError** error = nullptr);
     // Moves the selected objects by the mouse's move since the last point, keeping them
-    // within the pages' width and below the top of the first page.
+    // within the pages' width and below the top of the first page; a table laid out over
+    // pages moves with all its pieces, those on the pages after its first sideways only.
     void DragSelected(int x, int y);
 
 protected:
@@ -349,10 +359,16 @@ protected:
     void SaveBlockObjects(plat::Archive& ar, const CParaEndItem& end) override;
     std::unique_ptr<CDocNode> LoadBlockObject(plat::Archive& ar, std::uint16_t type, int mode,
                                               std::int32_t& anchorOffset) override;
-    // The object goes 105 twips below the paragraph end, anchored to it with the offset it
-    // was copied with, and the text flows around it.
+    // The object goes at the offset it was copied with below the paragraph end's top when
+    // it fits on the page there, else 105 twips below the paragraph end; it is anchored to
+    // the paragraph end with that offset, and the text flows around it.
     void PlaceBlockObject(std::unique_ptr<CDocNode> object, std::int32_t anchorOffset, int end,
                           int insertedFrom) override;
+    // The objects that text carries whose paragraph ends' names `carries` accepts: those
+    // anchored to such an end, and a table laid out over pages whole, by its first piece's
+    // anchor (stacking-order indices, ascending).
+    template <class Carries>
+    std::vector<int> CarriedObjects(Carries carries) const;
 
 private:
     struct ParaEndIndex;
@@ -576,4 +592,7 @@ private:
     // Objects of a pasted block are placed with a whole layout before and after each.
     bool m_wholePlacementLayouts = false;
 
+    // The first and last place in the stacking order of the pieces of the table laid out
+    // over pages that object k is one of; k and k for any other object.
+    std::pair<int, int> PieceRun(int k) const;
 };

@@ -2,6 +2,7 @@
 // annotation mark, to a floating object (front layer first) or to the text.
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "document/doc_body.h"
 #include "document/doc_context.h"
@@ -311,14 +312,33 @@ void CDocBody::DragSelected(int x, int y)
 {
     CDocContext* doc = GetDoc();
     CFormatState* state = doc ? doc->GetFormatState() : nullptr;
-    const int selected = GetSelectedCount();
-    if (selected == 0) return;
+    // A table laid out over pages moves whole, whichever of its pieces is selected: sideways
+    // all of it, up and down its first page's pieces, those on the next pages staying at
+    // their tops (as when the paragraph above the table moves it).
+    struct Moving {
+        CFloatObject* object;
+        bool vertical;
+    };
+    std::vector<Moving> moving;
+    for (int k = 0; k < m_objects->GetCount();) {
+        const auto [first, last] = PieceRun(k);
+        bool selected = false;
+        for (int i = first; i <= last; ++i) selected = selected || m_objects->GetObject(i)->IsSelected();
+        bool vertical = true;
+        for (int i = first; selected && i <= last; ++i) {
+            CFloatObject* piece = m_objects->GetObject(i);
+            if (i > first && LinkOf(*piece, *m_objects->GetObject(i - 1)) == PieceLink::kNextPage) vertical = false;
+            moving.push_back({piece, vertical});
+        }
+        k = last + 1;
+    }
+    if (moving.empty()) return;
     std::int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX;
-    for (int n = 0; n < selected; ++n) {
-        const plat::Rect& b = GetSelectedObject(n)->m_bounds;
+    for (const Moving& m : moving) {
+        const plat::Rect& b = m.object->m_bounds;
         left = std::min<std::int64_t>(left, b.left);
         right = std::max<std::int64_t>(right, b.right);
-        top = std::min<std::int64_t>(top, b.top);
+        if (m.vertical) top = std::min<std::int64_t>(top, b.top);
     }
     const plat::Point from = state ? state->m_dragPoint : plat::Point(x, y);
     constexpr std::int64_t kDesk = CDocContext::kDeskMargin;
@@ -329,10 +349,9 @@ void CDocBody::DragSelected(int x, int y)
     if (top + dy < kDesk) dy = kDesk - top;
     const int mx = plat::SaturateI32(dx);
     const int my = plat::SaturateI32(dy);
-    for (int n = 0; n < selected; ++n) {
-        CFloatObject* object = GetSelectedObject(n);
-        object->Offset(mx, my);
-        object->m_anchorState = kAnchorNone;
+    for (const Moving& m : moving) {
+        m.object->Offset(mx, m.vertical ? my : 0);
+        m.object->m_anchorState = kAnchorNone;
     }
     if (state) state->m_dragPoint = plat::Point(x, y);
 }

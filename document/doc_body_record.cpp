@@ -2,6 +2,7 @@
 // then its objects (find and replace-all).
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -22,23 +23,50 @@ namespace {
 
 // ---- record ----
 
+template <class Carries>
+std::vector<int> CDocBody::CarriedObjects(Carries carries) const
+{
+    std::vector<int> carried;
+    for (int k = 0; k < m_objects->GetCount();) {
+        const auto [first, last] = PieceRun(k);
+        if (carries(m_objects->GetObject(first)->m_anchorName))
+            for (int i = first; i <= last; ++i) carried.push_back(i);
+        k = last + 1;
+    }
+    return carried;
+}
+
 std::int32_t CDocBody::CountBlockObjects(const CParaEndItem& end) const
 {
-    std::int32_t count = 0;
-    for (int i = 0; i < m_objects->GetCount(); ++i)
-        if (m_objects->GetObject(i)->m_anchorName == end.GetName()) ++count;
-    return count;
+    const plat::String& name = end.GetName();
+    return static_cast<std::int32_t>(CarriedObjects([&](const plat::String& n) { return n == name; }).size());
 }
 
 void CDocBody::SaveBlockObjects(plat::Archive& ar, const CParaEndItem& end)
 {
-    for (int i = 0; i < m_objects->GetCount(); ++i) {
-        CFloatObject* object = m_objects->GetObject(i);
-        if (object->m_anchorName != end.GetName()) continue;
+    const plat::String& name = end.GetName();
+    for (const int k : CarriedObjects([&](const plat::String& n) { return n == name; })) {
+        CFloatObject* object = m_objects->GetObject(k);
         ar.WriteU16(object->GetNodeType());
         object->Save(ar, kArchiveClipboard, 0, 0);
         ar.WriteI32(object->m_anchorOffset);
     }
+}
+
+std::vector<int> CDocBody::GetSelectionObjects() const
+{
+    if (!HasSelection() || m_objects->GetCount() == 0) return {};
+    int from = 0, to = 0;
+    GetSelectionRange(from, to);
+    // The paragraph ends a copy of the selection writes: those not marked deleted.
+    std::set<plat::String> names;
+    for (int i = from; i < to; ++i) {
+        const CTextItem* item = ItemAt(i);
+        if (IsParaEndType(item->GetNodeType()) && !item->IsDeleted())
+            names.insert(static_cast<const CParaEndItem*>(item)->GetName());
+    }
+    if (names.empty()) return {};
+    return CarriedObjects([&](const plat::String& n) { return names.count(n) != 0; });
 }
 
 std::unique_ptr<CDocNode> CDocBody::LoadBlockObject(plat::Archive& ar, std::uint16_t type, int mode,
@@ -70,8 +98,13 @@ void CDocBody::PlaceBlockObject(std::unique_ptr<CDocNode> node, std::int32_t anc
         m_anchor = anchor;
     }
     const CTextItem& end = *ItemAt(endIndex);
-    const std::int64_t below = std::int64_t(end.GetTop()) + end.GetHeight() + kRegionGap;
-    object->Offset(0, plat::SaturateI32(below - object->m_bounds.top));
+    // It goes where its anchor puts it when it fits on the page there, as the check below
+    // would move it: a piece of a table laid out over pages then goes on from the piece
+    // before it rather than standing on it. Otherwise just below the paragraph end.
+    std::int64_t top = std::int64_t(end.GetTop()) + anchorOffset;
+    if (!FitsOnPage(plat::SaturateI32(top), plat::SaturateI32(top + object->m_bounds.Height())))
+        top = std::int64_t(end.GetTop()) + end.GetHeight() + kRegionGap;
+    object->Offset(0, plat::SaturateI32(top - object->m_bounds.top));
     object->m_anchorState = kAnchorAttached;
     object->m_anchorName = static_cast<const CParaEndItem&>(end).GetName();
     object->m_anchorOffset = anchorOffset;
@@ -233,9 +266,17 @@ void CDocBody::UpdateCaretFormat(int take)
 
 void CDocBody::DeleteSelection()
 {
+    const std::vector<int> objects = GetSelectionObjects();
     CTextFlow::DeleteSelection();
+    // From the last to the first, so that the places still to come stay.
+    for (auto k = objects.rbegin(); k != objects.rend(); ++k) RemoveObject(m_objects->GetObject(*k));
     UpdateCaretFormat(1);
-    RelayoutAroundEdit();
+    if (objects.empty()) {
+        RelayoutAroundEdit();
+        return;
+    }
+    BuildPageRegions();
+    RelayoutWhole();
 }
 
 void CDocBody::OnDelete()

@@ -269,6 +269,9 @@ bool CQlDoc::InsertArchiveBlock(const std::vector<std::uint8_t>& block, int mode
     }
     if (!RoomForText(CountBlockText(read.block))) return false;
     PushUndoState();
+    // A selection that objects go with is deleted first, as its cut would be: the block's
+    // objects then find their places without those that went.
+    if (focus == m_body.get() && !m_body->GetSelectionObjects().empty()) m_body->DeleteSelection();
     focus->PasteTextBlock(std::move(read));
     focus->SetCaret(focus->GetCaretPos());
     FinishTextCommand(*focus, true, true);

@@ -48,10 +48,11 @@ std::int64_t SquaredDistance(const CTextItem& item, int x, int y)
     return dx * dx + dy * dy;
 }
 
+// A line holds its top and not its bottom, which is the top of the line below it.
 bool OnLineOf(const CTextItem& item, int y)
 {
     std::int64_t top = item.GetLineTop();
-    return y >= top && y <= top + item.GetLineHeight();
+    return y >= top && y < top + std::max(item.GetLineHeight(), 1);
 }
 
 } // namespace
@@ -556,7 +557,24 @@ void CTextFlow::MoveToHeight(bool extend, int step, std::int64_t distance)
                 break;
             }
         }
-        m_caret.m_index = PosFromPoint(c->GetLeft() + c->GetWidth() / 4, Saturate(y + distance)).m_index;
+        y += distance;
+        if (distance != 0) {
+            // Where no line holds that height (an object beside the text fills it, a table
+            // over whole pages) the move goes on to the first line past it that way, never
+            // back to the nearest line behind it.
+            const int way = distance > 0 ? 1 : -1;
+            for (int i = m_caret.m_index + way; i >= 0 && i < GetCount(); i += way) {
+                const CTextItem* item = ItemAt(i);
+                if (IsZeroWidthSpace(*item)) continue;
+                if (OnLineOf(*item, Saturate(y))) break;
+                const std::int64_t top = item->GetLineTop();
+                if (way > 0 ? top > y : top + item->GetLineHeight() <= y) {
+                    y = top;
+                    break;
+                }
+            }
+        }
+        m_caret.m_index = PosFromPoint(c->GetLeft() + c->GetWidth() / 4, Saturate(y)).m_index;
     }
     FinishMove(extend);
 }

@@ -280,7 +280,9 @@ void SaveUndoRange(CDocBody& body, plat::Archive& ar, int p, int q, ObjectScope 
 
 ObjectScope GetTextEditScope(CDocBody& body, const CTextFlow& text)
 {
-    if (&text == &body) return ObjectScope{ObjectScope::kPlacesOnly, -1};
+    // The objects that go with the body's selection come back whole.
+    if (&text == &body)
+        return body.GetSelectionObjects().empty() ? ObjectScope{ObjectScope::kPlacesOnly, -1} : ObjectScope();
     // The body's object the text stands under, if any.
     const CDocNode* list = &body.GetObjectList();
     const CDocNode* node = &text;

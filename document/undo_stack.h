@@ -117,7 +117,8 @@ void WriteUndoRange(CDocBody& body, plat::Archive& ar, int start, const plat::St
                     ObjectScope scope = {});
 void ReadUndoRangeHeader(plat::Archive& ar, std::int32_t& start, plat::String& endName, ObjectScope& scope);
 // The scope of an edit that changes only the text given: the objects' places for the
-// body's text, its object and part when the text is a part of one of the body's objects,
+// body's text (every object whole when its selection takes objects with it), its object
+// and part when the text is a part of one of the body's objects,
 // else every object whole.
 ObjectScope GetTextEditScope(CDocBody& body, const CTextFlow& text);
 // Puts the range of a record back, with the objects and the editing state, and lays the

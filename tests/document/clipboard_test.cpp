@@ -408,19 +408,22 @@ TEST_F(Clipboard, PastedObjectsArePlacedAsWithAWholeLayoutForEach)
         std::vector<Box> own;  // boxes' places
         int caret;             // where the paste goes (-1: the end)
         int selected;          // items after the caret the paste replaces
+        int ownGone;           // own boxes anchored in them, which go with them
         plat::Rect margins;
         plat::Size paper;
     };
     std::u16string longText;
     for (int i = 0; i < 470; ++i) longText += u"页\r";
     const std::vector<Case> cases = {
-        {"at the end", u"前文一段。\r第二段", {}, -1, 0, kSmallMargins, kSmallPaper},
+        {"at the end", u"前文一段。\r第二段", {}, -1, 0, 0, kSmallMargins, kSmallPaper},
         {"into the middle, the body's own objects below",
          u"甲\r乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙\r丙\r丁丁丁\r戊\r己己己己己己己己己己己己己己己己己",
-         {{2, 200, 766, 900, 700, kWrapBoth}, {4, 0, 2600, 900, 400, kWrapLeft}}, 3, 0, kSmallMargins, kSmallPaper},
-        {"over a selection", u"甲乙丙\r丁戊己\r庚辛", {{1, 100, 1200, 800, 500, kWrapBoth}}, 2, 6, kSmallMargins,
+         {{2, 200, 766, 900, 700, kWrapBoth}, {4, 0, 2600, 900, 400, kWrapLeft}}, 3, 0, 0, kSmallMargins, kSmallPaper},
+        {"over a selection", u"甲乙丙\r丁戊己\r庚辛", {{1, 100, 1200, 800, 500, kWrapBoth}}, 2, 6, 1, kSmallMargins,
          kSmallPaper},
-        {"into the overflow", longText, {}, -1, 0, plat::Rect(5, 5, 5, 5), plat::Size(30, 20)},
+        {"over a selection that keeps the body's object", u"甲乙丙\r丁戊己\r庚辛", {{1, 100, 1200, 800, 500, kWrapBoth}},
+         0, 2, 0, kSmallMargins, kSmallPaper},
+        {"into the overflow", longText, {}, -1, 0, 0, plat::Rect(5, 5, 5, 5), plat::Size(30, 20)},
     };
 
     // The index of the n-th paragraph end of a body.
@@ -471,7 +474,7 @@ TEST_F(Clipboard, PastedObjectsArePlacedAsWithAWholeLayoutForEach)
         }
         CDocBody& w = *whole.GetBody();
         CDocBody& p = *changed.GetBody();
-        ASSERT_EQ(p.GetObjectCount(), static_cast<int>(c.own.size()) + carried) << c.name;
+        ASSERT_EQ(p.GetObjectCount(), static_cast<int>(c.own.size()) - c.ownGone + carried) << c.name;
         EXPECT_EQ(DiffLayouts(TakeLayoutSnapshot(w), TakeLayoutSnapshot(p)), "") << c.name;
         EXPECT_EQ(DumpLayout(w), DumpLayout(p)) << c.name;
         const std::vector<std::string> faults = CheckLayoutInvariants(p);

@@ -346,9 +346,9 @@ TEST_F(AnchorMoves, AnchorFollowsAParagraphEndBroughtBackByUndo)
     const int end = AnchorEnd(*o);
     const plat::String name = o->m_anchorName;
 
-    // The paragraph end goes (the object attaches above), then comes back by undo with
-    // its name, and the object as it was, anchored to it again.
-    Select(end + 1, end);
+    // The paragraph end goes by the Delete key (the object attaches above), then comes
+    // back by undo with its name, and the object as it was, anchored to it again.
+    Caret(end);
     doc.EditDelete();
     ASSERT_NE(o->m_anchorName, name);
     doc.EditUndo();

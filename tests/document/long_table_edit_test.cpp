@@ -1,0 +1,384 @@
+// Edits that take in a table laid out over pages (held as one table object a page, its
+// pieces): a cut, a copy and a delete of a selection take the whole table or none of it,
+// so that a cut pasted back in place gives the document back; and the caret keys pass the
+// table as they pass any object beside the text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "control/object_kinds.h"
+#include "document/doc_body.h"
+#include "document/float_object.h"
+#include "document/format_state.h"
+#include "document/layout_dump.h"
+#include "document/ql_doc.h"
+#include "document/statistics.h"
+#include "document/text_item.h"
+#include "io/rtf/rtf_importer.h"
+#include "objects/table_cell.h"
+#include "objects/table_object.h"
+#include "platform/base/system.h"
+#include "tests/support/headless_windows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A4 with margins of 1 and 1.25 inches: a title, one paragraph, a table of `rows` rows of
+// `columns` cells holding "r<row>c<column>" (bordered, as other writers give them), then
+// the paragraphs of `after`.
+std::string TableDocumentRtf(int rows, int columns, const std::vector<std::string>& after)
+{
+    std::string s = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+                    "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\n"
+                    "\\pard\\plain\\f0\\fs24 Title\\par\n\\pard\\plain\\f0\\fs24 One paragraph above the table.\\par\n";
+    const int width = 8300 / columns;
+    for (int r = 0; r < rows; ++r) {
+        s += "\\trowd\\trgaph108";
+        for (int c = 1; c <= columns; ++c)
+            s += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\cellx" + std::to_string(c * width);
+        s += "\\pard\\plain\\intbl\\f0\\fs24 ";
+        for (int c = 0; c < columns; ++c) s += "r" + std::to_string(r) + "c" + std::to_string(c) + "\\cell ";
+        s += "\\row\n";
+    }
+    for (const std::string& text : after) s += "\\pard\\plain\\f0\\fs24 " + text + "\\par\n";
+    return s + "}";
+}
+
+// What an edit and its undoing must give back: the letters, the tables' rows in list
+// order (each row by its first cell), and the layout.
+struct Shape {
+    int letters = 0;
+    int tables = 0;
+    std::vector<std::string> rows;
+    std::string layout;
+    bool operator==(const Shape&) const = default;
+};
+
+class LongTableEdit : public testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterRtfImporter(); }
+    void SetUp() override
+    {
+        RegisterObjectKinds();
+        m_dir = plat::MakePrivateTempDir(plat::TempDirUtf8());
+    }
+    void TearDown() override
+    {
+        UnregisterDocObjects();
+        fs::remove_all(m_dir);
+    }
+
+    CDocBody& Body() { return *doc.GetBody(); }
+    void Open(const std::string& rtf)
+    {
+        const fs::path file = fs::path(m_dir) / "table.rtf";
+        std::ofstream(file, std::ios::binary) << rtf;
+        ASSERT_EQ(doc.OpenRtf(plat::Utf8ToUtf16(file.string()), false), 1);
+    }
+    // The index of the first item of `text` in the body.
+    int Find(const std::u16string& text)
+    {
+        const std::size_t at = Body().GetText(0, Body().GetCount()).find(text);
+        EXPECT_NE(at, std::u16string::npos);
+        return static_cast<int>(at);
+    }
+    void Select(int anchor, int caret)
+    {
+        Body().SetSelection(CTextPos(caret, Body().GetName()), CTextPos(anchor, Body().GetName()));
+    }
+    Shape Now()
+    {
+        Shape s;
+        CStatistics stats;
+        Body().CountStatistics(stats);
+        s.letters = stats[CStatistics::kLetters];
+        for (int k = 0; k < Body().GetObjectCount(); ++k) {
+            auto* table = dynamic_cast<CTableObject*>(Body().GetObject(k));
+            if (!table) continue;
+            ++s.tables;
+            const CTableGrid& grid = *table->GetGrid();
+            for (int r = 0; r < grid.GetRows(); ++r) {
+                const CTableCell& cell = *grid.GetCell(r, 0);
+                s.rows.push_back(plat::Utf16ToUtf8(cell.GetText(0, cell.GetCount() - 1)));
+            }
+        }
+        s.layout = DumpLayout(Body());
+        return s;
+    }
+    int PageOf(int y) const
+    {
+        const int first = doc.GetPageRect(0).top, pitch = doc.GetPageRect(1).top - first;
+        return (y - first) / pitch;
+    }
+    int CaretTop() { return Body().GetItem(Body().GetCaretPos().m_index)->GetLineTop(); }
+    int CaretPage() { return PageOf(CaretTop()); }
+
+    CHeadlessWindows window;
+    CQlDoc doc{&window, &window};
+    std::string m_dir;
+};
+
+// The letters a-z and A-Z of a text, as the statistics count them.
+int Letters(const std::u16string& text)
+{
+    return static_cast<int>(std::count_if(text.begin(), text.end(), [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    }));
+}
+
+// The clipboard document: 60 rows on two pages between a paragraph above and one below.
+const std::string& ClipboardRtf()
+{
+    static const std::string rtf = TableDocumentRtf(60, 2, {"Last paragraph after the table."});
+    return rtf;
+}
+
+// Selections over the clipboard document, by the items they start and end at (none: by
+// the keys Ctrl+End, Shift+Up, Shift+Up): whether the paragraph end the table stands below
+// is in them decides whether the table goes with the text.
+struct Selection {
+    const char* what;
+    std::u16string from;
+    int fromOffset;
+    std::u16string to; // empty: up to the final paragraph end
+    int toOffset;
+    bool takesTable;
+};
+const std::vector<Selection>& Selections()
+{
+    static const std::vector<Selection> rows = {
+        {"Ctrl+End, Shift+Up, Shift+Up", u"", 0, u"", 0, true},
+        {"the last paragraph up into the paragraph above the table", u"above the table", 3, u"", 0, true},
+        {"the title and the paragraph above the table with its end", u"Title", 0, u"Last paragraph", 0, true},
+        {"the whole text", u"Title", 0, u"", 0, true},
+        {"the title alone", u"Title", 0, u"One paragraph", 0, false},
+        {"the paragraph above the table without its end", u"One paragraph", 0, u"table.", 5, false},
+        {"the last paragraph alone", u"Last paragraph", 0, u"", 0, false},
+    };
+    return rows;
+}
+
+class LongTableClipboard : public LongTableEdit {
+protected:
+    void SelectRow(const Selection& row)
+    {
+        if (row.from.empty()) {
+            Body().OnKeyCtrlEnd(false);
+            Body().OnKeyUp(true);
+            Body().OnKeyUp(true);
+            ASSERT_TRUE(Body().HasSelection());
+            return;
+        }
+        const int from = Find(row.from) + row.fromOffset;
+        const int to = row.to.empty() ? Body().GetCount() - 1 : Find(row.to) + row.toOffset;
+        Select(from, to);
+        ASSERT_TRUE(Body().HasSelection());
+    }
+};
+
+TEST_F(LongTableClipboard, ACutPastedBackInPlaceGivesTheDocumentBack)
+{
+    for (const Selection& row : Selections()) {
+        SCOPED_TRACE(row.what);
+        Open(ClipboardRtf());
+        const Shape before = Now();
+        ASSERT_GE(before.tables, 2) << "the table stands on two pages";
+        ASSERT_EQ(before.rows.size(), 60u);
+        SelectRow(row);
+        CTextPos caret, anchor;
+        Body().GetSelectionPositions(caret, anchor);
+        const int from = std::min(caret.m_index, anchor.m_index);
+        ASSERT_TRUE(doc.EditCut());
+        // What the copy holds went: every piece of the table, or none.
+        const Shape cut = Now();
+        EXPECT_EQ(cut.tables, row.takesTable ? 0 : before.tables);
+        EXPECT_EQ(cut.rows, row.takesTable ? std::vector<std::string>() : before.rows);
+        EXPECT_LT(cut.letters, before.letters);
+        ASSERT_EQ(Body().GetCaretPos().m_index, from);
+        ASSERT_TRUE(doc.EditPaste());
+        const Shape after = Now();
+        EXPECT_EQ(after.letters, before.letters);
+        EXPECT_EQ(after.tables, before.tables);
+        EXPECT_EQ(after.rows, before.rows);
+        EXPECT_EQ(after.layout, before.layout);
+    }
+}
+
+TEST_F(LongTableClipboard, ACopyPastedAddsOneCopyOfWhatWasSelected)
+{
+    for (const Selection& row : Selections()) {
+        SCOPED_TRACE(row.what);
+        Open(ClipboardRtf());
+        const Shape before = Now();
+        SelectRow(row);
+        const plat::String selected = Body().GetSelectedText(CTextFlow::CTextScope::kLiveOnly);
+        const int bodyLetters = Letters(Body().GetText(0, Body().GetCount()));
+        ASSERT_TRUE(doc.EditCopy());
+        // Over the same selection: the selection is put back as it was.
+        ASSERT_TRUE(doc.EditPaste());
+        EXPECT_EQ(Now(), before) << "pasted over its own selection";
+
+        // At the end: the table once more after the one that stayed, when it was taken.
+        Body().MoveToEnd(false);
+        ASSERT_TRUE(doc.EditPaste());
+        const Shape twice = Now();
+        std::vector<std::string> rows = before.rows;
+        if (row.takesTable) rows.insert(rows.end(), before.rows.begin(), before.rows.end());
+        EXPECT_EQ(twice.rows, rows);
+        EXPECT_EQ(twice.tables, row.takesTable ? 2 * before.tables : before.tables);
+        // The letters of the selected text, and those of the table's cells with it.
+        const int tableLetters = before.letters - bodyLetters;
+        EXPECT_EQ(twice.letters, before.letters + Letters(selected) + (row.takesTable ? tableLetters : 0));
+    }
+}
+
+// Delete and Backspace of a selection remove what a cut of it would, and the undo puts it
+// all back.
+TEST_F(LongTableClipboard, DeletingASelectionTakesTheWholeTableOrNoneAndUndoesWhole)
+{
+    struct Key {
+        const char* what;
+        void (CQlDoc::*press)();
+    };
+    for (const Key key : {Key{"Delete", &CQlDoc::EditDelete}, Key{"Backspace", &CQlDoc::Backspace}}) {
+        for (const Selection& row : Selections()) {
+            SCOPED_TRACE(std::string(key.what) + ": " + row.what);
+            Open(ClipboardRtf());
+            const Shape before = Now();
+            SelectRow(row);
+            (doc.*key.press)();
+            const Shape deleted = Now();
+            EXPECT_EQ(deleted.tables, row.takesTable ? 0 : before.tables);
+            EXPECT_EQ(deleted.rows, row.takesTable ? std::vector<std::string>() : before.rows);
+            ASSERT_TRUE(doc.EditUndo());
+            EXPECT_EQ(Now(), before) << "undone";
+        }
+    }
+}
+
+// A drag of selected objects moves a table over pages whole, whichever piece is selected:
+// the piece on the first page by the drag, those on the next page sideways (they stay at
+// its top); it still stands in its pieces after the layout, no line on it.
+TEST_F(LongTableClipboard, ADragMovesEveryPieceOfTheTable)
+{
+    Open(ClipboardRtf());
+    const int pieces = Body().GetObjectCount();
+    ASSERT_EQ(pieces, 3) << "a piece on the first page, two on the next";
+    for (const int selected : {0, 1, 2}) {
+        SCOPED_TRACE("piece " + std::to_string(selected) + " selected");
+        std::vector<plat::Rect> before;
+        for (int k = 0; k < pieces; ++k) before.push_back(Body().GetObject(k)->m_bounds);
+        Body().DeselectAll();
+        Body().GetObject(selected)->SetSelected(true);
+        const plat::Rect& box = before[static_cast<size_t>(selected)];
+        doc.GetFormatState()->m_dragPoint = plat::Point(box.left + 100, box.top + 100);
+        // Two moves, as the mouse makes them.
+        Body().DragSelected(box.left + 70, box.top + 250);
+        Body().DragSelected(box.left + 40, box.top + 400);
+        for (int k = 0; k < pieces; ++k) {
+            plat::Rect moved = before[static_cast<size_t>(k)];
+            moved.Offset(-60, k == 0 ? 300 : 0);
+            EXPECT_EQ(Body().GetObject(k)->m_bounds, moved) << "piece " << k;
+        }
+        Body().BuildPageRegions();
+        Body().RelayoutWhole();
+        const Shape after = Now();
+        EXPECT_EQ(after.tables, pieces);
+        EXPECT_EQ(after.rows.size(), 60u);
+        EXPECT_EQ(Body().GetObject(1)->m_bounds.top, doc.GetPageTextRect(1).top);
+        EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+        Body().DragSelected(box.left + 100, box.top + 100);
+        Body().BuildPageRegions();
+        Body().RelayoutWhole();
+    }
+}
+
+// The keys document: a table of 4 x 81 on pages 1-2, the text after it, and paragraphs
+// enough for two pages more.
+const std::string& KeysRtf()
+{
+    static const std::string rtf = [] {
+        std::vector<std::string> after = {"Text after the table."};
+        for (int k = 0; k < 90; ++k) after.push_back("Paragraph " + std::to_string(k) + " after the table.");
+        return TableDocumentRtf(81, 4, after);
+    }();
+    return rtf;
+}
+
+class LongTableKeys : public LongTableEdit {};
+
+// PageDown from the start and PageUp from the end, by a page and by the half of one (a
+// window lower than a page): the caret goes down (up) at every press, a page at most, over
+// every page to the last (first).
+TEST_F(LongTableKeys, PageDownAndPageUpPassEveryPage)
+{
+    Open(KeysRtf());
+    const int pages = doc.GetPageCount();
+    ASSERT_GE(pages, 4);
+    ASSERT_EQ(PageOf(Body().GetObject(0)->m_bounds.top), 0);
+    const int pitch = doc.GetPageRect(1).top - doc.GetPageRect(0).top;
+    struct Move {
+        const char* what;
+        int distance;
+        bool pageEachPress; // every press moves the caret's page by one
+    };
+    for (const Move move : {Move{"a page", pitch, true}, Move{"half a page", pitch / 2, false}}) {
+        SCOPED_TRACE(move.what);
+        Body().OnKeyCtrlHome(false);
+        std::vector<int> visited = {CaretPage()};
+        for (int press = 0; press < 4 * pages && CaretPage() < pages - 1; ++press) {
+            const int top = CaretTop(), page = CaretPage();
+            Body().MoveDownBy(false, move.distance);
+            ASSERT_GT(CaretTop(), top) << "press " << press << " on page " << page;
+            EXPECT_LE(CaretPage(), page + 1) << "press " << press;
+            if (move.pageEachPress) {
+                EXPECT_EQ(CaretPage(), page + 1) << "press " << press;
+            }
+            if (visited.back() != CaretPage()) visited.push_back(CaretPage());
+        }
+        std::vector<int> every;
+        for (int p = 0; p < pages; ++p) every.push_back(p);
+        EXPECT_EQ(visited, every);
+
+        visited = {CaretPage()};
+        for (int press = 0; press < 4 * pages && CaretPage() > 0; ++press) {
+            const int top = CaretTop(), page = CaretPage();
+            Body().MoveUpBy(false, move.distance);
+            ASSERT_LT(CaretTop(), top) << "press " << press << " on page " << page;
+            EXPECT_GE(CaretPage(), page - 1) << "press " << press;
+            if (move.pageEachPress) {
+                EXPECT_EQ(CaretPage(), page - 1) << "press " << press;
+            }
+            if (visited.back() != CaretPage()) visited.push_back(CaretPage());
+        }
+        EXPECT_EQ(visited, std::vector<int>(every.rbegin(), every.rend()));
+    }
+}
+
+// Down from the paragraph above the table reaches the line after it, Up comes back, from
+// the start of the line and from past the end of the shorter line after the table; with a
+// table that fills a page's text area too.
+TEST_F(LongTableKeys, DownAndUpPassTheTable)
+{
+    for (const int rows : {81, 160}) {
+        Open(TableDocumentRtf(rows, 4, {"Text after the table.", "The last one."}));
+        const int above = Find(u"One paragraph above"), after = Find(u"Text after"), last = Find(u"The last");
+        for (const int offset : {2, 28}) {
+            SCOPED_TRACE(std::to_string(rows) + " rows, from item " + std::to_string(offset) + " of the line");
+            Body().SetCaret(CTextPos(above + offset, Body().GetName()));
+            Body().OnKeyDown(false);
+            EXPECT_GE(Body().GetCaretPos().m_index, after);
+            EXPECT_LT(Body().GetCaretPos().m_index, last);
+            Body().OnKeyUp(false);
+            EXPECT_GE(Body().GetCaretPos().m_index, above);
+            EXPECT_LT(Body().GetCaretPos().m_index, after);
+        }
+    }
+}
+
+} // namespace
