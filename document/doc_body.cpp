@@ -690,15 +690,18 @@ void CDocBody::UpdateAnchors()
     }
 }
 
+bool CDocBody::GoesOnFrom(int k) const
+{
+    if (k <= 0 || k >= m_objects->GetCount()) return false;
+    const CFloatObject& piece = *m_objects->GetObject(k);
+    const CFloatObject& before = *m_objects->GetObject(k - 1);
+    return LinkOf(piece, before) != PieceLink::kNone && SharesColumns(before, piece);
+}
+
 int CDocBody::PiecesEnd(int first) const
 {
-    const CFloatObject& table = *m_objects->GetObject(first);
     int end = first + 1;
-    while (end < m_objects->GetCount()) {
-        const CFloatObject& piece = *m_objects->GetObject(end);
-        if (LinkOf(piece, *m_objects->GetObject(end - 1)) == PieceLink::kNone || !SharesColumns(table, piece)) break;
-        ++end;
-    }
+    while (GoesOnFrom(end)) ++end;
     return end;
 }
 
@@ -1188,8 +1191,7 @@ void CDocBody::DeselectAll()
 
 std::pair<int, int> CDocBody::PieceRun(int k) const
 {
-    int first = k, last = k;
-    while (first > 0 && LinkOf(*GetObject(first), *GetObject(first - 1)) != PieceLink::kNone) --first;
-    while (last + 1 < GetObjectCount() && LinkOf(*GetObject(last + 1), *GetObject(last)) != PieceLink::kNone) ++last;
-    return {first, last};
+    int first = k;
+    while (GoesOnFrom(first)) --first;
+    return {first, PiecesEnd(first) - 1};
 }
