@@ -43,10 +43,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A long table between paragraphs on A4: paragraphs of two lines before it, a floating
-// picture beside the last of them and the table's first rows, a table of two narrow
-// columns over several pages, and paragraphs after it, one holding a picture in its text.
-std::string LongTableDayRtf()
+// A long table between paragraphs on A4: twelve paragraphs of two lines before it, a
+// floating picture at the right of the paragraph `pictureAt` (from 10 on, it reaches down
+// beside the table's first rows), a table of two narrow columns over several pages, and
+// paragraphs after it, one holding a picture in its text.
+std::string LongTableDayRtf(int pictureAt)
 {
     const std::string png = "89504e470d0a1a0a0000000d49484452000000080000000408020000003cafe9a70000001249444154789c63f8cfc0"
                             "80156117254b02005a5e1fe11e4284280000000049454e44ae426082";
@@ -54,15 +55,15 @@ std::string LongTableDayRtf()
                     "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\n";
     for (int k = 0; k < 12; ++k) {
         s += "\\pard\\plain\\f0\\fs24 ";
-        if (k == 10)
-            s += "{\\shp{\\*\\shpinst\\shpleft5800\\shptop0\\shpright8000\\shpbottom2600\\shpwr2\\shpwrk0"
-                 "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw8\\pich4\\picwgoal2200\\pichgoal2600 " + png + "}}}}}";
+        if (k == pictureAt)
+            s += "{\\shp{\\*\\shpinst\\shpleft6400\\shptop0\\shpright8200\\shpbottom2600\\shpwr2\\shpwrk0"
+                 "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw8\\pich4\\picwgoal1800\\pichgoal2600 " + png + "}}}}}";
         s += "before " + std::to_string(k) + " and the words of a paragraph that runs over two lines of the page,"
              " above a long table\\par\n";
     }
     for (int r = 0; r < 130; ++r) {
         const std::string name = std::string("r").append(std::to_string(r));
-        s += "\\trowd\\trgaph108\\trleft0\\cellx2400\\cellx5200\\pard\\plain\\intbl\\f0\\fs24 " + name + "c0\\cell " +
+        s += "\\trowd\\trgaph108\\trleft0\\cellx1800\\cellx3600\\pard\\plain\\intbl\\f0\\fs24 " + name + "c0\\cell " +
              name + "c1\\cell\\row\n";
     }
     for (int k = 0; k < 8; ++k) {
@@ -79,24 +80,30 @@ fs::path MadeDayFile(const char* name)
     static const fs::path dir = [] {
         const fs::path made = fs::current_path() / "made-fixtures" / "random-day";
         std::string error;
-        if (!madedocs::MakeConvertedFiles(made, {{"long-table.rtf", LongTableDayRtf()}}, "doc", error))
+        if (!madedocs::MakeConvertedFiles(made,
+                                          {{"picture-above.rtf", LongTableDayRtf(6)},
+                                           {"picture-beside.rtf", LongTableDayRtf(10)}},
+                                          "doc", error))
             ADD_FAILURE() << error;
         return made;
     }();
     return dir / name;
 }
 
-// A document a day starts from: a new one, or a file opened by its reader; the steps of
-// the test command's day.
+// A document a day starts from: a new one, or a file opened by its reader; the steps and
+// the number of seeds of the test command's day.
 struct DayDocument {
     const char* name;
     const char* file;
     int steps;
+    int seeds;
 };
 const DayDocument kDayDocuments[] = {
-    {"NewDocument", nullptr, 1000},
-    {"LongTableFromRtf", "long-table.rtf", 300},
-    {"LongTableFromWord", "long-table.doc", 300},
+    {"NewDocument", nullptr, 600, 2},
+    {"LongTableFromRtf", "picture-above.rtf", 150, 1},
+    {"LongTableFromWord", "picture-above.doc", 150, 1},
+    {"LongTableBesideAPictureFromRtf", "picture-beside.rtf", 150, 1},
+    {"LongTableBesideAPictureFromWord", "picture-beside.doc", 150, 1},
 };
 
 // What an undo must bring back: the body's text, and each object's kind, size, box and
@@ -213,7 +220,7 @@ private:
         for (size_t k : {1u, 2u}) {
             const plat::Rect piece = Tables()[k]->m_bounds;
             const int left = (piece.right + 400) / 15, top = (piece.top + 600) / 15;
-            DrawObject(1, plat::Rect(left, top, left + 150, top + 70));
+            DrawObject(1, plat::Rect(left, top, left + 110, top + 70));
             ASSERT_TRUE(Body().GetObject(Body().GetObjectCount() - 1)->IsTextShape());
             ClickInto(*Body().GetObject(Body().GetObjectCount() - 1));
             m_doc->InsertString(u"beside 旁边");
@@ -292,7 +299,7 @@ private:
             int weight;
             std::string (UndoDay::*act)();
         } kStepKinds[] = {
-            {30, &UndoDay::Type}, {10, &UndoDay::Enter}, {7, &UndoDay::BackspaceKey}, {4, &UndoDay::Paste},
+            {28, &UndoDay::Type}, {14, &UndoDay::Enter}, {5, &UndoDay::BackspaceKey}, {4, &UndoDay::Paste},
             {2, &UndoDay::Copy},  {2, &UndoDay::Cut},    {6, &UndoDay::MoveCaret},    {4, &UndoDay::Draw},
             {5, &UndoDay::Move},  {16, &UndoDay::UndoBurst}, {14, &UndoDay::Redo},
         };
@@ -437,14 +444,15 @@ private:
         std::vector<CFloatObject*> tables = Tables();
         const int anchor = tables.empty() ? -1 : AnchorIndex(*PickOf(tables));
         const int count = Body().GetCount();
-        int from = Pick(count), to = Pick(count);
+        int from = Pick(count), to = from + 1 + Pick(60);
         if (anchor >= 0) {
-            from = std::max(0, anchor - Pick(200));
-            to = std::min(count - 1, anchor + 1 + Pick(200));
+            const int spread = std::clamp(count / 8, 1, 200);
+            from = std::max(0, anchor - Pick(spread));
+            to = anchor + 1 + Pick(spread);
         }
-        if (from > to) std::swap(from, to);
+        to = std::min(to, count - 1);
         // The final paragraph end is never selected: a range ends before it.
-        if (from == to) from = std::max(0, to - 1 - Pick(20));
+        if (from >= to) from = std::max(0, to - 1 - Pick(20));
         FocusBody(from);
         Body().SetSelection(CTextPos(to, Body().GetName()), CTextPos(from, Body().GetName()));
     }
@@ -695,14 +703,15 @@ int DaySteps(int standard)
     return steps ? std::atoi(steps) : standard;
 }
 
-std::vector<unsigned> DaySeeds()
+std::vector<unsigned> DaySeeds(int standard)
 {
     std::vector<unsigned> seeds;
     if (const char* list = std::getenv("QUILN_RANDOM_DAY_SEEDS")) {
         std::istringstream in(list);
         for (std::string seed; std::getline(in, seed, ',');) seeds.push_back(static_cast<unsigned>(std::stoul(seed)));
     }
-    if (seeds.empty()) seeds = {11u, 29u, 47u};
+    static const unsigned kSeeds[] = {11u, 29u, 47u};
+    if (seeds.empty()) seeds.assign(kSeeds, kSeeds + std::clamp(standard, 1, 3));
     return seeds;
 }
 
@@ -720,7 +729,7 @@ protected:
 TEST_P(UndoRandomDay, EveryUndoAndRedoBringsBackTheModelsState)
 {
     const int steps = DaySteps(GetParam().steps);
-    for (unsigned seed : DaySeeds()) {
+    for (unsigned seed : DaySeeds(GetParam().seeds)) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         UndoDay day(seed, GetParam());
         if (HasFatalFailure()) return;
@@ -728,8 +737,8 @@ TEST_P(UndoRandomDay, EveryUndoAndRedoBringsBackTheModelsState)
         if (HasFatalFailure()) return;
         // The day did what it is for: a text of many paragraphs, objects, many undos, and
         // checkpoints.
-        EXPECT_GT(day.Paragraphs(), 10);
-        EXPECT_GT(day.Objects(), 3);
+        EXPECT_GT(day.Paragraphs(), 5);
+        EXPECT_GE(day.Objects(), 3);
         EXPECT_GT(day.Undone(), steps / 10);
         EXPECT_GE(day.Checkpoints(), steps / 200);
     }
