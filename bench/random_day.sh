@@ -31,6 +31,8 @@ for document in NewDocument LongTableFromRtf LongTableFromWord LongTableBesideAP
     status=1
   fi
   echo "$document: $result in $(($(date +%s) - start)) s"
-  grep -E -A1 "Failure$" "$build/random_day_$document.log" | head -4 | cut -c1-300 || true
+  # The first failure: what differed, and the seed, step and checkpoint it came at.
+  grep -m1 -A16 "Failure$" "$build/random_day_$document.log" |
+    grep -E "Failure$|Which is|Expected:|caret|: step |: seed |: checkpoint " | cut -c1-300 || true
 done
 exit $status

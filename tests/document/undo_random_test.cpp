@@ -176,8 +176,9 @@ public:
     {
         Begin();
         for (m_step = 0; m_step < steps && !testing::Test::HasFatalFailure(); ++m_step) {
+            SCOPED_TRACE("step " + std::to_string(m_step));
             const std::string what = Act();
-            SCOPED_TRACE("step " + std::to_string(m_step) + ": " + what);
+            SCOPED_TRACE(what);
             Record();
             if (testing::Test::HasFatalFailure()) return;
             ASSERT_EQ(m_doc->CanUndo(), m_at > 0);
@@ -225,6 +226,7 @@ private:
             ClickInto(*Body().GetObject(Body().GetObjectCount() - 1));
             m_doc->InsertString(u"beside 旁边");
         }
+        SCOPED_TRACE("the file opened, saved with text shapes beside it and opened again");
         ReopenSaved();
     }
 
