@@ -123,27 +123,40 @@ struct DayState {
     bool settled = true;
 };
 
-std::string Describe(const DayState& s)
+// Where two texts part: the character's number and what each holds from there; empty
+// when they are equal.
+std::string TextDifference(const plat::String& actual, const plat::String& expected)
 {
-    std::string out = std::to_string(s.text.size()) + " characters" + (s.settled ? ":" : " (objects to move):");
-    for (const DayState::Object& o : s.objects)
-        out += " " + std::to_string(o.type) + "@(" + std::to_string(o.box.left) + "," + std::to_string(o.box.top) +
-               "," + std::to_string(o.box.right) + "," + std::to_string(o.box.bottom) + ")" +
-               (o.text.empty() ? "" : "\"" + plat::Utf16ToUtf8(o.text.substr(0, 40)) + "\"");
-    return out;
+    if (actual == expected) return "";
+    size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    return "from character " + std::to_string(at) + " of " + std::to_string(actual.size()) + " (expected " +
+           std::to_string(expected.size()) + "): \"" + plat::Utf16ToUtf8(actual.substr(at, 30)) + "\", expected \"" +
+           plat::Utf16ToUtf8(expected.substr(at, 30)) + "\"";
 }
 
-// Empty when the document's state is the one expected, else both.
+std::string Describe(const DayState::Object& o)
+{
+    return std::to_string(o.type) + " " + std::to_string(o.width) + "x" + std::to_string(o.height) + " at (" +
+           std::to_string(o.box.left) + "," + std::to_string(o.box.top) + "," + std::to_string(o.box.right) + "," +
+           std::to_string(o.box.bottom) + ")";
+}
+
+// Empty when the document's state is the one expected, else the first difference.
 std::string Differs(const DayState& actual, const DayState& expected)
 {
-    bool same = actual.text == expected.text && actual.objects.size() == expected.objects.size();
-    for (size_t k = 0; same && k < actual.objects.size(); ++k) {
+    if (actual.text != expected.text) return "the text differs " + TextDifference(actual.text, expected.text);
+    if (actual.objects.size() != expected.objects.size())
+        return std::to_string(actual.objects.size()) + " objects, expected " + std::to_string(expected.objects.size());
+    for (size_t k = 0; k < actual.objects.size(); ++k) {
         const DayState::Object& a = actual.objects[k];
         const DayState::Object& e = expected.objects[k];
-        same = a.type == e.type && a.width == e.width && a.height == e.height && a.text == e.text &&
-               (!expected.settled || a.box == e.box);
+        if (a.type != e.type || a.width != e.width || a.height != e.height || (expected.settled && a.box != e.box))
+            return "object " + std::to_string(k) + ": " + Describe(a) + ", expected " + Describe(e) +
+                   (actual.settled ? "" : " (objects to move)");
+        if (a.text != e.text) return "object " + std::to_string(k) + "'s text differs " + TextDifference(a.text, e.text);
     }
-    return same ? std::string() : Describe(actual) + "\nexpected " + Describe(expected);
+    return "";
 }
 
 // The first line where two layout dumps differ, with its number; empty when they agree.
@@ -624,13 +637,17 @@ private:
         if (m_trimmed) return;
         const std::string now = DumpLayout(Body());
         const size_t steps = m_at;
-        for (; m_at > 0; --m_at) ASSERT_TRUE(m_doc->EditUndo());
-        ASSERT_EQ(Differs(State(), m_states[0]), "") << "after undoing " << steps << " steps";
+        for (; m_at > 0; --m_at) {
+            ASSERT_TRUE(m_doc->EditUndo());
+            ASSERT_EQ(Differs(State(), m_states[m_at - 1]), "") << "undoing step " << m_at << " of " << steps;
+        }
         if (m_states[0].settled && !Body().HasObjectToMove()) {
             ASSERT_EQ(FirstDifference(m_startDump, DumpLayout(Body())), "") << "after undoing " << steps << " steps";
         }
-        for (; m_at < steps; ++m_at) ASSERT_TRUE(m_doc->EditRedo());
-        ASSERT_EQ(Differs(State(), m_states[m_at]), "") << "after redoing " << steps << " steps";
+        for (; m_at < steps; ++m_at) {
+            ASSERT_TRUE(m_doc->EditRedo());
+            ASSERT_EQ(Differs(State(), m_states[m_at + 1]), "") << "redoing step " << m_at + 1 << " of " << steps;
+        }
         if (!Body().HasObjectToMove()) {
             ASSERT_EQ(FirstDifference(now, DumpLayout(Body())), "") << "after redoing " << steps << " steps";
         }
