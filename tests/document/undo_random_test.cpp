@@ -511,7 +511,7 @@ private:
         const std::string what = std::string(kKeys[key]) + " " + where + " from item " + std::to_string(at);
         const int now = Body().GetItem(Body().GetCaretPos().m_index)->GetLineTop();
         if (further) {
-            EXPECT_GT((now - lineTop) * down, 0) << what << ": the caret stayed on line " << lineTop;
+            EXPECT_GT((now - lineTop) * down, 0) << what << ": the caret went from line " << lineTop << " to " << now;
         }
         return what;
     }
