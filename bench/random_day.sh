@@ -14,25 +14,28 @@ program=$build/bin/undo_object_tests
 # The Word files are made by LibreOffice into the folder the program runs in.
 cd "$build/tests/document"
 export QUILN_RANDOM_DAY_STEPS=${STEPS:-20000}
-export QUILN_RANDOM_DAY_SEEDS=${SEEDS:-11,29,47,83,101}
+seeds=${SEEDS:-11,29,47,83,101}
 export QUILN_FIXTURES=$root/tests/fixtures
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-echo "$QUILN_RANDOM_DAY_STEPS steps, seeds $QUILN_RANDOM_DAY_SEEDS"
+echo "$QUILN_RANDOM_DAY_STEPS steps, seeds $seeds"
 status=0
+# One run a document and seed: a day ends at its first fault, and the other seeds go on.
 for document in NewDocument LongTableFromRtf LongTableFromWord LongTableBesideAPictureFromRtf \
   LongTableBesideAPictureFromWord; do
   [[ -n ${FILTER:-} && $document != *"$FILTER"* ]] && continue
-  start=$(date +%s)
-  if "$program" --gtest_filter="Documents/UndoRandomDay.*/$document" >"$build/random_day_$document.log" 2>&1; then
-    result=passed
-  else
-    result="FAILED (see $build/random_day_$document.log)"
-    status=1
-  fi
-  echo "$document: $result in $(($(date +%s) - start)) s"
-  # The first failure: what differed, and the seed, step and checkpoint it came at.
-  grep -m1 -A16 "Failure$" "$build/random_day_$document.log" |
-    grep -E "Failure$|Which is|Expected:|caret|: step |: seed |: checkpoint " | cut -c1-300 || true
+  for seed in ${seeds//,/ }; do
+    log=$build/random_day_${document}_$seed.log
+    start=$(date +%s)
+    if QUILN_RANDOM_DAY_SEEDS=$seed "$program" --gtest_filter="Documents/UndoRandomDay.*/$document" >"$log" 2>&1; then
+      result=passed
+    else
+      result="FAILED (see $log)"
+      status=1
+    fi
+    echo "$document, seed $seed: $result in $(($(date +%s) - start)) s"
+    # The first failure: what differed, and the step and checkpoint it came at.
+    grep -m1 -A16 "Failure$" "$log" | grep -E "Which is|Expected:|caret|: step |: checkpoint |the file opened" | cut -c1-300 || true
+  done
 done
 exit $status
