@@ -192,6 +192,7 @@ public:
             SCOPED_TRACE("step " + std::to_string(m_step));
             const std::string what = Act();
             SCOPED_TRACE(what);
+            if (testing::Test::HasFatalFailure()) return;
             Record();
             if (testing::Test::HasFatalFailure()) return;
             ASSERT_EQ(m_doc->CanUndo(), m_at > 0);
@@ -518,8 +519,7 @@ private:
         EXPECT_TRUE(m_doc->EditUndo());
         --m_at;
         ++m_undone;
-        EXPECT_EQ(Differs(State(), m_states[m_at]), "");
-        Mark();
+        ExpectModelsState();
         return "undo";
     }
 
@@ -528,9 +528,15 @@ private:
         if (!m_doc->CanRedo()) return "nothing to redo";
         EXPECT_TRUE(m_doc->EditRedo());
         ++m_at;
-        EXPECT_EQ(Differs(State(), m_states[m_at]), "");
-        Mark();
+        ExpectModelsState();
         return "redo";
+    }
+
+    // After an undo or a redo: the state the model holds for the step it went to.
+    void ExpectModelsState()
+    {
+        ASSERT_EQ(Differs(State(), m_states[m_at]), "") << "after an undo or a redo";
+        Mark();
     }
 
     // A run of undos, often redone in part, now and then a deep one: U U R R, U U U R, ...
