@@ -1,12 +1,24 @@
-// A long seeded day of editing: typing, Enter and joins at random places, objects drawn
-// and moved with the mouse, typing into them, undo and redo. A model keeps the state
-// after each step that can be undone; every undo and redo must bring back the state the
-// model holds for it, and after every step the layout must keep its rules and equal a
-// whole relayout of the body. Every so many steps the document is saved and opened again:
-// its file must read back into the same layout.
+// A long seeded day of editing, from a new document and from long tables laid out over
+// pages as the RTF and Word readers bring them in (pictures and text shapes beside them):
+// typing, Enter, pastes and Backspace above, in the cells of and below a table, and in
+// text shapes; cuts and copies of ranges that hold a table's anchor; PageDown, PageUp,
+// Down and Up; objects drawn and moved with the mouse; undo and redo in bursts. A model
+// keeps the state after each step that can be undone; every undo and redo must bring back
+// the state the model holds for it, and after every step the layout must keep its rules
+// and equal a whole relayout of the body. At checkpoints, undoing everything gives the
+// start back, a cut pasted back in place changes nothing, and the saved file opened again
+// lays out as the document does; the day then goes on in the document opened again.
+//
+// QUILN_RANDOM_DAY_STEPS and QUILN_RANDOM_DAY_SEEDS (seeds with commas between) make a
+// longer day than the test command's (bench/random_day.sh).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,118 +30,274 @@
 #include "document/ql_doc.h"
 #include "document/text_item.h"
 #include "document/undo_stack.h"
+#include "io/rtf/rtf_importer.h"
+#include "io/word/word_importer.h"
+#include "objects/table_cell.h"
+#include "objects/table_object.h"
+#include "objects/text_shape.h"
+#include "platform/base/system.h"
 #include "tests/document/doc_object_support.h"
 #include "tests/document/undo_support.h"
+#include "tests/io/made_documents.h"
 
 namespace {
 
-// What an undo must bring back: the body's text, and each object's kind, size and box.
-// The boxes count only where the layout had settled: after a layout that left objects to
-// follow their paragraphs (at most three extra layouts follow an edit), the next layout,
-// the undo's own among them, goes on moving them.
+namespace fs = std::filesystem;
+
+// A long table between paragraphs on A4: twelve paragraphs of two lines before it, a
+// floating picture at the right of the paragraph `pictureAt` (from 10 on, it reaches down
+// beside the table's first rows), a table of two narrow columns over several pages, and
+// paragraphs after it, one holding a picture in its text.
+std::string LongTableDayRtf(int pictureAt)
+{
+    const std::string png = "89504e470d0a1a0a0000000d49484452000000080000000408020000003cafe9a70000001249444154789c63f8cfc0"
+                            "80156117254b02005a5e1fe11e4284280000000049454e44ae426082";
+    std::string s = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+                    "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\n";
+    for (int k = 0; k < 12; ++k) {
+        s += "\\pard\\plain\\f0\\fs24 ";
+        if (k == pictureAt)
+            s += "{\\shp{\\*\\shpinst\\shpleft6400\\shptop0\\shpright8200\\shpbottom2600\\shpwr2\\shpwrk0"
+                 "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw8\\pich4\\picwgoal1800\\pichgoal2600 " + png + "}}}}}";
+        s += "before " + std::to_string(k) + " and the words of a paragraph that runs over two lines of the page,"
+             " above a long table\\par\n";
+    }
+    for (int r = 0; r < 130; ++r) {
+        const std::string name = std::string("r").append(std::to_string(r));
+        s += "\\trowd\\trgaph108\\trleft0\\cellx1800\\cellx3600\\pard\\plain\\intbl\\f0\\fs24 " + name + "c0\\cell " +
+             name + "c1\\cell\\row\n";
+    }
+    for (int k = 0; k < 8; ++k) {
+        s += "\\pard\\plain\\f0\\fs24 after " + std::to_string(k);
+        if (k == 2) s += " {\\pict\\pngblip\\picw8\\pich4\\picwgoal1200\\pichgoal600 " + png + "}";
+        s += " and the words of a paragraph below the table\\par\n";
+    }
+    return s + "}";
+}
+
+// The day's long-table file and LibreOffice's Word file of it, made once per build folder.
+fs::path MadeDayFile(const char* name)
+{
+    static const fs::path dir = [] {
+        const fs::path made = fs::current_path() / "made-fixtures" / "random-day";
+        std::string error;
+        if (!madedocs::MakeConvertedFiles(made,
+                                          {{"picture-above.rtf", LongTableDayRtf(6)},
+                                           {"picture-beside.rtf", LongTableDayRtf(10)}},
+                                          "doc", error))
+            ADD_FAILURE() << error;
+        return made;
+    }();
+    return dir / name;
+}
+
+// A document a day starts from: a new one, or a file opened by its reader; the steps and
+// the number of seeds of the test command's day.
+struct DayDocument {
+    const char* name;
+    const char* file;
+    int steps;
+    int seeds;
+};
+const DayDocument kDayDocuments[] = {
+    {"NewDocument", nullptr, 500, 2},
+    {"LongTableFromRtf", "picture-above.rtf", 150, 1},
+    {"LongTableFromWord", "picture-above.doc", 150, 1},
+    {"LongTableBesideAPictureFromRtf", "picture-beside.rtf", 150, 1},
+    {"LongTableBesideAPictureFromWord", "picture-beside.doc", 150, 1},
+};
+
+// What an undo must bring back: the body's text, and each object's kind, size, box and
+// text (a table's cells one after the other). The boxes count only where the layout had
+// settled: after a layout that left objects to follow their paragraphs (at most three
+// extra layouts follow an edit), the next layout, the undo's own among them, goes on
+// moving them.
 struct DayState {
     struct Object {
         std::uint16_t type;
         int width, height;
         plat::Rect box;
+        plat::String text;
     };
     plat::String text;
     std::vector<Object> objects;
     bool settled = true;
 };
 
-std::string Describe(const DayState& s)
+// Where two texts part: the character's number and what each holds from there; empty
+// when they are equal.
+std::string TextDifference(const plat::String& actual, const plat::String& expected)
 {
-    std::string out = std::to_string(s.text.size()) + " characters" + (s.settled ? ":" : " (objects to move):");
-    for (const DayState::Object& o : s.objects)
-        out += " " + std::to_string(o.type) + "@(" + std::to_string(o.box.left) + "," + std::to_string(o.box.top) +
-               "," + std::to_string(o.box.right) + "," + std::to_string(o.box.bottom) + ")";
-    return out;
+    if (actual == expected) return "";
+    size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    return "from character " + std::to_string(at) + " of " + std::to_string(actual.size()) + " (expected " +
+           std::to_string(expected.size()) + "): \"" + plat::Utf16ToUtf8(actual.substr(at, 30)) + "\", expected \"" +
+           plat::Utf16ToUtf8(expected.substr(at, 30)) + "\"";
 }
 
-// Empty when the document's state is the one expected, else both.
+std::string Describe(const DayState::Object& o)
+{
+    return std::to_string(o.type) + " " + std::to_string(o.width) + "x" + std::to_string(o.height) + " at (" +
+           std::to_string(o.box.left) + "," + std::to_string(o.box.top) + "," + std::to_string(o.box.right) + "," +
+           std::to_string(o.box.bottom) + ")";
+}
+
+// Empty when the document's state is the one expected, else the first difference.
 std::string Differs(const DayState& actual, const DayState& expected)
 {
-    bool same = actual.text == expected.text && actual.objects.size() == expected.objects.size();
-    for (size_t k = 0; same && k < actual.objects.size(); ++k) {
+    if (actual.text != expected.text) return "the text differs " + TextDifference(actual.text, expected.text);
+    if (actual.objects.size() != expected.objects.size())
+        return std::to_string(actual.objects.size()) + " objects, expected " + std::to_string(expected.objects.size());
+    for (size_t k = 0; k < actual.objects.size(); ++k) {
         const DayState::Object& a = actual.objects[k];
         const DayState::Object& e = expected.objects[k];
-        same = a.type == e.type && a.width == e.width && a.height == e.height && (!expected.settled || a.box == e.box);
+        if (a.type != e.type || a.width != e.width || a.height != e.height || (expected.settled && a.box != e.box))
+            return "object " + std::to_string(k) + ": " + Describe(a) + ", expected " + Describe(e) +
+                   (actual.settled ? "" : " (objects to move)");
+        if (a.text != e.text) return "object " + std::to_string(k) + "'s text differs " + TextDifference(a.text, e.text);
     }
-    return same ? std::string() : Describe(actual) + "\nexpected " + Describe(expected);
+    return "";
+}
+
+// The first line where two layout dumps differ, with its number; empty when they agree.
+std::string FirstDifference(const std::string& expected, const std::string& actual)
+{
+    std::istringstream a(expected), b(actual);
+    std::string x, y;
+    for (int line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(a, x)), moreB = static_cast<bool>(std::getline(b, y));
+        if (!moreA && !moreB) return "";
+        if (moreA != moreB || x != y) return "line " + std::to_string(line) + ": " + x + " | " + y;
+    }
+}
+
+plat::String FlowText(const CTextFlow& flow)
+{
+    return flow.GetText(0, flow.GetCount());
 }
 
 class UndoDay {
 public:
-    explicit UndoDay(unsigned seed) : m_random(seed) {}
-
-    // Steps between two checks that the document's file reads back as it stands.
-    static constexpr int kReopenEvery = 50;
+    UndoDay(unsigned seed, const DayDocument& start) : m_random(seed), m_dir(plat::MakePrivateTempDir(plat::TempDirUtf8()))
+    {
+        if (start.file) Open(MadeDayFile(start.file));
+    }
+    ~UndoDay() { fs::remove_all(m_dir); }
 
     // Runs the steps; the first fault ends the day with a failure naming its step.
     void Run(int steps)
     {
-        m_states.push_back(State());
+        Begin();
         for (m_step = 0; m_step < steps && !testing::Test::HasFatalFailure(); ++m_step) {
-            const int top = Stack().Top();
-            const plat::MemFile* topStep = Stack().At(top);
+            SCOPED_TRACE("step " + std::to_string(m_step));
             const std::string what = Act();
-            SCOPED_TRACE("step " + std::to_string(m_step) + ": " + what);
-            if (what == "undo" || what == "redo") {
-                ASSERT_EQ(Differs(State(), m_states[m_at]), "");
-            } else if (Stack().Top() != top || Stack().At(Stack().Top()) != topStep) {
-                // The step can be undone: the state after it is the model's newest.
-                m_states.resize(m_at + 1);
-                m_states.push_back(State());
-                if (m_states.size() > CUndoStack::kMaxUndo + 1) m_states.erase(m_states.begin());
-                m_at = m_states.size() - 1;
-            } else {
-                ASSERT_EQ(Differs(State(), m_states[m_at]), "") << "a step that cannot be undone changed the document";
-            }
-            ASSERT_EQ(m_doc.CanUndo(), m_at > 0);
-            ASSERT_EQ(m_doc.CanRedo(), m_at + 1 < m_states.size());
+            SCOPED_TRACE(what);
+            if (testing::Test::HasFatalFailure()) return;
+            Record();
+            if (testing::Test::HasFatalFailure()) return;
+            ASSERT_EQ(m_doc->CanUndo(), m_at > 0);
+            ASSERT_EQ(m_doc->CanRedo(), m_at + 1 < m_states.size());
             CheckLayout();
-            if ((m_step + 1) % kReopenEvery == 0) CheckReopened();
+            // A checkpoint waits for a burst's end and for the objects to settle.
+            if (m_step >= m_nextCheckpoint && m_undoRun == 0 && m_redoRun == 0 && !Body().HasObjectToMove()) {
+                m_nextCheckpoint = m_step + kCheckpointEvery;
+                Checkpoint();
+            }
         }
     }
     int Undone() const { return m_undone; }
-    int Objects() const { return Body().GetObjectCount(); }
-    int Paragraphs() const
-    {
-        int n = 0;
-        for (int i = 0; i < Body().GetCount(); ++i) n += IsParaEndType(Body().GetItem(i)->GetNodeType());
-        return n;
-    }
+    int Checkpoints() const { return m_checkpoints; }
+    int Drawn() const { return m_drawn; }
+    int Enters() const { return m_enters; }
 
 private:
-    CDocBody& Body() const { return *m_doc.GetBody(); }
-    const CUndoStack& Stack() const { return m_doc.GetUndoStack(); }
+    // Fewer steps than the undo stack holds, so that undoing everything reaches the start.
+    static constexpr int kCheckpointEvery = 80;
+
+    CDocBody& Body() const { return *m_doc->GetBody(); }
+    const CUndoStack& Stack() const { return m_doc->GetUndoStack(); }
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+    template <class T>
+    T& PickOf(std::vector<T>& v) { return v[static_cast<size_t>(Pick(static_cast<int>(v.size())))]; }
+
+    void Open(const fs::path& file)
+    {
+        const plat::String path = plat::Utf8ToUtf16(file.string());
+        ASSERT_EQ(file.extension() == ".doc" ? m_doc->OpenMsWord(path, false) : m_doc->OpenRtf(path, false), 1) << file;
+        ASSERT_GT(Tables().size(), 2u) << "the table should be laid out over pages";
+        // Text shapes beside the second and third pieces, with a few words in them; the
+        // day starts from the file saved with them and opened again.
+        for (size_t k : {1u, 2u}) {
+            const plat::Rect piece = Tables()[k]->m_bounds;
+            const int left = (piece.right + 400) / 15, top = (piece.top + 600) / 15;
+            DrawObject(1, plat::Rect(left, top, left + 110, top + 70));
+            ASSERT_TRUE(Body().GetObject(Body().GetObjectCount() - 1)->IsTextShape());
+            ClickInto(*Body().GetObject(Body().GetObjectCount() - 1));
+            m_doc->InsertString(u"beside 旁边");
+        }
+        SCOPED_TRACE("the file opened, saved with text shapes beside it and opened again");
+        ReopenSaved();
+    }
+
+    // The model's start: the document as it is now.
+    void Begin()
+    {
+        m_states.assign(1, State());
+        m_at = 0;
+        m_trimmed = false;
+        m_startDump = DumpLayout(Body());
+        Mark();
+    }
 
     DayState State() const
     {
         DayState s;
-        s.text = Body().GetText(0, Body().GetCount());
+        s.text = FlowText(Body());
         for (int k = 0; k < Body().GetObjectCount(); ++k) {
             const CFloatObject& o = *Body().GetObject(k);
-            s.objects.push_back({o.GetNodeType(), o.m_width, o.m_height, o.m_bounds});
+            plat::String text;
+            if (const auto* table = dynamic_cast<const CTableObject*>(&o); table && table->GetGrid()) {
+                const CTableGrid& grid = *table->GetGrid();
+                for (int r = 0; r < grid.GetRows(); ++r)
+                    for (int c = 0; c < grid.GetColumns(); ++c) text += FlowText(*grid.GetCell(r, c)) + u'|';
+            } else if (const auto* shape = dynamic_cast<const CTextShapeObject*>(&o); shape && shape->GetFrame()) {
+                text = FlowText(*shape->GetFrame());
+            }
+            s.objects.push_back({o.GetNodeType(), o.m_width, o.m_height, o.m_bounds, text});
         }
         s.settled = !Body().HasObjectToMove();
         return s;
     }
 
-    // The body takes the keys, its caret at the item.
-    void FocusBody(int at)
+    // The undo stack as the model last saw it.
+    void Mark()
     {
-        Body().DeselectAll();
-        m_doc.GetFormatState()->SetFocusObject(&Body());
-        Body().SetCaret(CTextPos(at, Body().GetName()));
+        m_lastTop = Stack().Top();
+        m_lastStep = Stack().At(m_lastTop);
+    }
+
+    // After an action: one that can be undone makes the state after it the model's newest;
+    // any other must leave the document as the model holds it.
+    void Record()
+    {
+        if (Stack().Top() != m_lastTop || Stack().At(Stack().Top()) != m_lastStep) {
+            m_states.resize(m_at + 1);
+            m_states.push_back(State());
+            if (m_states.size() > CUndoStack::kMaxUndo + 1) {
+                m_states.erase(m_states.begin());
+                m_trimmed = true;
+            }
+            m_at = m_states.size() - 1;
+        } else {
+            ASSERT_EQ(Differs(State(), m_states[m_at]), "") << "a step that cannot be undone changed the document";
+        }
+        Mark();
     }
 
     // One step; what it was.
     std::string Act()
     {
-        static const char16_t kLetters[] = u"abcxyz 中文字，";
         if (m_undoRun > 0) {
             --m_undoRun;
             return Undo();
@@ -138,87 +306,286 @@ private:
             --m_redoRun;
             return Redo();
         }
-        const int roll = Pick(100);
-        if (roll < 40) {
-            // A word: a key, or a few as InsertString types them.
-            FocusBody(Pick(Body().GetCount()));
-            plat::String word;
-            for (int n = 1 + Pick(3) * Pick(4); n > 0; --n)
-                word.push_back(kLetters[Pick(static_cast<int>(std::size(kLetters)) - 1)]);
-            if (word.size() == 1) m_doc.InsertChar(word[0]);
-            else m_doc.InsertString(word);
-            return "type";
+        // What a day is made of, by how often each comes in a hundred steps.
+        static const struct {
+            int weight;
+            std::string (UndoDay::*act)();
+        } kStepKinds[] = {
+            {28, &UndoDay::Type}, {14, &UndoDay::Enter}, {5, &UndoDay::BackspaceKey}, {4, &UndoDay::Paste},
+            {2, &UndoDay::Copy},  {2, &UndoDay::Cut},    {6, &UndoDay::MoveCaret},    {4, &UndoDay::Draw},
+            {5, &UndoDay::Move},  {16, &UndoDay::UndoBurst}, {14, &UndoDay::Redo},
+        };
+        int roll = Pick(100);
+        for (const auto& kind : kStepKinds) {
+            if (roll < kind.weight) return (this->*kind.act)();
+            roll -= kind.weight;
         }
-        if (roll < 52) {
-            FocusBody(Pick(Body().GetCount()));
-            m_doc.InsertChar(u'\r');
-            return "Enter";
+        return "nothing";
+    }
+
+    // ---- places ----
+
+    std::vector<CFloatObject*> ObjectsWhere(bool (CFloatObject::*is)() const) const
+    {
+        std::vector<CFloatObject*> found;
+        for (int k = 0; k < Body().GetObjectCount(); ++k)
+            if ((Body().GetObject(k)->*is)()) found.push_back(Body().GetObject(k));
+        return found;
+    }
+    std::vector<CFloatObject*> Tables() const { return ObjectsWhere(&CFloatObject::IsTable); }
+
+    // The index of the paragraph end an object is anchored to, or -1.
+    int AnchorIndex(const CFloatObject& object) const
+    {
+        if (object.m_anchorState == kAnchorNone) return -1;
+        for (int i = 0; i < Body().GetCount(); ++i)
+            if (const auto* end = dynamic_cast<const CParaEndItem*>(Body().GetItem(i));
+                end && end->GetName() == object.m_anchorName)
+                return i;
+        return -1;
+    }
+
+    // The body takes the keys, its caret at the item.
+    void FocusBody(int at)
+    {
+        Body().DeselectAll();
+        m_doc->GetFormatState()->SetFocusObject(&Body());
+        Body().SetCaret(CTextPos(at, Body().GetName()));
+    }
+
+    // A click in the object's text: a text shape's middle, or the middle of one of a
+    // table's cells.
+    void ClickInto(const CFloatObject& object)
+    {
+        const plat::Rect r = object.m_bounds;
+        plat::Point at((r.left + r.right) / 30, (r.top + r.bottom) / 30);
+        if (const auto* table = dynamic_cast<const CTableObject*>(&object); table && table->GetGrid()) {
+            const std::vector<int> rows = table->GetGrid()->GetRowHeights(), columns = table->GetGrid()->GetColumnWidths();
+            const int row = Pick(static_cast<int>(rows.size()));
+            int y = r.top + kTableMargin, x = r.left + kTableMargin;
+            for (int k = 0; k < row; ++k) y += rows[static_cast<size_t>(k)];
+            const int column = Pick(static_cast<int>(columns.size()));
+            for (int k = 0; k < column; ++k) x += columns[static_cast<size_t>(k)];
+            at = plat::Point((x + columns[static_cast<size_t>(column)] / 2) / 15, (y + rows[static_cast<size_t>(row)] / 2) / 15);
         }
-        if (roll < 57) {
-            // Backspace at a paragraph's start joins it to the one before.
-            std::vector<int> starts;
-            for (int i = 1; i < Body().GetCount(); ++i)
-                if (IsParaEndType(Body().GetItem(i - 1)->GetNodeType())) starts.push_back(i);
-            if (starts.empty()) return "nothing to join";
-            FocusBody(starts[static_cast<size_t>(Pick(static_cast<int>(starts.size())))]);
-            m_doc.Backspace();
-            return "join";
+        m_doc->OnLButtonDown(at, 0);
+        m_doc->OnLButtonUp(at);
+    }
+
+    // An item of the body: half the time near a table's anchor, above or below it.
+    std::string BodyPlace(int& at)
+    {
+        std::vector<CFloatObject*> tables = Tables();
+        const int anchor = tables.empty() || Pick(2) ? -1 : AnchorIndex(*PickOf(tables));
+        if (anchor < 0) {
+            at = Pick(Body().GetCount());
+            return "in the text";
         }
-        if (roll < 61) return Draw();
-        if (roll < 67) return Move();
-        if (roll < 71) return TypeInObject();
-        if (roll < 87) {
-            // A run of undos, often redone in part: U U R R, U U U R, ...
-            m_undoRun = Pick(4);
-            m_redoRun = Pick(2) ? Pick(m_undoRun + 2) : 0;
-            return Undo();
+        at = std::clamp(anchor - 300 + Pick(600), 0, Body().GetCount() - 1);
+        return at <= anchor ? "above a table" : "below a table";
+    }
+
+    // Where the next key goes, focused: the body's text, a table's cell or a text shape's
+    // text; what it is.
+    std::string Place()
+    {
+        const int roll = Pick(8);
+        std::vector<CFloatObject*> hosts;
+        if (roll < 3) hosts = ObjectsWhere(roll < 2 ? &CFloatObject::IsTable : &CFloatObject::IsTextShape);
+        if (!hosts.empty()) {
+            CFloatObject& host = *PickOf(hosts);
+            ClickInto(host);
+            return host.IsTable() ? "in a cell" : "in a text shape";
         }
-        return Redo();
+        int at = 0;
+        const std::string where = BodyPlace(at);
+        FocusBody(at);
+        return where;
+    }
+
+    // ---- steps ----
+
+    // A word: a key, or a few as InsertString types them.
+    std::string Type()
+    {
+        static const char16_t kLetters[] = u"abcxyz 中文字，";
+        const std::string where = Place();
+        plat::String word;
+        for (int n = 1 + Pick(3) * Pick(4); n > 0; --n)
+            word.push_back(kLetters[Pick(static_cast<int>(std::size(kLetters)) - 1)]);
+        if (word.size() == 1) m_doc->InsertChar(word[0]);
+        else m_doc->InsertString(word);
+        return "type " + where;
+    }
+
+    std::string Enter()
+    {
+        const std::string where = Place();
+        m_doc->InsertChar(u'\r');
+        ++m_enters;
+        return "Enter " + where;
+    }
+
+    // Backspace; in the body, at a paragraph's start half the time, which joins it to the
+    // one before.
+    std::string BackspaceKey()
+    {
+        std::string where = Place();
+        if (m_doc->GetFormatState()->GetFocusObject() == &Body() && Pick(2)) {
+            int at = Body().GetCaretPos().m_index;
+            while (at > 0 && !IsParaEndType(Body().GetItem(at - 1)->GetNodeType())) --at;
+            FocusBody(at);
+            where = "at a paragraph's start " + where;
+        }
+        if (!m_doc->CanBackspace()) return "nothing to take back " + where;
+        m_doc->Backspace();
+        return "Backspace " + where;
+    }
+
+    std::string Paste()
+    {
+        const std::string where = Place();
+        if (!m_doc->CanEditPaste()) return "nothing to paste " + where;
+        m_doc->EditPaste();
+        return "paste " + where;
+    }
+
+    // A range of the body from above a table's anchor to below it (without a table, any
+    // range), selected.
+    void SelectAcrossAnAnchor()
+    {
+        std::vector<CFloatObject*> tables = Tables();
+        const int anchor = tables.empty() ? -1 : AnchorIndex(*PickOf(tables));
+        const int count = Body().GetCount();
+        int from = Pick(count), to = from + 1 + Pick(60);
+        if (anchor >= 0) {
+            const int spread = std::clamp(count / 8, 1, 200);
+            from = std::max(0, anchor - Pick(spread));
+            to = anchor + 1 + Pick(spread);
+        }
+        to = std::min(to, count - 1);
+        // The final paragraph end is never selected: a range ends before it.
+        if (from >= to) from = std::max(0, to - 1 - Pick(20));
+        FocusBody(from);
+        Body().SetSelection(CTextPos(to, Body().GetName()), CTextPos(from, Body().GetName()));
+    }
+
+    std::string Copy()
+    {
+        SelectAcrossAnAnchor();
+        m_doc->EditCopy();
+        return "copy across an anchor";
+    }
+
+    std::string Cut()
+    {
+        SelectAcrossAnAnchor();
+        m_doc->EditCut();
+        return "cut across an anchor";
+    }
+
+    // PageDown, PageUp, Down or Up from a place in the body: the caret goes to a line
+    // further that way whenever there is one, through a table that stands between.
+    std::string MoveCaret()
+    {
+        static const char* const kKeys[] = {"PageDown", "PageUp", "Down", "Up"};
+        const int key = Pick(4);
+        int at = 0;
+        const std::string where = BodyPlace(at);
+        FocusBody(at);
+        const int lineTop = Body().GetItem(at)->GetLineTop();
+        const int down = key % 2 == 0 ? 1 : -1;
+        bool further = false;
+        for (int i = 0; i < Body().GetCount() && !further; ++i)
+            further = (Body().GetItem(i)->GetLineTop() - lineTop) * down > 0;
+        // Two thirds of a page, as the view's page keys move.
+        constexpr int kPageMove = 10000;
+        switch (key) {
+        case 0: Body().MoveDownBy(false, kPageMove); break;
+        case 1: Body().MoveUpBy(false, kPageMove); break;
+        case 2: Body().OnKeyDown(false); break;
+        default: Body().OnKeyUp(false); break;
+        }
+        const std::string what = std::string(kKeys[key]) + " " + where + " from item " + std::to_string(at);
+        const int now = Body().GetItem(Body().GetCaretPos().m_index)->GetLineTop();
+        if (further) {
+            EXPECT_GT((now - lineTop) * down, 0) << what << ": the caret went from line " << lineTop << " to " << now;
+        }
+        return what;
     }
 
     std::string Undo()
     {
-        if (!m_doc.CanUndo()) return "nothing to undo";
-        EXPECT_TRUE(m_doc.EditUndo());
+        if (!m_doc->CanUndo()) return "nothing to undo";
+        EXPECT_TRUE(m_doc->EditUndo());
         --m_at;
         ++m_undone;
+        ExpectModelsState();
         return "undo";
     }
 
     std::string Redo()
     {
-        if (!m_doc.CanRedo()) return "nothing to redo";
-        EXPECT_TRUE(m_doc.EditRedo());
+        if (!m_doc->CanRedo()) return "nothing to redo";
+        EXPECT_TRUE(m_doc->EditRedo());
         ++m_at;
+        ExpectModelsState();
         return "redo";
     }
 
-    // A box of pixels on the first two pages that keeps clear of every object.
-    bool FreeBox(int width, int height, plat::Rect& box)
+    // After an undo or a redo: the state the model holds for the step it went to.
+    void ExpectModelsState()
     {
-        const int page = Pick(2);
-        const int left = 80 + Pick(600 - width), top = page * 1098 + 80 + Pick(900 - height);
-        box = plat::Rect(left, top, left + width, top + height);
-        const plat::Rect twips(box.left * 15 - 300, box.top * 15 - 300, box.right * 15 + 300, box.bottom * 15 + 300);
-        for (int k = 0; k < Body().GetObjectCount(); ++k)
-            if (!twips.Intersect(Body().GetObject(k)->m_bounds).IsEmpty()) return false;
-        return true;
+        ASSERT_EQ(Differs(State(), m_states[m_at]), "") << "after an undo or a redo";
+        Mark();
     }
 
-    // A short table, a text shape, a rectangle or an ellipse dragged out with the mouse.
+    // A run of undos, often redone in part, now and then a deep one: U U R R, U U U R, ...
+    std::string UndoBurst()
+    {
+        m_undoRun = Pick(6) == 0 ? Pick(30) : Pick(4);
+        m_redoRun = Pick(2) ? Pick(m_undoRun + 2) : 0;
+        return Undo();
+    }
+
+    // A box of pixels on the first two pages that keeps clear of every object: a few
+    // places tried, as the long tables leave little room.
+    bool FreeBox(int width, int height, plat::Rect& box)
+    {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const int page = Pick(2);
+            const int left = 80 + Pick(600 - width), top = page * 1098 + 80 + Pick(900 - height);
+            box = plat::Rect(left, top, left + width, top + height);
+            const plat::Rect twips(box.left * 15 - 300, box.top * 15 - 300, box.right * 15 + 300, box.bottom * 15 + 300);
+            bool clear = true;
+            for (int k = 0; k < Body().GetObjectCount() && clear; ++k)
+                clear = twips.Intersect(Body().GetObject(k)->m_bounds).IsEmpty();
+            if (clear) return true;
+        }
+        return false;
+    }
+
+    // A short table, a text shape, a rectangle or an ellipse (kind 0-3) dragged out with
+    // the mouse over the box of pixels.
+    void DrawObject(int kind, const plat::Rect& box)
+    {
+        CCreationTool* tool = kind == 0   ? m_doc->BeginInsertTable()
+                              : kind == 1 ? m_doc->BeginInsertText()
+                                          : m_doc->BeginInsertShape(kind == 2 ? 0x1201 : 0x1209);
+        EXPECT_NE(tool, nullptr);
+        const plat::Point from(box.left, box.top), to(box.right, box.bottom);
+        EXPECT_EQ(m_doc->CreatePress(from), CQlDoc::CreateMouse::kCapture);
+        m_doc->CreateMove(to);
+        EXPECT_EQ(m_doc->CreateRelease(to), CQlDoc::CreateMouse::kRelease);
+    }
+
     std::string Draw()
     {
         plat::Rect box;
         if (!FreeBox(120, 60, box)) return "no room to draw";
         const int kind = Pick(4);
-        CCreationTool* tool = kind == 0   ? m_doc.BeginInsertTable()
-                              : kind == 1 ? m_doc.BeginInsertText()
-                                          : m_doc.BeginInsertShape(kind == 2 ? 0x1201 : 0x1209);
-        EXPECT_NE(tool, nullptr);
-        const plat::Point from(box.left, box.top), to(box.right, box.bottom);
-        EXPECT_EQ(m_doc.CreatePress(from), CQlDoc::CreateMouse::kCapture);
-        m_doc.CreateMove(to);
-        EXPECT_EQ(m_doc.CreateRelease(to), CQlDoc::CreateMouse::kRelease);
+        DrawObject(kind, box);
+        ++m_drawn;
         static const char* const kNames[] = {"draw a table", "draw a text shape", "draw a rectangle",
                                              "draw an ellipse"};
         return kNames[kind];
@@ -232,39 +599,21 @@ private:
         for (int k = 0; k < Body().GetObjectCount(); ++k)
             if (Body().GetObject(k)->GetNodeType() == kNodeShape) shapes.push_back(Body().GetObject(k));
         if (shapes.empty()) return "nothing to move";
-        CFloatObject* shape = shapes[static_cast<size_t>(Pick(static_cast<int>(shapes.size())))];
-        const plat::Rect r = shape->m_bounds;
+        const plat::Rect r = PickOf(shapes)->m_bounds;
         plat::Rect box;
         if (!FreeBox(r.Width() / 15 + 1, r.Height() / 15 + 1, box)) return "no room to move to";
         const plat::Point from(r.left / 15, (r.top + r.bottom) / 30);
         const plat::Point to(from.x + box.left - r.left / 15, from.y + box.top - r.top / 15);
-        CFormatState& state = *m_doc.GetFormatState();
-        m_doc.OnLButtonDown(from, 0);
+        CFormatState& state = *m_doc->GetFormatState();
+        m_doc->OnLButtonDown(from, 0);
         state.m_dragActive = 1;
-        m_doc.OnMouseMove(to);
+        m_doc->OnMouseMove(to);
         state.m_dragActive = 0;
-        m_doc.OnLButtonUp(to);
+        m_doc->OnLButtonUp(to);
         return "move a shape";
     }
 
-    // A few letters into a text shape's text or a table's first cell, clicked into.
-    std::string TypeInObject()
-    {
-        std::vector<CFloatObject*> hosts;
-        for (int k = 0; k < Body().GetObjectCount(); ++k) {
-            CFloatObject* o = Body().GetObject(k);
-            // Tables stay short: they grow with their text.
-            if (o->IsTextShape() || (o->IsTable() && o->m_height < 2400)) hosts.push_back(o);
-        }
-        if (hosts.empty()) return "nothing to type into";
-        CFloatObject* host = hosts[static_cast<size_t>(Pick(static_cast<int>(hosts.size())))];
-        const plat::Rect r = host->m_bounds;
-        const plat::Point at((r.left + r.right) / 30, host->IsTable() ? r.top / 15 + 5 : (r.top + r.bottom) / 30);
-        m_doc.OnLButtonDown(at, 0);
-        m_doc.OnLButtonUp(at);
-        m_doc.InsertChar(u"pq字"[Pick(3)]);
-        return host->IsTable() ? "type in a cell" : "type in a text shape";
-    }
+    // ---- checks ----
 
     void CheckLayout()
     {
@@ -278,44 +627,163 @@ private:
             << "the step's layout (right) differs from a whole relayout (left)";
     }
 
-    // The file saved now opens into the layout the document has (a save changes no state
-    // the model holds).
-    void CheckReopened()
+    void Checkpoint()
     {
-        if (Body().HasObjectToMove()) return; // the layout has not settled
-        ASSERT_EQ(undotest::ReopenedLayoutDifference(m_doc), "") << "the document (left) and its file opened again";
+        ++m_checkpoints;
+        SCOPED_TRACE("checkpoint " + std::to_string(m_checkpoints));
+        ExpectUndoingEverythingGivesTheStart();
+        if (testing::Test::HasFatalFailure()) return;
+        ExpectCutPastedBackChangesNothing();
+        if (testing::Test::HasFatalFailure()) return;
+        ReopenSaved();
+        if (!testing::Test::HasFatalFailure()) Begin();
     }
 
-    doctest::ShownDoc m_shown;
-    CQlDoc& m_doc = m_shown.doc;
+    // Every step undone brings back the start's layout, and redone, the layout the
+    // checkpoint began with.
+    void ExpectUndoingEverythingGivesTheStart()
+    {
+        if (m_trimmed) return;
+        const std::string now = DumpLayout(Body());
+        const size_t steps = m_at;
+        for (; m_at > 0; --m_at) {
+            ASSERT_TRUE(m_doc->EditUndo());
+            ASSERT_EQ(Differs(State(), m_states[m_at - 1]), "") << "undoing step " << m_at << " of " << steps;
+        }
+        if (m_states[0].settled && !Body().HasObjectToMove()) {
+            ASSERT_EQ(FirstDifference(m_startDump, DumpLayout(Body())), "") << "after undoing " << steps << " steps";
+        }
+        for (; m_at < steps; ++m_at) {
+            ASSERT_TRUE(m_doc->EditRedo());
+            ASSERT_EQ(Differs(State(), m_states[m_at + 1]), "") << "redoing step " << m_at + 1 << " of " << steps;
+        }
+        if (!Body().HasObjectToMove()) {
+            ASSERT_EQ(FirstDifference(now, DumpLayout(Body())), "") << "after redoing " << steps << " steps";
+        }
+        Mark();
+    }
+
+    // A range across a table's anchor cut and pasted back where it was leaves the text and
+    // the layout as they were.
+    void ExpectCutPastedBackChangesNothing()
+    {
+        SelectAcrossAnAnchor();
+        int from = 0, to = 0;
+        Body().GetSelectionRange(from, to);
+        const std::string range = "items " + std::to_string(from) + "-" + std::to_string(to);
+        if (!m_doc->CanCut()) return;
+        const DayState before = State();
+        const std::string dump = DumpLayout(Body());
+        ASSERT_TRUE(m_doc->EditCut()) << range;
+        Record();
+        FocusBody(from);
+        ASSERT_TRUE(m_doc->EditPaste()) << range;
+        Record();
+        ASSERT_EQ(Differs(State(), before), "") << "a cut of " << range << " pasted back";
+        if (!Body().HasObjectToMove()) {
+            ASSERT_EQ(FirstDifference(dump, DumpLayout(Body())), "") << "a cut of " << range << " pasted back";
+        }
+    }
+
+    // The document saved and opened again in a new document lays out as it does and holds
+    // the same; the day goes on in the new one.
+    void ReopenSaved()
+    {
+        const fs::path file = fs::path(m_dir) / "day.qln";
+        ASSERT_EQ(m_doc->FileSave(plat::Utf8ToUtf16(file.string())), 1);
+        auto reopened = std::make_unique<doctest::ShownDoc>();
+        ASSERT_EQ(reopened->doc.FileOpen(plat::Utf8ToUtf16(file.string()), false), 1);
+        const DayState saved = State();
+        if (saved.settled) {
+            // A native file keeps no anchors: the opened one anchors each object afresh where
+            // it stands.
+            ASSERT_EQ(FirstDifference(undotest::WithoutAnchorEnds(DumpLayout(Body())),
+                                      undotest::WithoutAnchorEnds(DumpLayout(reopened->Body()))),
+                      "")
+                << "the saved file (right) opened again lays out otherwise than the document (left)";
+        }
+        std::swap(m_shown, reopened);
+        m_doc = &m_shown->doc;
+        ASSERT_EQ(Differs(State(), saved), "") << "the saved file opened again";
+    }
+
+    std::unique_ptr<doctest::ShownDoc> m_shown = std::make_unique<doctest::ShownDoc>();
+    CQlDoc* m_doc = &m_shown->doc;
     std::mt19937 m_random;
+    std::string m_dir;
+    // The model: the states the undo stack holds, the one it stands at, and the layout of
+    // the first; whether the stack has let its oldest steps go.
     std::vector<DayState> m_states;
     size_t m_at = 0;
+    bool m_trimmed = false;
+    std::string m_startDump;
+    int m_lastTop = -1;
+    const plat::MemFile* m_lastStep = nullptr;
     int m_step = 0;
+    int m_nextCheckpoint = kCheckpointEvery;
+    int m_checkpoints = 0;
     int m_undone = 0;
+    int m_drawn = 0;
+    int m_enters = 0;
     // Undos and redos still to come in a run.
     int m_undoRun = 0;
     int m_redoRun = 0;
 };
 
-class UndoRandomDay : public testing::Test {
+// The steps and seeds of the day: the test command's, or the environment's.
+int DaySteps(int standard)
+{
+    const char* steps = std::getenv("QUILN_RANDOM_DAY_STEPS");
+    return steps ? std::atoi(steps) : standard;
+}
+
+std::vector<unsigned> DaySeeds(int standard)
+{
+    std::vector<unsigned> seeds;
+    if (const char* list = std::getenv("QUILN_RANDOM_DAY_SEEDS")) {
+        std::istringstream in(list);
+        for (std::string seed; std::getline(in, seed, ',');) seeds.push_back(static_cast<unsigned>(std::stoul(seed)));
+    }
+    static const unsigned kSeeds[] = {11u, 29u, 47u};
+    if (seeds.empty()) seeds.assign(kSeeds, kSeeds + std::clamp(standard, 1, 3));
+    return seeds;
+}
+
+void PrintTo(const DayDocument& document, std::ostream* out)
+{
+    *out << document.name;
+}
+
+class UndoRandomDay : public testing::TestWithParam<DayDocument> {
 protected:
-    void SetUp() override { RegisterObjectKinds(); }
+    void SetUp() override
+    {
+        RegisterObjectKinds();
+        RegisterRtfImporter();
+        RegisterWordImporter();
+    }
     void TearDown() override { UnregisterDocObjects(); }
 };
 
-TEST_F(UndoRandomDay, EveryUndoAndRedoBringsBackTheModelsState)
+TEST_P(UndoRandomDay, EveryUndoAndRedoBringsBackTheModelsState)
 {
-    for (unsigned seed : {11u, 29u, 47u}) {
+    const int steps = DaySteps(GetParam().steps);
+    for (unsigned seed : DaySeeds(GetParam().seeds)) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        UndoDay day(seed);
-        day.Run(1000);
+        UndoDay day(seed, GetParam());
         if (HasFatalFailure()) return;
-        // The day did what it is for: a text of many paragraphs, objects, many undos.
-        EXPECT_GT(day.Paragraphs(), 10);
-        EXPECT_GT(day.Objects(), 3);
-        EXPECT_GT(day.Undone(), 100);
+        day.Run(steps);
+        if (HasFatalFailure()) return;
+        // The day did what it is for: many paragraphs made, objects drawn, many undos, and
+        // checkpoints.
+        EXPECT_GT(day.Enters(), steps / 50);
+        EXPECT_GT(day.Drawn(), 0);
+        EXPECT_GT(day.Undone(), steps / 10);
+        EXPECT_GE(day.Checkpoints(), steps / 200);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Documents, UndoRandomDay, testing::ValuesIn(kDayDocuments),
+                         [](const testing::TestParamInfo<DayDocument>& info) { return info.param.name; });
 
 } // namespace
