@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <tuple>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -158,6 +159,31 @@ std::string Differs(const DayState& actual, const DayState& expected)
         if (a.text != e.text) return "object " + std::to_string(k) + "'s text differs " + TextDifference(a.text, e.text);
     }
     return "";
+}
+
+// A paste puts the objects it brings on top of the stacking order: objects cut and pasted
+// back stand where they stood, in another order. The state and the dump with the objects
+// in the order of their places.
+DayState InOrderOfPlaces(DayState state)
+{
+    std::stable_sort(state.objects.begin(), state.objects.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.box.top, a.box.left, a.type) < std::tie(b.box.top, b.box.left, b.type);
+    });
+    return state;
+}
+
+std::string ObjectLinesInOrder(const std::string& dump)
+{
+    std::istringstream in(dump);
+    std::string line, out;
+    std::vector<std::string> objects;
+    while (std::getline(in, line)) {
+        if (line.rfind("object ", 0) == 0) objects.push_back(line.substr(std::min(line.find(" type "), line.size())));
+        else out += line + "\n";
+    }
+    std::sort(objects.begin(), objects.end());
+    for (const std::string& o : objects) out += "object" + o + "\n";
+    return out;
 }
 
 // The first line where two layout dumps differ, with its number; empty when they agree.
@@ -679,9 +705,11 @@ private:
         FocusBody(from);
         ASSERT_TRUE(m_doc->EditPaste()) << range;
         Record();
-        ASSERT_EQ(Differs(State(), before), "") << "a cut of " << range << " pasted back";
+        ASSERT_EQ(Differs(InOrderOfPlaces(State()), InOrderOfPlaces(before)), "")
+            << "a cut of " << range << " pasted back";
         if (!Body().HasObjectToMove()) {
-            ASSERT_EQ(FirstDifference(dump, DumpLayout(Body())), "") << "a cut of " << range << " pasted back";
+            ASSERT_EQ(FirstDifference(ObjectLinesInOrder(dump), ObjectLinesInOrder(DumpLayout(Body()))), "")
+                << "a cut of " << range << " pasted back";
         }
     }
 
