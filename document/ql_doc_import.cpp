@@ -74,6 +74,9 @@ int CQlDoc::OpenImported(CDocImporter& importer, plat::Stream& in, bool readOnly
     m_body->SetPageGeometry(h.m_marginLeft, h.m_marginTop, h.m_marginRight, h.m_marginBottom, h.m_paperWidth,
                             h.m_paperHeight);
     PullBackWideObjects();
+    // The rows of each table are dealt over the pages once more as one table, the tables a
+    // reader split its rows into (past the rows one holds) among them.
+    m_body->DealTablesAgain();
     m_body->BuildPageRegions();
     m_body->RelayoutWhole();
     return FinishOpen(accepted);

@@ -230,7 +230,9 @@ TEST_F(LongTableClipboard, ACopyPastedAddsOneCopyOfWhatWasSelected)
         std::vector<std::string> rows = before.rows;
         if (row.takesTable) rows.insert(rows.end(), before.rows.begin(), before.rows.end());
         EXPECT_EQ(twice.rows, rows);
-        EXPECT_EQ(twice.tables, row.takesTable ? 2 * before.tables : before.tables);
+        // The copy's rows are dealt over the pages from where it lands, in pieces of their own.
+        if (row.takesTable) EXPECT_GT(twice.tables, before.tables);
+        else EXPECT_EQ(twice.tables, before.tables);
         // The letters of the selected text, and those of the table's cells with it.
         const int tableLetters = before.letters - bodyLetters;
         EXPECT_EQ(twice.letters, before.letters + Letters(selected) + (row.takesTable ? tableLetters : 0));
@@ -268,8 +270,8 @@ TEST_F(LongTableClipboard, ADragMovesEveryPieceOfTheTable)
 {
     Open(ClipboardRtf());
     const int pieces = Body().GetObjectCount();
-    ASSERT_EQ(pieces, 3) << "a piece on the first page, two on the next";
-    for (const int selected : {0, 1, 2}) {
+    ASSERT_EQ(pieces, 2) << "a piece on each page";
+    for (const int selected : {0, 1}) {
         SCOPED_TRACE("piece " + std::to_string(selected) + " selected");
         std::vector<plat::Rect> before;
         for (int k = 0; k < pieces; ++k) before.push_back(Body().GetObject(k)->m_bounds);

@@ -274,9 +274,9 @@ TEST_F(LongTables, RowsAreAsHighAsTheirTextAndStaySoInTheNativeFile)
     }
 }
 
-// A one-column table of 60 rows: the row past the 59 a table holds is a single cell, which
-// goes on from the table above it as its last row rather than coming in as a paragraph (on
-// a page long enough for all of them).
+// A one-column table of 60 rows: the row past the 59 the reader puts in a table is a single
+// cell, which goes on from the table above it as its last row rather than coming in as a
+// paragraph (on a page long enough for all of them): the opened table holds all 60.
 TEST_F(LongTables, TheSixtiethRowOfAOneColumnTableIsATableRow)
 {
     std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\\paperh31680"
@@ -287,12 +287,9 @@ TEST_F(LongTables, TheSixtiethRowOfAOneColumnTableIsATableRow)
     std::ofstream(file, std::ios::binary) << rtf;
     ASSERT_EQ(OpenRtf(file), 1);
     const std::vector<Piece> pieces = Pieces(m_doc);
-    ASSERT_EQ(pieces.size(), 2u);
-    EXPECT_EQ(pieces[1].firstRow, 59);
-    EXPECT_EQ(pieces[1].table->GetGrid()->GetRows(), 1);
-    EXPECT_EQ(CellText(*pieces[1].table->GetGrid()->GetCell(0, 0)), "row59");
-    // Joined below the one above, its rules on that one's.
-    EXPECT_EQ(pieces[1].table->m_bounds.top, pieces[0].table->m_bounds.bottom - 2 * kTableMargin);
+    ASSERT_EQ(pieces.size(), 1u);
+    ASSERT_EQ(pieces[0].table->GetGrid()->GetRows(), 60);
+    EXPECT_EQ(CellText(*pieces[0].table->GetGrid()->GetCell(59, 0)), "row59");
     EXPECT_EQ(ExportedRows(m_doc, m_dir), 60);
     EXPECT_EQ(rtftest::BodyText(m_doc), "before\nafter\n");
 }
