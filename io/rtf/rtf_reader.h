@@ -144,6 +144,7 @@ private:
     int ReadShape();
 
     // ---- tables ----
+    class TableScan;
     int ScanTable();
     // Whether the last refused scan's record says that a scan from here is refused too;
     // m_nestedRows is then as that scan would leave it.
