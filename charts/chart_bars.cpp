@@ -9,6 +9,7 @@
 #include "charts/chart_renderer.h"
 #include "platform/gfx/dc.h"
 
+using chartdraw::kBlack;
 using chartdraw::Box;
 using chartdraw::Line;
 using chartdraw::Truncate;
@@ -18,7 +19,6 @@ using chartdraw::Shade;
 
 namespace {
 
-constexpr plat::ColorRef kBlack = plat::Rgb(0, 0, 0);
 
 // One bar or segment of a 3-D kind: the front face, then the shaded side (vertical bars)
 // or top (horizontal bars), then the lit top or right end, each outlined in its own colour.

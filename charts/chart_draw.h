@@ -10,6 +10,8 @@
 
 namespace chartdraw {
 
+inline constexpr plat::ColorRef kBlack = plat::Rgb(0, 0, 0);
+
 // Every chart font is Arial bold; the height is the cell height in pixels.
 inline plat::Font ArialBold(int height, int escapement = 0)
 {

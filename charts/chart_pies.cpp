@@ -13,6 +13,7 @@
 #include "charts/pie_labels.h"
 #include "platform/gfx/dc.h"
 
+using chartdraw::kBlack;
 using chartdraw::Line;
 using chartdraw::SelectedBrush;
 using chartdraw::SelectedPen;
@@ -20,7 +21,6 @@ using chartdraw::Shade;
 
 namespace {
 
-constexpr plat::ColorRef kBlack = plat::Rgb(0, 0, 0);
 constexpr double kRadiansPerDegree = 3.14159 / 180;
 // The least radius a pie is drawn at as the layout gives it, in pixels.
 constexpr int kLeastPieRadius = 8;

@@ -8,6 +8,7 @@
 #include "platform/gfx/dc.h"
 #include "platform/ui/message_box.h"
 
+using chartdraw::kBlack;
 using chartdraw::ArialBold;
 using chartdraw::Line;
 using chartdraw::SelectedBrush;
@@ -17,7 +18,6 @@ using chartdraw::TextIn;
 
 namespace {
 
-constexpr plat::ColorRef kBlack = plat::Rgb(0, 0, 0);
 constexpr plat::ColorRef kWhite = plat::Rgb(255, 255, 255);
 constexpr plat::ColorRef kStepWallColor = plat::Rgb(0x80, 0x80, 0x80);
 constexpr plat::ColorRef kHalfStepWallColor = plat::Rgb(0xE1, 0xE1, 0xE1);

@@ -13,7 +13,7 @@
 namespace {
 
 // The markup of the variant: code page 936 or UTF-16.
-void Put(plat::Stream& out, bool wide, plat::StringView text)
+void PutText(plat::Stream& out, bool wide, plat::StringView text)
 {
     if (wide)
         WriteStringW(out, text);
@@ -64,12 +64,12 @@ void CDocBody::ExportHtmlBody(plat::Stream& out, const plat::String& folderPath,
     CParaFormatHtmlState para;
     bool emptyParagraph = true; // the UTF-16 page marks a paragraph without characters
     auto openTable = [&] {
-        Put(out, wide, plat::Format(u"<table border=\"0\" width=\"%dpx\">\n", width));
+        PutText(out, wide, plat::Format(u"<table border=\"0\" width=\"%dpx\">\n", width));
         if (wide) WriteStringW(out, u"<td>\n");
     };
     auto closeTable = [&](bool lineEnd) {
         if (wide) WriteStringW(out, u"</td>\n");
-        Put(out, wide, lineEnd ? u"</table>\n" : u"</table>");
+        PutText(out, wide, lineEnd ? u"</table>\n" : u"</table>");
     };
     auto openParagraph = [&](int i) {
         para.Assign(GetParaFormatAt(i));

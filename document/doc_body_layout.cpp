@@ -31,11 +31,11 @@
 
 namespace {
 
-constexpr std::int64_t kMaxLength = 1 << 30;
+constexpr std::int64_t kMaxBodyLength = 1 << 30;
 
 int Sat(std::int64_t v)
 {
-    return static_cast<int>(std::clamp<std::int64_t>(v, -kMaxLength, kMaxLength));
+    return static_cast<int>(std::clamp<std::int64_t>(v, -kMaxBodyLength, kMaxBodyLength));
 }
 
 bool IsVisibleChar(const CTextItem& item, bool showDeleted)
@@ -628,7 +628,7 @@ inline bool CDocBody::RegionFiller::PlaceLine(int to, const CRunMeasure& measure
     CLinePlacement p;
     p.all = m_all;
     // Only the first line of a paragraph measured for this purpose may stop the layout.
-    p.reflowEnd = from == m_body.m_probeAt ? from : kMaxLength;
+    p.reflowEnd = from == m_body.m_probeAt ? from : kMaxBodyLength;
     p.from = from;
     p.to = to;
     p.line = measure;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kChineseCharset = 134;
+constexpr int kRtfChineseCharset = 134;
 // Shapes are placed from this far left of the text area's edge.
 constexpr int kShapeOriginInset = 400;
 // The RTF line spacing of a paragraph: this plus the line gap of its spacing code.
@@ -24,7 +24,7 @@ constexpr int kRtfBaseLineSpacing = 210;
 void CDocBody::CollectRtfFonts(plat::Stream& out, CRtfFontTable& fonts)
 {
     fonts.AddFont(u"Times New Roman", 0);
-    fonts.AddFont(u"宋体", kChineseCharset);
+    fonts.AddFont(u"宋体", kRtfChineseCharset);
     CTextFlow::CollectRtfFonts(out, fonts);
     for (int k = 0; k < GetObjectCount(); ++k)
         if (auto* cells = dynamic_cast<CRtfCellSource*>(GetObject(k))) cells->CollectRtfFonts(out, fonts);

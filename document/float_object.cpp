@@ -32,12 +32,6 @@ constexpr int kCaptionMargin = 200;
 constexpr int kTrackerBand = 4;
 constexpr int kTrackerHandle = 5;
 
-
-std::int32_t Saturate(std::int64_t v)
-{
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 std::int32_t ReadCoord(plat::Archive& ar, const char* what)
 {
     std::int32_t v = ar.ReadI32();
@@ -147,8 +141,8 @@ void CFloatObject::SaveBase(plat::Archive& ar, int mode, int dx, int dy) const
     ar.WriteU8(m_layer);
     ar.WriteI32(plat::SaturateI32(std::int64_t(m_bounds.left) + dx, -CFloatObject::kMaxCoord, CFloatObject::kMaxCoord));
     ar.WriteI32(plat::SaturateI32(std::int64_t(m_bounds.top) + dy, -CFloatObject::kMaxCoord, CFloatObject::kMaxCoord));
-    ar.WriteI32(Saturate(std::int64_t(m_bounds.right) + dx));
-    ar.WriteI32(Saturate(std::int64_t(m_bounds.bottom) + dy));
+    ar.WriteI32(plat::SaturateI32(std::int64_t(m_bounds.right) + dx));
+    ar.WriteI32(plat::SaturateI32(std::int64_t(m_bounds.bottom) + dy));
     ar.WriteI32(m_width);
     ar.WriteI32(m_height);
     ar.WriteString(m_caption);
@@ -197,8 +191,8 @@ plat::Size CFloatObject::BuildCaption()
 int CFloatObject::RecalcLayout()
 {
     const plat::Size caption = BuildCaption();
-    m_bounds.right = Saturate(std::int64_t(m_bounds.left) + std::max(m_width, caption.cx));
-    m_bounds.bottom = Saturate(std::int64_t(m_bounds.top) + m_height + std::int64_t(caption.cy) * 3 / 2);
+    m_bounds.right = plat::SaturateI32(std::int64_t(m_bounds.left) + std::max(m_width, caption.cx));
+    m_bounds.bottom = plat::SaturateI32(std::int64_t(m_bounds.top) + m_height + std::int64_t(caption.cy) * 3 / 2);
     return m_bounds.bottom;
 }
 
@@ -216,8 +210,8 @@ void CFloatObject::PlaceBox(std::int64_t left, std::int64_t top, std::int64_t wi
 plat::Rect CFloatObject::GetBounds()
 {
     BuildCaption();
-    return plat::Rect(m_bounds.left, m_bounds.top, Saturate(std::int64_t(m_bounds.left) + m_width),
-                      Saturate(std::int64_t(m_bounds.top) + m_height));
+    return plat::Rect(m_bounds.left, m_bounds.top, plat::SaturateI32(std::int64_t(m_bounds.left) + m_width),
+                      plat::SaturateI32(std::int64_t(m_bounds.top) + m_height));
 }
 
 plat::Rect CFloatObject::GetPointBounds(const CPointList& points)
@@ -248,9 +242,9 @@ void CFloatObject::Offset(int dx, int dy)
     const std::int32_t ax = plat::SaturateI32(std::int64_t(m_bounds.left) + dx, -CFloatObject::kMaxCoord, CFloatObject::kMaxCoord) - m_bounds.left;
     const std::int32_t ay = plat::SaturateI32(std::int64_t(m_bounds.top) + dy, -CFloatObject::kMaxCoord, CFloatObject::kMaxCoord) - m_bounds.top;
     m_bounds.left += ax;
-    m_bounds.right = Saturate(std::int64_t(m_bounds.right) + ax);
+    m_bounds.right = plat::SaturateI32(std::int64_t(m_bounds.right) + ax);
     m_bounds.top += ay;
-    m_bounds.bottom = Saturate(std::int64_t(m_bounds.bottom) + ay);
+    m_bounds.bottom = plat::SaturateI32(std::int64_t(m_bounds.bottom) + ay);
     if (IsImage()) OffsetOutline(ax, ay);
 }
 
@@ -264,8 +258,8 @@ void CFloatObject::DropAnchor()
 
 plat::Point CFloatObject::GetCaptionOrigin() const
 {
-    return plat::Point(Saturate(std::int64_t(m_bounds.left) + kCaptionMargin / 2),
-                       Saturate(std::int64_t(m_bounds.top) + m_height));
+    return plat::Point(plat::SaturateI32(std::int64_t(m_bounds.left) + kCaptionMargin / 2),
+                       plat::SaturateI32(std::int64_t(m_bounds.top) + m_height));
 }
 
 // ---- painting ----

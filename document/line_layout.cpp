@@ -12,11 +12,11 @@
 namespace {
 
 // Lengths saturate here: a document of many huge characters cannot overflow a sum.
-constexpr std::int64_t kMaxLength = 1 << 30;
+constexpr std::int64_t kMaxLineLength = 1 << 30;
 
 int SatAdd(int a, std::int64_t b)
 {
-    return static_cast<int>(std::clamp<std::int64_t>(a + b, -kMaxLength, kMaxLength));
+    return static_cast<int>(std::clamp<std::int64_t>(a + b, -kMaxLineLength, kMaxLineLength));
 }
 
 bool IsLetterOrDigit(std::uint16_t t)
@@ -283,7 +283,7 @@ bool CLineLayout::LastRunTail(int from, CRunMeasure& run) const
 
     run = CRunMeasure();
     // Widths are never negative: the sum saturates where the sum from the run's start does.
-    run.width = static_cast<int>(std::min<std::int64_t>(last.width, kMaxLength));
+    run.width = static_cast<int>(std::min<std::int64_t>(last.width, kMaxLineLength));
     run.kind = last.kind;
     run.nonSpaces = last.nonSpaces;
     run.spaces = last.spaces;
@@ -526,7 +526,7 @@ inline void CLineLayout::LinePlacer::PositionItems()
         // One baseline for the line; an item taller than the line (a hidden one) stays
         // inside its line box.
         const int top = std::max(lineTop, SatAdd(lineTop, m_p.line.ascent - item->GetAscent()));
-        item->Place(static_cast<int>(std::clamp<std::int64_t>(m_x, -kMaxLength, kMaxLength)), top, lineTop,
+        item->Place(static_cast<int>(std::clamp<std::int64_t>(m_x, -kMaxLineLength, kMaxLineLength)), top, lineTop,
                     m_p.line.height);
         const int w = item->GetWidth();
         if (IsParaEndType(t) || Hidden(item)) {

@@ -46,7 +46,7 @@ std::unique_ptr<CTextItem> NewItemForRecord(std::uint16_t type, CDocNode* parent
     return item;
 }
 
-bool IsWordChar(const CTextItem& item)
+bool IsLatinWordChar(const CTextItem& item)
 {
     char16_t c = item.GetCode();
     return item.GetNodeType() == kItemWestern &&
@@ -229,7 +229,7 @@ void CNamedContainer::CountStatistics(CStatistics& stats, int from, int to) cons
     for (int i = from; i < to; ++i) {
         const CTextItem* item = ItemAt(i);
         if (item->IsDeleted()) continue;
-        if (IsWordChar(*item)) {
+        if (IsLatinWordChar(*item)) {
             inWord = true;
         } else if (inWord) {
             ++stats[CStatistics::kWords];

@@ -8,6 +8,17 @@
 //   GUID source, random numbers (same)      plat::SetGuidSource({}), plat::SetRandomSource({}),
 //                                           plat::RandomSeed(1)
 //   timers (platform/ui/timer.h)            plat::ResetTimers()
+//   the window told of the pointer's leave  plat::ResetMessageQueue(); a window that goes is
+//   (TrackMouseLeave, message_queue.h)      forgotten (DropQueuedMessages)
+//   modal focus scopes (platform/ui/focus.h) plat::ResetInputState() - the runs under way give
+//                                           back no focus; a window that goes is forgotten
+//   the scroll-bar thumb the mouse holds    plat::ResetInputState(); let go with its window
+//   (platform/ui/scroll_bar.h)              (ForgetScrollBarWindow) or when the capture moves
+//     (these three not by ResetProcessState: the window tests' fixture, uitest::UiTest,
+//     calls both with the windows gone)
+//   the display's window that holds the     released when the last pop-up window closes and
+//   pointer while a pop-up is open          with the process; the display tests run programs
+//   (platform/display/display.cpp)          of their own, nothing to reset
 //   modal and message-box handlers, their   plat::SetModalHandler({}), plat::ClearModalAnswers(),
 //   queued answers and log (platform/ui)    plat::ClearModalLog()
 //   font engine (platform/gfx)              caches of faces and metrics only; nothing to reset

@@ -8,6 +8,7 @@
 #include "document/format_state.h"
 #include "document/spell_error.h"
 #include "document/text_item.h"
+#include "platform/base/saturate.h"
 #include "platform/base/system.h"
 
 namespace {
@@ -28,11 +29,6 @@ bool IsZeroWidthSpace(const CTextItem& item)
 CParaEndItem* AsParaEnd(CTextItem* item)
 {
     return dynamic_cast<CParaEndItem*>(item);
-}
-
-int Saturate(std::int64_t v)
-{
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // The centre of an item's line box and the point's distance from it.
@@ -566,7 +562,7 @@ void CTextFlow::MoveToHeight(bool extend, int step, std::int64_t distance)
             for (int i = m_caret.m_index + way; i >= 0 && i < GetCount(); i += way) {
                 const CTextItem* item = ItemAt(i);
                 if (IsZeroWidthSpace(*item)) continue;
-                if (OnLineOf(*item, Saturate(y))) break;
+                if (OnLineOf(*item, plat::SaturateI32(y))) break;
                 const std::int64_t top = item->GetLineTop();
                 if (way > 0 ? top > y : top + item->GetLineHeight() <= y) {
                     y = top;
@@ -574,7 +570,7 @@ void CTextFlow::MoveToHeight(bool extend, int step, std::int64_t distance)
                 }
             }
         }
-        m_caret.m_index = PosFromPoint(c->GetLeft() + c->GetWidth() / 4, Saturate(y)).m_index;
+        m_caret.m_index = PosFromPoint(c->GetLeft() + c->GetWidth() / 4, plat::SaturateI32(y)).m_index;
     }
     FinishMove(extend);
 }

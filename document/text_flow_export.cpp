@@ -19,7 +19,7 @@ namespace {
 enum class HtmlVariant { k8Bit, kUtf16 };
 
 // Markup text in the variant's encoding.
-void Put(plat::Stream& out, HtmlVariant variant, plat::StringView text)
+void PutHtml(plat::Stream& out, HtmlVariant variant, plat::StringView text)
 {
     if (variant == HtmlVariant::kUtf16)
         WriteStringW(out, text);
@@ -30,7 +30,7 @@ void Put(plat::Stream& out, HtmlVariant variant, plat::StringView text)
 constexpr char16_t kIdeographicSpace = 0x3000;
 constexpr char16_t kTrademark = 0x2122;
 constexpr char16_t kDegree = 0x00B0;
-constexpr int kChineseCharset = 134;
+constexpr int kExportChineseCharset = 134;
 const plat::String kTimesNewRoman = u"Times New Roman";
 
 // Codes below this are written in the Western face, the others in the Chinese one.
@@ -83,7 +83,7 @@ void OpenParagraph(const CTextFlow& flow, plat::Stream& out, HtmlVariant variant
     const int first = TwipsToPixels(dc, 1.0, para.m_firstIndent);
     const int left = TwipsToPixels(dc, 1.0, para.m_leftIndent);
     const int right = TwipsToPixels(dc, 1.0, para.m_rightIndent);
-    Put(out, variant,
+    PutHtml(out, variant,
         plat::Format(wide ? u"<div style=\"%s %s text-indent:%dpx; margin-left:%dpx; margin-right:%dpx\">\n"
                           : u"<div style='%s %s text-indent:%dpx; margin-left:%dpx; margin-right:%dpx'>\n",
                      align, lineHeight, first - left, left, right));
@@ -102,28 +102,28 @@ void OpenRun(const CTextFlow& flow, plat::Stream& out, HtmlVariant variant, cons
     const bool wide = variant == HtmlVariant::kUtf16;
     const double points = run.m_size * 0.05;
     if (run.m_color != 0)
-        Put(out, variant,
+        PutHtml(out, variant,
             plat::Format(wide ? u"<span style=\"font-family:%s; font-size:%.2fpt; color:#%06x\">"
                               : u"<span style='font-family:%s; font-size:%.2fpt; color:#%06x'>",
                          run.m_face, points, run.m_color));
     else
-        Put(out, variant,
+        PutHtml(out, variant,
             plat::Format(wide ? u"<span style=\"font-family:%s; font-size:%.2fpt\">"
                               : u"<span style='font-family:%s; font-size:%.2fpt'>",
                          run.m_face, points));
-    if (run.m_bold) Put(out, variant, u"<b>");
-    if (run.m_italic) Put(out, variant, u"<i>");
-    if (run.m_underline != 0) Put(out, variant, u"<u>");
+    if (run.m_bold) PutHtml(out, variant, u"<b>");
+    if (run.m_italic) PutHtml(out, variant, u"<i>");
+    if (run.m_underline != 0) PutHtml(out, variant, u"<u>");
 }
 
 void CloseRun(plat::Stream& out, HtmlVariant variant, CHtmlRunState& run)
 {
-    if (run.m_bold) Put(out, variant, u"</b>");
-    if (run.m_italic) Put(out, variant, u"</i>");
-    if (run.m_underline != 0) Put(out, variant, u"</u>");
+    if (run.m_bold) PutHtml(out, variant, u"</b>");
+    if (run.m_italic) PutHtml(out, variant, u"</i>");
+    if (run.m_underline != 0) PutHtml(out, variant, u"</u>");
     run.m_bold = run.m_italic = false;
     run.m_underline = 0;
-    Put(out, variant, u"</span>");
+    PutHtml(out, variant, u"</span>");
 }
 
 bool RunDiffers(const CTextFlow& flow, const CTextItem& item, const CHtmlRunState& run)
@@ -145,15 +145,15 @@ void UpdateRun(const CTextFlow& flow, plat::Stream& out, HtmlVariant variant, co
 void WriteChar(plat::Stream& out, HtmlVariant variant, const CTextItem& item)
 {
     const std::uint8_t position = item.GetFormat().m_position;
-    if (position == 1) Put(out, variant, u"<sup>");
-    if (position == 2) Put(out, variant, u"<sub>");
+    if (position == 1) PutHtml(out, variant, u"<sup>");
+    if (position == 2) PutHtml(out, variant, u"<sub>");
     const char16_t c = item.GetCode();
     if (c == u'&')
-        Put(out, variant, u"&amp;");
+        PutHtml(out, variant, u"&amp;");
     else if (c == u'<')
-        Put(out, variant, u"&lt;");
+        PutHtml(out, variant, u"&lt;");
     else if (c == u'>')
-        Put(out, variant, u"&gt;");
+        PutHtml(out, variant, u"&gt;");
     else if (variant == HtmlVariant::kUtf16)
         WriteStringW(out, plat::StringView(&c, 1));
     else if (c < 128) {
@@ -169,8 +169,8 @@ void WriteChar(plat::Stream& out, HtmlVariant variant, const CTextItem& item)
         else
             out.Write(bytes.data(), bytes.size());
     }
-    if (position == 1) Put(out, variant, u"</sup>");
-    if (position == 2) Put(out, variant, u"</sub>");
+    if (position == 1) PutHtml(out, variant, u"</sup>");
+    if (position == 2) PutHtml(out, variant, u"</sub>");
 }
 
 } // namespace
@@ -288,10 +288,10 @@ void CTextFlow::GetRtfFontOfItem(const CTextItem& item, plat::String& face, int&
     const char16_t c = item.GetCode();
     if (c >= kWesternFaceLimit) {
         face = f.m_chineseFace;
-        charset = kChineseCharset;
+        charset = kExportChineseCharset;
     } else {
         face = f.m_westernFace;
-        charset = c >= 0x401 && c <= 0x45F ? kChineseCharset : 0;
+        charset = c >= 0x401 && c <= 0x45F ? kExportChineseCharset : 0;
     }
 }
 
@@ -318,7 +318,7 @@ void CTextFlow::CollectRtfFonts(plat::Stream&, CRtfFontTable& fonts)
             GetRtfFontOfItem(item, face, charset);
             fonts.AddFont(face, charset);
         } else if (type >= kItemCjk && type <= kItemCjkClose) {
-            fonts.AddFont(f.m_chineseFace, kChineseCharset);
+            fonts.AddFont(f.m_chineseFace, kExportChineseCharset);
         }
     }
 }
@@ -411,10 +411,10 @@ void CTextFlow::WriteRtfRunFormat(plat::Stream& out, const CRtfFontTable& fonts,
         const std::string bytes = plat::Utf16ToCp936(plat::StringView(&c, 1), &lost);
         if (!lost) {
             if (c == kDegree && run.m_face != f.m_chineseFace) {
-                fonts.WriteFontRef(out, f.m_chineseFace, kChineseCharset);
+                fonts.WriteFontRef(out, f.m_chineseFace, kExportChineseCharset);
                 WriteAscii(out, " ");
                 run.m_face = f.m_chineseFace;
-                run.m_charset = kChineseCharset;
+                run.m_charset = kExportChineseCharset;
             }
             // A trail byte that reads as a backslash or a brace is escaped, so that no
             // reader takes it for a control word or a group.
@@ -447,7 +447,7 @@ void CTextFlow::WriteRtfSpaceItem(plat::Stream& out, const CRtfFontTable& fonts,
     const CCharFormat& f = item.GetFormat();
     const bool wide = IsWideSpace(item);
     const plat::String& face = wide ? f.m_chineseFace : f.m_westernFace;
-    const int charset = wide ? kChineseCharset : 0;
+    const int charset = wide ? kExportChineseCharset : 0;
     if (face != run.m_face || charset != run.m_charset) {
         fonts.WriteFontRef(out, face, charset);
         WriteAscii(out, " ");

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool IsWordChar(const CTextItem& item)
+bool IsSpellWordChar(const CTextItem& item)
 {
     if (item.GetNodeType() != kItemWestern) return false;
     const char16_t c = item.GetCode();
@@ -39,7 +39,7 @@ bool NextWord(const CTextFlow& flow, int& i, int to, Word& word)
         if (word.text.empty() && i >= to) return false;
         const CTextItem& item = *flow.GetItem(i);
         if (item.IsDeleted()) continue;
-        if (!IsWordChar(item)) {
+        if (!IsSpellWordChar(item)) {
             if (!word.text.empty()) return true;
             continue;
         }
@@ -54,10 +54,10 @@ bool NextWord(const CTextFlow& flow, int& i, int to, Word& word)
 int WordStart(const CTextFlow& flow, int i)
 {
     const CTextItem* at = flow.GetItem(i);
-    if (!at || !(at->IsDeleted() || IsWordChar(*at))) return i;
+    if (!at || !(at->IsDeleted() || IsSpellWordChar(*at))) return i;
     while (i > 0) {
         const CTextItem& before = *flow.GetItem(i - 1);
-        if (!before.IsDeleted() && !IsWordChar(before)) break;
+        if (!before.IsDeleted() && !IsSpellWordChar(before)) break;
         --i;
     }
     return i;

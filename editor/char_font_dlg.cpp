@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr plat::ColorRef kBlack = 0x000000;
-constexpr plat::ColorRef kWhite = 0xFFFFFF;
+constexpr plat::ColorRef kFontBlack = 0x000000;
+constexpr plat::ColorRef kFontWhite = 0xFFFFFF;
 
 // The underline boxes and the kinds they stand for.
 struct UnderlineBox {
@@ -122,7 +122,7 @@ void CCharFontDlg::OnDrawItem(plat::DrawItem& item)
 
 void CCharFontDlg::DrawPreview(plat::Dc& dc, const plat::Rect& rect) const
 {
-    dc.FillRect(rect, plat::Brush::Solid(kWhite));
+    dc.FillRect(rect, plat::Brush::Solid(kFontWhite));
     const int height = TwipsToPixels(dc, 1.0, m_format.m_size);
     const plat::Font chinese = SampleFont(m_format.m_chineseFace, height, m_format);
     const plat::Font western = SampleFont(m_format.m_westernFace, height, m_format);
@@ -135,7 +135,7 @@ void CCharFontDlg::DrawPreview(plat::Dc& dc, const plat::Rect& rect) const
     const int top = rect.top + (rect.Height() - chineseSize.cy) / 2;
     const int oldMode = dc.SetBkMode(plat::kTransparent);
     const unsigned oldAlign = dc.SetTextAlign(plat::kTaLeft | plat::kTaTop);
-    const plat::ColorRef oldColour = dc.SetTextColor(kBlack);
+    const plat::ColorRef oldColour = dc.SetTextColor(kFontBlack);
     dc.Select(&chinese);
     dc.TextOut(left, top, kChineseSample);
     dc.Select(&western);
@@ -144,7 +144,7 @@ void CCharFontDlg::DrawPreview(plat::Dc& dc, const plat::Rect& rect) const
 
     // Under each part, across its own width.
     const int y = top + chineseSize.cy + kUnderlineGap;
-    const plat::Pen pen(plat::kPenSolid, 1, kBlack);
+    const plat::Pen pen(plat::kPenSolid, 1, kFontBlack);
     const plat::Pen* oldPen = dc.Select(&pen);
     const int dot = std::max(1, dc.LogPixelsY() / 48);
     const std::pair<int, int> parts[] = {{left, chineseSize.cx}, {left + chineseSize.cx, westernSize.cx}};
@@ -160,7 +160,7 @@ void CCharFontDlg::DrawPreview(plat::Dc& dc, const plat::Rect& rect) const
             break;
         case 3: {
             const int x = from + (width - dot) / 2;
-            dc.FillRect(plat::Rect(x, y, x + dot, y + dot), plat::Brush::Solid(kBlack));
+            dc.FillRect(plat::Rect(x, y, x + dot, y + dot), plat::Brush::Solid(kFontBlack));
             break;
         }
         default:

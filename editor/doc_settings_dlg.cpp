@@ -20,7 +20,7 @@
 namespace {
 
 constexpr plat::ColorRef kGrey = 0x808080;
-constexpr plat::ColorRef kWhite = 0xFFFFFF;
+constexpr plat::ColorRef kSettingsWhite = 0xFFFFFF;
 constexpr char16_t kDefaultFace[] = u"宋体";
 // The preview's measures: the margin marks' arms in millimetres, and in twips the header
 // rules' thicknesses and the gaps above the text area and between the rule and the text.
@@ -392,7 +392,7 @@ void CDocSettingsDlg::DrawPreview(plat::Dc& dc, plat::Rect area) const
     }
     const int pageLeft = area.left + (area.Width() - pageWidth) / 2;
     const int pageTop = area.top + (area.Height() - pageHeight) / 2;
-    dc.FillRect(plat::Rect(pageLeft, pageTop, pageLeft + pageWidth, pageTop + pageHeight), plat::Brush::Solid(kWhite));
+    dc.FillRect(plat::Rect(pageLeft, pageTop, pageLeft + pageWidth, pageTop + pageHeight), plat::Brush::Solid(kSettingsWhite));
 
     const PreviewScale scale{pageWidth, width};
     const int left = pageLeft + scale.Mm(page.margins.left);

@@ -55,6 +55,8 @@ public:
     static constexpr unsigned kCmdChineseFontCombo = 35061;
     static constexpr unsigned kCmdWesternFontCombo = 35062;
     static constexpr unsigned kCmdSizeCombo = 35063;
+    // The bottom bar's symbols button: the palette opens over it.
+    static constexpr unsigned kCmdSymbolPalette = 32783;
     // Automatic colours of the file header.
     static constexpr std::int32_t kAutoTextColor = static_cast<std::int32_t>(0x80000001u);
     static constexpr std::int32_t kAutoFillColor = static_cast<std::int32_t>(0x80000002u);

@@ -92,7 +92,6 @@ enum FrameCommand : unsigned {
     kCmdTableAlignTop = 37811, // … 37813 bottom
     kCmdTableAlignBottom = 37813,
     kCmdInsertDate = 32784,
-    kCmdSymbolPalette = 32783,
     kCmdCharFont = 35060,
     kCmdCharColorMore = 35072,
     kCmdAbout = 32774,
@@ -962,7 +961,7 @@ private:
         EditingCommandRange(kCmdInsertAudio, kCmdInsertAudio,
                             [*this](CQlDoc&, unsigned) { m_frame.InsertAudio(u"", u"", 0, 0, 0, 0); });
         Editing(kCmdInsertDate, [*this](CQlDoc&) { m_frame.InsertDate(u""); }, AcceptsText);
-        Editing(kCmdSymbolPalette, [*this](CQlDoc&) { m_frame.OnInsertSymbolPalette(); }, AcceptsText);
+        Editing(CQlMain::kCmdSymbolPalette, [*this](CQlDoc&) { m_frame.OnInsertSymbolPalette(); }, AcceptsText);
     }
 
     // ---- the creation buttons of the shapes the bars show ----

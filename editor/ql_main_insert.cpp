@@ -41,7 +41,6 @@ constexpr SymbolCell kSymbolCells[kSymbolRows][kSymbolColumns] = {
      {40017, u"IDB_MATHLRTB_SECOND"}},
 };
 // Where the palette opens over the bottom bar's symbols button.
-constexpr unsigned kCmdSymbolPalette = 32783;
 constexpr int kSymbolPaletteLeftShift = 350;
 constexpr int kSymbolPaletteRise = 93;
 

@@ -55,6 +55,9 @@ constexpr const char* kProducerName = "Vellio";
 constexpr const char* kProducerVersion = "2.0";
 constexpr const char* kProducerPlatform = "Windows 9x/NT";
 
+} // namespace
+
+// A page and an image of the document: PdfDocument, named outside this file, holds them.
 struct PdfPage {
     int rotation = 0;
     bool finalised = false;
@@ -73,6 +76,8 @@ struct PdfImage {
     std::uint64_t fileSize = 0;
     int object = 0;
 };
+
+namespace {
 
 // Thrown inside pdfw_finish when the output cannot take more bytes or an image file
 // cannot be copied; the message says which.

@@ -14,10 +14,10 @@ namespace {
 
 using plat::TemplateItem;
 
-constexpr unsigned kDisabledEdit = plat::kEsAutoHScroll | plat::kWsDisabled;
+constexpr unsigned kAudioDisabledEdit = plat::kEsAutoHScroll | plat::kWsDisabled;
 
 
-plat::DialogTemplate MakePropTemplate()
+plat::DialogTemplate MakeAudioPropTemplate()
 {
     using D = CAudioPropDlg;
     plat::DialogTemplate t{D::kTemplateId, u"音频属性", plat::Size(215, 193), u"宋体", 10,
@@ -31,8 +31,8 @@ plat::DialogTemplate MakePropTemplate()
         plat::TemplateGroup(u"音频信息", 7, 131, 150, 33),
         plat::TemplateLabel(u"长度(秒):", 12, 147, 33),
         plat::TemplateLabel(u"当前(秒):", 84, 147, 33),
-        TemplateItem(plat::kEditClass, D::kIdcLength, u"", 45, 145, 35, 12, kDisabledEdit),
-        TemplateItem(plat::kEditClass, D::kIdcCurrent, u"", 117, 145, 35, 12, kDisabledEdit),
+        TemplateItem(plat::kEditClass, D::kIdcLength, u"", 45, 145, 35, 12, kAudioDisabledEdit),
+        TemplateItem(plat::kEditClass, D::kIdcCurrent, u"", 117, 145, 35, 12, kAudioDisabledEdit),
         TemplateItem(plat::kTrackBarClass, D::kIdcPlace, u"", 6, 172, 150, 16, 0),
         TemplateItem(plat::kButtonClass, plat::kIdOk, u"确定", 167, 10, 40, 13, plat::kBsDefPushButton | plat::kWsTabStop),
         TemplateItem(plat::kButtonClass, plat::kIdCancel, u"取消", 167, 34, 40, 13, plat::kBsPushButton | plat::kWsTabStop),
@@ -41,7 +41,7 @@ plat::DialogTemplate MakePropTemplate()
     return t;
 }
 
-plat::DialogTemplate MakePlayTemplate()
+plat::DialogTemplate MakeAudioPlayTemplate()
 {
     using D = CAudioPlayDlg;
     return plat::DialogTemplate{D::kTemplateId, u"", plat::Size(131, 54), u"宋体", 10,
@@ -49,8 +49,8 @@ plat::DialogTemplate MakePlayTemplate()
             plat::TemplateGroup(u"音频信息", 5, 3, 120, 29),
             plat::TemplateLabel(u"当前", 10, 16, 18),
             plat::TemplateLabel(u"长度", 67, 16, 18),
-            TemplateItem(plat::kEditClass, D::kIdcCurrent, u"", 30, 14, 32, 13, kDisabledEdit),
-            TemplateItem(plat::kEditClass, D::kIdcLength, u"", 87, 14, 32, 13, kDisabledEdit),
+            TemplateItem(plat::kEditClass, D::kIdcCurrent, u"", 30, 14, 32, 13, kAudioDisabledEdit),
+            TemplateItem(plat::kEditClass, D::kIdcLength, u"", 87, 14, 32, 13, kAudioDisabledEdit),
             TemplateItem(plat::kTrackBarClass, D::kIdcPlace, u"", 1, 34, 94, 16, 0),
             TemplateItem(plat::kButtonClass, plat::kIdOk, u"返回", 100, 37, 25, 13,
                          plat::kBsDefPushButton | plat::kWsTabStop),
@@ -96,7 +96,7 @@ plat::LResult CAudioClipDlg::WindowProc(unsigned message, plat::WParam wParam, p
 
 const plat::DialogTemplate& CAudioPropDlg::Template()
 {
-    static const plat::DialogTemplate tpl = MakePropTemplate();
+    static const plat::DialogTemplate tpl = MakeAudioPropTemplate();
     return tpl;
 }
 
@@ -132,7 +132,7 @@ void CAudioPropDlg::OnDrawItem(plat::DrawItem& item)
 
 const plat::DialogTemplate& CAudioPlayDlg::Template()
 {
-    static const plat::DialogTemplate tpl = MakePlayTemplate();
+    static const plat::DialogTemplate tpl = MakeAudioPlayTemplate();
     return tpl;
 }
 

@@ -41,12 +41,12 @@ namespace {
 
 // Files of version 1.0 carry four reserved int32 where later files keep the poster key;
 // sound clip records carry them in files of every version.
-constexpr int kReservedBytes = 16;
+constexpr int kClipReservedBytes = 16;
 constexpr int kVersionOneZero = 0x100;
 
 void SkipReserved(plat::Archive& ar)
 {
-    for (int i = 0; i < kReservedBytes; ++i) ar.ReadU8();
+    for (int i = 0; i < kClipReservedBytes; ++i) ar.ReadU8();
 }
 
 // A record's clip values: a negative size or length reads as 0, the range lies within
@@ -513,7 +513,7 @@ void CAudioObject::Save(plat::Archive& ar, int mode, int dx, int dy)
     ar.WriteI32(m_startMs);
     ar.WriteI32(m_endMs);
     if (mode == kArchiveFile) {
-        for (int i = 0; i < kReservedBytes; ++i) ar.WriteU8(0);
+        for (int i = 0; i < kClipReservedBytes; ++i) ar.WriteU8(0);
     } else if (mode == kArchiveClipboard) {
         ar.WriteString(ClipPath());
     }

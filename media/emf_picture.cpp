@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::size_t kEmfHeaderBytes = 88;
+constexpr std::size_t kEmfHeaderRecordBytes = 88;
 constexpr std::uint32_t kEmfSignature = 0x464D4520; // " EMF"
 
 } // namespace
@@ -16,9 +16,9 @@ constexpr std::uint32_t kEmfSignature = 0x464D4520; // " EMF"
 std::unique_ptr<CPictureFile> LoadEmfPicture(std::vector<std::uint8_t> data)
 {
     const std::uint8_t* h = data.data();
-    if (data.size() < kEmfHeaderBytes || plat::LoadU32(h) != 1 || plat::LoadU32(h + 40) != kEmfSignature) return nullptr;
+    if (data.size() < kEmfHeaderRecordBytes || plat::LoadU32(h) != 1 || plat::LoadU32(h + 40) != kEmfSignature) return nullptr;
     const std::uint32_t recordBytes = plat::LoadU32(h + 4);
-    if (recordBytes < kEmfHeaderBytes || recordBytes > data.size()) return nullptr;
+    if (recordBytes < kEmfHeaderRecordBytes || recordBytes > data.size()) return nullptr;
     // The frame is in HIMETRIC units already.
     const std::int64_t w = std::int64_t(plat::LoadI32(h + 32)) - plat::LoadI32(h + 24);
     const std::int64_t ht = std::int64_t(plat::LoadI32(h + 36)) - plat::LoadI32(h + 28);

@@ -461,7 +461,7 @@ void PutU16(std::vector<std::uint8_t>& out, std::uint32_t v)
     out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-void Decode(CGifCodec::Input& in, LineWriter& rows, std::int32_t w);
+void DecodeGif(CGifCodec::Input& in, LineWriter& rows, std::int32_t w);
 
 } // namespace
 
@@ -518,7 +518,7 @@ CGifCodec::Block CGifCodec::ReadExtension(Input& in)
 void CGifCodec::DecodeImage(Input& in, bool interlaced, CRasterImage& frame, DecodedRows& decoded)
 {
     LineWriter rows(frame, interlaced, decoded);
-    Decode(in, rows, frame.Width());
+    DecodeGif(in, rows, frame.Width());
     // Rows the data did not reach hold index 0.
     if (std::find(decoded.reached.begin(), decoded.reached.end(), false) != decoded.reached.end())
         decoded.used[0] = true;
@@ -527,7 +527,7 @@ void CGifCodec::DecodeImage(Input& in, bool interlaced, CRasterImage& frame, Dec
 namespace {
 
 // The LZW decoder: codes from the data sub-blocks, lines to the writer.
-void Decode(CGifCodec::Input& in, LineWriter& rows, std::int32_t w)
+void DecodeGif(CGifCodec::Input& in, LineWriter& rows, std::int32_t w)
 {
     std::uint8_t codeSize;
     if (!in.Byte(codeSize)) return;

@@ -27,7 +27,7 @@
 namespace {
 
 // Native file: four reserved zeros after the mirror points.
-constexpr int kReservedBytes = 16;
+constexpr int kImageReservedBytes = 16;
 
 bool KeyboardShift()
 {
@@ -151,7 +151,7 @@ void CImageObject::Load(plat::Archive& ar, int mode)
         readEditState();
         break;
     default:
-        for (int i = 0; i < kReservedBytes; ++i) ar.ReadU8();
+        for (int i = 0; i < kImageReservedBytes; ++i) ar.ReadU8();
         break;
     }
 
@@ -196,7 +196,7 @@ void CImageObject::Save(plat::Archive& ar, int mode, int dx, int dy)
         writeEditState();
         break;
     default:
-        for (int i = 0; i < kReservedBytes; ++i) ar.WriteU8(0);
+        for (int i = 0; i < kImageReservedBytes; ++i) ar.WriteU8(0);
         break;
     }
 }

@@ -143,7 +143,7 @@ std::uint64_t CoefficientBytes(jpeg_decompress_struct& cinfo)
     return bytes;
 }
 
-void Decode(ReadJob& job)
+void DecodeJpeg(ReadJob& job)
 {
     jpeg_decompress_struct& cinfo = job.cinfo;
     job.created = true;
@@ -214,10 +214,10 @@ void Decode(ReadJob& job)
     jpeg_finish_decompress(&cinfo);
 }
 
-bool RunDecode(ReadJob& job)
+bool RunJpegDecode(ReadJob& job)
 {
     if (setjmp(job.err.jump)) return false;
-    Decode(job);
+    DecodeJpeg(job);
     return true;
 }
 
@@ -346,7 +346,7 @@ void EncodeRows(WriteJob& job)
 }
 #endif
 
-void Encode(WriteJob& job)
+void EncodeJpeg(WriteJob& job)
 {
 #ifdef JCS_EXTENSIONS
     if (job.rows) {
@@ -394,10 +394,10 @@ void Encode(WriteJob& job)
     jpeg_finish_compress(&cinfo);
 }
 
-bool RunEncode(WriteJob& job)
+bool RunJpegEncode(WriteJob& job)
 {
     if (setjmp(job.err.jump)) return false;
-    Encode(job);
+    EncodeJpeg(job);
     return true;
 }
 
@@ -412,7 +412,7 @@ bool WriteWith(CRasterImageFile& stream, CRasterImage* image, const PixelRows* r
     job->dest.buffer = job->buffer;
     job->image = image;
     job->rows = rows;
-    const bool ok = RunEncode(*job);
+    const bool ok = RunJpegEncode(*job);
     if (job->created) jpeg_destroy_compress(&job->cinfo);
     if (!ok) error = job->message;
     return ok;
@@ -451,7 +451,7 @@ bool CJpegCodec::Read(CRasterImageFile& stream)
     job->src.stream = &stream;
     job->src.buffer = job->buffer;
     job->image = this;
-    bool ok = RunDecode(*job);
+    bool ok = RunJpegDecode(*job);
     if (job->created) jpeg_destroy_decompress(&job->cinfo);
     if (!ok) {
         SetLastError(job->message);

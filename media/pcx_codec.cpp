@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::size_t kHeaderBytes = 128;
+constexpr std::size_t kPcxHeaderBytes = 128;
 constexpr std::uint8_t kPaletteSignature = 12;
 constexpr char kCorrupted[] = "corrupted PCX";
 constexpr char kPlanesForDepth[] = "Can't handle bits per pixel image with planes.";
@@ -100,8 +100,8 @@ CPcxCodec::~CPcxCodec() = default;
 bool CPcxCodec::Read(CRasterImageFile& stream)
 {
     try {
-        std::uint8_t raw[kHeaderBytes];
-        if (stream.Read(raw, 1, kHeaderBytes) != kHeaderBytes) throw CodecFailure{"Can't read PCX image"};
+        std::uint8_t raw[kPcxHeaderBytes];
+        if (stream.Read(raw, 1, kPcxHeaderBytes) != kPcxHeaderBytes) throw CodecFailure{"Can't read PCX image"};
         const PcxHeader h = PcxHeader::Load(raw);
         if (h.manufacturer != 10) throw CodecFailure{"Error: Not a PCX file"};
         if (h.encoding != 1) throw CodecFailure{"PCX file has unknown encoding scheme"};

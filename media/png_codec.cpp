@@ -225,14 +225,14 @@ void Decode(PngJob& job)
     png_read_end(png, info);
 }
 
-bool RunDecode(PngJob& job)
+bool RunPngDecode(PngJob& job)
 {
     if (setjmp(png_jmpbuf(job.png))) return false;
     Decode(job);
     return true;
 }
 
-void Encode(PngJob& job)
+void EncodePng(PngJob& job)
 {
     png_structp png = job.png;
     png_infop info = job.info;
@@ -306,10 +306,10 @@ void Encode(PngJob& job)
     png_write_end(png, info);
 }
 
-bool RunEncode(PngJob& job)
+bool RunPngEncode(PngJob& job)
 {
     if (setjmp(png_jmpbuf(job.png))) return false;
-    Encode(job);
+    EncodePng(job);
     return true;
 }
 
@@ -335,7 +335,7 @@ bool CPngCodec::Read(CRasterImageFile& stream)
     }
     bool ok = false;
     try {
-        ok = RunDecode(job);
+        ok = RunPngDecode(job);
     } catch (const std::bad_alloc&) {
         std::snprintf(job.message, kMessageBytes, "out of memory");
     }
@@ -369,7 +369,7 @@ bool CPngCodec::Write(CRasterImageFile& stream)
     }
     bool ok = false;
     try {
-        ok = RunEncode(job);
+        ok = RunPngEncode(job);
     } catch (const std::bad_alloc&) {
         ok = false;
     }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::size_t kHeaderBytes = 18;
+constexpr std::size_t kTgaHeaderBytes = 18;
 constexpr std::uint8_t kRightToLeft = 0x10;
 constexpr std::uint8_t kTopToBottom = 0x20;
 constexpr std::uint8_t kRunLength = 8;
@@ -148,8 +148,8 @@ CTgaCodec::~CTgaCodec() = default;
 bool CTgaCodec::Read(CRasterImageFile& stream)
 {
     try {
-        std::uint8_t raw[kHeaderBytes];
-        if (stream.Read(raw, 1, kHeaderBytes) != kHeaderBytes) throw CodecFailure{"Not a TGA"};
+        std::uint8_t raw[kTgaHeaderBytes];
+        if (stream.Read(raw, 1, kTgaHeaderBytes) != kTgaHeaderBytes) throw CodecFailure{"Not a TGA"};
         const TgaHeader h = TgaHeader::Load(raw);
         const int kind = h.imageType & ~kRunLength;
         // A depth the codec does not decode would give a picture of nothing but black: it is
@@ -233,7 +233,7 @@ bool CTgaCodec::Write(CRasterImageFile& stream)
     }
     const bool indexed = BitCount() == 8;
     const bool alpha = BitCount() == 24 && HasAlpha();
-    std::uint8_t h[kHeaderBytes] = {};
+    std::uint8_t h[kTgaHeaderBytes] = {};
     h[1] = PaletteAddress() ? 1 : 0;
     h[2] = indexed ? 1 : 2;
     plat::StoreU16(h + 5, indexed ? 256 : 0);
@@ -241,7 +241,7 @@ bool CTgaCodec::Write(CRasterImageFile& stream)
     plat::StoreU16(h + 12, static_cast<std::uint16_t>(Width()));
     plat::StoreU16(h + 14, static_cast<std::uint16_t>(Height()));
     h[16] = static_cast<std::uint8_t>(alpha ? 32 : BitCount());
-    bool ok = stream.Write(h, 1, kHeaderBytes) == kHeaderBytes;
+    bool ok = stream.Write(h, 1, kTgaHeaderBytes) == kTgaHeaderBytes;
     if (ok && indexed) {
         std::uint8_t map[256 * 3];
         for (std::uint32_t i = 0; i < 256; ++i) {

@@ -15,10 +15,10 @@ namespace {
 
 using plat::TemplateItem;
 
-constexpr unsigned kDisabledEdit = plat::kEsAutoHScroll | plat::kWsDisabled;
+constexpr unsigned kVideoDisabledEdit = plat::kEsAutoHScroll | plat::kWsDisabled;
 constexpr unsigned kRangeEdit = plat::kEsAutoHScroll | plat::kWsTabStop;
 
-plat::DialogTemplate MakePropTemplate()
+plat::DialogTemplate MakeVideoPropTemplate()
 {
     using D = CVideoPropDlg;
     plat::DialogTemplate t{D::kTemplateId, u"影片属性", plat::Size(395, 222), u"宋体", 10,
@@ -32,15 +32,15 @@ plat::DialogTemplate MakePropTemplate()
         plat::TemplateGroup(u"影片信息", 216, 128, 120, 32),
         plat::TemplateLabel(u"宽度:", 222, 145, 20),
         plat::TemplateLabel(u"高度:", 278, 145, 20),
-        TemplateItem(plat::kEditClass, D::kIdcWidth, u"", 242, 143, 30, 12, kDisabledEdit),
-        TemplateItem(plat::kEditClass, D::kIdcHeight, u"", 298, 143, 30, 12, kDisabledEdit),
+        TemplateItem(plat::kEditClass, D::kIdcWidth, u"", 242, 143, 30, 12, kVideoDisabledEdit),
+        TemplateItem(plat::kEditClass, D::kIdcHeight, u"", 298, 143, 30, 12, kVideoDisabledEdit),
         plat::TemplateGroup(u"影片设置", 216, 165, 120, 45),
         plat::TemplateLabel(u"帧数:", 222, 178, 20),
         plat::TemplateLabel(u"当前:", 278, 178, 20),
         plat::TemplateLabel(u"开始:", 222, 194, 20),
         plat::TemplateLabel(u"结束:", 278, 194, 20),
-        TemplateItem(plat::kEditClass, D::kIdcFrames, u"", 242, 176, 30, 12, kDisabledEdit),
-        TemplateItem(plat::kEditClass, D::kIdcCurrent, u"", 298, 176, 30, 12, kDisabledEdit),
+        TemplateItem(plat::kEditClass, D::kIdcFrames, u"", 242, 176, 30, 12, kVideoDisabledEdit),
+        TemplateItem(plat::kEditClass, D::kIdcCurrent, u"", 298, 176, 30, 12, kVideoDisabledEdit),
         TemplateItem(plat::kEditClass, D::kIdcStart, u"", 242, 192, 30, 12, kRangeEdit),
         TemplateItem(plat::kEditClass, D::kIdcEnd, u"", 298, 192, 30, 12, kRangeEdit),
         plat::TemplateGroup(u"排版方式：", 216, 6, 120, 41),
@@ -58,7 +58,7 @@ plat::DialogTemplate MakePropTemplate()
     return t;
 }
 
-plat::DialogTemplate MakePlayTemplate()
+plat::DialogTemplate MakeVideoPlayTemplate()
 {
     using D = CVideoPlayDlg;
     plat::DialogTemplate t{D::kTemplateId, u"", plat::Size(195, 38), u"宋体", 10,
@@ -69,8 +69,8 @@ plat::DialogTemplate MakePlayTemplate()
             plat::TemplateLabel(u"帧数", 145, 3, 16),
             TemplateItem(plat::kEditClass, D::kIdcStart, u"", 18, 1, 30, 13, kRangeEdit),
             TemplateItem(plat::kEditClass, D::kIdcEnd, u"", 66, 1, 30, 13, kRangeEdit),
-            TemplateItem(plat::kEditClass, D::kIdcCurrent, u"", 113, 1, 30, 13, kDisabledEdit),
-            TemplateItem(plat::kEditClass, D::kIdcFrames, u"", 162, 1, 30, 13, kDisabledEdit),
+            TemplateItem(plat::kEditClass, D::kIdcCurrent, u"", 113, 1, 30, 13, kVideoDisabledEdit),
+            TemplateItem(plat::kEditClass, D::kIdcFrames, u"", 162, 1, 30, 13, kVideoDisabledEdit),
         }};
     for (plat::DialogItemTemplate& b : VideoButtonItems(D::kIdcPlay, {2, 23, 44, 65}, 19)) t.items.push_back(b);
     t.items.push_back(TemplateItem(plat::kTrackBarClass, D::kIdcSlider, u"", 83, 21, 74, 11, plat::kWsTabStop));
@@ -243,7 +243,7 @@ plat::LResult CVideoRangeDlg::WindowProc(unsigned message, plat::WParam wParam, 
 
 const plat::DialogTemplate& CVideoPropDlg::Template()
 {
-    static const plat::DialogTemplate tpl = MakePropTemplate();
+    static const plat::DialogTemplate tpl = MakeVideoPropTemplate();
     return tpl;
 }
 
@@ -298,7 +298,7 @@ void CVideoPropDlg::OnDrawItem(plat::DrawItem& item)
 
 const plat::DialogTemplate& CVideoPlayDlg::Template()
 {
-    static const plat::DialogTemplate tpl = MakePlayTemplate();
+    static const plat::DialogTemplate tpl = MakeVideoPlayTemplate();
     return tpl;
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr std::size_t kPlaceableBytes = 22;
-constexpr std::size_t kHeaderBytes = 18;
+constexpr std::size_t kWmfHeaderBytes = 18;
 // A metafile without the placeable header has no physical size: its window extent is
 // taken at this many units to the inch.
 constexpr std::uint16_t kUnitsPerInchWithoutPlaceable = 1440;
@@ -35,7 +35,7 @@ bool WindowFrame(const std::vector<std::uint8_t>& data, std::size_t headerAt, st
                  std::int32_t& wide, std::int32_t& high)
 {
     bool origin = false;
-    std::size_t at = headerAt + kHeaderBytes;
+    std::size_t at = headerAt + kWmfHeaderBytes;
     left = top = 0;
     while (data.size() - at >= 6) {
         const std::uint64_t bytes = std::uint64_t(plat::LoadU32(data.data() + at)) * 2;
@@ -178,10 +178,10 @@ void DrawBlit(const BitmapBlit& b, double left, double top, double wide, double 
 // draws them as black boxes or takes seconds over them.
 std::vector<std::uint8_t> TakeBitmapRecords(const std::vector<std::uint8_t>& data, std::vector<BitmapBlit>& blits)
 {
-    if (data.size() < kPlaceableBytes + kHeaderBytes) return data;
+    if (data.size() < kPlaceableBytes + kWmfHeaderBytes) return data;
     const std::uint8_t* p = data.data();
-    std::vector<std::uint8_t> rest(data.begin(), data.begin() + kPlaceableBytes + kHeaderBytes);
-    std::size_t at = kPlaceableBytes + kHeaderBytes;
+    std::vector<std::uint8_t> rest(data.begin(), data.begin() + kPlaceableBytes + kWmfHeaderBytes);
+    std::size_t at = kPlaceableBytes + kWmfHeaderBytes;
     while (data.size() - at >= 6) {
         const std::uint64_t bytes = std::uint64_t(plat::LoadU32(p + at)) * 2;
         const std::uint16_t function = plat::LoadU16(p + at + 4);
@@ -229,7 +229,7 @@ std::unique_ptr<CPictureFile> LoadWmfPicture(std::vector<std::uint8_t> data)
 {
     const bool placeable = data.size() >= 4 && plat::LoadU32(data.data()) == kPlaceableKey;
     const std::size_t headerAt = placeable ? kPlaceableBytes : 0;
-    if (data.size() < headerAt + kHeaderBytes) return nullptr;
+    if (data.size() < headerAt + kWmfHeaderBytes) return nullptr;
     // The metafile header proper: memory or disk type, nine words long.
     const std::uint16_t type = plat::LoadU16(data.data() + headerAt);
     const std::uint16_t headerWords = plat::LoadU16(data.data() + headerAt + 2);

@@ -7,8 +7,6 @@
 namespace {
 
 constexpr std::size_t kBufferBytes = 65536;
-// Longer names and words match nothing the reader knows; they are cut here.
-constexpr std::size_t kMaxName = 16;
 
 bool IsDigit(char16_t c)
 {
@@ -32,7 +30,7 @@ bool ReadQuotedWord(CHtmlSource& in, std::u16string& word)
     char16_t c;
     while (in.Next(c)) {
         if (c == u'"') return true;
-        if (IsHtmlLetter(c) && word.size() < kMaxName) word.push_back(LowerHtmlLetter(c));
+        if (IsHtmlLetter(c) && word.size() < kHtmlMaxName) word.push_back(LowerHtmlLetter(c));
     }
     return false;
 }
@@ -125,7 +123,7 @@ bool ReadHtmlTagName(CHtmlSource& in, std::u16string& name, char16_t& ender)
         if (!in.Next(c)) return false;
     } while (!IsHtmlLetter(c) && c != u'/');
     for (;;) {
-        if (name.size() < kMaxName) name.push_back(LowerHtmlLetter(c));
+        if (name.size() < kHtmlMaxName) name.push_back(LowerHtmlLetter(c));
         if (!in.Next(c)) return false;
         if (!IsHtmlLetter(c) && c != u'/') {
             ender = c;
@@ -150,7 +148,7 @@ HtmlNameEnd ReadHtmlAttrName(CHtmlSource& in, std::u16string& name)
         if (c == u'>') return HtmlNameEnd::kTagEnd;
         if (c == u'=') return HtmlNameEnd::kEquals;
         if (IsHtmlLetter(c)) {
-            if (name.size() < kMaxName) name.push_back(LowerHtmlLetter(c));
+            if (name.size() < kHtmlMaxName) name.push_back(LowerHtmlLetter(c));
         } else if (c != u' ') {
             name.clear();
         }
@@ -164,7 +162,7 @@ bool ReadHtmlEntity(CHtmlSource& in, std::u16string& name)
     char16_t c;
     while (in.Next(c)) {
         if (c == u';') return true;
-        if (IsHtmlLetter(c) && name.size() < kMaxName) name.push_back(LowerHtmlLetter(c));
+        if (IsHtmlLetter(c) && name.size() < kHtmlMaxName) name.push_back(LowerHtmlLetter(c));
     }
     return false;
 }

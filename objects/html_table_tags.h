@@ -137,6 +137,8 @@ private:
 std::unique_ptr<CHtmlTag> ReadHtmlTableTag(CHtmlSource& in);
 
 // Shared by the reader's pieces: ASCII letters and their lower case.
+// Longer tag, attribute and style names match nothing the readers know; they are cut here.
+inline constexpr std::size_t kHtmlMaxName = 16;
 bool IsHtmlLetter(char16_t c);
 char16_t LowerHtmlLetter(char16_t c);
 // Reads "<"'s tag name (letters and "/", lower-cased) after skipping to its first letter or

@@ -15,7 +15,7 @@ using plat::Point;
 
 namespace {
 
-constexpr int kSolidLineKind = 2;
+constexpr int kArrowSolidLineKind = 2;
 
 // The arc direction of a curved arrow's outer arc; the inner arc runs the other way.
 int OuterArcDirection(std::uint16_t code, int x0, int y0, int x1, int y1)
@@ -67,7 +67,7 @@ void CShapeObject::PaintArrows(plat::Dc& dc, double zoom, const CPointList& list
         auto run = [&](std::initializer_list<Point> points) {
             dc.Polyline(std::span<const Point>(points.begin(), points.size()));
         };
-        if (m_shapeCode <= 0x1302) rc.SetLinePen(dc, zoom, kSolidLineKind, m_lineColor);
+        if (m_shapeCode <= 0x1302) rc.SetLinePen(dc, zoom, kArrowSolidLineKind, m_lineColor);
         if (m_shapeCode == 0x1301) {
             run({at(0, -u), at(d, -u), at(d - 6 * u, -3 * u)});
             run({at(6 * u, 3 * u), at(0, u), at(d, u)});
@@ -77,12 +77,12 @@ void CShapeObject::PaintArrows(plat::Dc& dc, double zoom, const CPointList& list
         } else if (m_shapeCode == 0x1303) {
             const Point pts[] = {at(d, 0),  at(d - 6 * u, -3 * u), at(d - 6 * u, -u), at(0, -u),
                                  at(0, u), at(d - 6 * u, u),      at(d - 6 * u, 3 * u)};
-            polygonOf(pts, kSolidLineKind);
+            polygonOf(pts, kArrowSolidLineKind);
         } else {
             const Point pts[] = {at(d, 0),         at(d - 6 * u, -3 * u), at(d - 6 * u, -u), at(6 * u, -u),
                                  at(6 * u, -3 * u), at(0, 0),             at(6 * u, 3 * u),  at(6 * u, u),
                                  at(d - 6 * u, u),  at(d - 6 * u, 3 * u)};
-            polygonOf(pts, kSolidLineKind);
+            polygonOf(pts, kArrowSolidLineKind);
         }
         break;
     }

@@ -13,9 +13,9 @@ namespace {
 
 constexpr int kLeastDrag = 10;  // pixels in each axis
 constexpr int kClickSlop = 2;   // a current point this near the last click adds nothing
-constexpr double kDegreesPerRadian = 57.29578;
-constexpr double kRadiansPerDegree = 0.017453292222;
-constexpr int kAngleStep = 15;
+constexpr double kCreateDegreesPerRadian = 57.29578;
+constexpr double kCreateRadiansPerDegree = 0.017453292222;
+constexpr int kCreateAngleStep = 15;
 
 using Points = std::vector<plat::Point>;
 
@@ -97,8 +97,8 @@ plat::Point CShapeObject::ConstrainCreationPoint(plat::Point anchor, plat::Point
 {
     if (m_shapeCode == 0x1101) {
         const int d = static_cast<int>(Distance(anchor.x, anchor.y, point.x, point.y));
-        const int degrees = static_cast<int>(LineAngle(anchor.x, anchor.y, point.x, point.y) * kDegreesPerRadian + 7.5);
-        const double angle = (degrees / kAngleStep * kAngleStep) * kRadiansPerDegree;
+        const int degrees = static_cast<int>(LineAngle(anchor.x, anchor.y, point.x, point.y) * kCreateDegreesPerRadian + 7.5);
+        const double angle = (degrees / kCreateAngleStep * kCreateAngleStep) * kCreateRadiansPerDegree;
         return plat::Point(anchor.x + static_cast<int>(d * CosAngle(angle)),
                            anchor.y + static_cast<int>(d * SinAngle(angle)));
     }

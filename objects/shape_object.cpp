@@ -9,11 +9,6 @@
 
 namespace {
 
-bool In(std::uint16_t code, std::uint16_t first, std::uint16_t last)
-{
-    return code >= first && code <= last;
-}
-
 // Line ends a record may carry at the start (0 none, 1 plain, 2-4 decorations; 5 and 6
 // draw nothing there) and at the end (up to 6).
 constexpr std::uint8_t kLastLineEnd = 6;
@@ -41,11 +36,11 @@ CShapeObject::~CShapeObject() = default;
 
 ShapeFamily CShapeObject::FamilyOf(std::uint16_t code)
 {
-    if (In(code, 0x1101, 0x1109)) return ShapeFamily::kLines;
-    if (In(code, 0x1201, 0x121C)) return ShapeFamily::kBasic;
-    if (In(code, 0x1301, 0x1320)) return ShapeFamily::kBlockArrows;
-    if (In(code, 0x1401, 0x140E)) return ShapeFamily::kPolygons;
-    if (In(code, 0x1501, 0x1516)) return ShapeFamily::kFlowChart;
+    if (ShapeCodeIn(code, 0x1101, 0x1109)) return ShapeFamily::kLines;
+    if (ShapeCodeIn(code, 0x1201, 0x121C)) return ShapeFamily::kBasic;
+    if (ShapeCodeIn(code, 0x1301, 0x1320)) return ShapeFamily::kBlockArrows;
+    if (ShapeCodeIn(code, 0x1401, 0x140E)) return ShapeFamily::kPolygons;
+    if (ShapeCodeIn(code, 0x1501, 0x1516)) return ShapeFamily::kFlowChart;
     return ShapeFamily::kNone;
 }
 
@@ -59,9 +54,9 @@ int CShapeObject::GetCreateModeOf(std::uint16_t code)
 
 bool CShapeObject::IsFillableCode(std::uint16_t code)
 {
-    return code == 0x1103 || code == 0x1108 || code == 0x1109 || In(code, 0x1201, 0x1206) ||
-           In(code, 0x1209, 0x1212) || code == 0x121C || In(code, 0x1303, 0x131E) || In(code, 0x1401, 0x140E) ||
-           In(code, 0x1501, 0x1516);
+    return code == 0x1103 || code == 0x1108 || code == 0x1109 || ShapeCodeIn(code, 0x1201, 0x1206) ||
+           ShapeCodeIn(code, 0x1209, 0x1212) || code == 0x121C || ShapeCodeIn(code, 0x1303, 0x131E) || ShapeCodeIn(code, 0x1401, 0x140E) ||
+           ShapeCodeIn(code, 0x1501, 0x1516);
 }
 
 bool CShapeObject::HasLineStyleCode(std::uint16_t code)
@@ -71,9 +66,9 @@ bool CShapeObject::HasLineStyleCode(std::uint16_t code)
 
 bool CShapeObject::HasDerivedPointsCode(std::uint16_t code)
 {
-    return In(code, 0x1105, 0x1109) || code == 0x1202 || code == 0x1203 || code == 0x1207 || code == 0x1208 ||
-           In(code, 0x120A, 0x120C) || In(code, 0x120E, 0x1212) || In(code, 0x1219, 0x121B) ||
-           In(code, 0x1305, 0x1314) || In(code, 0x140B, 0x140E);
+    return ShapeCodeIn(code, 0x1105, 0x1109) || code == 0x1202 || code == 0x1203 || code == 0x1207 || code == 0x1208 ||
+           ShapeCodeIn(code, 0x120A, 0x120C) || ShapeCodeIn(code, 0x120E, 0x1212) || ShapeCodeIn(code, 0x1219, 0x121B) ||
+           ShapeCodeIn(code, 0x1305, 0x1314) || ShapeCodeIn(code, 0x140B, 0x140E);
 }
 
 void CShapeObject::ResetLineEnds()
@@ -92,7 +87,7 @@ void CShapeObject::ResetLineEnds()
 
 void CShapeObject::SetResizeModeByCode()
 {
-    if (In(m_shapeCode, 0x1401, 0x140A))
+    if (ShapeCodeIn(m_shapeCode, 0x1401, 0x140A))
         m_resizeMode = 4;
     else if (m_shapeCode == 0x1213 || m_shapeCode == 0x1215 || m_shapeCode == 0x1217)
         m_resizeMode = 2;

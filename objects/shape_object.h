@@ -26,6 +26,12 @@ enum ShapeHitCode : std::uint8_t {
     kShapeHitRotate = 91, // the top-right handle
 };
 
+// A shape code within a range of codes (both ends in).
+inline bool ShapeCodeIn(std::uint16_t code, std::uint16_t first, std::uint16_t last)
+{
+    return code >= first && code <= last;
+}
+
 // The painter family a shape code belongs to.
 enum class ShapeFamily {
     kNone,        // paints nothing

@@ -25,21 +25,16 @@ bool Near(int x, int y, int px, int py, int slop)
     return std::abs(static_cast<long long>(x) - px) <= slop && std::abs(static_cast<long long>(y) - py) <= slop;
 }
 
-bool In(std::uint16_t code, std::uint16_t first, std::uint16_t last)
-{
-    return code >= first && code <= last;
-}
-
 // Codes whose vertices reshape them: no handles.
 bool HasNoHandles(std::uint16_t c)
 {
     return c == 0x1101 || c == 0x1104 || c == 0x1201 || c == 0x1204 || c == 0x1205 || c == 0x1209 ||
-           In(c, 0x1213, 0x121B) || In(c, 0x1301, 0x1320) || In(c, 0x1401, 0x140A) || In(c, 0x1501, 0x1516);
+           ShapeCodeIn(c, 0x1213, 0x121B) || ShapeCodeIn(c, 0x1301, 0x1320) || ShapeCodeIn(c, 0x1401, 0x140A) || ShapeCodeIn(c, 0x1501, 0x1516);
 }
 
 bool HasThreeHandles(std::uint16_t c)
 {
-    return c == 0x1102 || c == 0x1103 || In(c, 0x1105, 0x1109) || In(c, 0x140B, 0x140E);
+    return c == 0x1102 || c == 0x1103 || ShapeCodeIn(c, 0x1105, 0x1109) || ShapeCodeIn(c, 0x140B, 0x140E);
 }
 
 } // namespace

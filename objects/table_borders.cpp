@@ -22,7 +22,7 @@ CBorderLine LineOf(const std::unique_ptr<CBorderLine>& slot)
     return slot ? *slot : CBorderLine();
 }
 
-void Put(std::unique_ptr<CBorderLine>& slot, const CBorderLine& line)
+void PutLine(std::unique_ptr<CBorderLine>& slot, const CBorderLine& line)
 {
     if (slot)
         *slot = line;
@@ -97,21 +97,21 @@ void CTableGrid::SetBorderSet(const CBorderSet& set)
     // Every segment along each edge, also for one merged cell: painting draws them all,
     // so writing only the first would leave the edge in two styles.
     for (int c = f.left; c <= f.right; ++c) {
-        Put(m_horizontalLines[f.top][c], set.m_top);
-        Put(m_horizontalLines[f.bottom + 1][c], set.m_bottom);
+        PutLine(m_horizontalLines[f.top][c], set.m_top);
+        PutLine(m_horizontalLines[f.bottom + 1][c], set.m_bottom);
     }
     for (int r = f.top; r <= f.bottom; ++r) {
-        Put(m_verticalLines[r][f.left], set.m_left);
-        Put(m_verticalLines[r][f.right + 1], set.m_right);
+        PutLine(m_verticalLines[r][f.left], set.m_left);
+        PutLine(m_verticalLines[r][f.right + 1], set.m_right);
     }
     // Inside a range, every segment of its inner boundaries, those hidden in merged cells
     // too; one cell has no inner lines to edit.
     if (set.m_hasInnerHorizontal)
         for (int b = f.top + 1; b <= f.bottom; ++b)
-            for (int c = f.left; c <= f.right; ++c) Put(m_horizontalLines[b][c], set.m_innerHorizontal);
+            for (int c = f.left; c <= f.right; ++c) PutLine(m_horizontalLines[b][c], set.m_innerHorizontal);
     if (set.m_hasInnerVertical)
         for (int r = f.top; r <= f.bottom; ++r)
-            for (int b = f.left + 1; b <= f.right; ++b) Put(m_verticalLines[r][b], set.m_innerVertical);
+            for (int b = f.left + 1; b <= f.right; ++b) PutLine(m_verticalLines[r][b], set.m_innerVertical);
 }
 
 bool CTableGrid::BordersDialog()

@@ -23,7 +23,6 @@ constexpr char16_t kByteOrderMark = 0xFEFF;
 constexpr char16_t kChineseFaceFrom = 1280;
 // A face name longer than this is cut.
 constexpr std::size_t kMaxFaceLength = 255;
-constexpr std::size_t kMaxName = 16;
 
 // The highest row a row height makes, so the grid's record carries it.
 constexpr int kMaxRowHeight = (CFloatObject::kMaxCoord - 2 * kTableMargin) / kMaxTableRows;
@@ -466,7 +465,7 @@ void CTableCell::ReadSpanStyle(CHtmlSource& in, plat::String& face, std::uint16_
         } while (!IsHtmlLetter(c));
         name.clear();
         while (IsHtmlLetter(c) || c == u'-') {
-            if (name.size() < kMaxName) name.push_back(LowerHtmlLetter(c));
+            if (name.size() < kHtmlMaxName) name.push_back(LowerHtmlLetter(c));
             if (!next(c)) return;
         }
         if (c == u'"') return;

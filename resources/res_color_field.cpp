@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kFieldWidth = 176;
 constexpr int kFieldHeight = 172;
-constexpr int kInfoHeaderSize = 40;
+constexpr int kFieldInfoHeaderSize = 40;
 
 // A component of the colour of hue h (0-240 scale) between the grey g and the pure hue.
 double Component(double hue)
@@ -34,8 +34,8 @@ std::vector<std::uint8_t> EncodeColorField()
 {
     const int rowBytes = (kFieldWidth * 3 + 3) / 4 * 4;
     std::vector<std::uint8_t> b;
-    b.reserve(kInfoHeaderSize + static_cast<std::size_t>(rowBytes) * kFieldHeight);
-    Put32(b, kInfoHeaderSize);
+    b.reserve(kFieldInfoHeaderSize + static_cast<std::size_t>(rowBytes) * kFieldHeight);
+    Put32(b, kFieldInfoHeaderSize);
     Put32(b, kFieldWidth);
     Put32(b, kFieldHeight);
     b.push_back(1); b.push_back(0);  // planes

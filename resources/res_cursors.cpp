@@ -229,10 +229,10 @@ constexpr CursorPicture kCursorPictures[] = {
     {7063, {7, 7}, &kMoveCursor},
 };
 
-constexpr plat::ColorRef kBlack = plat::Rgb(0, 0, 0);
-constexpr plat::ColorRef kWhite = plat::Rgb(255, 255, 255);
-constexpr PaletteEntry kImagePalette[] = {{'.', kBlack}, {'#', kBlack}, {'w', kWhite}};
-constexpr PaletteEntry kMaskPalette[] = {{'.', kWhite}, {'#', kBlack}, {'w', kBlack}};
+constexpr plat::ColorRef kCursorBlack = plat::Rgb(0, 0, 0);
+constexpr plat::ColorRef kCursorWhite = plat::Rgb(255, 255, 255);
+constexpr PaletteEntry kImagePalette[] = {{'.', kCursorBlack}, {'#', kCursorBlack}, {'w', kCursorWhite}};
+constexpr PaletteEntry kMaskPalette[] = {{'.', kCursorWhite}, {'#', kCursorBlack}, {'w', kCursorBlack}};
 
 std::unique_ptr<plat::Bitmap> Make(const PixelArt& art, std::span<const PaletteEntry> palette)
 {

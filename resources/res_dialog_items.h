@@ -5,6 +5,11 @@
 
 namespace res_detail {
 
+// The face and size every template of the module is written in, and the style of an item the
+// Tab key stops at.
+inline constexpr char16_t kFace[] = u"宋体";
+inline constexpr unsigned kTab = plat::kWsTabStop;
+
 inline plat::DialogItemTemplate Item(plat::StringView cls, int id, plat::StringView text, plat::Rect rect,
                                      unsigned style)
 {

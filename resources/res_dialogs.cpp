@@ -23,8 +23,8 @@ using plat::Rect;
 using res_detail::Item;
 using res_detail::Label;
 
-constexpr char16_t kFace[] = u"宋体";
-constexpr unsigned kTab = plat::kWsTabStop;
+using res_detail::kFace;
+using res_detail::kTab;
 constexpr unsigned kPasswordEdit = plat::kEsPassword | plat::kEsAutoHScroll | plat::kWsTabStop;
 
 // The border dialog: the style list on the left, the seven previews laid out as the six

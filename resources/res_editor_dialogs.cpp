@@ -16,8 +16,8 @@ using plat::Rect;
 using res_detail::Item;
 using res_detail::Label;
 
-constexpr char16_t kFace[] = u"宋体";
-constexpr unsigned kTab = plat::kWsTabStop;
+using res_detail::kFace;
+using res_detail::kTab;
 constexpr unsigned kGroup = plat::kWsGroup;
 constexpr unsigned kTextEdit = plat::kEsAutoHScroll | plat::kWsBorder | kTab;
 constexpr unsigned kDropList = plat::kCbsDropDownList | plat::kWsVScroll | kTab;

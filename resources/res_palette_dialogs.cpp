@@ -12,7 +12,7 @@ using plat::DialogTemplate;
 using plat::Rect;
 using res_detail::Item;
 
-constexpr char16_t kFace[] = u"宋体";
+using res_detail::kFace;
 constexpr int kCellSize = 9;
 constexpr int kCellPitch = 11;
 constexpr int kCellOrigin = 2;
@@ -21,14 +21,14 @@ constexpr int kStandardCells = 179;
 constexpr int kCustomCells = 31;
 constexpr int kCustomRowTop = 57;
 
-DialogItemTemplate Button(int id, plat::StringView text, int x, int y, int w, int h, unsigned style = plat::kBsPushButton)
+DialogItemTemplate PaletteButton(int id, plat::StringView text, int x, int y, int w, int h, unsigned style = plat::kBsPushButton)
 {
     return Item(plat::kButtonClass, id, text, Rect(x, y, x + w, y + h), style);
 }
 
 DialogItemTemplate Cell(int id, int x, int y)
 {
-    return Button(id, u"", x, y, kCellSize, kCellSize, plat::kBsOwnerDraw);
+    return PaletteButton(id, u"", x, y, kCellSize, kCellSize, plat::kBsOwnerDraw);
 }
 
 // The 179 standard cells: four rows of 37, then 31.
@@ -43,7 +43,7 @@ DialogTemplate Palette(int id, plat::Size size)
 {
     DialogTemplate t{id, u"", size, kFace, 9, {}};
     AddStandardCells(t);
-    t.items.push_back(Button(kIdcAutomatic, u"自动颜色", 343, 46, 64, 12));
+    t.items.push_back(PaletteButton(kIdcAutomatic, u"自动颜色", 343, 46, 64, 12));
     return t;
 }
 
@@ -53,7 +53,7 @@ DialogTemplate PatternPalette()
     static constexpr const char16_t* kNames[] = {u"NULL", u"SOLID", u"HORZ", u"VERT",
                                                  u"CROSS", u"FDIAG", u"BDIAG", u"DIAG"};
     for (int i = 0; i < 8; ++i)
-        t.items.push_back(Button(kIdcPatternFirst + i, kNames[i], 416 + (i % 4) * 28, 3 + (i / 4) * 28, 24, 24,
+        t.items.push_back(PaletteButton(kIdcPatternFirst + i, kNames[i], 416 + (i % 4) * 28, 3 + (i / 4) * 28, 24, 24,
                                  plat::kBsOwnerDraw));
     return t;
 }
@@ -74,12 +74,12 @@ DialogTemplate Picker()
     AddStandardCells(t);
     for (int i = 0; i < kCustomCells; ++i)
         t.items.push_back(Cell(kIdcColorCellFirst + kStandardCells + i, kCellOrigin + i * kCellPitch, kCustomRowTop));
-    t.items.push_back(Button(kIdcAutomatic, u"文本", 344, 47, 19, 16));
-    t.items.push_back(Button(kIdcPickerFill, u"填充", 366, 47, 19, 16));
-    t.items.push_back(Button(kIdcPickerExpand, u"颜色", 388, 47, 19, 16));
+    t.items.push_back(PaletteButton(kIdcAutomatic, u"文本", 344, 47, 19, 16));
+    t.items.push_back(PaletteButton(kIdcPickerFill, u"填充", 366, 47, 19, 16));
+    t.items.push_back(PaletteButton(kIdcPickerExpand, u"颜色", 388, 47, 19, 16));
     // Disabled, so that their clicks reach the dialog, which drags over them.
-    t.items.push_back(Button(kIdcPickerHueSat, u"HueSat", 414, 1, 118, 118, plat::kBsOwnerDraw | plat::kWsDisabled));
-    t.items.push_back(Button(kIdcPickerLum, u"Lum", 537, 1, 21, 118, plat::kBsOwnerDraw | plat::kWsDisabled));
+    t.items.push_back(PaletteButton(kIdcPickerHueSat, u"HueSat", 414, 1, 118, 118, plat::kBsOwnerDraw | plat::kWsDisabled));
+    t.items.push_back(PaletteButton(kIdcPickerLum, u"Lum", 537, 1, 21, 118, plat::kBsOwnerDraw | plat::kWsDisabled));
     t.items.push_back(Label(u"色度", 2, 72, 24, 10));
     t.items.push_back(NumberEdit(kIdcPickerHue, 30, 70));
     t.items.push_back(Label(u"饱和度", 2, 88, 28, 10));
@@ -92,7 +92,7 @@ DialogTemplate Picker()
     t.items.push_back(NumberEdit(kIdcPickerGreen, 84, 86));
     t.items.push_back(Label(u"蓝色", 62, 104, 20, 10));
     t.items.push_back(NumberEdit(kIdcPickerBlue, 84, 102));
-    t.items.push_back(Button(kIdcPickerPreview, u"", 116, 70, 45, 45, plat::kBsOwnerDraw | plat::kWsDisabled));
+    t.items.push_back(PaletteButton(kIdcPickerPreview, u"", 116, 70, 45, 45, plat::kBsOwnerDraw | plat::kWsDisabled));
     t.items.push_back(Label(u"操作提示：\n    按<ESC>键取消；按<RETURN>键返回；或按<添加>按钮。", 168, 72, 240, 24));
     return t;
 }

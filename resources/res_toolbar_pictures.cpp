@@ -28,7 +28,7 @@ constexpr PaletteEntry kStandard16[] = {
 
 // A button picture, 16 x 15.
 template <std::size_t N>
-consteval PixelArt Button(const char (&rows)[N])
+consteval PixelArt ButtonArt(const char (&rows)[N])
 {
     return MakeArt<16, 15>(rows);
 }
@@ -39,7 +39,7 @@ struct ButtonPicture {
 };
 
 // Print.
-constexpr PixelArt kPrint = Button(
+constexpr PixelArt kPrint = ButtonArt(
     "................"
     "....wwwwwwww...."
     "....w......w...."
@@ -57,7 +57,7 @@ constexpr PixelArt kPrint = Button(
     "................");
 
 // Print preview: a page under a magnifier.
-constexpr PixelArt kPrintPreview = Button(
+constexpr PixelArt kPrintPreview = ButtonArt(
     "................"
     ".#########......"
     ".#wwwwwww#......"
@@ -75,7 +75,7 @@ constexpr PixelArt kPrintPreview = Button(
     "................");
 
 // Undo: an arrow turning back to the left.
-constexpr PixelArt kUndo = Button(
+constexpr PixelArt kUndo = ButtonArt(
     "................"
     "................"
     ".....#.........."
@@ -93,7 +93,7 @@ constexpr PixelArt kUndo = Button(
     "................");
 
 // Redo: the undo arrow mirrored.
-constexpr PixelArt kRedo = Button(
+constexpr PixelArt kRedo = ButtonArt(
     "................"
     "................"
     "..........#....."
@@ -111,7 +111,7 @@ constexpr PixelArt kRedo = Button(
     "................");
 
 // Cut: open scissors.
-constexpr PixelArt kCut = Button(
+constexpr PixelArt kCut = ButtonArt(
     "................"
     "...#......#....."
     "...#......#....."
@@ -129,7 +129,7 @@ constexpr PixelArt kCut = Button(
     "....nn...nn.....");
 
 // Copy: two pages.
-constexpr PixelArt kCopy = Button(
+constexpr PixelArt kCopy = ButtonArt(
     "................"
     ".#######........"
     ".#wwwww#........"
@@ -147,7 +147,7 @@ constexpr PixelArt kCopy = Button(
     "................");
 
 // Paste: a page over a clipboard.
-constexpr PixelArt kPaste = Button(
+constexpr PixelArt kPaste = ButtonArt(
     "................"
     "....######......"
     ".####wwww####..."
@@ -165,7 +165,7 @@ constexpr PixelArt kPaste = Button(
     ".......########.");
 
 // Find: binoculars.
-constexpr PixelArt kFind = Button(
+constexpr PixelArt kFind = ButtonArt(
     "................"
     "..####...####..."
     "..#++#...#++#..."
@@ -183,7 +183,7 @@ constexpr PixelArt kFind = Button(
     "................");
 
 // Zoom: a magnifier with a plus.
-constexpr PixelArt kZoom = Button(
+constexpr PixelArt kZoom = ButtonArt(
     "................"
     "....####........"
     "...#wwww#......."
@@ -201,7 +201,7 @@ constexpr PixelArt kZoom = Button(
     "............##..");
 
 // View: a window with a ruler and a bar.
-constexpr PixelArt kViewOptions = Button(
+constexpr PixelArt kViewOptions = ButtonArt(
     "................"
     ".##############."
     ".#nnnnnnnnnnnn#."
@@ -219,7 +219,7 @@ constexpr PixelArt kViewOptions = Button(
     "................");
 
 // Chinese font: a character written with strokes.
-constexpr PixelArt kChineseFont = Button(
+constexpr PixelArt kChineseFont = ButtonArt(
     "................"
     ".......#........"
     ".......#........"
@@ -237,7 +237,7 @@ constexpr PixelArt kChineseFont = Button(
     "................");
 
 // Western font: the letters Aa.
-constexpr PixelArt kWesternFont = Button(
+constexpr PixelArt kWesternFont = ButtonArt(
     "................"
     "................"
     "....#..........."
@@ -255,7 +255,7 @@ constexpr PixelArt kWesternFont = Button(
     "................");
 
 // Font size: a big and a small A.
-constexpr PixelArt kFontSize = Button(
+constexpr PixelArt kFontSize = ButtonArt(
     "................"
     "....#..........."
     "...###.........."
@@ -273,7 +273,7 @@ constexpr PixelArt kFontSize = Button(
     "................");
 
 // Bold: B.
-constexpr PixelArt kBold = Button(
+constexpr PixelArt kBold = ButtonArt(
     "................"
     "................"
     "................"
@@ -291,7 +291,7 @@ constexpr PixelArt kBold = Button(
     "................");
 
 // Italic: I.
-constexpr PixelArt kItalic = Button(
+constexpr PixelArt kItalic = ButtonArt(
     "................"
     "................"
     "................"
@@ -309,7 +309,7 @@ constexpr PixelArt kItalic = Button(
     "................");
 
 // Underline: U over a line.
-constexpr PixelArt kUnderline = Button(
+constexpr PixelArt kUnderline = ButtonArt(
     "................"
     "................"
     "................"
@@ -327,7 +327,7 @@ constexpr PixelArt kUnderline = Button(
     "................");
 
 // Character colour: A over a colour stripe.
-constexpr PixelArt kCharColor = Button(
+constexpr PixelArt kCharColor = ButtonArt(
     "................"
     "................"
     ".......#........"
@@ -345,7 +345,7 @@ constexpr PixelArt kCharColor = Button(
     "................");
 
 // Paragraph alignment: lines flush left.
-constexpr PixelArt kAlign = Button(
+constexpr PixelArt kAlign = ButtonArt(
     "................"
     "................"
     ".##########....."
@@ -363,7 +363,7 @@ constexpr PixelArt kAlign = Button(
     "................");
 
 // Line spacing: lines with a double arrow.
-constexpr PixelArt kLineSpacing = Button(
+constexpr PixelArt kLineSpacing = ButtonArt(
     "................"
     "....#..........."
     "...###..######.."
@@ -381,7 +381,7 @@ constexpr PixelArt kLineSpacing = Button(
     "................");
 
 // Decrease indent: an arrow to the left beside lines.
-constexpr PixelArt kDecreaseIndent = Button(
+constexpr PixelArt kDecreaseIndent = ButtonArt(
     "................"
     ".#############.."
     "................"
@@ -399,7 +399,7 @@ constexpr PixelArt kDecreaseIndent = Button(
     "................");
 
 // Increase indent: an arrow to the right beside lines.
-constexpr PixelArt kIncreaseIndent = Button(
+constexpr PixelArt kIncreaseIndent = ButtonArt(
     "................"
     ".#############.."
     "................"
@@ -417,7 +417,7 @@ constexpr PixelArt kIncreaseIndent = Button(
     "................");
 
 // Spelling: ABC over a tick.
-constexpr PixelArt kSpelling = Button(
+constexpr PixelArt kSpelling = ButtonArt(
     "................"
     "..#...###...##.."
     ".#.#..#..#.#..#."
@@ -435,7 +435,7 @@ constexpr PixelArt kSpelling = Button(
     ".....gg.........");
 
 // Revisions and notes: a page with a note and a pencil.
-constexpr PixelArt kRevisions = Button(
+constexpr PixelArt kRevisions = ButtonArt(
     "................"
     ".#########......"
     ".#wwwwwww##....."
@@ -453,7 +453,7 @@ constexpr PixelArt kRevisions = Button(
     "................");
 
 // Common shapes: a triangle, a circle and a square.
-constexpr PixelArt kShapes = Button(
+constexpr PixelArt kShapes = ButtonArt(
     "................"
     ".....#.........."
     "....#Y#........."
@@ -471,7 +471,7 @@ constexpr PixelArt kShapes = Button(
     "................");
 
 // Line: a straight diagonal line.
-constexpr PixelArt kLine = Button(
+constexpr PixelArt kLine = ButtonArt(
     "................"
     "..............#."
     ".............#.."
@@ -489,7 +489,7 @@ constexpr PixelArt kLine = Button(
     ".#..............");
 
 // Arrow: a diagonal line with a head.
-constexpr PixelArt kArrow = Button(
+constexpr PixelArt kArrow = ButtonArt(
     "................"
     "..........#####."
     "...........####."
@@ -507,7 +507,7 @@ constexpr PixelArt kArrow = Button(
     ".#..............");
 
 // Rectangle.
-constexpr PixelArt kRectangle = Button(
+constexpr PixelArt kRectangle = ButtonArt(
     "................"
     "................"
     "................"
@@ -525,7 +525,7 @@ constexpr PixelArt kRectangle = Button(
     "................");
 
 // Ellipse.
-constexpr PixelArt kEllipse = Button(
+constexpr PixelArt kEllipse = ButtonArt(
     "................"
     "................"
     ".....######....."
@@ -543,7 +543,7 @@ constexpr PixelArt kEllipse = Button(
     "................");
 
 // Text box: a frame holding the letter A.
-constexpr PixelArt kTextBox = Button(
+constexpr PixelArt kTextBox = ButtonArt(
     "................"
     ".##############."
     ".#wwwwwwwwwwww#."
@@ -561,7 +561,7 @@ constexpr PixelArt kTextBox = Button(
     "................");
 
 // Text border: lines inside a dashed frame.
-constexpr PixelArt kTextBorder = Button(
+constexpr PixelArt kTextBorder = ButtonArt(
     "................"
     ".##.##.##.##.##."
     "................"
@@ -579,7 +579,7 @@ constexpr PixelArt kTextBorder = Button(
     "................");
 
 // Line colour: a pen over a colour stripe.
-constexpr PixelArt kLineColor = Button(
+constexpr PixelArt kLineColor = ButtonArt(
     "................"
     "...........##..."
     "..........#ww#.."
@@ -597,7 +597,7 @@ constexpr PixelArt kLineColor = Button(
     ".BBBBBBBBBBBBBB.");
 
 // Fill: a tipped paint bucket over a colour stripe.
-constexpr PixelArt kFill = Button(
+constexpr PixelArt kFill = ButtonArt(
     "................"
     "......#........."
     ".....#.#........"
@@ -615,7 +615,7 @@ constexpr PixelArt kFill = Button(
     ".YYYYYYYYYYYYYY.");
 
 // Line style: lines of several widths and dashes.
-constexpr PixelArt kLineStyle = Button(
+constexpr PixelArt kLineStyle = ButtonArt(
     "................"
     "................"
     ".##############."
@@ -633,7 +633,7 @@ constexpr PixelArt kLineStyle = Button(
     "................");
 
 // Line ends: a line with an arrow head and a round end.
-constexpr PixelArt kLineEnds = Button(
+constexpr PixelArt kLineEnds = ButtonArt(
     "................"
     "................"
     "................"
@@ -651,7 +651,7 @@ constexpr PixelArt kLineEnds = Button(
     "................");
 
 // Picture: a framed landscape.
-constexpr PixelArt kPicture = Button(
+constexpr PixelArt kPicture = ButtonArt(
     "................"
     ".##############."
     ".#CCCCCCCCCCCC#."
@@ -669,7 +669,7 @@ constexpr PixelArt kPicture = Button(
     "................");
 
 // Video: a strip of film.
-constexpr PixelArt kVideo = Button(
+constexpr PixelArt kVideo = ButtonArt(
     "................"
     ".##############."
     ".#w#w#w#w#w#w##."
@@ -687,7 +687,7 @@ constexpr PixelArt kVideo = Button(
     "................");
 
 // Audio: a loudspeaker with sound waves.
-constexpr PixelArt kAudio = Button(
+constexpr PixelArt kAudio = ButtonArt(
     "................"
     "........#......."
     ".......##...#..."
@@ -705,7 +705,7 @@ constexpr PixelArt kAudio = Button(
     "................");
 
 // Chart: bars on axes.
-constexpr PixelArt kChart = Button(
+constexpr PixelArt kChart = ButtonArt(
     "................"
     ".#.............."
     ".#..........RR.."
@@ -723,7 +723,7 @@ constexpr PixelArt kChart = Button(
     "................");
 
 // Date: a calendar page.
-constexpr PixelArt kDate = Button(
+constexpr PixelArt kDate = ButtonArt(
     "................"
     ".##############."
     ".#RRRRRRRRRRRR#."
@@ -741,7 +741,7 @@ constexpr PixelArt kDate = Button(
     "................");
 
 // Common symbols: Omega.
-constexpr PixelArt kSymbols = Button(
+constexpr PixelArt kSymbols = ButtonArt(
     "................"
     "................"
     ".....#####......"
@@ -759,7 +759,7 @@ constexpr PixelArt kSymbols = Button(
     "................");
 
 // Table: a grid with a header row.
-constexpr PixelArt kTable = Button(
+constexpr PixelArt kTable = ButtonArt(
     "................"
     ".##############."
     ".#nnnnnnnnnnnn#."
@@ -777,7 +777,7 @@ constexpr PixelArt kTable = Button(
     "................");
 
 // Insert row: a table with a new row marked by an arrow.
-constexpr PixelArt kInsertRow = Button(
+constexpr PixelArt kInsertRow = ButtonArt(
     "................"
     ".###########...."
     ".#www#wwwww#...."
@@ -795,7 +795,7 @@ constexpr PixelArt kInsertRow = Button(
     "................");
 
 // Insert column: a table with a new column marked by an arrow.
-constexpr PixelArt kInsertColumn = Button(
+constexpr PixelArt kInsertColumn = ButtonArt(
     "................"
     ".....###........"
     "......#........."
@@ -813,7 +813,7 @@ constexpr PixelArt kInsertColumn = Button(
     "................");
 
 // Delete row: a table with a row crossed out.
-constexpr PixelArt kDeleteRow = Button(
+constexpr PixelArt kDeleteRow = ButtonArt(
     "................"
     ".###########...."
     ".#www#wwwww#...."
@@ -831,7 +831,7 @@ constexpr PixelArt kDeleteRow = Button(
     "................");
 
 // Delete column: a table with a column crossed out.
-constexpr PixelArt kDeleteColumn = Button(
+constexpr PixelArt kDeleteColumn = ButtonArt(
     "................"
     "....R..R........"
     ".....RR........."
@@ -849,7 +849,7 @@ constexpr PixelArt kDeleteColumn = Button(
     "................");
 
 // Merge cells: two cells joined into one by arrows.
-constexpr PixelArt kMergeCells = Button(
+constexpr PixelArt kMergeCells = ButtonArt(
     "................"
     ".##############."
     ".#wwwwwwwwwwww#."
@@ -867,7 +867,7 @@ constexpr PixelArt kMergeCells = Button(
     "................");
 
 // Split cells: one cell parted by arrows.
-constexpr PixelArt kSplitCells = Button(
+constexpr PixelArt kSplitCells = ButtonArt(
     "................"
     ".##############."
     ".#wwwwwwwwwwww#."
@@ -885,7 +885,7 @@ constexpr PixelArt kSplitCells = Button(
     "................");
 
 // Vertical alignment in cells: lines held in the middle of a cell.
-constexpr PixelArt kCellAlign = Button(
+constexpr PixelArt kCellAlign = ButtonArt(
     "................"
     ".##############."
     ".#wwwwwwwwwwww#."
@@ -903,7 +903,7 @@ constexpr PixelArt kCellAlign = Button(
     "................");
 
 // Object properties: a window of settings with check boxes.
-constexpr PixelArt kProperties = Button(
+constexpr PixelArt kProperties = ButtonArt(
     "................"
     ".#############.."
     ".#nnnnnnnnnnn#.."
@@ -921,7 +921,7 @@ constexpr PixelArt kProperties = Button(
     "................");
 
 // Table borders: a box divided in four, heavy outer lines.
-constexpr PixelArt kBorders = Button(
+constexpr PixelArt kBorders = ButtonArt(
     "................"
     ".##############."
     ".##############."
@@ -939,7 +939,7 @@ constexpr PixelArt kBorders = Button(
     "................");
 
 // About: a question mark in a balloon.
-constexpr PixelArt kAbout = Button(
+constexpr PixelArt kAbout = ButtonArt(
     "................"
     "....########...."
     "...#wwwwwwww#..."
@@ -1026,7 +1026,7 @@ constexpr PaletteEntry kOnWhite16[] = {
 };
 
 // Double underline.
-constexpr PixelArt kUnderlineDouble = Button(
+constexpr PixelArt kUnderlineDouble = ButtonArt(
     "................"
     "................"
     "................"
@@ -1044,7 +1044,7 @@ constexpr PixelArt kUnderlineDouble = Button(
     "................");
 
 // Dotted underline.
-constexpr PixelArt kUnderlineDotted = Button(
+constexpr PixelArt kUnderlineDotted = ButtonArt(
     "................"
     "................"
     "................"
@@ -1062,7 +1062,7 @@ constexpr PixelArt kUnderlineDotted = Button(
     "................");
 
 // Justified: every line full.
-constexpr PixelArt kAlignJustify = Button(
+constexpr PixelArt kAlignJustify = ButtonArt(
     "................"
     "................"
     ".##############."
@@ -1080,7 +1080,7 @@ constexpr PixelArt kAlignJustify = Button(
     "................");
 
 // Centred lines.
-constexpr PixelArt kAlignCentre = Button(
+constexpr PixelArt kAlignCentre = ButtonArt(
     "................"
     "................"
     "...##########..."
@@ -1098,7 +1098,7 @@ constexpr PixelArt kAlignCentre = Button(
     "................");
 
 // Lines flush right.
-constexpr PixelArt kAlignRight = Button(
+constexpr PixelArt kAlignRight = ButtonArt(
     "................"
     "................"
     ".....##########."
@@ -1116,7 +1116,7 @@ constexpr PixelArt kAlignRight = Button(
     "................");
 
 // Line spacing: lines closer or farther apart beside the double arrow. A quarter line.
-constexpr PixelArt kSpacingQuarter = Button(
+constexpr PixelArt kSpacingQuarter = ButtonArt(
     "................"
     "....#..........."
     "...###.........."
@@ -1134,7 +1134,7 @@ constexpr PixelArt kSpacingQuarter = Button(
     "................");
 
 // Half a line.
-constexpr PixelArt kSpacingHalf = Button(
+constexpr PixelArt kSpacingHalf = ButtonArt(
     "................"
     "....#..........."
     "...###.........."
@@ -1152,7 +1152,7 @@ constexpr PixelArt kSpacingHalf = Button(
     "................");
 
 // Three quarters of a line.
-constexpr PixelArt kSpacingThreeQuarters = Button(
+constexpr PixelArt kSpacingThreeQuarters = ButtonArt(
     "................"
     "....#..........."
     "...###..######.."
@@ -1170,7 +1170,7 @@ constexpr PixelArt kSpacingThreeQuarters = Button(
     "................");
 
 // One and a half lines.
-constexpr PixelArt kSpacingOneAndHalf = Button(
+constexpr PixelArt kSpacingOneAndHalf = ButtonArt(
     "................"
     "....#...######.."
     "...###.........."
@@ -1188,7 +1188,7 @@ constexpr PixelArt kSpacingOneAndHalf = Button(
     "................");
 
 // Cell text at the top of the cell.
-constexpr PixelArt kCellTop = Button(
+constexpr PixelArt kCellTop = ButtonArt(
     "................"
     ".##############."
     ".#wwwwwwwwwwww#."
@@ -1206,7 +1206,7 @@ constexpr PixelArt kCellTop = Button(
     "................");
 
 // Cell text at the bottom of the cell.
-constexpr PixelArt kCellBottom = Button(
+constexpr PixelArt kCellBottom = ButtonArt(
     "................"
     ".##############."
     ".#wwwwwwwwwwww#."

@@ -14,9 +14,17 @@ step_progress() {
     }'
 }
 
-# build_quietly LABEL LOG cmake-build-args...: the build with a progress line per tenth.
+# phase_done LABEL START: "LABEL: done in M min S s", the time since START (a value of
+# bash's SECONDS).
+phase_done() {
+  local took=$((SECONDS - $2))
+  echo "$1: done in $((took / 60)) min $((took % 60)) s"
+}
+
+# build_quietly LABEL LOG cmake-build-args...: the build with a progress line per tenth,
+# and its time.
 build_quietly() {
-  local label=$1 log=$2
+  local label=$1 log=$2 started=$SECONDS
   shift 2
   mkdir -p "$(dirname "$log")"
   echo "$label: building (full log: $log)"
@@ -30,6 +38,7 @@ build_quietly() {
     tail -n 40 "$log"
     return "$status"
   fi
+  phase_done "$label" "$started"
 }
 
 # read_jobs ARGS...: sets `jobs` from "-j N" (or "-jN"; default: every core) and `args` to

@@ -109,13 +109,6 @@ bool IsBlank(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
 }
 
-// The word up to its first space: a lookup never looks past it.
-plat::StringView CutAtSpace(plat::StringView w)
-{
-    const auto space = w.find(u' ');
-    return space == plat::StringView::npos ? w : w.substr(0, space);
-}
-
 plat::String TodayText()
 {
     const std::time_t now = static_cast<std::time_t>(plat::Now());

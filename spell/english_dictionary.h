@@ -10,6 +10,13 @@
 #include "platform/base/strings.h"
 #include "spell/dictionary_io.h"
 
+// The word up to its first space: a lookup never looks past it.
+inline plat::StringView CutAtSpace(plat::StringView w)
+{
+    const auto space = w.find(u' ');
+    return space == plat::StringView::npos ? w : w.substr(0, space);
+}
+
 // File layout (little-endian, UTF-16LE strings 0-terminated and zero-padded).
 constexpr std::size_t kEnglishHeaderBytes = 772;
 constexpr std::size_t kEnglishRecordBytes = 84;

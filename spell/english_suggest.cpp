@@ -10,12 +10,6 @@
 
 namespace {
 
-plat::StringView CutAtSpace(plat::StringView w)
-{
-    const auto space = w.find(u' ');
-    return space == plat::StringView::npos ? w : w.substr(0, space);
-}
-
 plat::String UpperAscii(plat::StringView w)
 {
     plat::String u(w);

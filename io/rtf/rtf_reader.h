@@ -147,6 +147,8 @@ private:
     int ReadShape();
 
     // ---- tables ----
+    // One scan from a \trowd (rtf_tables.cpp).
+    class TableScan;
     int ScanTable();
     // Whether the last refused scan's record says that a scan from here is refused too;
     // m_nestedRows is then as that scan would leave it.

@@ -137,6 +137,10 @@ struct CRtfTableState {
     std::array<CRtfTableRow, kMaxRows> row{};
     std::vector<std::int32_t> boundaries{0};
     long endPos = 0;
+    // The highest row a scan moved to: the rows a new scan finds used.
+    int highestRow = 0;
+    // As new, for the next scan.
+    void Clear();
 };
 
 // What a refused table scan read, so that a scan from a \trowd it passed is decided
@@ -148,21 +152,18 @@ struct CRtfScanRecord {
         kNone,      // nothing recorded
         kInput,     // at the end of the input, or at a word or brace that cannot be read
         kOutside,   // where the text after the table begins
-        kBoundary,  // read on past the rows a table takes, at the first cell boundary
-        kOther,     // at the last row a table takes, refused for its boundaries
+        kOther,     // reading on past the rows a table takes, at a row whose scan takes a table
     };
     struct RowStart {
         long pos = 0;           // just after the \trowd
         int top = 0;            // the group stack's top there
         int rowsBefore = 0;     // \row words read before it
-        int deadNested = -1;    // a scan from here stops before its first \row: its nested-row count
+        int refusedNested = -1; // a scan from here is refused: the nested-row count it leaves
     };
     std::vector<RowStart> rowStarts;
     End end = End::kNone;
     int rows = 0;               // \row words read in all
     int nestedAtEnd = 0;        // \trowd words after the last \row
-    bool sawBoundary = false;   // a \cellx other than 0
-    bool pastRowLimit = false;  // read on past the rows a table takes
 };
 
 struct CRtfFootnoteTable {

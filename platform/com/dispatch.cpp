@@ -6,8 +6,6 @@ namespace plat {
 
 namespace {
 
-bool SameName(StringView a, StringView b) { return EqualsIgnoringAsciiCase(a, b); }
-
 void CheckEntry(const DispatchTable::Entry& entry)
 {
     const MemberInfo& m = entry.info;
@@ -75,7 +73,7 @@ DispatchTable::DispatchTable(const Guid& iid, StringView name, StringView doc, s
             const MemberInfo& other = m_entries[j].info;
             // One id and one name belong together; only a property's get and put share them.
             const bool sameId = other.id == m.id;
-            const bool sameName = SameName(other.name, m.name);
+            const bool sameName = EqualsIgnoringAsciiCase(other.name, m.name);
             const bool propertyPair = sameId && sameName && other.kind != m.kind &&
                                       other.kind != MemberKind::kMethod && m.kind != MemberKind::kMethod;
             if ((sameId || sameName) && !propertyPair) {
@@ -102,7 +100,7 @@ HRESULT DispatchTable::GetIDsOfNames(const std::vector<String>& names, std::vect
     ids->assign(names.size(), kDispIdUnknown);
     const MemberInfo* member = nullptr;
     for (const Entry& entry : m_entries) {
-        if (SameName(entry.info.name, names[0])) {
+        if (EqualsIgnoringAsciiCase(entry.info.name, names[0])) {
             // A property's put carries the parameter name; its get has none.
             if (!member || entry.info.params.size() > member->params.size()) member = &entry.info;
         }
@@ -112,7 +110,7 @@ HRESULT DispatchTable::GetIDsOfNames(const std::vector<String>& names, std::vect
     HRESULT hr = S_OK;
     for (size_t i = 1; i < names.size(); ++i) {
         for (size_t p = 0; p < member->params.size(); ++p) {
-            if (SameName(member->params[p].name, names[i])) (*ids)[i] = static_cast<DispId>(p);
+            if (EqualsIgnoringAsciiCase(member->params[p].name, names[i])) (*ids)[i] = static_cast<DispId>(p);
         }
         if ((*ids)[i] == kDispIdUnknown) hr = DISP_E_UNKNOWNNAME;
     }

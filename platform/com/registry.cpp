@@ -18,8 +18,6 @@ namespace {
 
 constexpr std::string_view kHeader = "QUILN-REGISTRY 1";
 
-bool SameName(StringView a, StringView b) { return EqualsIgnoringAsciiCase(a, b); }
-
 // Splits "a\\b\\c" at the first separator: the first name, and the rest (empty at the end).
 StringView FirstName(StringView path, StringView* rest)
 {
@@ -250,7 +248,7 @@ bool operator==(const RegKey& a, const RegKey& b)
 RegKey* RegKey::Child(StringView name)
 {
     for (RegKey& sub : m_subkeys) {
-        if (SameName(sub.m_name, name)) return &sub;
+        if (EqualsIgnoringAsciiCase(sub.m_name, name)) return &sub;
     }
     return nullptr;
 }
@@ -298,7 +296,7 @@ bool RegKey::Delete(StringView path)
     if (!parent) return false;
     const StringView name = cut == StringView::npos ? path : path.substr(cut + 1);
     for (auto it = parent->m_subkeys.begin(); it != parent->m_subkeys.end(); ++it) {
-        if (SameName(it->m_name, name)) {
+        if (EqualsIgnoringAsciiCase(it->m_name, name)) {
             parent->m_subkeys.erase(it);
             return true;
         }
@@ -309,7 +307,7 @@ bool RegKey::Delete(StringView path)
 const RegValue* RegKey::Value(StringView name) const
 {
     for (const auto& [n, value] : m_values) {
-        if (SameName(n, name)) return &value;
+        if (EqualsIgnoringAsciiCase(n, name)) return &value;
     }
     return nullptr;
 }
@@ -317,7 +315,7 @@ const RegValue* RegKey::Value(StringView name) const
 void RegKey::SetValue(StringView name, RegValue value)
 {
     for (auto& [n, v] : m_values) {
-        if (SameName(n, name)) {
+        if (EqualsIgnoringAsciiCase(n, name)) {
             v = std::move(value);
             return;
         }
@@ -328,7 +326,7 @@ void RegKey::SetValue(StringView name, RegValue value)
 bool RegKey::DeleteValue(StringView name)
 {
     for (auto it = m_values.begin(); it != m_values.end(); ++it) {
-        if (SameName(it->first, name)) {
+        if (EqualsIgnoringAsciiCase(it->first, name)) {
             m_values.erase(it);
             return true;
         }

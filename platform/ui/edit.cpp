@@ -11,7 +11,7 @@
 namespace plat {
 
 namespace {
-constexpr int kMargin = 3;
+constexpr int kEditMargin = 3;
 } // namespace
 
 void Edit::SetLimitText(int limit) { m_limit = limit <= 0 ? kEditLargestLimit : limit; }
@@ -128,7 +128,7 @@ int Edit::OffsetAt(Point p) const
     const int lineHeight = std::max(1, dc->GetTextMetrics().height);
     const String shown = DisplayText();
     const std::vector<int> starts = LineStarts();
-    const int line = std::clamp((p.y - kMargin) / lineHeight, 0, static_cast<int>(starts.size()) - 1);
+    const int line = std::clamp((p.y - kEditMargin) / lineHeight, 0, static_cast<int>(starts.size()) - 1);
     const int from = starts[line];
     int to = line + 1 < static_cast<int>(starts.size()) ? starts[line + 1] - 2 : static_cast<int>(shown.size());
     int best = from, bestDist = 1 << 30;
@@ -146,10 +146,10 @@ int Edit::OffsetAt(Point p) const
 int Edit::LineLeft(Dc& dc, StringView line) const
 {
     const unsigned align = GetStyle() & (kEsCenter | kEsRight);
-    if (align == kEsLeft) return kMargin;
-    const int room = GetClientRect().right - 2 * kMargin;
+    if (align == kEsLeft) return kEditMargin;
+    const int room = GetClientRect().right - 2 * kEditMargin;
     const int spare = std::max(0, room - dc.GetTextExtent(line).cx);
-    return kMargin + (align == kEsCenter ? spare / 2 : spare);
+    return kEditMargin + (align == kEsCenter ? spare / 2 : spare);
 }
 
 void Edit::PlaceCaret()
@@ -165,7 +165,7 @@ void Edit::PlaceCaret()
         line + 1 < static_cast<int>(starts.size()) ? starts[line + 1] - 2 : static_cast<int>(shown.size());
     const int left = LineLeft(*dc, StringView(shown).substr(starts[line], lineEnd - starts[line]));
     const int x = left + dc->GetTextExtent(StringView(shown).substr(starts[line], m_caret - starts[line])).cx;
-    SetCaretPos(Point(x, kMargin + line * dc->GetTextMetrics().height));
+    SetCaretPos(Point(x, kEditMargin + line * dc->GetTextMetrics().height));
 }
 
 unsigned Edit::DlgCode(int virtualKey) const
@@ -256,7 +256,7 @@ void Edit::Paint(Dc& dc)
         const int from = starts[line];
         const int to = line + 1 < starts.size() ? starts[line + 1] - 2 : static_cast<int>(shown.size());
         const StringView text = StringView(shown).substr(from, to - from);
-        const int y = kMargin + static_cast<int>(line) * lineHeight;
+        const int y = kEditMargin + static_cast<int>(line) * lineHeight;
         if (y >= client.bottom) break;
         const int left = LineLeft(dc, text);
         dc.TextOut(left, y, text);

@@ -19,14 +19,6 @@ struct Caret {
     int hideCount = 0; // shown when 0
 };
 
-// A scroll bar's thumb held by the mouse: the window, its bar and where along the thumb
-// it was taken.
-struct ThumbDrag {
-    Window* window = nullptr;
-    int bar = kSbVert;
-    int grab = 0;
-};
-
 struct InputState {
     Window* focus = nullptr;
     Window* capture = nullptr;
@@ -36,7 +28,6 @@ struct InputState {
     Window* popup = nullptr;
     Window* popupOwner = nullptr;
     std::function<void()> dismissPopup;
-    ThumbDrag thumbDrag;
     // The modal runs under way, innermost last: what they remember is forgotten with the
     // window.
     std::vector<ModalFocusScope*> modalScopes;
@@ -243,87 +234,13 @@ void DismissPopupOutside(Point screen)
     if (dismiss) dismiss();
 }
 
-// A bar's length and a point's distance along it.
-struct BarSpan {
-    int length = 0, along = 0;
-};
-BarSpan SpanOf(const Window& window, int bar, Point screen)
-{
-    const Rect r = window.GetScrollBarRect(bar);
-    return bar == kSbVert ? BarSpan{r.Height(), screen.y - r.top} : BarSpan{r.Width(), screen.x - r.left};
-}
-
-unsigned ScrollMessageOf(int bar)
-{
-    return bar == kSbVert ? kWmVScroll : kWmHScroll;
-}
-
-// A left press on one of the window's bars: an arrow or the track scrolls by a line or a
-// page; the thumb is taken for a drag. False when the point is on neither bar.
-bool PressScrollBar(Window& window, Point screen)
-{
-    for (int bar : {kSbVert, kSbHorz}) {
-        if (!window.GetScrollBarRect(bar).Contains(screen)) continue;
-        const ScrollInfo info = window.GetScrollInfo(bar);
-        const BarSpan span = SpanOf(window, bar, screen);
-        unsigned code = kSbLineUp;
-        switch (ScrollBarPartAt(span.length, info, span.along)) {
-        case ScrollBarPart::kThumb: {
-            State().thumbDrag = {&window, bar, span.along - LayoutScrollBar(span.length, info).thumbStart};
-            ScrollInfo track;
-            track.trackPos = info.pos;
-            window.SetScrollInfo(bar, track, kSifTrackPos);
-            SetCapture(&window);
-            return true;
-        }
-        case ScrollBarPart::kLineUp: code = kSbLineUp; break;
-        case ScrollBarPart::kPageUp: code = kSbPageUp; break;
-        case ScrollBarPart::kPageDown: code = kSbPageDown; break;
-        case ScrollBarPart::kLineDown: code = kSbLineDown; break;
-        }
-        PostInputMessage(&window, ScrollMessageOf(bar), MakeWParam(code, static_cast<unsigned>(info.pos)), 0);
-        PostInputMessage(&window, ScrollMessageOf(bar), MakeWParam(kSbEndScroll, 0), 0);
-        return true;
-    }
-    return false;
-}
-
-// The held thumb follows the mouse; the release lets it go where it stands.
-void DragThumb(unsigned message, Point screen)
-{
-    InputState& s = State();
-    Window& window = *s.thumbDrag.window;
-    const int bar = s.thumbDrag.bar;
-    const unsigned scroll = ScrollMessageOf(bar);
-    const ScrollInfo info = window.GetScrollInfo(bar);
-    if (message == kWmLButtonUp) {
-        s.thumbDrag = ThumbDrag();
-        if (s.capture == &window) ReleaseCapture();
-        PostInputMessage(&window, scroll, MakeWParam(kSbThumbPosition, static_cast<unsigned>(info.trackPos)), 0);
-        PostInputMessage(&window, scroll, MakeWParam(kSbEndScroll, 0), 0);
-        return;
-    }
-    const BarSpan span = SpanOf(window, bar, screen);
-    const int pos = ScrollPosAtThumb(span.length, info, span.along - s.thumbDrag.grab);
-    if (pos == info.trackPos) return;
-    ScrollInfo track;
-    track.trackPos = pos;
-    window.SetScrollInfo(bar, track, kSifTrackPos);
-    PostInputMessage(&window, scroll, MakeWParam(kSbThumbTrack, static_cast<unsigned>(pos)), 0);
-}
-
 } // namespace
 
 bool PostMouseInput(Window& top, unsigned message, Point screen, unsigned keyFlags, int wheelDelta)
 {
     InputState& s = State();
     s.cursorPos = screen;
-    // A drag whose capture another window took is over.
-    if (s.thumbDrag.window && s.capture != s.thumbDrag.window) s.thumbDrag = ThumbDrag();
-    if (s.thumbDrag.window && (message == kWmMouseMove || message == kWmLButtonUp)) {
-        DragThumb(message, screen);
-        return true;
-    }
+    if (DragScrollBarThumb(message, screen)) return true;
     if (IsButtonPress(message) && !s.capture) DismissPopupOutside(screen);
     if (message == kWmMouseWheel) {
         if (!s.focus) return false;
@@ -365,7 +282,7 @@ void ForgetInputWindow(const Window* window)
     InputState& s = State();
     if (s.focus == window) s.focus = nullptr;
     if (s.capture == window) s.capture = nullptr;
-    if (s.thumbDrag.window == window) s.thumbDrag = ThumbDrag();
+    ForgetScrollBarWindow(window);
     if (s.caret.owner == window) s.caret = Caret();
     if (s.popup == window || s.popupOwner == window) SetPopup(nullptr, nullptr, {});
     for (ModalFocusScope* scope : s.modalScopes) {
@@ -382,6 +299,7 @@ void ResetInputState()
         scope->m_hadFocus = false;
     }
     State() = InputState();
+    ForgetScrollBarWindow(nullptr);
 }
 
 } // namespace plat

@@ -11,11 +11,11 @@ namespace plat {
 namespace {
 
 // Dialog units around and between the parts of the frame.
-constexpr int kMargin = 7;
+constexpr int kFrameMargin = 7;
 constexpr int kCaptionHeight = 10;
 constexpr int kButtonWidth = 50;
-constexpr int kButtonHeight = 14;
-constexpr int kButtonGap = 6;
+constexpr int kFrameButtonHeight = 14;
+constexpr int kFrameButtonGap = 6;
 
 DialogItemTemplate FrameButton(int id, StringView text, Rect rect, unsigned style)
 {
@@ -28,8 +28,8 @@ DialogTemplate PropertyFrameTemplate(StringView objectName, const std::vector<Pr
 {
     DialogTemplate frame;
     frame.title = String(objectName) + u" 属性";
-    int width = 3 * kButtonWidth + 2 * kButtonGap;
-    int top = kMargin;
+    int width = 3 * kButtonWidth + 2 * kFrameButtonGap;
+    int top = kFrameMargin;
     for (const PropertyPageInfo& info : pages) {
         if (!info.page) continue;
         if (frame.fontFace.empty()) {
@@ -39,18 +39,18 @@ DialogTemplate PropertyFrameTemplate(StringView objectName, const std::vector<Pr
         const Size size = info.page->size;
         // The page's frame, captioned, with the page's own controls inside it.
         frame.items.push_back(DialogItemTemplate{String(kButtonClass), kIdStatic, info.caption,
-                                                 Rect(kMargin, top, kMargin + size.cx + 2 * kMargin,
-                                                      top + kCaptionHeight + size.cy + kMargin),
+                                                 Rect(kFrameMargin, top, kFrameMargin + size.cx + 2 * kFrameMargin,
+                                                      top + kCaptionHeight + size.cy + kFrameMargin),
                                                  kBsGroupBox, 0});
         for (DialogItemTemplate item : info.page->items) {
-            item.rect.Offset(2 * kMargin, top + kCaptionHeight);
+            item.rect.Offset(2 * kFrameMargin, top + kCaptionHeight);
             frame.items.push_back(std::move(item));
         }
-        width = std::max(width, size.cx + 2 * kMargin);
-        top += kCaptionHeight + size.cy + 2 * kMargin;
+        width = std::max(width, size.cx + 2 * kFrameMargin);
+        top += kCaptionHeight + size.cy + 2 * kFrameMargin;
     }
     // OK, Cancel and Apply at the bottom right, Apply disabled until a page changes.
-    int left = kMargin + width - (3 * kButtonWidth + 2 * kButtonGap);
+    int left = kFrameMargin + width - (3 * kButtonWidth + 2 * kFrameButtonGap);
     const int buttonsTop = top;
     const struct {
         int id;
@@ -60,11 +60,11 @@ DialogTemplate PropertyFrameTemplate(StringView objectName, const std::vector<Pr
                    {kIdCancel, u"取消", kBsPushButton},
                    {kIdApplyNow, u"应用", kBsPushButton | kWsDisabled}};
     for (const auto& b : buttons) {
-        frame.items.push_back(FrameButton(b.id, b.text, Rect(left, buttonsTop, left + kButtonWidth, buttonsTop + kButtonHeight),
+        frame.items.push_back(FrameButton(b.id, b.text, Rect(left, buttonsTop, left + kButtonWidth, buttonsTop + kFrameButtonHeight),
                                      b.style));
-        left += kButtonWidth + kButtonGap;
+        left += kButtonWidth + kFrameButtonGap;
     }
-    frame.size = Size(width + 2 * kMargin, buttonsTop + kButtonHeight + kMargin);
+    frame.size = Size(width + 2 * kFrameMargin, buttonsTop + kFrameButtonHeight + kFrameMargin);
     return frame;
 }
 

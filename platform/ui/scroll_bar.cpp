@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/ui/focus.h"
 #include "platform/ui/message.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
@@ -14,6 +15,30 @@ namespace {
 unsigned ScrollMessage(int bar)
 {
     return bar == kSbVert ? kWmVScroll : kWmHScroll;
+}
+
+// A scroll bar's thumb held by the mouse: the window, its bar and where along the thumb
+// it was taken. One at a time in the process, as the mouse is one.
+struct ThumbDrag {
+    Window* window = nullptr;
+    int bar = kSbVert;
+    int grab = 0;
+};
+
+ThumbDrag& HeldThumb()
+{
+    static ThumbDrag drag;
+    return drag;
+}
+
+// A bar's length and a point's distance along it.
+struct BarSpan {
+    int length = 0, along = 0;
+};
+BarSpan SpanOf(const Window& window, int bar, Point screen)
+{
+    const Rect r = window.GetScrollBarRect(bar);
+    return bar == kSbVert ? BarSpan{r.Height(), screen.y - r.top} : BarSpan{r.Width(), screen.x - r.left};
 }
 
 } // namespace
@@ -107,6 +132,66 @@ void DragScrollThumb(Window& window, int bar, std::initializer_list<int> positio
     }
     SendMessage(&window, message, MakeWParam(kSbThumbPosition, static_cast<unsigned>(last)));
     SendMessage(&window, message, MakeWParam(kSbEndScroll, 0));
+}
+
+bool PressScrollBar(Window& window, Point screen)
+{
+    for (int bar : {kSbVert, kSbHorz}) {
+        if (!window.GetScrollBarRect(bar).Contains(screen)) continue;
+        const ScrollInfo info = window.GetScrollInfo(bar);
+        const BarSpan span = SpanOf(window, bar, screen);
+        unsigned code = kSbLineUp;
+        switch (ScrollBarPartAt(span.length, info, span.along)) {
+        case ScrollBarPart::kThumb: {
+            HeldThumb() = {&window, bar, span.along - LayoutScrollBar(span.length, info).thumbStart};
+            ScrollInfo track;
+            track.trackPos = info.pos;
+            window.SetScrollInfo(bar, track, kSifTrackPos);
+            SetCapture(&window);
+            return true;
+        }
+        case ScrollBarPart::kLineUp: code = kSbLineUp; break;
+        case ScrollBarPart::kPageUp: code = kSbPageUp; break;
+        case ScrollBarPart::kPageDown: code = kSbPageDown; break;
+        case ScrollBarPart::kLineDown: code = kSbLineDown; break;
+        }
+        PostInputMessage(&window, ScrollMessage(bar), MakeWParam(code, static_cast<unsigned>(info.pos)), 0);
+        PostInputMessage(&window, ScrollMessage(bar), MakeWParam(kSbEndScroll, 0), 0);
+        return true;
+    }
+    return false;
+}
+
+bool DragScrollBarThumb(unsigned message, Point screen)
+{
+    ThumbDrag& drag = HeldThumb();
+    // A drag whose capture another window took is over.
+    if (drag.window && GetCapture() != drag.window) drag = ThumbDrag();
+    if (!drag.window || (message != kWmMouseMove && message != kWmLButtonUp)) return false;
+    Window& window = *drag.window;
+    const int bar = drag.bar;
+    const unsigned scroll = ScrollMessage(bar);
+    const ScrollInfo info = window.GetScrollInfo(bar);
+    if (message == kWmLButtonUp) {
+        drag = ThumbDrag();
+        ReleaseCapture();
+        PostInputMessage(&window, scroll, MakeWParam(kSbThumbPosition, static_cast<unsigned>(info.trackPos)), 0);
+        PostInputMessage(&window, scroll, MakeWParam(kSbEndScroll, 0), 0);
+        return true;
+    }
+    const BarSpan span = SpanOf(window, bar, screen);
+    const int pos = ScrollPosAtThumb(span.length, info, span.along - drag.grab);
+    if (pos == info.trackPos) return true;
+    ScrollInfo track;
+    track.trackPos = pos;
+    window.SetScrollInfo(bar, track, kSifTrackPos);
+    PostInputMessage(&window, scroll, MakeWParam(kSbThumbTrack, static_cast<unsigned>(pos)), 0);
+    return true;
+}
+
+void ForgetScrollBarWindow(const Window* window)
+{
+    if (!window || HeldThumb().window == window) HeldThumb() = ThumbDrag();
 }
 
 } // namespace plat

@@ -92,4 +92,16 @@ void ClickScrollBar(Window& window, int bar, unsigned code);
 // SB_THUMBPOSITION at the last and SB_ENDSCROLL. Positions are clamped to the range.
 void DragScrollThumb(Window& window, int bar, std::initializer_list<int> positions);
 
+// The mouse on the bars, as the input routing (PostMouseInput) hands it on.
+// A left press on one of the window's bars: an arrow or the track scrolls by a line or a
+// page (posted); the thumb is taken for a drag, with the capture. False when the point is
+// on neither bar.
+bool PressScrollBar(Window& window, Point screen);
+// While a thumb is held, the mouse's moves drag it (SB_THUMBTRACK where its position
+// changes) and the left button's release lets it go where it stands: true for a message the
+// drag took. A drag whose capture another window took is over.
+bool DragScrollBarThumb(unsigned message, Point screen);
+// The held thumb is let go when its window goes (any window: null).
+void ForgetScrollBarWindow(const Window* window);
+
 } // namespace plat

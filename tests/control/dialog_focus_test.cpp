@@ -223,6 +223,17 @@ TEST_F(DialogFocus, TypingReachesThePageAfterEveryDialogConfirmedOrCancelled)
          plat::kIdCancel, std::nullopt, true},
         {"table cell split", ModalKind::kDialog, u"拆分单元", table, member(u"TableSeparate"), {}},
         {"table borders", ModalKind::kDialog, nullptr, table, command(kFocusCmdTableBorders), {}},
+        {"table properties", ModalKind::kDialog, u"表格属性", table, member(u"BlockAttr"), {}},
+        {"password to open", ModalKind::kDialog, u"文件口令",
+         [protect](DialogFocus& t) {
+             t.Answer(plat::kIdOk, protect);
+             t.Call(u"SetFilePassword");
+             t.Call(u"FileSave", {plat::Variant::Str(plat::Utf8ToUtf16(t.Path("locked.qln")))});
+         },
+         [](DialogFocus& t) {
+             t.Call(u"FileOpen", {plat::Variant::Str(plat::Utf8ToUtf16(t.Path("locked.qln"))), plat::Variant::Long(0)});
+         },
+         {Set(kIdcPassword, u"abc")}},
         {"a file that cannot be read", ModalKind::kMessageBox, u"非法文件",
          [](DialogFocus& t) { std::ofstream(t.Path("plain.qln")) << "not a document"; },
          [](DialogFocus& t) {

@@ -651,38 +651,55 @@ TEST_F(RtfReaderTest, TablesOfOtherWritersEndAndRepeatTheirRows)
     EXPECT_EQ(BodyText(doc), "ax    y    \nb");
 }
 
-// Rows that never end (\trowd and \row with no cell between) come in as paragraphs, about
-// as fast as paragraphs do: a table scan that was refused is not started again over the
-// rows it read. Best of a few runs each, taken in turns, so that other work on the
-// machine weighs on both alike.
-TEST_F(RtfReaderTest, RowsWithoutEndReadAboutAsFastAsParagraphs)
+// Rows that a table scan refuses come in as paragraphs, about as fast as the same words
+// as paragraphs: a refused scan is not started again over the rows it read. Rows that never
+// end (\trowd and \row with no cell between), and rows whose boundaries take more values
+// than a table takes within the rows it holds. Best of a few runs each, taken in turns, so
+// that other work on the machine weighs on both alike.
+TEST_F(RtfReaderTest, RefusedRowsReadAboutAsFastAsParagraphs)
 {
     constexpr int kRows = 3000;
-    std::string rows = "{\\rtf1 ", paragraphs = "{\\rtf1 ";
-    for (int k = 0; k < kRows; ++k) {
-        rows += "\\trowd\\row ";
-        paragraphs += "\\pard\\par ";
-    }
-    rows += "}";
-    paragraphs += "}";
-    using Clock = std::chrono::steady_clock;
-    auto timed = [&](const std::string& rtf, Clock::duration& best) {
-        doc.Reset();
-        const Clock::time_point start = Clock::now();
-        EXPECT_EQ(Read(rtf), 1);
-        best = std::min(best, Clock::now() - start);
-        EXPECT_TRUE(ObjectsOf<CFakeTable>(doc).empty());
-        return BodyText(doc);
+    // Two cells whose first boundary takes 30 values in turn.
+    auto boundaries = [](int k) { return "\\cellx" + std::to_string(1000 + k % 30 * 10) + "\\cellx5000"; };
+    struct Row {
+        const char* what;
+        std::function<std::string(int)> row;       // the k-th row
+        std::function<std::string(int)> paragraph; // its words as a paragraph
+    } const rows[] = {
+        {"rows without end", [](int) { return std::string("\\trowd\\row "); },
+         [](int) { return std::string("\\pard\\par "); }},
+        {"rows with too many boundaries",
+         [&](int k) { return "\\trowd" + boundaries(k) + "\\pard\\intbl a\\cell b\\cell\\row "; },
+         [&](int k) { return "\\pard" + boundaries(k) + " a\\tab b\\tab\\par "; }},
     };
-    Clock::duration rowsTime = Clock::duration::max(), paragraphsTime = Clock::duration::max();
-    for (int run = 0; run < 4; ++run) {
-        const std::string fromRows = timed(rows, rowsTime);
-        EXPECT_EQ(fromRows, timed(paragraphs, paragraphsTime));
-        EXPECT_EQ(std::count(fromRows.begin(), fromRows.end(), '\n'), kRows);
-    }
+    using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    std::cout << "rows without end " << ms(rowsTime) << " ms, paragraphs " << ms(paragraphsTime) << " ms\n";
-    EXPECT_LE(rowsTime, 2 * paragraphsTime) << ms(rowsTime) << " ms against " << ms(paragraphsTime) << " ms";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::string rtf = "{\\rtf1 ", paragraphs = "{\\rtf1 ";
+        for (int k = 0; k < kRows; ++k) {
+            rtf += r.row(k);
+            paragraphs += r.paragraph(k);
+        }
+        rtf += "}";
+        paragraphs += "}";
+        auto timed = [&](const std::string& text, Clock::duration& best) {
+            doc.Reset();
+            const Clock::time_point start = Clock::now();
+            EXPECT_EQ(Read(text), 1);
+            best = std::min(best, Clock::now() - start);
+            EXPECT_TRUE(ObjectsOf<CFakeTable>(doc).empty());
+            return BodyText(doc);
+        };
+        Clock::duration rowsTime = Clock::duration::max(), paragraphsTime = Clock::duration::max();
+        for (int run = 0; run < 4; ++run) {
+            const std::string fromRows = timed(rtf, rowsTime);
+            EXPECT_EQ(fromRows, timed(paragraphs, paragraphsTime));
+            EXPECT_EQ(std::count(fromRows.begin(), fromRows.end(), '\n'), kRows);
+        }
+        std::cout << r.what << ": " << ms(rowsTime) << " ms, paragraphs " << ms(paragraphsTime) << " ms\n";
+        EXPECT_LE(rowsTime, 2 * paragraphsTime) << ms(rowsTime) << " ms against " << ms(paragraphsTime) << " ms";
+    }
 }
 
 // Rows read as text after a refused scan, and a table after them, come in as the scans
