@@ -695,7 +695,7 @@ bool CDocBody::GoesOnFrom(int k) const
     if (k <= 0 || k >= m_objects->GetCount()) return false;
     const CFloatObject& piece = *m_objects->GetObject(k);
     const CFloatObject& before = *m_objects->GetObject(k - 1);
-    return LinkOf(piece, before) != PieceLink::kNone && SharesColumns(before, piece);
+    return LinkOf(piece, before) != PieceLink::kNone;
 }
 
 int CDocBody::PiecesEnd(int first) const
@@ -710,7 +710,14 @@ int CDocBody::UpdatePieces(int first, bool dealAll)
     const int end = PiecesEnd(first);
     CFloatObject& table = *m_objects->GetObject(first);
     const bool anchored = table.m_anchorState != kAnchorNone && !table.m_anchorName.empty() && table.m_anchorEnd;
-    if (anchored && (dealAll || table.m_anchorState == kAnchorMustMove)) return DealPieces(first, end);
+    if (anchored && !dealAll && table.m_anchorState == kAnchorMustMove && table.m_targetTop == table.m_dealtFrom &&
+        table.m_bounds.top == table.m_dealtTop) {
+        // Dealt from there already (a table that starts the page after its paragraph's).
+        table.m_anchorState = kAnchorAttached;
+        table.m_targetTop = 0;
+    } else if (anchored && (dealAll || table.m_anchorState == kAnchorMustMove)) {
+        return DealPieces(first, end);
+    }
     FollowFirstPiece(first, end);
     return end;
 }
@@ -730,6 +737,8 @@ int CDocBody::DealPieces(int first, int end)
         std::max<std::int64_t>(0, table.m_height - std::accumulate(own.begin(), own.end(), std::int64_t(0)));
     const std::int64_t top = table.m_anchorState == kAnchorMustMove ? table.m_targetTop : table.m_bounds.top;
     const CTableDeal deal = DealTableRows(*this, heights, margins, top, build->GetMaxRows());
+    table.m_dealtFrom = plat::SaturateI32(top);
+    table.m_dealtTop = deal.pieces.empty() ? INT32_MIN : plat::SaturateI32(deal.pieces.front().top);
     std::vector<int> rows;
     bool same = static_cast<int>(deal.pieces.size()) == run.Count();
     for (std::size_t i = 0; i < deal.pieces.size(); ++i) {

@@ -387,7 +387,7 @@ private:
     // it (its top rule on that one's bottom rule), or at the top of the next page's text.
     enum class PieceLink { kNone, kBelow, kNextPage };
     PieceLink LinkOf(const CFloatObject& piece, const CFloatObject& before) const;
-    // Whether object k is a piece that goes on from the table before it (of the same columns).
+    // Whether object k is a piece that goes on from the table before it.
     bool GoesOnFrom(int k) const;
     // The end of the run of pieces that table `first` goes on in (the index after its last).
     int PiecesEnd(int first) const;

@@ -10,6 +10,7 @@
 // after this one, so they register their makers with the factory rather than the factory
 // naming them.
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -297,6 +298,10 @@ public:
     const CParaEndItem* m_anchorEnd = nullptr;
     std::uint64_t m_anchorEndStamp = 0;
     plat::String m_anchorEndName;
+    // A table's pieces as the body last dealt them: from this top (where its paragraph put
+    // it) to a first piece at m_dealtTop. The same top again deals them the same way.
+    std::int32_t m_dealtFrom = INT32_MIN;
+    std::int32_t m_dealtTop = INT32_MIN;
     std::uint8_t m_selected = 0;
     plat::String m_exportName;                // remembered by the HTML writers
     plat::String m_exportPath;
