@@ -710,7 +710,11 @@ int CDocBody::UpdatePieces(int first, bool dealAll)
     const int end = PiecesEnd(first);
     CFloatObject& table = *m_objects->GetObject(first);
     const bool anchored = table.m_anchorState != kAnchorNone && !table.m_anchorName.empty() && table.m_anchorEnd;
-    if (anchored && (dealAll || table.m_anchorState == kAnchorMustMove)) return DealPieces(first, end);
+    if (anchored && (dealAll || table.m_anchorState == kAnchorMustMove)) {
+        if (m_dealRows) return DealPieces(first, end);
+        // Dealt at the next layout, as the table still has to move.
+        if (dealAll) m_dealAllTables = true;
+    }
     FollowFirstPiece(first, end);
     return end;
 }

@@ -514,6 +514,9 @@ private:
     bool m_framesInOrder = false;
     // The page settings changed since the last anchor pass: every table is dealt again.
     bool m_dealAllTables = false;
+    // Whether the anchor pass deals tables' rows over the pages: not in the layout that
+    // only places the text around pieces the last pass dealt.
+    bool m_dealRows = true;
     std::int32_t m_paperWidth = 0; // twips
     std::int32_t m_paperHeight = 0;
     std::uint16_t m_pageCount = 1;
