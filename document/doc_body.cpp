@@ -716,7 +716,9 @@ int CDocBody::UpdatePieces(int first, bool dealAll)
         table.m_anchorState = kAnchorAttached;
         table.m_targetTop = 0;
     } else if (anchored && (dealAll || table.m_anchorState == kAnchorMustMove)) {
-        return DealPieces(first, end);
+        if (m_dealRows) return DealPieces(first, end);
+        // Dealt at the next layout, as the table still has to move.
+        if (dealAll) m_dealAllTables = true;
     }
     FollowFirstPiece(first, end);
     return end;
@@ -954,14 +956,17 @@ void CDocBody::CheckAnchor(CFloatObject& object)
 
 void CDocBody::AttachAnchor(CFloatObject& object, const ParaEndIndex& index, const CTextItem* stop)
 {
-    // The last laid-out paragraph end at or above the object's top, in flow order.
+    // The last laid-out paragraph end above the object's top, in flow order. Not one at its
+    // top: that line stands beside the object, in the region its top begins, and following
+    // it would let the object carry the line that places it (a cut and paste of the text
+    // above would bring it back where the line falls without it).
     const int top = object.m_bounds.top;
     const CParaEndItem* found = nullptr;
     for (const CParaEndItem* end : index.ends) {
         if (end == stop) break;
         const int y = end->GetTop();
         if (y == 0) continue; // not laid out yet
-        if (y > top) break;
+        if (y >= top) break;
         found = end;
     }
     if (!found) return;

@@ -130,8 +130,8 @@ public:
     // After every layout: unanchored objects attach to the paragraph end above them, the
     // others check whether their paragraph moved.
     void UpdateAnchors();
-    // Anchors the object to the last laid-out paragraph end at or above its top; with
-    // `stop`, to one before that paragraph end only.
+    // Anchors the object to the last laid-out paragraph end above its top (not one on the
+    // line beside it at its top); with `stop`, to one before that paragraph end only.
     void AttachAnchor(CFloatObject& object, const CTextItem* stop = nullptr);
     void CheckAnchor(CFloatObject& object);
     // Whether a span from a to b starts inside a page's text area and ends on that page.
@@ -514,6 +514,9 @@ private:
     bool m_framesInOrder = false;
     // The page settings changed since the last anchor pass: every table is dealt again.
     bool m_dealAllTables = false;
+    // Whether the anchor pass deals tables' rows over the pages: not in the layout that
+    // only places the text around pieces the last pass dealt.
+    bool m_dealRows = true;
     std::int32_t m_paperWidth = 0; // twips
     std::int32_t m_paperHeight = 0;
     std::uint16_t m_pageCount = 1;

@@ -1043,10 +1043,28 @@ void CDocBody::Relayout(int all, int retry)
     if (all) m_layoutWhole = true;
 
     RecalcPageCount();
+    // The last anchor pass an edit allows may still deal a table's rows over the pages,
+    // which changes its pieces' boxes at once: the text is then laid out once more around
+    // them (dealing no rows), rather than left over the rows they took.
+    std::vector<plat::Rect> boxes;
+    if (retry == 3)
+        for (int k = 0; k < m_objects->GetCount(); ++k) boxes.push_back(m_objects->GetObject(k)->m_bounds);
+    m_dealRows = retry <= 3;
     UpdateAnchors();
+    m_dealRows = true;
     if (HasObjectToMove() && retry < 3) {
         RelayoutAfterMoves(retry + 1);
         return;
+    }
+    if (retry == 3) {
+        bool dealt = static_cast<int>(boxes.size()) != m_objects->GetCount();
+        for (int k = 0; k < m_objects->GetCount() && !dealt; ++k)
+            dealt = m_objects->GetObject(k)->m_bounds != boxes[static_cast<size_t>(k)];
+        if (dealt) {
+            BuildPageRegions();
+            Relayout(1, retry + 1);
+            return;
+        }
     }
     // Text beyond the last page is never shown: say so rather than lose it silently.
     if (overflowed) ShowOverflow();

@@ -546,9 +546,11 @@ void CTextFlow::MoveToHeight(bool extend, int step, std::int64_t distance)
     if (const CTextItem* c = CaretItem()) {
         std::int64_t y = c->GetLineTop();
         if (step != 0) {
-            // The line top of the nearest item on another line that way, if any.
+            // The line top of the nearest item on a line further that way, if any: beside
+            // an object the text runs down one side and then the other, and the next line
+            // in the text may stand higher than the caret's.
             for (int i = m_caret.m_index + step; i >= 0 && i < GetCount(); i += step) {
-                if (ItemAt(i)->GetLineTop() == c->GetLineTop()) continue;
+                if ((std::int64_t(ItemAt(i)->GetLineTop()) - c->GetLineTop()) * step <= 0) continue;
                 y = ItemAt(i)->GetLineTop();
                 break;
             }

@@ -368,8 +368,8 @@ TEST_F(BodyText, ObjectsAttachToTheLastLaidOutParagraphEndAboveThem)
     EXPECT_EQ(below2->m_anchorName, NameOf(5));
     EXPECT_EQ(below2->m_anchorOffset, 500);
     EXPECT_EQ(below2->m_targetTop, 4500);
-    EXPECT_EQ(onEnd->m_anchorName, NameOf(2)) << "a paragraph end level with the top counts";
-    EXPECT_EQ(onEnd->m_anchorOffset, 0);
+    EXPECT_EQ(onEnd->m_anchorState, kAnchorNone)
+        << "a paragraph end level with the top stands on the line beside the object: it does not count";
     EXPECT_EQ(above->m_anchorState, kAnchorNone) << "above every paragraph end";
     EXPECT_FALSE(body->HasObjectToMove());
 

@@ -300,6 +300,24 @@ TEST_F(LongTableClipboard, ADragMovesEveryPieceOfTheTable)
     }
 }
 
+// The last anchor pass a layout allows (after three more for objects that moved) deals a
+// moved table's rows over the pages again: the text is then laid out around the pieces as
+// that left them, none of it over the rows a piece took.
+TEST_F(LongTableEdit, TheLastAnchorPassLaysTheTextOutAroundTheRowsItDealt)
+{
+    Open(ClipboardRtf());
+    // Paragraphs put in above the table with no layout of their own: the next one moves it.
+    for (int k = 0; k < 6; ++k) {
+        auto end = std::make_unique<CParaEndItem>(&Body(), kItemParaEnd);
+        end->SetFormat(Body().GetItem(0)->GetFormat());
+        Body().InsertItem(0, std::move(end));
+    }
+    const plat::Rect first = Body().GetObject(0)->m_bounds;
+    Body().Relayout(1, 3);
+    ASSERT_NE(Body().GetObject(0)->m_bounds, first) << "the last pass dealt the rows";
+    EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+}
+
 // The keys document: a table of 4 x 81 on pages 1-2, the text after it, and paragraphs
 // enough for two pages more.
 const std::string& KeysRtf()

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/format_state.h"
 #include "tests/document/page_body_support.h"
 
 using namespace pagebody;
@@ -95,14 +96,14 @@ public:
             if (IsParaEndType(Item(i).GetNodeType()) && ParaEnd(i).GetName() == object.m_anchorName) return i;
         return -1;
     }
-    // The paragraph end an object attaches to: the last laid-out one at or above its top,
-    // in text order; -1 when there is none.
+    // The paragraph end an object attaches to: the last laid-out one above its top, in
+    // text order; -1 when there is none.
     int AttachmentFor(const CFloatObject& object) const
     {
         int found = -1;
         for (int i = 0; i < body().GetCount(); ++i) {
             if (!IsParaEndType(Item(i).GetNodeType()) || Item(i).GetTop() == 0) continue;
-            if (Item(i).GetTop() > object.m_bounds.top) break;
+            if (Item(i).GetTop() >= object.m_bounds.top) break;
             found = i;
         }
         return found;
@@ -337,6 +338,35 @@ TEST_F(AnchorMoves, AnObjectGivenAnotherParagraphsNameFollowsThatParagraph)
     const int end = AnchorEnd(*o);
     ASSERT_EQ(end, third + 1);
     EXPECT_EQ(o->m_bounds.top, Item(end).GetTop() + o->m_anchorOffset);
+}
+
+// An object a little below where a line would begin, with too little room above it for
+// that line: the line stands beside it, at its top. The object anchors to the paragraph
+// above, not to that line, whose place it gives itself: a cut of the text above pasted
+// back leaves it, and the line, where they stood.
+TEST_F(AnchorMoves, AnObjectAnchorsAboveTheLineItsTopPutsBesideIt)
+{
+    doc.Reset();
+    UsePage(kSmallMargins, kSmallPaper);
+    Append(u"One.\rTwo.\rThree.\rFour.");
+    // Lines with no gap between them: a line pushed to an object's top begins at it.
+    Select(0, body().GetCount() - 1);
+    body().SetLineSpacing(0);
+    const int second = IndexOf(u'.', 1) + 1, third = IndexOf(u'.', 2) + 1;
+    const plat::Rect t = TextArea(0);
+    const int top = Item(third).GetLineTop() + 100;
+    objtest::CTestObject* o = AddObject(plat::Rect(t.left, top, t.left + 900, top + 600));
+    ASSERT_EQ(Item(third).GetLineTop(), top) << "the third paragraph's line stands beside the object";
+    EXPECT_EQ(AnchorEnd(*o), second);
+
+    doc.GetFormatState()->SetFocusObject(&body());
+    Select(0, IndexOf(u'.', 0) + 2);
+    ASSERT_TRUE(doc.EditCut());
+    Caret(0);
+    ASSERT_TRUE(doc.EditPaste());
+    EXPECT_EQ(o->m_bounds.top, top);
+    EXPECT_EQ(Item(third).GetLineTop(), top);
+    ExpectSameAsWholeBuild();
 }
 
 // A paragraph end deleted and brought back by undo is found by its name again.

@@ -252,3 +252,22 @@ TEST_F(BodyTest, DeletionsRefreshTheCaretFormatAndTheLayout)
     EXPECT_EQ(Item(2).GetLineTop(), Item(0).GetLineTop());
     ExpectSameAsWholeLayout();
 }
+
+// Text beside an object runs down the side before it and then the side after it: Down from
+// the last line of the first side goes on to the line below the object, not up to the
+// first line of the other side; Up from there comes back above it.
+TEST_F(BodyTest, DownAndUpBesideAnObjectGoToTheLinesBelowAndAbove)
+{
+    Append(u"a\rb\rc\rd\re\rf");
+    const plat::Rect t = TextArea(0);
+    const int lineStep = Item(2).GetLineTop() - Item(0).GetLineTop();
+    AddObject(plat::Rect(t.left + 1200, t.top, t.left + 2100, t.top + 2 * lineStep));
+    const int b = IndexOf(u'b'), c = IndexOf(u'c'), e = IndexOf(u'e');
+    ASSERT_LT(Item(c).GetLineTop(), Item(b).GetLineTop()) << "c begins the other side, beside a";
+    ASSERT_GT(Item(e).GetLineTop(), Item(b).GetLineTop()) << "e stands below the object";
+    Caret(b);
+    body().OnKeyDown(false);
+    EXPECT_EQ(Item(body().GetCaretPos().m_index).GetLineTop(), Item(e).GetLineTop());
+    body().OnKeyUp(false);
+    EXPECT_LT(Item(body().GetCaretPos().m_index).GetLineTop(), Item(e).GetLineTop());
+}
