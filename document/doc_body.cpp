@@ -899,7 +899,7 @@ CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const CFloatObje
         return PieceLink::kNone;
     // Only where its first row had no room below the one before (a table of its own may
     // stand at the top of a page below another of the same columns).
-    const auto* rows = dynamic_cast<const CTableBuildTarget*>(&piece);
+    const CTableBuildTarget* rows = piece.GetTableRows();
     const std::int64_t first = rows ? rows->GetFirstRowHeight() : 0;
     if (std::int64_t(b.bottom) + first <= m_frames[static_cast<size_t>(page)].m_rect.bottom) return PieceLink::kNone;
     return PieceLink::kNextPage;

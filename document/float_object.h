@@ -30,6 +30,7 @@ class CSpellCheckUi;
 class CSpellEngine;
 class CTextItem;
 class CParaEndItem;
+class CTableBuildTarget;
 class CDocBody;
 class CRtfFontTable;
 class CRtfColorTable;
@@ -115,6 +116,9 @@ public:
     virtual bool IsChart() const { return false; }
     virtual bool IsShape() const { return false; }
     virtual bool IsTable() const { return false; }
+    // The table's rows, for the page body that deals them over pages (null for any other
+    // object): a virtual call, as every layout asks it of every piece.
+    virtual const CTableBuildTarget* GetTableRows() const { return nullptr; }
     // 25-27: property dialog, outside editor, playing; non-zero when something changed
     // (Play: when the object played itself).
     virtual int ShowProperties() { return 0; }

@@ -40,6 +40,7 @@ public:
     int OnLoaded() override { return 1; }
     void ReleaseContent() override { m_grid.reset(); }
     bool IsTable() const override { return true; }
+    const CTableBuildTarget* GetTableRows() const override { return this; }
     // The table properties dialog over the caption and the wrap mode.
     int ShowProperties() override;
 
