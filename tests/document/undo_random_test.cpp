@@ -38,10 +38,13 @@
 #include "objects/text_shape.h"
 #include "platform/base/system.h"
 #include "tests/document/doc_object_support.h"
+#include "tests/support/dump_difference.h"
 #include "tests/document/undo_support.h"
 #include "tests/io/made_documents.h"
 
 namespace {
+
+using testsupport::FirstDifference;
 
 namespace fs = std::filesystem;
 
@@ -186,17 +189,6 @@ std::string ObjectLinesInOrder(const std::string& dump)
     return out;
 }
 
-// The first line where two layout dumps differ, with its number; empty when they agree.
-std::string FirstDifference(const std::string& expected, const std::string& actual)
-{
-    std::istringstream a(expected), b(actual);
-    std::string x, y;
-    for (int line = 1;; ++line) {
-        const bool moreA = static_cast<bool>(std::getline(a, x)), moreB = static_cast<bool>(std::getline(b, y));
-        if (!moreA && !moreB) return "";
-        if (moreA != moreB || x != y) return "line " + std::to_string(line) + ": " + x + " | " + y;
-    }
-}
 
 plat::String FlowText(const CTextFlow& flow)
 {

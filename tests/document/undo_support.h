@@ -12,6 +12,7 @@
 #include "document/ql_doc.h"
 #include "platform/base/system.h"
 #include "tests/document/doc_object_support.h"
+#include "tests/support/dump_difference.h"
 
 namespace undotest {
 
@@ -69,15 +70,8 @@ inline std::string ReopenedLayoutDifference(CQlDoc& doc)
     if (doc.FileSave(path) != 1) return "the document was not saved";
     doctest::ShownDoc reopened;
     if (reopened.doc.FileOpen(path, false) != 1) return "the saved file did not open";
-    const std::string a = WithoutAnchorEnds(DumpLayout(*doc.GetBody()));
-    const std::string b = WithoutAnchorEnds(DumpLayout(reopened.Body()));
-    if (a == b) return "";
-    const size_t common = std::min(a.size(), b.size());
-    const size_t at = static_cast<size_t>(std::mismatch(a.begin(), a.begin() + common, b.begin()).first - a.begin());
-    const size_t from = at == 0 ? 0 : a.rfind('\n', at - 1) + 1; // npos + 1 is 0
-    auto lineFrom = [from](const std::string& s) { return s.substr(from, s.find('\n', from) - from); };
-    return "line " + std::to_string(std::count(a.begin(), a.begin() + from, '\n') + 1) + ": " + lineFrom(a) + " | " +
-           lineFrom(b);
+    return testsupport::FirstDifference(WithoutAnchorEnds(DumpLayout(*doc.GetBody())),
+                                        WithoutAnchorEnds(DumpLayout(reopened.Body())));
 }
 
 } // namespace undotest

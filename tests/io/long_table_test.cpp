@@ -29,8 +29,11 @@
 #include "platform/base/system.h"
 #include "tests/io/made_documents.h"
 #include "tests/io/rtf_support.h"
+#include "tests/support/dump_difference.h"
 
 namespace {
+
+using testsupport::FirstDifference;
 
 namespace fs = std::filesystem;
 
@@ -432,17 +435,6 @@ TEST_F(LongTables, ACellJoinedDownAcrossThePageEndIsCutThere)
     ExpectPiecesOnTheirPages(m_doc, 80);
 }
 
-// The first line where two layout dumps differ, with its number; empty when they agree.
-std::string FirstDifference(const std::string& expected, const std::string& actual)
-{
-    std::istringstream a(expected), b(actual);
-    std::string x, y;
-    for (int line = 1;; ++line) {
-        const bool moreA = static_cast<bool>(std::getline(a, x)), moreB = static_cast<bool>(std::getline(b, y));
-        if (!moreA && !moreB) return "";
-        if (moreA != moreB || x != y) return "line " + std::to_string(line) + ": " + x + " | " + y;
-    }
-}
 
 // A table of `rows` rows as LongTableRtf's after `paragraphs` paragraphs of two lines or
 // more, then three paragraphs "after".
