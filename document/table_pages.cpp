@@ -127,7 +127,8 @@ public:
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
             const int want = rows[static_cast<size_t>(i)];
             if (Rows(i) > want) Push(i, Rows(i) - want);
-            while (Rows(i) < want && i + 1 < m_run.Count()) Pull(i, want - Rows(i));
+            while (Rows(i) < want && i + 1 < m_run.Count())
+                if (!Pull(i, want - Rows(i))) break;
         }
         while (m_run.Count() > static_cast<int>(rows.size())) m_run.Erase(m_run.Count() - 1);
     }
@@ -147,12 +148,13 @@ private:
     }
 
     // Up to `count` rows come from the top of the next piece, which goes when it is left
-    // without any.
-    void Pull(int i, int count)
+    // without any; false when none came (so that a refusal never loops).
+    bool Pull(int i, int count)
     {
         const int take = std::min(count, Rows(i + 1));
-        TableOf(m_run.Piece(i))->TakeFirstRowsOf(take, m_run.Piece(i + 1));
+        const bool came = take > 0 && TableOf(m_run.Piece(i))->TakeFirstRowsOf(take, m_run.Piece(i + 1));
         if (Rows(i + 1) == 0) m_run.Erase(i + 1);
+        return came;
     }
 
     CTablePieceRun& m_run;
