@@ -42,7 +42,9 @@ std::string TableDocumentRtf(int rows, int columns, const std::vector<std::strin
         for (int c = 1; c <= columns; ++c)
             s += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\cellx" + std::to_string(c * width);
         s += "\\pard\\plain\\intbl\\f0\\fs24 ";
-        for (int c = 0; c < columns; ++c) s += "r" + std::to_string(r) + "c" + std::to_string(c) + "\\cell ";
+        // Appended piece by piece: GCC 12 at -O3 takes "r" + std::to_string(r) for a copy
+        // larger than any object (-Wstringop-overflow).
+        for (int c = 0; c < columns; ++c) s.append("r").append(std::to_string(r)).append("c").append(std::to_string(c)).append("\\cell ");
         s += "\\row\n";
     }
     for (const std::string& text : after) s += "\\pard\\plain\\f0\\fs24 " + text + "\\par\n";
