@@ -930,6 +930,12 @@ int CDocBody::NextTextTop(int y) const
     return i < kMaxPages ? m_frames[static_cast<size_t>(i)].m_rect.top : y;
 }
 
+int CDocBody::AnchoredTop(int y, std::int32_t offset, int height) const
+{
+    const int t = plat::SaturateI32(std::int64_t(y) + offset);
+    return FitsOnPage(t, plat::SaturateI32(std::int64_t(t) + height)) ? t : NextTextTop(t);
+}
+
 plat::Rect CDocBody::RegionBox(int k) const
 {
     const CFloatObject& object = *m_objects->GetObject(k);
@@ -1004,38 +1010,16 @@ void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index)
     const int y = end->GetTop();
     const int top = object.m_bounds.top;
     if (std::int64_t(object.m_anchorOffset) == std::int64_t(top) - y) return;
-    const int t = plat::SaturateI32(std::int64_t(y) + object.m_anchorOffset);
-    const int b = plat::SaturateI32(std::int64_t(t) + object.m_bounds.bottom - top);
-    if (object.IsTable()) {
-        // A table goes with its paragraph, and its rows are dealt over the pages from there
-        // (DealPieces) rather than the whole table jumping past a page end: a table is read
-        // down its rows, and the text after it must stay after its last one.
-        object.m_anchorState = kAnchorMustMove;
-        object.m_targetTop = t;
-    } else if (FitsOnPage(t, b)) {
-        object.m_anchorState = kAnchorMustMove;
-        object.m_targetTop = t;
-    } else if (y > top) {
-        // The paragraph moved down and the object would straddle a page end: it goes to
-        // the top of the next page's text.
-        object.m_anchorState = kAnchorMustMove;
-        object.m_targetTop = NextTextTop(t);
-    } else if (!FitsOnPage(y, top)) {
-        // The paragraph moved up across a page end: the object goes to the top of the text
-        // of the page it is on.
-        const int j = FirstPageWhere([&](int k) { return top < GetPageRect(k).bottom; },
-                                     [&](int k) {
-                                         const plat::Rect page = GetPageRect(k);
-                                         return page.top <= top && top < page.bottom;
-                                     });
-        if (j < kMaxPages) {
-            const int textTop = m_frames[static_cast<size_t>(j)].m_rect.top;
-            if (textTop != top) {
-                object.m_anchorState = kAnchorMustMove;
-                object.m_targetTop = textTop;
-            }
-        }
-    }
+    // A table goes with its paragraph, and its rows are dealt over the pages from there
+    // (DealPieces) rather than the whole table jumping past a page end: a table is read
+    // down its rows, and the text after it must stay after its last one. Any other object
+    // stands where its paragraph's place alone puts it, whatever it stood at before, so
+    // that text taken away and put back brings it back where it was.
+    const int target = object.IsTable() ? plat::SaturateI32(std::int64_t(y) + object.m_anchorOffset)
+                                        : AnchoredTop(y, object.m_anchorOffset, object.m_bounds.Height());
+    if (target == top) return;
+    object.m_anchorState = kAnchorMustMove;
+    object.m_targetTop = target;
 }
 
 template <class Holds, class Exact>
