@@ -683,10 +683,13 @@ void CDocBody::UpdateAnchors()
     const bool dealAll = std::exchange(m_dealAllTables, false);
     for (int k = 0; k < m_objects->GetCount(); ++k) {
         CFloatObject& object = *m_objects->GetObject(k);
+        // The pieces a table goes on in, as they stood before its anchor changes (a table
+        // anchored afresh takes a new name, which the pieces take from it).
+        const int end = object.IsTable() ? PiecesEnd(k) : k + 1;
         if (object.m_anchorState == kAnchorNone) AttachAnchor(object, index);
         else CheckAnchor(object, index);
         // The pieces a table goes on in follow it.
-        if (object.IsTable()) k = UpdatePieces(k, dealAll) - 1;
+        if (object.IsTable()) k = UpdatePieces(k, end, dealAll) - 1;
     }
 }
 
@@ -705,9 +708,8 @@ int CDocBody::PiecesEnd(int first) const
     return end;
 }
 
-int CDocBody::UpdatePieces(int first, bool dealAll)
+int CDocBody::UpdatePieces(int first, int end, bool dealAll)
 {
-    const int end = PiecesEnd(first);
     CFloatObject& table = *m_objects->GetObject(first);
     const bool anchored = table.m_anchorState != kAnchorNone && !table.m_anchorName.empty() && table.m_anchorEnd;
     if (anchored && !dealAll && table.m_anchorState == kAnchorMustMove && table.m_targetTop == table.m_dealtFrom &&
@@ -893,6 +895,12 @@ CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const CFloatObje
     const plat::Rect& p = piece.m_bounds;
     const plat::Rect& b = before.m_bounds;
     if (!piece.IsTable() || !before.IsTable() || p.left != b.left) return PieceLink::kNone;
+    // A piece keeps its table's anchor: tables anchored to paragraphs of their own are
+    // tables of their own wherever they stand (two that follow their paragraphs may stand
+    // one over the other for a layout).
+    if (piece.m_anchorState != kAnchorNone && before.m_anchorState != kAnchorNone &&
+        piece.m_anchorName != before.m_anchorName)
+        return PieceLink::kNone;
     if (p.top > b.top && p.top <= b.bottom) return PieceLink::kBelow;
     const int page = PageReaching(b.bottom);
     if (p.top <= b.bottom || page + 1 >= kMaxPages || p.top != m_frames[static_cast<size_t>(page + 1)].m_rect.top)

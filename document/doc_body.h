@@ -391,10 +391,11 @@ private:
     bool GoesOnFrom(int k) const;
     // The end of the run of pieces that table `first` goes on in (the index after its last).
     int PiecesEnd(int first) const;
-    // After the table's anchor was checked: its rows are dealt over the pages again from
-    // where it goes when it moves (or every table's, when the pages changed), else the
-    // pieces after it keep their places to it. Returns the end of its pieces then.
-    int UpdatePieces(int first, bool dealAll);
+    // After the table's anchor was checked (its pieces up to `end`): its rows are dealt
+    // over the pages again from where it goes when it moves (or every table's, when the
+    // pages changed), else the pieces after it keep their places to it. Returns the end
+    // of its pieces then.
+    int UpdatePieces(int first, int end, bool dealAll);
     int DealPieces(int first, int end);
     void FollowFirstPiece(int first, int end);
     // The piece takes the table's anchor, at the offset that puts it at `top`.
