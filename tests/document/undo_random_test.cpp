@@ -166,11 +166,13 @@ std::string Differs(const DayState& actual, const DayState& expected)
 
 // A paste puts the objects it brings on top of the stacking order: objects cut and pasted
 // back stand where they stood, in another order. The state and the dump with the objects
-// in the order of their places.
+// in the order of their places (and, for objects in the same box, as a table pasted over
+// its copy stands, of their texts).
 DayState InOrderOfPlaces(DayState state)
 {
     std::stable_sort(state.objects.begin(), state.objects.end(), [](const auto& a, const auto& b) {
-        return std::tie(a.box.top, a.box.left, a.type) < std::tie(b.box.top, b.box.left, b.type);
+        return std::tie(a.box.top, a.box.left, a.type, a.box.bottom, a.box.right, a.text) <
+               std::tie(b.box.top, b.box.left, b.type, b.box.bottom, b.box.right, b.text);
     });
     return state;
 }
