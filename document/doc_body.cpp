@@ -683,10 +683,13 @@ void CDocBody::UpdateAnchors()
     const bool dealAll = std::exchange(m_dealAllTables, false);
     for (int k = 0; k < m_objects->GetCount(); ++k) {
         CFloatObject& object = *m_objects->GetObject(k);
+        // The pieces a table goes on in, as they stood before its anchor changes (a table
+        // anchored afresh takes a new name, which the pieces take from it).
+        const int end = object.IsTable() ? PiecesEnd(k) : k + 1;
         if (object.m_anchorState == kAnchorNone) AttachAnchor(object, index);
         else CheckAnchor(object, index);
         // The pieces a table goes on in follow it.
-        if (object.IsTable()) k = UpdatePieces(k, dealAll) - 1;
+        if (object.IsTable()) k = UpdatePieces(k, end, dealAll) - 1;
     }
 }
 
@@ -705,9 +708,8 @@ int CDocBody::PiecesEnd(int first) const
     return end;
 }
 
-int CDocBody::UpdatePieces(int first, bool dealAll)
+int CDocBody::UpdatePieces(int first, int end, bool dealAll)
 {
-    const int end = PiecesEnd(first);
     CFloatObject& table = *m_objects->GetObject(first);
     const bool anchored = table.m_anchorState != kAnchorNone && !table.m_anchorName.empty() && table.m_anchorEnd;
     if (anchored && !dealAll && table.m_anchorState == kAnchorMustMove && table.m_targetTop == table.m_dealtFrom &&
@@ -893,6 +895,12 @@ CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const CFloatObje
     const plat::Rect& p = piece.m_bounds;
     const plat::Rect& b = before.m_bounds;
     if (!piece.IsTable() || !before.IsTable() || p.left != b.left) return PieceLink::kNone;
+    // A piece keeps its table's anchor: tables anchored to paragraphs of their own are
+    // tables of their own wherever they stand (two that follow their paragraphs may stand
+    // one over the other for a layout).
+    if (piece.m_anchorState != kAnchorNone && before.m_anchorState != kAnchorNone &&
+        piece.m_anchorName != before.m_anchorName)
+        return PieceLink::kNone;
     if (p.top > b.top && p.top <= b.bottom) return PieceLink::kBelow;
     const int page = PageReaching(b.bottom);
     if (p.top <= b.bottom || page + 1 >= kMaxPages || p.top != m_frames[static_cast<size_t>(page + 1)].m_rect.top)
@@ -928,6 +936,12 @@ int CDocBody::NextTextTop(int y) const
     auto below = [&](int i) { return m_frames[static_cast<size_t>(i)].m_rect.top > y; };
     const int i = FirstPageWhere(below, below);
     return i < kMaxPages ? m_frames[static_cast<size_t>(i)].m_rect.top : y;
+}
+
+int CDocBody::AnchoredTop(int y, std::int32_t offset, int height) const
+{
+    const int t = plat::SaturateI32(std::int64_t(y) + offset);
+    return FitsOnPage(t, plat::SaturateI32(std::int64_t(t) + height)) ? t : NextTextTop(t);
 }
 
 plat::Rect CDocBody::RegionBox(int k) const
@@ -1004,38 +1018,16 @@ void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index)
     const int y = end->GetTop();
     const int top = object.m_bounds.top;
     if (std::int64_t(object.m_anchorOffset) == std::int64_t(top) - y) return;
-    const int t = plat::SaturateI32(std::int64_t(y) + object.m_anchorOffset);
-    const int b = plat::SaturateI32(std::int64_t(t) + object.m_bounds.bottom - top);
-    if (object.IsTable()) {
-        // A table goes with its paragraph, and its rows are dealt over the pages from there
-        // (DealPieces) rather than the whole table jumping past a page end: a table is read
-        // down its rows, and the text after it must stay after its last one.
-        object.m_anchorState = kAnchorMustMove;
-        object.m_targetTop = t;
-    } else if (FitsOnPage(t, b)) {
-        object.m_anchorState = kAnchorMustMove;
-        object.m_targetTop = t;
-    } else if (y > top) {
-        // The paragraph moved down and the object would straddle a page end: it goes to
-        // the top of the next page's text.
-        object.m_anchorState = kAnchorMustMove;
-        object.m_targetTop = NextTextTop(t);
-    } else if (!FitsOnPage(y, top)) {
-        // The paragraph moved up across a page end: the object goes to the top of the text
-        // of the page it is on.
-        const int j = FirstPageWhere([&](int k) { return top < GetPageRect(k).bottom; },
-                                     [&](int k) {
-                                         const plat::Rect page = GetPageRect(k);
-                                         return page.top <= top && top < page.bottom;
-                                     });
-        if (j < kMaxPages) {
-            const int textTop = m_frames[static_cast<size_t>(j)].m_rect.top;
-            if (textTop != top) {
-                object.m_anchorState = kAnchorMustMove;
-                object.m_targetTop = textTop;
-            }
-        }
-    }
+    // A table goes with its paragraph, and its rows are dealt over the pages from there
+    // (DealPieces) rather than the whole table jumping past a page end: a table is read
+    // down its rows, and the text after it must stay after its last one. Any other object
+    // stands where its paragraph's place alone puts it, whatever it stood at before, so
+    // that text taken away and put back brings it back where it was.
+    const int target = object.IsTable() ? plat::SaturateI32(std::int64_t(y) + object.m_anchorOffset)
+                                        : AnchoredTop(y, object.m_anchorOffset, object.m_bounds.Height());
+    if (target == top) return;
+    object.m_anchorState = kAnchorMustMove;
+    object.m_targetTop = target;
 }
 
 template <class Holds, class Exact>

@@ -391,10 +391,11 @@ private:
     bool GoesOnFrom(int k) const;
     // The end of the run of pieces that table `first` goes on in (the index after its last).
     int PiecesEnd(int first) const;
-    // After the table's anchor was checked: its rows are dealt over the pages again from
-    // where it goes when it moves (or every table's, when the pages changed), else the
-    // pieces after it keep their places to it. Returns the end of its pieces then.
-    int UpdatePieces(int first, bool dealAll);
+    // After the table's anchor was checked (its pieces up to `end`): its rows are dealt
+    // over the pages again from where it goes when it moves (or every table's, when the
+    // pages changed), else the pieces after it keep their places to it. Returns the end
+    // of its pieces then.
+    int UpdatePieces(int first, int end, bool dealAll);
     int DealPieces(int first, int end);
     void FollowFirstPiece(int first, int end);
     // The piece takes the table's anchor, at the offset that puts it at `top`.
@@ -403,6 +404,10 @@ private:
     int PageReaching(std::int64_t y) const;
     // The top of the first page's text area below y, or y when there is none.
     int NextTextTop(int y) const;
+    // Where an object (not a table) of the height stands when anchored `offset` below a
+    // paragraph end at y: there when it fits on the page, else at the top of the next
+    // page's text.
+    int AnchoredTop(int y, std::int32_t offset, int height) const;
     // The box the object k keeps the text out of: its bounds, and for a piece of a table
     // that goes on at the top of the next page, the rest of its page's text area too.
     plat::Rect RegionBox(int k) const;

@@ -98,11 +98,13 @@ void CDocBody::PlaceBlockObject(std::unique_ptr<CDocNode> node, std::int32_t anc
         m_anchor = anchor;
     }
     const CTextItem& end = *ItemAt(endIndex);
-    // It goes where its anchor puts it when it fits on the page there, as the check below
-    // would move it: a piece of a table laid out over pages then goes on from the piece
-    // before it rather than standing on it. Otherwise just below the paragraph end.
-    std::int64_t top = std::int64_t(end.GetTop()) + anchorOffset;
-    if (!FitsOnPage(plat::SaturateI32(top), plat::SaturateI32(top + object->m_bounds.Height())))
+    // It goes where the check below would move it: where its anchor puts it when it fits on
+    // the page there (a piece of a table laid out over pages then goes on from the piece
+    // before it rather than standing on it), else at the top of the next page's text. A
+    // table that does not fit there starts just below the paragraph end, and the check
+    // deals its rows over the pages from its anchor.
+    std::int64_t top = AnchoredTop(end.GetTop(), anchorOffset, object->m_bounds.Height());
+    if (object->IsTable() && top != std::int64_t(end.GetTop()) + anchorOffset)
         top = std::int64_t(end.GetTop()) + end.GetHeight() + kRegionGap;
     object->Offset(0, plat::SaturateI32(top - object->m_bounds.top));
     object->m_anchorState = kAnchorAttached;

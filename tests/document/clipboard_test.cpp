@@ -13,6 +13,7 @@
 #include "document/format_state.h"
 #include "platform/file/file.h"
 #include "tests/document/page_body_support.h"
+#include "tests/support/dump_difference.h"
 
 using namespace pagebody;
 
@@ -288,6 +289,40 @@ TEST_F(Clipboard, CutDeletesOnlyWhatReachedTheClipboard)
     EXPECT_FALSE(window.m_clipboardOpen) << "closed after the copy";
     ASSERT_TRUE(doc.EditPaste());
     EXPECT_EQ(Text(), u"keep this");
+}
+
+// A cut of text above an object's paragraph, pasted back where it was, gives the object
+// back its place. An object whose place below its paragraph falls between two pages stands
+// at the top of the next page's text; the cut brings it up onto the first page with its
+// paragraph, and the paste must take it back down, as its paragraph's place alone
+// decides, not where it stood in between.
+TEST_F(Clipboard, ACutAbovePastedBackGivesTheObjectBelowItsParagraphItsPlace)
+{
+    // One-line paragraphs, six to a page; a box at the top of the second page's text,
+    // above the seventh line, anchored to the sixth paragraph at the first page's foot.
+    Append(u"一\r二\r三\r四\r五\r六\r七\r八\r九\r十");
+    const int sixth = IndexOf(u'六') + 1;
+    ASSERT_EQ(PageOf(sixth), 0);
+    ASSERT_EQ(PageOf(sixth + 1), 1);
+    const plat::Rect next = TextArea(1);
+    auto* box = AddObject(plat::Rect(next.left, next.top + 20, next.left + 600, next.top + 320), kWrapNone);
+    ASSERT_EQ(box->m_anchorName, static_cast<const CParaEndItem&>(Item(sixth)).GetName());
+    // A line less above: the box's place below its paragraph falls between the pages.
+    Select(0, 2);
+    ASSERT_TRUE(doc.EditCut());
+    ASSERT_EQ(box->m_bounds.top, next.top) << "the box stands at the top of the next page's text";
+    const std::string dump = DumpLayout(body());
+
+    // Four lines less: the box stands on the first page, below its paragraph.
+    Select(0, 8);
+    ASSERT_TRUE(doc.EditCut());
+    ASSERT_EQ(body().GetObjectCount(), 1) << "the box is anchored below the cut";
+    ASSERT_LT(body().GetObject(0)->m_bounds.top, TextArea(0).bottom) << "the box came up with its paragraph";
+    Caret(0);
+    ASSERT_TRUE(doc.EditPaste());
+    EXPECT_EQ(body().GetObject(0)->m_bounds.top, next.top);
+    EXPECT_EQ(testsupport::FirstDifference(dump, DumpLayout(body())), "");
+    ExpectSound();
 }
 
 TEST_F(Clipboard, TextMarkedDeletedIsNotPastedAsLiveText)

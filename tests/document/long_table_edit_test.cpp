@@ -211,6 +211,46 @@ TEST_F(LongTableClipboard, ACutPastedBackInPlaceGivesTheDocumentBack)
     }
 }
 
+// Two tables of the same columns, one below the other with a paragraph between, each
+// anchored to the paragraph above it: a cut of the title above them moves both, and in the
+// layout before the text between them is pushed below the first again, the second stands
+// over the first. They are still two tables, each with its own paragraph, and the title
+// pasted back gives the document back.
+TEST_F(LongTableClipboard, TwoTablesThatMeetWhileTheyFollowTheirParagraphsStayTwo)
+{
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+                      "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\n"
+                      "\\pard\\plain\\f0\\fs24 Title\\par\n\\pard\\plain\\f0\\fs24 Above the first table.\\par\n";
+    for (const char* table : {"a", "b"}) {
+        for (int r = 0; r < 3; ++r)
+            rtf.append("\\trowd\\trgaph108\\cellx2000\\cellx4000\\pard\\plain\\intbl\\f0\\fs24 ")
+                .append(table).append(std::to_string(r)).append("\\cell x\\cell\\row\n");
+        rtf.append("\\pard\\plain\\f0\\fs24 After table ").append(table).append(".\\par\n");
+    }
+    rtf += "}";
+    Open(rtf);
+    const Shape before = Now();
+    ASSERT_EQ(before.tables, 2);
+    ASSERT_EQ(before.rows, (std::vector<std::string>{"a0", "a1", "a2", "b0", "b1", "b2"}));
+    ASSERT_NE(Body().GetObject(0)->m_anchorName, Body().GetObject(1)->m_anchorName);
+    Select(0, Find(u"Above"));
+    ASSERT_TRUE(doc.EditCut());
+    const Shape cut = Now();
+    EXPECT_EQ(cut.tables, 2);
+    EXPECT_EQ(cut.rows, before.rows);
+    EXPECT_NE(Body().GetObject(0)->m_anchorName, Body().GetObject(1)->m_anchorName);
+    EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+    Select(0, 0);
+    ASSERT_TRUE(doc.EditPaste());
+    // The tables follow their paragraphs down over the layouts after the paste.
+    for (int k = 0; k < 4 && Body().HasObjectToMove(); ++k) Body().RelayoutWhole();
+    ASSERT_FALSE(Body().HasObjectToMove());
+    const Shape after = Now();
+    EXPECT_EQ(after.tables, 2);
+    EXPECT_EQ(after.rows, before.rows);
+    EXPECT_EQ(after.layout, before.layout);
+}
+
 TEST_F(LongTableClipboard, ACopyPastedAddsOneCopyOfWhatWasSelected)
 {
     for (const Selection& row : Selections()) {

@@ -166,11 +166,13 @@ std::string Differs(const DayState& actual, const DayState& expected)
 
 // A paste puts the objects it brings on top of the stacking order: objects cut and pasted
 // back stand where they stood, in another order. The state and the dump with the objects
-// in the order of their places.
+// in the order of their places (and, for objects in the same box, as a table pasted over
+// its copy stands, of their texts).
 DayState InOrderOfPlaces(DayState state)
 {
     std::stable_sort(state.objects.begin(), state.objects.end(), [](const auto& a, const auto& b) {
-        return std::tie(a.box.top, a.box.left, a.type) < std::tie(b.box.top, b.box.left, b.type);
+        return std::tie(a.box.top, a.box.left, a.type, a.box.bottom, a.box.right, a.text) <
+               std::tie(b.box.top, b.box.left, b.type, b.box.bottom, b.box.right, b.text);
     });
     return state;
 }
@@ -232,6 +234,8 @@ public:
 private:
     // Fewer steps than the undo stack holds, so that undoing everything reaches the start.
     static constexpr int kCheckpointEvery = 80;
+    // Layouts a checkpoint's paste waits for its objects to settle.
+    static constexpr int kSettlingLayouts = 4;
 
     CDocBody& Body() const { return *m_doc->GetBody(); }
     const CUndoStack& Stack() const { return m_doc->GetUndoStack(); }
@@ -697,12 +701,14 @@ private:
         FocusBody(from);
         ASSERT_TRUE(m_doc->EditPaste()) << range;
         Record();
+        // Objects the paste left to follow their paragraphs go on moving at the layouts
+        // after it, as after any edit: their places count once they have settled.
+        for (int k = 0; k < kSettlingLayouts && Body().HasObjectToMove(); ++k) Body().RelayoutWhole();
+        ASSERT_FALSE(Body().HasObjectToMove()) << "a cut of " << range << " pasted back: the objects never settle";
         ASSERT_EQ(Differs(InOrderOfPlaces(State()), InOrderOfPlaces(before)), "")
             << "a cut of " << range << " pasted back";
-        if (!Body().HasObjectToMove()) {
-            ASSERT_EQ(FirstDifference(ObjectLinesInOrder(dump), ObjectLinesInOrder(DumpLayout(Body()))), "")
-                << "a cut of " << range << " pasted back";
-        }
+        ASSERT_EQ(FirstDifference(ObjectLinesInOrder(dump), ObjectLinesInOrder(DumpLayout(Body()))), "")
+            << "a cut of " << range << " pasted back";
     }
 
     // The document saved and opened again in a new document lays out as it does and holds
