@@ -791,7 +791,10 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
     using plat::ArchiveException;
     auto places = std::make_shared<std::vector<CPageObjectList::PlaceRecord>>(m_objects->ReadPlaces(ar, kept, readKept));
     // Each object of the list against its record; a table's pieces, whose rows may have
-    // passed between them since, against the records that hold as many rows.
+    // passed between them since, against the records that hold as many rows: the shortest
+    // runs of tables of its columns, in the list and in the record, that hold as many. The
+    // runs are not read off the links of the pieces' boxes, which show other runs while a
+    // table still has to move (its rows were dealt from where it goes).
     struct Unit {
         int first, end;     // in the list
         int from, to;       // in the record
@@ -810,19 +813,29 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
             ++j;
             continue;
         }
-        const int end = PiecesEnd(i);
-        std::int64_t rows = 0;
-        for (int k = i; k < end; ++k) rows += dynamic_cast<const CTableBuildTarget&>(*m_objects->GetObject(k)).CountRows();
-        std::int64_t recorded = 0;
-        int to = j;
-        while (recorded < rows && to < static_cast<int>(places->size()) &&
-               (*places)[static_cast<size_t>(to)].type == object.GetNodeType()) {
-            const std::int32_t r = (*places)[static_cast<size_t>(to)].rows;
-            if (r < 1 || r > table->GetMaxRows()) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
-            recorded += r;
-            ++to;
+        auto recordedRows = [&](int k) {
+            const std::int32_t r = (*places)[static_cast<size_t>(k)].rows;
+            if (r < 0 || r > table->GetMaxRows()) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+            return r;
+        };
+        int end = i + 1, to = j + 1;
+        std::int64_t rows = table->CountRows(), recorded = recordedRows(j);
+        while (rows != recorded) {
+            if (rows < recorded) {
+                const CFloatObject* next = end < count ? m_objects->GetObject(end) : nullptr;
+                if (!next || next->GetNodeType() != object.GetNodeType() || !table->SharesColumnsWith(*next))
+                    throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+                rows += dynamic_cast<const CTableBuildTarget&>(*next).CountRows();
+                ++end;
+            } else {
+                if (to >= static_cast<int>(places->size()) || (*places)[static_cast<size_t>(to)].type != object.GetNodeType())
+                    throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+                const std::int32_t r = recordedRows(to);
+                if (r < 1) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+                recorded += r;
+                ++to;
+            }
         }
-        if (recorded != rows) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
         // The part an undo step keeps is named by its object's index: the pieces must stand as
         // the record has them.
         if (kept >= j && kept < to && end - i != to - j) throw ArchiveException(ArchiveException::kBadIndex, "undo object");

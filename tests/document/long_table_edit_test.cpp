@@ -320,6 +320,39 @@ TEST_F(LongTableEdit, TheLastAnchorPassLaysTheTextOutAroundTheRowsItDealt)
     EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
 }
 
+// An undo while the table still has to move: the last anchor pass dealt its rows from
+// where its paragraph went, leaving its first piece above that, with room below it for the
+// next piece's first row. The pieces hold other rows than the undo step kept, and the
+// undo still puts the text, the rows and the layout back.
+TEST_F(LongTableEdit, AnUndoPutsTheRowsBackWhileTheTableHasToMove)
+{
+    Open(ClipboardRtf());
+    doc.GetFormatState()->SetFocusObject(&Body());
+    Body().SetCaret(CTextPos(Find(u"Title"), Body().GetName()));
+    const Shape before = Now();
+    const std::vector<int> rowsBefore = {
+        Body().GetObject(0)->GetTableRows()->CountRows(), Body().GetObject(1)->GetTableRows()->CountRows()};
+    doc.InsertChar(u'x');
+    ASSERT_TRUE(doc.CanUndo());
+    // Paragraphs put in above the table with no layout of their own, then the last pass.
+    for (int k = 0; k < 6; ++k) {
+        auto end = std::make_unique<CParaEndItem>(&Body(), kItemParaEnd);
+        end->SetFormat(Body().GetItem(0)->GetFormat());
+        Body().InsertItem(0, std::move(end));
+    }
+    Body().Relayout(1, 3);
+    ASSERT_TRUE(Body().HasObjectToMove());
+    ASSERT_LT(Body().GetObject(0)->GetTableRows()->CountRows(), rowsBefore[0]) << "rows went to the next page";
+
+    ASSERT_TRUE(doc.EditUndo());
+    const Shape after = Now();
+    EXPECT_EQ(after.letters, before.letters);
+    EXPECT_EQ(after.rows, before.rows);
+    EXPECT_EQ(Body().GetObject(0)->GetTableRows()->CountRows(), rowsBefore[0]);
+    EXPECT_EQ(after.layout, before.layout);
+    EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+}
+
 // The keys document: a table of 4 x 81 on pages 1-2, the text after it, and paragraphs
 // enough for two pages more.
 const std::string& KeysRtf()
