@@ -548,10 +548,12 @@ void CTextFlow::MoveToHeight(bool extend, int step, std::int64_t distance)
         if (step != 0) {
             // The line top of the nearest item on a line further that way, if any: beside
             // an object the text runs down one side and then the other, and the next line
-            // in the text may stand higher than the caret's.
+            // in the text may stand higher than the caret's, or beside it a little lower
+            // (where the point finds the caret's own line again).
             for (int i = m_caret.m_index + step; i >= 0 && i < GetCount(); i += step) {
-                if ((std::int64_t(ItemAt(i)->GetLineTop()) - c->GetLineTop()) * step <= 0) continue;
-                y = ItemAt(i)->GetLineTop();
+                const int top = ItemAt(i)->GetLineTop();
+                if ((std::int64_t(top) - c->GetLineTop()) * step <= 0 || OnLineOf(*c, top)) continue;
+                y = top;
                 break;
             }
         }
