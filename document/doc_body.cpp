@@ -867,9 +867,14 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
     for (const Unit& unit : *units) {
         if (kept < unit.from || kept >= unit.to) continue;
         // The part an undo step keeps is in one of the pieces: they must stand as the record
-        // has them.
+        // has them, each with its rows, so that putting the places back leaves that piece be.
         if (unit.end - unit.first != unit.to - unit.from || keptAt != unit.first + kept - unit.from)
             throw ArchiveException(ArchiveException::kBadIndex, "undo object");
+        for (int k = unit.from; k < unit.to; ++k) {
+            const auto* piece = m_objects->GetObject(unit.first + k - unit.from)->GetTableRows();
+            if (piece && piece->CountRows() != (*places)[static_cast<size_t>(k)].rows)
+                throw ArchiveException(ArchiveException::kBadIndex, "undo object");
+        }
     }
     return [this, places, units] {
         // From the last, so that pieces made or dropped leave the places before them as they are.
