@@ -529,10 +529,7 @@ private:
     }
 
     // PageDown, PageUp, Down or Up from a place in the body: the caret goes to a line
-    // further that way whenever there is one, through a table that stands between. Down
-    // and Up go to the next line of the text (the previous one), which has none past its
-    // end (start): beside an object the text runs down one side and then the other, and
-    // its last line may stand higher than lines before it.
+    // further that way whenever there is one, through a table that stands between.
     std::string MoveCaret()
     {
         static const char* const kKeys[] = {"PageDown", "PageUp", "Down", "Up"};
@@ -542,10 +539,9 @@ private:
         FocusBody(at);
         const int lineTop = Body().GetItem(at)->GetLineTop();
         const int down = key % 2 == 0 ? 1 : -1;
-        const bool byLine = key >= 2;
         bool further = false;
         for (int i = 0; i < Body().GetCount() && !further; ++i)
-            further = (Body().GetItem(i)->GetLineTop() - lineTop) * down > 0 && (!byLine || (i - at) * down > 0);
+            further = (Body().GetItem(i)->GetLineTop() - lineTop) * down > 0;
         // Two thirds of a page, as the view's page keys move.
         constexpr int kPageMove = 10000;
         switch (key) {
