@@ -550,11 +550,22 @@ void CTextFlow::MoveToHeight(bool extend, int step, std::int64_t distance)
             // an object the text runs down one side and then the other, and the next line
             // in the text may stand higher than the caret's, or beside it a little lower
             // (where the point finds the caret's own line again).
-            for (int i = m_caret.m_index + step; i >= 0 && i < GetCount(); i += step) {
+            auto further = [&](int i) {
                 const int top = ItemAt(i)->GetLineTop();
-                if ((std::int64_t(top) - c->GetLineTop()) * step <= 0 || OnLineOf(*c, top)) continue;
-                y = top;
-                break;
+                return (std::int64_t(top) - c->GetLineTop()) * step > 0 && !OnLineOf(*c, top);
+            };
+            bool found = false;
+            for (int i = m_caret.m_index + step; i >= 0 && i < GetCount() && !found; i += step) {
+                if (!further(i)) continue;
+                y = ItemAt(i)->GetLineTop();
+                found = true;
+            }
+            // The text ends (begins) beside an object, higher (lower) than lines before
+            // (after) it: the nearest of those.
+            for (int i = m_caret.m_index - step; i >= 0 && i < GetCount() && !found; i -= step) {
+                if (!further(i)) continue;
+                const int top = ItemAt(i)->GetLineTop();
+                if (y == c->GetLineTop() || (std::int64_t(top) - y) * step < 0) y = top;
             }
         }
         y += distance;

@@ -253,6 +253,21 @@ TEST_F(BodyTest, DeletionsRefreshTheCaretFormatAndTheLayout)
     ExpectSameAsWholeLayout();
 }
 
+// The text ends on the other side of an object, beside the first side's first line: Down
+// from its last line goes to the nearest line below, on the first side.
+TEST_F(BodyTest, DownFromTheEndOfTheTextBesideAnObjectGoesToTheLineBelow)
+{
+    Append(u"a\rb\rc");
+    const plat::Rect t = TextArea(0);
+    const int lineStep = Item(2).GetLineTop() - Item(0).GetLineTop();
+    AddObject(plat::Rect(t.left + 1200, t.top, t.left + 2100, t.top + 2 * lineStep + lineStep / 2));
+    const int b = IndexOf(u'b'), c = IndexOf(u'c');
+    ASSERT_EQ(Item(c).GetLineTop(), Item(0).GetLineTop()) << "c stands on the other side, beside a";
+    Caret(c);
+    body().OnKeyDown(false);
+    EXPECT_EQ(Item(body().GetCaretPos().m_index).GetLineTop(), Item(b).GetLineTop());
+}
+
 // Text beside an object runs down the side before it and then the side after it: Down from
 // the last line of the first side goes on to the line below the object, not up to the
 // first line of the other side, nor to a line of the other side that stands beside its
