@@ -788,51 +788,96 @@ int CDocBody::DealPieces(int first, int end)
 }
 
 std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
-                                                const std::function<void(plat::Archive&)>& readKept)
+                                                const std::function<void(plat::Archive&, CFloatObject&)>& readKept)
 {
     using plat::ArchiveException;
-    auto places = std::make_shared<std::vector<CPageObjectList::PlaceRecord>>(m_objects->ReadPlaces(ar, kept, readKept));
+    using Places = std::vector<CPageObjectList::PlaceRecord>;
     // Each object of the list against its record; a table's pieces, whose rows may have
-    // passed between them since, against the records that hold as many rows.
+    // passed between them since, against the records that hold as many rows: the shortest
+    // runs of tables of its columns, in the list and in the record, that hold as many. The
+    // runs are not read off the links of the pieces' boxes, which show other runs while a
+    // table still has to move (its rows were dealt from where it goes).
     struct Unit {
         int first, end;     // in the list
         int from, to;       // in the record
     };
+    // The units as far as the records go: false when they end before the list does.
+    auto match = [this](const Places& places, std::vector<Unit>& units) {
+        const int count = m_objects->GetCount(), size = static_cast<int>(places.size());
+        int i = 0, j = 0;
+        while (i < count) {
+            if (j >= size) return false;
+            const CFloatObject& object = *m_objects->GetObject(i);
+            if (places[static_cast<size_t>(j)].type != object.GetNodeType())
+                throw ArchiveException(ArchiveException::kBadClass, "undo object type");
+            const auto* table = dynamic_cast<const CTableBuildTarget*>(&object);
+            if (!table) {
+                units.push_back({i, i + 1, j, j + 1});
+                ++i;
+                ++j;
+                continue;
+            }
+            auto recordedRows = [&](int k) {
+                const std::int32_t r = places[static_cast<size_t>(k)].rows;
+                if (r < 0 || r > table->GetMaxRows()) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+                return r;
+            };
+            int end = i + 1, to = j + 1;
+            std::int64_t rows = table->CountRows(), recorded = recordedRows(j);
+            while (rows != recorded) {
+                if (rows < recorded) {
+                    const CFloatObject* next = end < count ? m_objects->GetObject(end) : nullptr;
+                    if (!next || next->GetNodeType() != object.GetNodeType() || !table->SharesColumnsWith(*next))
+                        throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+                    rows += dynamic_cast<const CTableBuildTarget&>(*next).CountRows();
+                    ++end;
+                } else {
+                    if (to >= size) return false;
+                    if (places[static_cast<size_t>(to)].type != object.GetNodeType())
+                        throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+                    const std::int32_t r = recordedRows(to);
+                    if (r < 1) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+                    recorded += r;
+                    ++to;
+                }
+            }
+            units.push_back({i, end, j, to});
+            i = end;
+            j = to;
+        }
+        if (j != size) throw ArchiveException(ArchiveException::kBadIndex, "undo object count");
+        return true;
+    };
+    // The object of the list the kept entry stands for, found as the entries before it are
+    // matched: in the unit that holds the entry, as far into it.
+    int keptAt = -1;
+    auto places = std::make_shared<Places>(m_objects->ReadPlaces(ar, kept, [&](plat::Archive& in, const Places& read) {
+        std::vector<Unit> before;
+        match(read, before);
+        Unit unit{0, 0, 0, 0};
+        if (!before.empty()) {
+            const Unit& last = before.back();
+            unit = last.to > kept ? last : Unit{last.end, last.end, last.to, last.to};
+        }
+        keptAt = unit.first + kept - unit.from;
+        CFloatObject* object = m_objects->GetObject(keptAt);
+        if (!object) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
+        readKept(in, *object);
+    }));
     auto units = std::make_shared<std::vector<Unit>>();
-    const int count = m_objects->GetCount();
-    int j = 0;
-    for (int i = 0; i < count;) {
-        const CFloatObject& object = *m_objects->GetObject(i);
-        if (j >= static_cast<int>(places->size()) || (*places)[static_cast<size_t>(j)].type != object.GetNodeType())
-            throw ArchiveException(ArchiveException::kBadClass, "undo object type");
-        const auto* table = dynamic_cast<const CTableBuildTarget*>(&object);
-        if (!table) {
-            units->push_back({i, i + 1, j, j + 1});
-            ++i;
-            ++j;
-            continue;
+    match(*places, *units);
+    for (const Unit& unit : *units) {
+        if (kept < unit.from || kept >= unit.to) continue;
+        // The part an undo step keeps is in one of the pieces: they must stand as the record
+        // has them, each with its rows, so that putting the places back leaves that piece be.
+        if (unit.end - unit.first != unit.to - unit.from || keptAt != unit.first + kept - unit.from)
+            throw ArchiveException(ArchiveException::kBadIndex, "undo object");
+        for (int k = unit.from; k < unit.to; ++k) {
+            const auto* piece = m_objects->GetObject(unit.first + k - unit.from)->GetTableRows();
+            if (piece && piece->CountRows() != (*places)[static_cast<size_t>(k)].rows)
+                throw ArchiveException(ArchiveException::kBadIndex, "undo object");
         }
-        const int end = PiecesEnd(i);
-        std::int64_t rows = 0;
-        for (int k = i; k < end; ++k) rows += dynamic_cast<const CTableBuildTarget&>(*m_objects->GetObject(k)).CountRows();
-        std::int64_t recorded = 0;
-        int to = j;
-        while (recorded < rows && to < static_cast<int>(places->size()) &&
-               (*places)[static_cast<size_t>(to)].type == object.GetNodeType()) {
-            const std::int32_t r = (*places)[static_cast<size_t>(to)].rows;
-            if (r < 1 || r > table->GetMaxRows()) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
-            recorded += r;
-            ++to;
-        }
-        if (recorded != rows) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
-        // The part an undo step keeps is named by its object's index: the pieces must stand as
-        // the record has them.
-        if (kept >= j && kept < to && end - i != to - j) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
-        units->push_back({i, end, j, to});
-        i = end;
-        j = to;
     }
-    if (j != static_cast<int>(places->size())) throw ArchiveException(ArchiveException::kBadIndex, "undo object count");
     return [this, places, units] {
         // From the last, so that pieces made or dropped leave the places before them as they are.
         for (auto unit = units->rbegin(); unit != units->rend(); ++unit) {

@@ -318,11 +318,13 @@ public:
 
     // Reads the places an undo record kept of the objects (CPageObjectList::SavePlaces),
     // changing nothing; a record that does not fit the objects (other kinds, other rows in
-    // a table's pieces) raises the archive's error. The function returned puts them back:
-    // the rows of each table in pieces back in the pieces the record names, each object in
-    // its place.
+    // a table's pieces) raises the archive's error. `readKept` reads the tail of the kept
+    // entry, given the object of the list it stands for (the record names it by its index
+    // then, and pieces before it may have come or gone since). The function returned puts
+    // them back: the rows of each table in pieces back in the pieces the record names, each
+    // object in its place.
     std::function<void()> ReadObjectPlaces(plat::Archive& ar, int kept,
-                                           const std::function<void(plat::Archive&)>& readKept);
+                                           const std::function<void(plat::Archive&, CFloatObject&)>& readKept);
 
     // ---- the mouse (doc_body_mouse.cpp; points in body twips) ----
     // Objects are tried front layer first and, within a layer, in list order.

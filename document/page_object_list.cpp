@@ -117,8 +117,8 @@ void CPageObjectList::SavePlaces(plat::Archive& ar, int kept, const std::functio
     }
 }
 
-std::vector<CPageObjectList::PlaceRecord> CPageObjectList::ReadPlaces(plat::Archive& ar, int kept,
-                                                                    const std::function<void(plat::Archive&)>& readKept)
+std::vector<CPageObjectList::PlaceRecord> CPageObjectList::ReadPlaces(
+    plat::Archive& ar, int kept, const std::function<void(plat::Archive&, const std::vector<PlaceRecord>&)>& readKept)
 {
     const std::int32_t count = ar.ReadI32();
     if (count < 0) throw ArchiveException(ArchiveException::kBadIndex, "undo object count");
@@ -132,7 +132,7 @@ std::vector<CPageObjectList::PlaceRecord> CPageObjectList::ReadPlaces(plat::Arch
         place.rows = ar.ReadI32();
         if (place.rows < 0) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
         places.push_back(std::move(place));
-        if (i == kept) readKept(ar);
+        if (i == kept) readKept(ar, places);
     }
     if (kept >= count) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
     return places;

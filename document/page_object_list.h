@@ -58,14 +58,15 @@ public:
     using LoadedObjects = std::vector<std::unique_ptr<CFloatObject>>;
     LoadedObjects ReadObjects(plat::Archive& ar, int mode);
     // Reads a record SavePlaces wrote whole, changing nothing; the tail of the kept entry is
-    // read by `readKept`. Whether it fits the list is the body's to tell (its tables' rows
-    // may stand in other pieces by now).
+    // read by `readKept`, given the entries read up to the kept one. Whether it fits the list
+    // is the body's to tell (its tables' rows may stand in other pieces by now).
     struct PlaceRecord {
         std::uint16_t type = 0;
         CFloatObject::BaseRecord base;
         std::int32_t rows = 0;
     };
-    std::vector<PlaceRecord> ReadPlaces(plat::Archive& ar, int kept, const std::function<void(plat::Archive&)>& readKept);
+    std::vector<PlaceRecord> ReadPlaces(plat::Archive& ar, int kept,
+                                        const std::function<void(plat::Archive&, const std::vector<PlaceRecord>&)>& readKept);
     void AddLoaded(LoadedObjects loaded, int mode, int dx, int dy);
 
     // Draws, layer by layer, every object whose vertical extent meets the band from

@@ -10,13 +10,20 @@
 
 namespace {
 
-// Reads the range start and end name of a snapshot from its beginning.
-void ReadSnapshotRange(plat::MemFile& file, std::int32_t& start, plat::String& endName,
+// Reads the range start, end name and object scope of a snapshot, the object whose part it
+// keeps by its index in the body's list now.
+void ReadSnapshotRange(CDocBody& body, plat::MemFile& file, std::int32_t& start, plat::String& endName,
                        undo_range::ObjectScope& scope)
 {
     file.Seek(0, plat::Stream::kBegin);
+    {
+        plat::Archive ar(file, plat::Archive::kLoad);
+        undo_range::ReadUndoRangeHeader(ar, start, endName, scope);
+    }
+    if (!scope.KeepsPart()) return;
+    file.Seek(0, plat::Stream::kBegin);
     plat::Archive ar(file, plat::Archive::kLoad);
-    undo_range::ReadUndoRangeHeader(ar, start, endName, scope);
+    scope.object = undo_range::FindKeptObject(body, ar);
 }
 
 // Runs a restore: false when its snapshot did not read, which leaves the document as it
@@ -76,7 +83,7 @@ void CQlDoc::SaveRedoState()
     std::int32_t start = 0;
     plat::String endName;
     undo_range::ObjectScope scope;
-    ReadSnapshotRange(*top, start, endName, scope);
+    ReadSnapshotRange(*m_body, *top, start, endName, scope);
     auto file = std::make_unique<plat::MemFile>();
     {
         plat::Archive ar(*file, plat::Archive::kStore);

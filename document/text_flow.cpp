@@ -548,11 +548,24 @@ void CTextFlow::MoveToHeight(bool extend, int step, std::int64_t distance)
         if (step != 0) {
             // The line top of the nearest item on a line further that way, if any: beside
             // an object the text runs down one side and then the other, and the next line
-            // in the text may stand higher than the caret's.
-            for (int i = m_caret.m_index + step; i >= 0 && i < GetCount(); i += step) {
-                if ((std::int64_t(ItemAt(i)->GetLineTop()) - c->GetLineTop()) * step <= 0) continue;
+            // in the text may stand higher than the caret's, or beside it a little lower
+            // (where the point finds the caret's own line again).
+            auto further = [&](int i) {
+                const int top = ItemAt(i)->GetLineTop();
+                return (std::int64_t(top) - c->GetLineTop()) * step > 0 && !OnLineOf(*c, top);
+            };
+            bool found = false;
+            for (int i = m_caret.m_index + step; i >= 0 && i < GetCount() && !found; i += step) {
+                if (!further(i)) continue;
                 y = ItemAt(i)->GetLineTop();
-                break;
+                found = true;
+            }
+            // The text ends (begins) beside an object, higher (lower) than lines before
+            // (after) it: the nearest of those.
+            for (int i = m_caret.m_index - step; i >= 0 && i < GetCount() && !found; i -= step) {
+                if (!further(i)) continue;
+                const int top = ItemAt(i)->GetLineTop();
+                if (y == c->GetLineTop() || (std::int64_t(top) - y) * step < 0) y = top;
             }
         }
         y += distance;

@@ -95,6 +95,8 @@ struct ParsedRange {
     CPageObjectList::LoadedObjects objects;
     std::function<void()> putPlaces;
     std::function<void()> putPart;
+    // The object of the list whose part the record keeps.
+    CFloatObject* keptObject = nullptr;
     CCharFormat charFormat;
     CParaFormat paraFormat;
     CTextPos caret;
@@ -125,10 +127,11 @@ void ReadRange(CDocBody& body, plat::Archive& ar, ParsedRange& r)
         r.reader = std::make_unique<CPageObjectList>(doc, &body);
         r.objects = r.reader->ReadObjects(ar, kArchiveUndo);
     } else {
-        auto* source = r.scope.KeepsPart() ? dynamic_cast<CUndoPartSource*>(body.GetObject(r.scope.object)) : nullptr;
-        if (r.scope.KeepsPart() && !source) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
-        r.putPlaces = body.ReadObjectPlaces(ar, r.scope.object, [&](plat::Archive& in) {
+        r.putPlaces = body.ReadObjectPlaces(ar, r.scope.object, [&](plat::Archive& in, CFloatObject& object) {
+            auto* source = dynamic_cast<CUndoPartSource*>(&object);
+            if (!source) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
             r.putPart = source->ReadUndoPart(in, r.scope.part);
+            r.keptObject = &object;
         });
         if (r.scope.KeepsPart() && !r.putPart) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
     }
@@ -189,7 +192,7 @@ void ApplyRange(CDocBody& body, ParsedRange& r, int end)
         r.putPlaces();
         if (r.putPart) {
             r.putPart();
-            body.GetObject(r.scope.object)->RecalcLayout();
+            r.keptObject->RecalcLayout();
         }
     }
     body.RemoveRange(r.start, end + 1);
@@ -229,6 +232,15 @@ void ReadUndoRangeHeader(plat::Archive& ar, std::int32_t& start, plat::String& e
     start = s;
     endName = std::move(name);
     scope = sc;
+}
+
+int FindKeptObject(CDocBody& body, plat::Archive& ar)
+{
+    ParsedRange r;
+    ReadRange(body, ar, r);
+    for (int k = 0; k < body.GetObjectCount(); ++k)
+        if (body.GetObject(k) == r.keptObject) return k;
+    return r.scope.object;
 }
 
 void WriteUndoRange(CDocBody& body, plat::Archive& ar, int start, const plat::String& endName, ObjectScope scope)

@@ -116,6 +116,10 @@ void SaveUndoRange(CDocBody& body, plat::Archive& ar, int p, int q, ObjectScope 
 void WriteUndoRange(CDocBody& body, plat::Archive& ar, int start, const plat::String& endName,
                     ObjectScope scope = {});
 void ReadUndoRangeHeader(plat::Archive& ar, std::int32_t& start, plat::String& endName, ObjectScope& scope);
+// The index in the body's list now of the object whose part a record keeps: the record
+// names it by its index then, and table pieces before it may have come or gone since. A
+// record that does not fit the body raises the archive's error.
+int FindKeptObject(CDocBody& body, plat::Archive& ar);
 // The scope of an edit that changes only the text given: the objects' places for the
 // body's text (every object whole when its selection takes objects with it), its object
 // and part when the text is a part of one of the body's objects,

@@ -360,6 +360,86 @@ TEST_F(LongTableEdit, TheLastAnchorPassLaysTheTextOutAroundTheRowsItDealt)
     EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
 }
 
+// An undo while the table still has to move: the last anchor pass dealt its rows from
+// where its paragraph went, leaving its first piece above that, with room below it for the
+// next piece's first row. The pieces hold other rows than the undo step kept, and the
+// undo still puts the text, the rows and the layout back.
+TEST_F(LongTableEdit, AnUndoPutsTheRowsBackWhileTheTableHasToMove)
+{
+    Open(ClipboardRtf());
+    doc.GetFormatState()->SetFocusObject(&Body());
+    Body().SetCaret(CTextPos(Find(u"Title"), Body().GetName()));
+    const Shape before = Now();
+    const std::vector<int> rowsBefore = {
+        Body().GetObject(0)->GetTableRows()->CountRows(), Body().GetObject(1)->GetTableRows()->CountRows()};
+    doc.InsertChar(u'x');
+    ASSERT_TRUE(doc.CanUndo());
+    // Paragraphs put in above the table with no layout of their own, then the last pass.
+    for (int k = 0; k < 6; ++k) {
+        auto end = std::make_unique<CParaEndItem>(&Body(), kItemParaEnd);
+        end->SetFormat(Body().GetItem(0)->GetFormat());
+        Body().InsertItem(0, std::move(end));
+    }
+    Body().Relayout(1, 3);
+    ASSERT_TRUE(Body().HasObjectToMove());
+    ASSERT_LT(Body().GetObject(0)->GetTableRows()->CountRows(), rowsBefore[0]) << "rows went to the next page";
+
+    ASSERT_TRUE(doc.EditUndo());
+    const Shape after = Now();
+    EXPECT_EQ(after.letters, before.letters);
+    EXPECT_EQ(after.rows, before.rows);
+    EXPECT_EQ(Body().GetObject(0)->GetTableRows()->CountRows(), rowsBefore[0]);
+    EXPECT_EQ(after.layout, before.layout);
+    EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+}
+
+// Typing in a cell of a table that stands after a table in pieces, then a piece more of
+// that one (the text above it grew with no undo step of its own): the undo step names the
+// cell's table by its place in the list then, one before its place now. Undo takes the
+// letter out of that table's cell, and Redo puts it back there.
+TEST_F(LongTableEdit, UndoAndRedoOfACellFindItsTableAfterAPieceCameBeforeIt)
+{
+    std::string rtf = TableDocumentRtf(60, 2, {"Between the tables."});
+    rtf.pop_back();
+    rtf += "\\trowd\\trgaph108\\cellx2000\\cellx4000\\cellx6000\\pard\\plain\\intbl\\f0\\fs24 small\\cell b\\cell c\\cell\\row\n"
+           "\\pard\\plain\\f0\\fs24 Last paragraph.\\par\n}";
+    Open(rtf);
+    const int pieces = Body().GetObjectCount() - 1;
+    ASSERT_GE(pieces, 2) << "the long table stands on two pages";
+    auto smallCell = [&]() -> const CTableCell& {
+        const auto* table = dynamic_cast<const CTableObject*>(Body().GetObject(Body().GetObjectCount() - 1));
+        EXPECT_NE(table, nullptr);
+        return *table->GetGrid()->GetCell(0, 0);
+    };
+    auto cellText = [&] {
+        const CTableCell& cell = smallCell();
+        return cell.GetText(0, cell.GetCount());
+    };
+    const std::u16string before = cellText();
+    ASSERT_EQ(before.find(u"small"), 0u);
+    const plat::Rect box = Body().GetObject(Body().GetObjectCount() - 1)->m_bounds;
+    const plat::Point at((box.left + 300) / 15, (box.top + 150) / 15);
+    doc.OnLButtonDown(at, 0);
+    doc.OnLButtonUp(at);
+    doc.InsertChar(u'x');
+    const std::u16string typed = cellText();
+    ASSERT_NE(typed, before);
+    // The text above the long table grows by more than a page: its rows reach a page more.
+    for (int k = 0; k < 50; ++k) {
+        auto end = std::make_unique<CParaEndItem>(&Body(), kItemParaEnd);
+        end->SetFormat(Body().GetItem(0)->GetFormat());
+        Body().InsertItem(0, std::move(end));
+    }
+    Body().RelayoutWhole();
+    ASSERT_GT(Body().GetObjectCount() - 1, pieces) << "the long table stands in more pieces";
+
+    ASSERT_TRUE(doc.EditUndo());
+    EXPECT_EQ(cellText(), before);
+    ASSERT_TRUE(doc.EditRedo());
+    EXPECT_EQ(cellText(), typed);
+    EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+}
+
 // The keys document: a table of 4 x 81 on pages 1-2, the text after it, and paragraphs
 // enough for two pages more.
 const std::string& KeysRtf()

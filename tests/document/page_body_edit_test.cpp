@@ -253,21 +253,61 @@ TEST_F(BodyTest, DeletionsRefreshTheCaretFormatAndTheLayout)
     ExpectSameAsWholeLayout();
 }
 
-// Text beside an object runs down the side before it and then the side after it: Down from
-// the last line of the first side goes on to the line below the object, not up to the
-// first line of the other side; Up from there comes back above it.
-TEST_F(BodyTest, DownAndUpBesideAnObjectGoToTheLinesBelowAndAbove)
+// The text ends on the other side of an object, beside the first side's first line: Down
+// from its last line goes to the nearest line below, on the first side.
+TEST_F(BodyTest, DownFromTheEndOfTheTextBesideAnObjectGoesToTheLineBelow)
 {
-    Append(u"a\rb\rc\rd\re\rf");
+    Append(u"a\rb\rc");
     const plat::Rect t = TextArea(0);
     const int lineStep = Item(2).GetLineTop() - Item(0).GetLineTop();
-    AddObject(plat::Rect(t.left + 1200, t.top, t.left + 2100, t.top + 2 * lineStep));
-    const int b = IndexOf(u'b'), c = IndexOf(u'c'), e = IndexOf(u'e');
-    ASSERT_LT(Item(c).GetLineTop(), Item(b).GetLineTop()) << "c begins the other side, beside a";
-    ASSERT_GT(Item(e).GetLineTop(), Item(b).GetLineTop()) << "e stands below the object";
-    Caret(b);
+    AddObject(plat::Rect(t.left + 1200, t.top, t.left + 2100, t.top + 2 * lineStep + lineStep / 2));
+    const int b = IndexOf(u'b'), c = IndexOf(u'c');
+    ASSERT_EQ(Item(c).GetLineTop(), Item(0).GetLineTop()) << "c stands on the other side, beside a";
+    Caret(c);
     body().OnKeyDown(false);
-    EXPECT_EQ(Item(body().GetCaretPos().m_index).GetLineTop(), Item(e).GetLineTop());
-    body().OnKeyUp(false);
-    EXPECT_LT(Item(body().GetCaretPos().m_index).GetLineTop(), Item(e).GetLineTop());
+    EXPECT_EQ(Item(body().GetCaretPos().m_index).GetLineTop(), Item(b).GetLineTop());
+}
+
+// Text beside an object runs down the side before it and then the side after it: Down from
+// the last line of the first side goes on to the line below the object, not up to the
+// first line of the other side, nor to a line of the other side that stands beside its
+// own (a taller line there puts the next a little lower); Up from there comes back above it.
+TEST_F(BodyTest, DownAndUpBesideAnObjectGoToTheLinesBelowAndAbove)
+{
+    const struct {
+        const char* what;
+        int otherSideSize; // of the other side's first line, in the units of m_size
+    } rows[] = {
+        {"lines of one height", 0},
+        {"the other side's first line taller", 240},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        doc.Reset();
+        UsePage(kSmallMargins, kSmallPaper);
+        Append(u"a\rb\rc\rd\re\rf");
+        const int c = IndexOf(u'c');
+        if (row.otherSideSize) {
+            CCharFormat tall(body().GetRunningCharFormat());
+            tall.m_size = static_cast<std::uint16_t>(row.otherSideSize);
+            body().GetItem(c)->SetFormat(tall);
+            body().RelayoutWhole();
+        }
+        const plat::Rect t = TextArea(0);
+        const int lineStep = Item(2).GetLineTop() - Item(0).GetLineTop();
+        // Two lines a side, with room for a little more.
+        AddObject(plat::Rect(t.left + 1200, t.top, t.left + 2100, t.top + 2 * lineStep + lineStep / 2));
+        const int b = IndexOf(u'b'), d = IndexOf(u'd'), e = IndexOf(u'e');
+        ASSERT_LT(Item(c).GetLineTop(), Item(b).GetLineTop()) << "c begins the other side, beside a";
+        ASSERT_GT(Item(e).GetLineTop(), Item(b).GetLineTop()) << "e stands below the object";
+        if (row.otherSideSize) {
+            ASSERT_GT(Item(d).GetLineTop(), Item(b).GetLineTop()) << "d stands a little lower than b";
+            ASSERT_LT(Item(d).GetLineTop(), Item(b).GetLineTop() + Item(b).GetLineHeight()) << "d stands beside b";
+        }
+        Caret(b);
+        body().OnKeyDown(false);
+        EXPECT_EQ(Item(body().GetCaretPos().m_index).GetLineTop(), Item(e).GetLineTop());
+        body().OnKeyUp(false);
+        EXPECT_LT(Item(body().GetCaretPos().m_index).GetLineTop(), Item(e).GetLineTop());
+    }
 }

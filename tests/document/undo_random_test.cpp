@@ -147,8 +147,24 @@ std::string Describe(const DayState::Object& o)
            std::to_string(o.box.bottom) + ")";
 }
 
-// Empty when the document's state is the one expected, else the first difference.
-std::string Differs(const DayState& actual, const DayState& expected)
+// The tables that follow one another in the list as one, holding their rows in order (the
+// text of their cells), of no height.
+DayState TablesJoined(DayState state)
+{
+    std::vector<DayState::Object> joined;
+    for (DayState::Object& o : state.objects) {
+        if (o.type == kNodeTable && !joined.empty() && joined.back().type == kNodeTable) {
+            joined.back().text += o.text;
+            continue;
+        }
+        joined.push_back(std::move(o));
+        if (joined.back().type == kNodeTable) joined.back().height = 0;
+    }
+    state.objects = std::move(joined);
+    return state;
+}
+
+std::string DiffersObjectByObject(const DayState& actual, const DayState& expected)
 {
     if (actual.text != expected.text) return "the text differs " + TextDifference(actual.text, expected.text);
     if (actual.objects.size() != expected.objects.size())
@@ -162,6 +178,16 @@ std::string Differs(const DayState& actual, const DayState& expected)
         if (a.text != e.text) return "object " + std::to_string(k) + "'s text differs " + TextDifference(a.text, e.text);
     }
     return "";
+}
+
+// Empty when the document's state is the one expected, else the first difference. Where
+// the layout had not settled, the next one goes on moving the objects, and deals the rows
+// of a table that moves over the pages again: its pieces come and go and hold other rows,
+// and the tables count by the rows they hold.
+std::string Differs(const DayState& actual, const DayState& expected)
+{
+    if (expected.settled) return DiffersObjectByObject(actual, expected);
+    return DiffersObjectByObject(TablesJoined(actual), TablesJoined(expected));
 }
 
 // A paste puts the objects it brings on top of the stacking order: objects cut and pasted
