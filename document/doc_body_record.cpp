@@ -12,6 +12,7 @@
 #include "document/float_object.h"
 #include "document/format_state.h"
 #include "document/page_object_list.h"
+#include "document/table_pages.h"
 #include "document/text_item.h"
 #include "platform/base/saturate.h"
 #include "platform/file/archive.h"
@@ -98,19 +99,46 @@ void CDocBody::PlaceBlockObject(std::unique_ptr<CDocNode> node, std::int32_t anc
         m_anchor = anchor;
     }
     const CTextItem& end = *ItemAt(endIndex);
-    // It goes where its anchor puts it when it fits on the page there, as the check below
-    // would move it: a piece of a table laid out over pages then goes on from the piece
-    // before it rather than standing on it. Otherwise just below the paragraph end.
-    std::int64_t top = std::int64_t(end.GetTop()) + anchorOffset;
-    if (!FitsOnPage(plat::SaturateI32(top), plat::SaturateI32(top + object->m_bounds.Height())))
-        top = std::int64_t(end.GetTop()) + end.GetHeight() + kRegionGap;
-    object->Offset(0, plat::SaturateI32(top - object->m_bounds.top));
-    object->m_anchorState = kAnchorAttached;
-    object->m_anchorName = static_cast<const CParaEndItem&>(end).GetName();
-    object->m_anchorOffset = anchorOffset;
-    object->m_targetTop = object->m_bounds.top;
-    CFloatObject* placed = AddObject(std::move(object));
-    CheckAnchor(*placed);
+    const plat::String& endName = static_cast<const CParaEndItem&>(end).GetName();
+    const plat::Rect copied = object->m_bounds;
+    // A piece that went on from the table placed just before it (as the copy stood) joins
+    // that table's last piece, and the table's rows are dealt over the pages again from its
+    // first: placed by its own offset, the paragraph end standing elsewhere on its page, a
+    // piece would stand on another or part from its table.
+    const int last = m_objects->GetCount() - 1;
+    CFloatObject* before = last >= 0 ? m_objects->GetObject(last) : nullptr;
+    const bool goesOn = before && m_lastPlaced.end == endName && before->m_anchorName == endName &&
+                        SharesColumns(*before, *object) &&
+                        LinkOf(*object, copied, m_lastPlaced.copied) != PieceLink::kNone;
+    m_lastPlaced = {endName, copied};
+    if (goesOn) {
+        CFloatObject& table = *m_objects->GetObject(PieceRun(last).first);
+        const int top = before->m_bounds.bottom;
+        object->Offset(before->m_bounds.left - copied.left, top - copied.top);
+        CopyAnchor(*object, table, top);
+        object->m_anchorState = kAnchorAttached;
+        object->m_targetTop = top;
+        AddObject(std::move(object));
+        if (table.m_anchorState != kAnchorMustMove) {
+            table.m_anchorState = kAnchorMustMove;
+            table.m_targetTop = table.m_bounds.top;
+        }
+        // Its rows are others now than those it was last dealt with.
+        table.m_dealtFrom = INT32_MIN;
+    } else {
+        // It goes where its anchor puts it when it fits on the page there, as the check
+        // below would move it. Otherwise just below the paragraph end.
+        std::int64_t top = std::int64_t(end.GetTop()) + anchorOffset;
+        if (!FitsOnPage(plat::SaturateI32(top), plat::SaturateI32(top + object->m_bounds.Height())))
+            top = std::int64_t(end.GetTop()) + end.GetHeight() + kRegionGap;
+        object->Offset(0, plat::SaturateI32(top - object->m_bounds.top));
+        object->m_anchorState = kAnchorAttached;
+        object->m_anchorName = endName;
+        object->m_anchorOffset = anchorOffset;
+        object->m_targetTop = object->m_bounds.top;
+        CFloatObject* placed = AddObject(std::move(object));
+        CheckAnchor(*placed);
+    }
     if (m_wholePlacementLayouts) {
         BuildPageRegions();
         RelayoutWhole();

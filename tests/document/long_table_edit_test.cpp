@@ -241,6 +241,44 @@ TEST_F(LongTableClipboard, ACopyPastedAddsOneCopyOfWhatWasSelected)
     }
 }
 
+// A copy of the table with its paragraph pasted where that paragraph's end stands
+// elsewhere on its page than the copy's: the pieces after the first go on from it, the
+// rows dealt over the pages from the pasted table's top, no piece on another; the undo and
+// the redo give back each state.
+TEST_F(LongTableClipboard, ACopyPastedElsewhereOnItsPageGoesOnInPiecesOfItsOwn)
+{
+    struct Place {
+        const char* what;
+        std::u16string before; // the paste goes in front of this text
+    };
+    for (const Place place : {Place{"the start of the text", u"Title"}, Place{"the last paragraph", u"Last paragraph"},
+                              Place{"the second line of the last paragraph", u"paragraph after"}}) {
+        SCOPED_TRACE(place.what);
+        Open(TableDocumentRtf(60, 2, {"Last paragraph after the table.", "Second paragraph after the table."}));
+        Select(Find(u"One paragraph"), Find(u"Last paragraph"));
+        ASSERT_TRUE(doc.EditCopy());
+        Body().SetCaret(CTextPos(Find(place.before), Body().GetName()));
+        const Shape before = Now();
+        ASSERT_TRUE(doc.EditPaste());
+        const Shape pasted = Now();
+        std::vector<std::string> rows = before.rows;
+        rows.insert(rows.end(), before.rows.begin(), before.rows.end());
+        std::sort(rows.begin(), rows.end());
+        std::vector<std::string> pastedRows = pasted.rows;
+        std::sort(pastedRows.begin(), pastedRows.end());
+        EXPECT_EQ(pastedRows, rows);
+        EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+        for (int k = 0; k < Body().GetObjectCount(); ++k)
+            for (int j = 0; j < k; ++j)
+                EXPECT_TRUE(Body().GetObject(k)->m_bounds.Intersect(Body().GetObject(j)->m_bounds).IsEmpty())
+                    << "piece " << k << " stands on piece " << j;
+        ASSERT_TRUE(doc.EditUndo());
+        EXPECT_EQ(Now(), before) << "undone";
+        ASSERT_TRUE(doc.EditRedo());
+        EXPECT_EQ(Now(), pasted) << "redone";
+    }
+}
+
 // Delete and Backspace of a selection remove what a cut of it would, and the undo puts it
 // all back.
 TEST_F(LongTableClipboard, DeletingASelectionTakesTheWholeTableOrNoneAndUndoesWhole)
