@@ -101,23 +101,31 @@ void CDocBody::PlaceBlockObject(std::unique_ptr<CDocNode> node, std::int32_t anc
     const CTextItem& end = *ItemAt(endIndex);
     const plat::String& endName = static_cast<const CParaEndItem&>(end).GetName();
     const plat::Rect copied = object->m_bounds;
-    // A piece that went on from the table placed just before it (as the copy stood) joins
-    // that table's last piece, and the table's rows are dealt over the pages again from its
-    // first: placed by its own offset, the paragraph end standing elsewhere on its page, a
-    // piece would stand on another or part from its table.
+    // It goes where its anchor puts it, as the check below would move it. A piece that went
+    // on from the table placed just before it (as the copy stood) and would not go on from
+    // it there as it did (the paragraph end stands elsewhere on its page than the copy's,
+    // or the piece before was dealt again) joins that table's last piece instead, and the table's rows are dealt
+    // over the pages again from its first: by its offset alone it would stand on another
+    // piece or part from its table.
+    std::int64_t top = std::int64_t(end.GetTop()) + anchorOffset;
+    plat::Rect at = copied;
+    at.Offset(0, plat::SaturateI32(top - copied.top));
     const int last = m_objects->GetCount() - 1;
     CFloatObject* before = last >= 0 ? m_objects->GetObject(last) : nullptr;
-    const bool goesOn = before && m_lastPlaced.end == endName && before->m_anchorName == endName &&
-                        SharesColumns(*before, *object) &&
-                        LinkOf(*object, copied, m_lastPlaced.copied) != PieceLink::kNone;
+    const PieceLink link = before && m_lastPlaced.end == endName && before->m_anchorName == endName &&
+                                   SharesColumns(*before, *object)
+                               ? LinkOf(*object, copied, m_lastPlaced.copied)
+                               : PieceLink::kNone;
+    const bool joins = link != PieceLink::kNone && (before->m_bounds.top - m_lastPlaced.copied.top != at.top - copied.top ||
+                                                    LinkOf(*object, at, before->m_bounds) != link);
     m_lastPlaced = {endName, copied};
-    if (goesOn) {
+    if (joins) {
         CFloatObject& table = *m_objects->GetObject(PieceRun(last).first);
-        const int top = before->m_bounds.bottom;
-        object->Offset(before->m_bounds.left - copied.left, top - copied.top);
-        CopyAnchor(*object, table, top);
+        const int joined = before->m_bounds.bottom;
+        object->Offset(0, joined - copied.top);
+        CopyAnchor(*object, table, joined);
         object->m_anchorState = kAnchorAttached;
-        object->m_targetTop = top;
+        object->m_targetTop = joined;
         AddObject(std::move(object));
         if (table.m_anchorState != kAnchorMustMove) {
             table.m_anchorState = kAnchorMustMove;
@@ -126,9 +134,7 @@ void CDocBody::PlaceBlockObject(std::unique_ptr<CDocNode> node, std::int32_t anc
         // Its rows are others now than those it was last dealt with.
         table.m_dealtFrom = INT32_MIN;
     } else {
-        // It goes where its anchor puts it when it fits on the page there, as the check
-        // below would move it. Otherwise just below the paragraph end.
-        std::int64_t top = std::int64_t(end.GetTop()) + anchorOffset;
+        // Where it does not fit on the page there, just below the paragraph end.
         if (!FitsOnPage(plat::SaturateI32(top), plat::SaturateI32(top + object->m_bounds.Height())))
             top = std::int64_t(end.GetTop()) + end.GetHeight() + kRegionGap;
         object->Offset(0, plat::SaturateI32(top - object->m_bounds.top));
