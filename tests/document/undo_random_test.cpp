@@ -115,13 +115,15 @@ const DayDocument kDayDocuments[] = {
 // text (a table's cells one after the other). The boxes count only where the layout had
 // settled: after a layout that left objects to follow their paragraphs (at most three
 // extra layouts follow an edit), the next layout, the undo's own among them, goes on
-// moving them.
+// moving them, and deals the rows of a table that moves over the pages again from where
+// it goes (pieces made or dropped, rows passed between them).
 struct DayState {
     struct Object {
         std::uint16_t type;
         int width, height;
         plat::Rect box;
         plat::String text;
+        bool table = false;
     };
     plat::String text;
     std::vector<Object> objects;
@@ -147,10 +149,37 @@ std::string Describe(const DayState::Object& o)
            std::to_string(o.box.bottom) + ")";
 }
 
+// The objects of a state whose objects are still to move: each run of tables in the
+// stacking order as one, its pieces' rows one after the other, as the next layout may deal
+// them into other pieces.
+std::vector<DayState::Object> TablesWhole(const std::vector<DayState::Object>& objects)
+{
+    std::vector<DayState::Object> whole;
+    for (const DayState::Object& o : objects) {
+        if (o.table && !whole.empty() && whole.back().table) {
+            whole.back().text += o.text;
+            continue;
+        }
+        whole.push_back(o);
+        if (o.table) whole.back().height = 0;
+    }
+    return whole;
+}
+
 // Empty when the document's state is the one expected, else the first difference.
 std::string Differs(const DayState& actual, const DayState& expected)
 {
     if (actual.text != expected.text) return "the text differs " + TextDifference(actual.text, expected.text);
+    if (!expected.settled) {
+        DayState a = actual, e = expected;
+        a.objects = TablesWhole(actual.objects);
+        e.objects = TablesWhole(expected.objects);
+        a.settled = e.settled = true;
+        for (DayState::Object& o : a.objects) o.box = plat::Rect();
+        for (DayState::Object& o : e.objects) o.box = plat::Rect();
+        const std::string differs = Differs(a, e);
+        return differs.empty() ? "" : differs + " (tables whole, objects to move)";
+    }
     if (actual.objects.size() != expected.objects.size())
         return std::to_string(actual.objects.size()) + " objects, expected " + std::to_string(expected.objects.size());
     for (size_t k = 0; k < actual.objects.size(); ++k) {
@@ -282,7 +311,7 @@ private:
             } else if (const auto* shape = dynamic_cast<const CTextShapeObject*>(&o); shape && shape->GetFrame()) {
                 text = FlowText(*shape->GetFrame());
             }
-            s.objects.push_back({o.GetNodeType(), o.m_width, o.m_height, o.m_bounds, text});
+            s.objects.push_back({o.GetNodeType(), o.m_width, o.m_height, o.m_bounds, text, o.IsTable()});
         }
         s.settled = !Body().HasObjectToMove();
         return s;
