@@ -810,17 +810,28 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
             ++j;
             continue;
         }
-        const int end = PiecesEnd(i);
+        int end = i;
         std::int64_t rows = 0;
-        for (int k = i; k < end; ++k) rows += dynamic_cast<const CTableBuildTarget&>(*m_objects->GetObject(k)).CountRows();
+        auto takePiece = [&] { rows += dynamic_cast<const CTableBuildTarget&>(*m_objects->GetObject(end++)).CountRows(); };
+        for (const int run = PiecesEnd(i); end < run;) takePiece();
         std::int64_t recorded = 0;
         int to = j;
-        while (recorded < rows && to < static_cast<int>(places->size()) &&
-               (*places)[static_cast<size_t>(to)].type == object.GetNodeType()) {
-            const std::int32_t r = (*places)[static_cast<size_t>(to)].rows;
-            if (r < 1 || r > table->GetMaxRows()) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
-            recorded += r;
-            ++to;
+        // Pieces dealt again and still to move need not go on from one another where they
+        // stand yet: the tables after them of the same columns join them until the rows
+        // add up to those of records.
+        for (;;) {
+            if (recorded < rows && to < static_cast<int>(places->size()) &&
+                (*places)[static_cast<size_t>(to)].type == object.GetNodeType()) {
+                const std::int32_t r = (*places)[static_cast<size_t>(to)].rows;
+                if (r < 1 || r > table->GetMaxRows()) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+                recorded += r;
+                ++to;
+            } else if (recorded > rows && end < count && m_objects->GetObject(end)->m_anchorState == kAnchorMustMove &&
+                       SharesColumns(object, *m_objects->GetObject(end))) {
+                takePiece();
+            } else {
+                break;
+            }
         }
         if (recorded != rows) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
         // The part an undo step keeps is named by its object's index: the pieces must stand as
