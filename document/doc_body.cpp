@@ -789,7 +789,7 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
                                                 const std::function<void(plat::Archive&)>& readKept)
 {
     using plat::ArchiveException;
-    auto places = std::make_shared<std::vector<CPageObjectList::PlaceRecord>>(m_objects->ReadPlaces(ar, kept, readKept));
+    auto places = std::make_shared<std::vector<CPageObjectList::PlaceRecord>>(m_objects->ReadPlaces(ar, kept));
     // Each object of the list against its record; a table's pieces, whose rows may have
     // passed between them since, against the records that hold as many rows.
     struct Unit {
@@ -842,6 +842,25 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
         j = to;
     }
     if (j != static_cast<int>(places->size())) throw ArchiveException(ArchiveException::kBadIndex, "undo object count");
+    // The kept part is read against its object as the record has it: the rows of the
+    // pieces it stands among go back to theirs first, and come back again when it is refused.
+    const auto keptUnit = std::find_if(units->begin(), units->end(),
+                                       [kept](const Unit& unit) { return kept >= unit.from && kept < unit.to; });
+    if (keptUnit != units->end() && keptUnit->to - keptUnit->from > 1) {
+        CListedPieces run(*m_objects, keptUnit->first, keptUnit->end - keptUnit->first);
+        std::vector<int> recorded, held;
+        for (int k = keptUnit->from; k < keptUnit->to; ++k) recorded.push_back((*places)[static_cast<size_t>(k)].rows);
+        for (int k = 0; k < run.Count(); ++k) held.push_back(dynamic_cast<const CTableBuildTarget&>(run.Piece(k)).CountRows());
+        ShareRows(run, recorded);
+        try {
+            readKept(ar);
+        } catch (...) {
+            ShareRows(run, held);
+            throw;
+        }
+    } else if (kept >= 0) {
+        readKept(ar);
+    }
     return [this, places, units] {
         // From the last, so that pieces made or dropped leave the places before them as they are.
         for (auto unit = units->rbegin(); unit != units->rend(); ++unit) {

@@ -317,8 +317,10 @@ public:
     void MoveDownBy(bool extend, int distance) override;
 
     // Reads the places an undo record kept of the objects (CPageObjectList::SavePlaces),
-    // changing nothing; a record that does not fit the objects (other kinds, other rows in
-    // a table's pieces) raises the archive's error. The function returned puts them back:
+    // changing nothing but the rows the pieces of the kept part's table hold, which are put
+    // back as the record has them before the part is read against them (and come back when
+    // the part is refused); a record that does not fit the objects (other kinds, other rows
+    // in a table's pieces) raises the archive's error. The function returned puts them back:
     // the rows of each table in pieces back in the pieces the record names, each object in
     // its place.
     std::function<void()> ReadObjectPlaces(plat::Archive& ar, int kept,

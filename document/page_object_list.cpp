@@ -113,12 +113,11 @@ void CPageObjectList::SavePlaces(plat::Archive& ar, int kept, const std::functio
         object->SaveBase(ar, kArchiveUndo, 0, 0);
         const auto* table = dynamic_cast<const CTableBuildTarget*>(object);
         ar.WriteI32(table ? table->CountRows() : 0);
-        if (i == kept) writeKept(ar);
     }
+    if (kept >= 0 && kept < GetCount()) writeKept(ar);
 }
 
-std::vector<CPageObjectList::PlaceRecord> CPageObjectList::ReadPlaces(plat::Archive& ar, int kept,
-                                                                    const std::function<void(plat::Archive&)>& readKept)
+std::vector<CPageObjectList::PlaceRecord> CPageObjectList::ReadPlaces(plat::Archive& ar, int kept)
 {
     const std::int32_t count = ar.ReadI32();
     if (count < 0) throw ArchiveException(ArchiveException::kBadIndex, "undo object count");
@@ -132,7 +131,6 @@ std::vector<CPageObjectList::PlaceRecord> CPageObjectList::ReadPlaces(plat::Arch
         place.rows = ar.ReadI32();
         if (place.rows < 0) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
         places.push_back(std::move(place));
-        if (i == kept) readKept(ar);
     }
     if (kept >= count) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
     return places;

@@ -45,8 +45,8 @@ public:
     // The record of an undo step after which every object stays itself (an edit of the
     // body's text or of one object's part moves the objects at most): the count, then each
     // object's node type, base record (its place, in mode kArchiveUndo) and the rows it
-    // holds (a table's; 0 for any other), the entry of object `kept` (an index, or none)
-    // followed by what `writeKept` writes.
+    // holds (a table's; 0 for any other), then, for object `kept` (an index, or none), what
+    // `writeKept` writes.
     void SavePlaces(plat::Archive& ar, int kept, const std::function<void(plat::Archive&)>& writeKept);
     // Appends the objects of a record. Modes 3 and 4 move them by the paste offset (mode
     // 4 first makes (dx, dy) the offset); mode 3 makes them the selection. A record that
@@ -57,15 +57,15 @@ public:
     // archive's error), then the objects read added as Load adds them.
     using LoadedObjects = std::vector<std::unique_ptr<CFloatObject>>;
     LoadedObjects ReadObjects(plat::Archive& ar, int mode);
-    // Reads a record SavePlaces wrote whole, changing nothing; the tail of the kept entry is
-    // read by `readKept`. Whether it fits the list is the body's to tell (its tables' rows
-    // may stand in other pieces by now).
+    // Reads the entries of a record SavePlaces wrote, changing nothing; the kept object's
+    // part after them is the caller's to read. Whether they fit the list is the body's to
+    // tell (its tables' rows may stand in other pieces by now).
     struct PlaceRecord {
         std::uint16_t type = 0;
         CFloatObject::BaseRecord base;
         std::int32_t rows = 0;
     };
-    std::vector<PlaceRecord> ReadPlaces(plat::Archive& ar, int kept, const std::function<void(plat::Archive&)>& readKept);
+    std::vector<PlaceRecord> ReadPlaces(plat::Archive& ar, int kept);
     void AddLoaded(LoadedObjects loaded, int mode, int dx, int dy);
 
     // Draws, layer by layer, every object whose vertical extent meets the band from

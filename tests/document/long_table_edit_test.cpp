@@ -389,6 +389,37 @@ TEST_F(LongTableEdit, AnUndoPutsBackRowsDealtToPiecesStillToMove)
     EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
 }
 
+// An undo of typing in a cell of the table's second piece after rows passed between the
+// pieces (the text above the table grew, and its rows were dealt over the pages again): the
+// cell's record is read against the piece as it held its rows then.
+TEST_F(LongTableEdit, AnUndoOfTypingInACellAfterRowsPassedBetweenThePieces)
+{
+    Open(ClipboardRtf());
+    const Shape before = Now();
+    ASSERT_EQ(before.tables, 2);
+    Body().SetCaret(CTextPos(0, Body().GetName()));
+    const plat::Rect piece = Body().GetObject(1)->m_bounds;
+    const plat::Point cell((piece.left + 200) / 15, (piece.top + 150) / 15);
+    doc.OnLButtonDown(cell, 0);
+    doc.OnLButtonUp(cell);
+    ASSERT_NE(doc.GetFormatState()->GetFocusObject(), &Body()) << "a cell takes the keys";
+    doc.InsertChar(u'x');
+    const int secondRows = dynamic_cast<CTableObject&>(*Body().GetObject(1)).GetGrid()->GetRows();
+    for (int k = 0; k < 6; ++k) {
+        auto end = std::make_unique<CParaEndItem>(&Body(), kItemParaEnd);
+        end->SetFormat(Body().GetItem(0)->GetFormat());
+        Body().InsertItem(0, std::move(end));
+    }
+    Body().RelayoutWhole();
+    ASSERT_GT(dynamic_cast<CTableObject&>(*Body().GetObject(1)).GetGrid()->GetRows(), secondRows)
+        << "the second piece took rows of the first";
+    ASSERT_TRUE(doc.EditUndo());
+    const Shape undone = Now();
+    EXPECT_EQ(undone.letters, before.letters);
+    EXPECT_EQ(undone.rows, before.rows);
+    EXPECT_EQ(dynamic_cast<CTableObject&>(*Body().GetObject(1)).GetGrid()->GetRows(), secondRows);
+}
+
 // The keys document: a table of 4 x 81 on pages 1-2, the text after it, and paragraphs
 // enough for two pages more.
 const std::string& KeysRtf()
