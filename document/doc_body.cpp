@@ -937,15 +937,19 @@ void CDocBody::FollowFirstPiece(int first, int end)
 
 CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const CFloatObject& before) const
 {
-    const plat::Rect& p = piece.m_bounds;
-    const plat::Rect& b = before.m_bounds;
-    if (!piece.IsTable() || !before.IsTable() || p.left != b.left) return PieceLink::kNone;
+    if (!before.IsTable()) return PieceLink::kNone;
     // A piece keeps its table's anchor: tables anchored to paragraphs of their own are
     // tables of their own wherever they stand (two that follow their paragraphs may stand
     // one over the other for a layout).
     if (piece.m_anchorState != kAnchorNone && before.m_anchorState != kAnchorNone &&
         piece.m_anchorName != before.m_anchorName)
         return PieceLink::kNone;
+    return LinkOf(piece, piece.m_bounds, before.m_bounds);
+}
+
+CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const plat::Rect& p, const plat::Rect& b) const
+{
+    if (!piece.IsTable() || p.left != b.left) return PieceLink::kNone;
     if (p.top > b.top && p.top <= b.bottom) return PieceLink::kBelow;
     const int page = PageReaching(b.bottom);
     if (p.top <= b.bottom || page + 1 >= kMaxPages || p.top != m_frames[static_cast<size_t>(page + 1)].m_rect.top)

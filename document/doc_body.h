@@ -389,6 +389,8 @@ private:
     // it (its top rule on that one's bottom rule), or at the top of the next page's text.
     enum class PieceLink { kNone, kBelow, kNextPage };
     PieceLink LinkOf(const CFloatObject& piece, const CFloatObject& before) const;
+    // The same for a piece and a table before it standing in the boxes given.
+    PieceLink LinkOf(const CFloatObject& piece, const plat::Rect& p, const plat::Rect& b) const;
     // Whether object k is a piece that goes on from the table before it.
     bool GoesOnFrom(int k) const;
     // The end of the run of pieces that table `first` goes on in (the index after its last).
@@ -603,6 +605,13 @@ private:
     int m_layoutDeferred = 0;
     // Objects of a pasted block are placed with a whole layout before and after each.
     bool m_wholePlacementLayouts = false;
+    // The last object a pasted block placed: the paragraph end it anchors to and the box it
+    // was copied in, against which the next tells whether it went on from it.
+    struct PlacedBlockObject {
+        plat::String end;
+        plat::Rect copied;
+    };
+    PlacedBlockObject m_lastPlaced;
 
     // The first and last place in the stacking order of the pieces of the table laid out
     // over pages that object k is one of; k and k for any other object.

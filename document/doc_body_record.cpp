@@ -12,6 +12,7 @@
 #include "document/float_object.h"
 #include "document/format_state.h"
 #include "document/page_object_list.h"
+#include "document/table_pages.h"
 #include "document/text_item.h"
 #include "platform/base/saturate.h"
 #include "platform/file/archive.h"
@@ -98,21 +99,56 @@ void CDocBody::PlaceBlockObject(std::unique_ptr<CDocNode> node, std::int32_t anc
         m_anchor = anchor;
     }
     const CTextItem& end = *ItemAt(endIndex);
-    // It goes where the check below would move it: where its anchor puts it when it fits on
-    // the page there (a piece of a table laid out over pages then goes on from the piece
-    // before it rather than standing on it), else at the top of the next page's text. A
-    // table that does not fit there starts just below the paragraph end, and the check
-    // deals its rows over the pages from its anchor.
-    std::int64_t top = AnchoredTop(end.GetTop(), anchorOffset, object->m_bounds.Height());
-    if (object->IsTable() && top != std::int64_t(end.GetTop()) + anchorOffset)
-        top = std::int64_t(end.GetTop()) + end.GetHeight() + kRegionGap;
-    object->Offset(0, plat::SaturateI32(top - object->m_bounds.top));
-    object->m_anchorState = kAnchorAttached;
-    object->m_anchorName = static_cast<const CParaEndItem&>(end).GetName();
-    object->m_anchorOffset = anchorOffset;
-    object->m_targetTop = object->m_bounds.top;
-    CFloatObject* placed = AddObject(std::move(object));
-    CheckAnchor(*placed);
+    const plat::String& endName = static_cast<const CParaEndItem&>(end).GetName();
+    const plat::Rect copied = object->m_bounds;
+    // A piece of a table laid out over pages that went on from the table placed just before
+    // it (as the copy stood) and would not go on from it there as it did (the paragraph end
+    // stands elsewhere on its page than the copy's, or the piece before was dealt again)
+    // joins that table's last piece instead, and the table's rows are dealt over the pages
+    // again from its first: by its offset alone it would stand on another piece or part
+    // from its table.
+    std::int64_t top = std::int64_t(end.GetTop()) + anchorOffset;
+    plat::Rect at = copied;
+    at.Offset(0, plat::SaturateI32(top - copied.top));
+    const int last = m_objects->GetCount() - 1;
+    CFloatObject* before = last >= 0 ? m_objects->GetObject(last) : nullptr;
+    const PieceLink link = before && m_lastPlaced.end == endName && before->m_anchorName == endName &&
+                                   SharesColumns(*before, *object)
+                               ? LinkOf(*object, copied, m_lastPlaced.copied)
+                               : PieceLink::kNone;
+    const bool joins = link != PieceLink::kNone && (before->m_bounds.top - m_lastPlaced.copied.top != at.top - copied.top ||
+                                                    LinkOf(*object, at, before->m_bounds) != link);
+    m_lastPlaced = {endName, copied};
+    if (joins) {
+        CFloatObject& table = *m_objects->GetObject(PieceRun(last).first);
+        const int joined = before->m_bounds.bottom;
+        object->Offset(0, joined - copied.top);
+        CopyAnchor(*object, table, joined);
+        object->m_anchorState = kAnchorAttached;
+        object->m_targetTop = joined;
+        AddObject(std::move(object));
+        if (table.m_anchorState != kAnchorMustMove) {
+            table.m_anchorState = kAnchorMustMove;
+            table.m_targetTop = table.m_bounds.top;
+        }
+        // Its rows are others now than those it was last dealt with.
+        table.m_dealtFrom = INT32_MIN;
+    } else {
+        // Else where the check below would move it: where its anchor puts it when it fits on
+        // the page there, else at the top of the next page's text. A table that does not fit
+        // there starts just below the paragraph end, and the check deals its rows over the
+        // pages from its anchor.
+        top = AnchoredTop(end.GetTop(), anchorOffset, object->m_bounds.Height());
+        if (object->IsTable() && top != std::int64_t(end.GetTop()) + anchorOffset)
+            top = std::int64_t(end.GetTop()) + end.GetHeight() + kRegionGap;
+        object->Offset(0, plat::SaturateI32(top - object->m_bounds.top));
+        object->m_anchorState = kAnchorAttached;
+        object->m_anchorName = endName;
+        object->m_anchorOffset = anchorOffset;
+        object->m_targetTop = object->m_bounds.top;
+        CFloatObject* placed = AddObject(std::move(object));
+        CheckAnchor(*placed);
+    }
     if (m_wholePlacementLayouts) {
         BuildPageRegions();
         RelayoutWhole();

@@ -236,11 +236,23 @@ void ReadUndoRangeHeader(plat::Archive& ar, std::int32_t& start, plat::String& e
 
 int FindKeptObject(CDocBody& body, plat::Archive& ar)
 {
-    ParsedRange r;
-    ReadRange(body, ar, r);
-    for (int k = 0; k < body.GetObjectCount(); ++k)
-        if (body.GetObject(k) == r.keptObject) return k;
-    return r.scope.object;
+    std::int32_t start = 0;
+    plat::String endName;
+    ObjectScope scope;
+    ReadUndoRangeHeader(ar, start, endName, scope);
+    if (!scope.KeepsPart()) return scope.object;
+    // Only the places before the kept entry are read: the part itself is not, since reading
+    // a cell makes one (and names its paragraphs) as a restore would.
+    struct Found {
+        CFloatObject* object;
+    };
+    try {
+        body.ReadObjectPlaces(ar, scope.object, [](plat::Archive&, CFloatObject& object) { throw Found{&object}; });
+    } catch (const Found& found) {
+        for (int k = 0; k < body.GetObjectCount(); ++k)
+            if (body.GetObject(k) == found.object) return k;
+    }
+    return scope.object;
 }
 
 void WriteUndoRange(CDocBody& body, plat::Archive& ar, int start, const plat::String& endName, ObjectScope scope)

@@ -452,6 +452,75 @@ const std::string& KeysRtf()
     return rtf;
 }
 
+// A copy of the table with its paragraph pasted where that paragraph's end stands
+// elsewhere on its page than the copy's: the pieces after the first go on from it, the
+// rows dealt over the pages from the pasted table's top, no piece on another; the undo and
+// the redo give back each state.
+TEST_F(LongTableClipboard, ACopyPastedElsewhereOnItsPageGoesOnInPiecesOfItsOwn)
+{
+    struct Place {
+        const char* what;
+        std::u16string before; // the paste goes in front of this text
+    };
+    for (const Place& place : {Place{"the start of the text", u"Title"}, Place{"the last paragraph", u"Last paragraph"},
+                              Place{"the second line of the last paragraph", u"paragraph after"}}) {
+        SCOPED_TRACE(place.what);
+        Open(TableDocumentRtf(60, 2, {"Last paragraph after the table.", "Second paragraph after the table."}));
+        Select(Find(u"One paragraph"), Find(u"Last paragraph"));
+        ASSERT_TRUE(doc.EditCopy());
+        Body().SetCaret(CTextPos(Find(place.before), Body().GetName()));
+        const Shape before = Now();
+        ASSERT_TRUE(doc.EditPaste());
+        const Shape pasted = Now();
+        std::vector<std::string> rows = before.rows;
+        rows.insert(rows.end(), before.rows.begin(), before.rows.end());
+        std::sort(rows.begin(), rows.end());
+        std::vector<std::string> pastedRows = pasted.rows;
+        std::sort(pastedRows.begin(), pastedRows.end());
+        EXPECT_EQ(pastedRows, rows);
+        EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+        for (int k = 0; k < Body().GetObjectCount(); ++k)
+            for (int j = 0; j < k; ++j)
+                EXPECT_TRUE(Body().GetObject(k)->m_bounds.Intersect(Body().GetObject(j)->m_bounds).IsEmpty())
+                    << "piece " << k << " stands on piece " << j;
+        ASSERT_TRUE(doc.EditUndo());
+        EXPECT_EQ(Now(), before) << "undone";
+        ASSERT_TRUE(doc.EditRedo());
+        EXPECT_EQ(Now(), pasted) << "redone";
+    }
+}
+
+// An undo while a table's rows were dealt over the pages again and its pieces are still to
+// move (the last anchor pass an edit allows dealt them): the pieces no longer go on from one
+// another where they stand, and the undo puts the rows back in the pieces it recorded all
+// the same.
+TEST_F(LongTableEdit, AnUndoPutsBackRowsDealtToPiecesStillToMove)
+{
+    Open(ClipboardRtf());
+    doc.GetFormatState()->SetFocusObject(&Body());
+    Body().SetCaret(CTextPos(0, Body().GetName()));
+    doc.InsertChar(u'x');
+    ASSERT_FALSE(Body().HasObjectToMove());
+    const Shape typed = Now();
+    const int firstRows = dynamic_cast<CTableObject&>(*Body().GetObject(0)).GetGrid()->GetRows();
+    for (int k = 0; k < 6; ++k) {
+        auto end = std::make_unique<CParaEndItem>(&Body(), kItemParaEnd);
+        end->SetFormat(Body().GetItem(0)->GetFormat());
+        Body().InsertItem(0, std::move(end));
+    }
+    Body().Relayout(1, 3);
+    ASSERT_TRUE(Body().HasObjectToMove());
+    ASSERT_LT(dynamic_cast<CTableObject&>(*Body().GetObject(0)).GetGrid()->GetRows(), firstRows)
+        << "the first piece gave rows to the next";
+    ASSERT_TRUE(doc.EditUndo());
+    const Shape undone = Now();
+    EXPECT_EQ(undone.tables, typed.tables);
+    EXPECT_EQ(undone.rows, typed.rows);
+    EXPECT_EQ(dynamic_cast<CTableObject&>(*Body().GetObject(0)).GetGrid()->GetRows(), firstRows);
+    EXPECT_EQ(undone.letters + 1, typed.letters);
+    EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+}
+
 class LongTableKeys : public LongTableEdit {};
 
 // PageDown from the start and PageUp from the end, by a page and by the half of one (a
