@@ -729,7 +729,7 @@ int CDocBody::DealPieces(int first, int end)
     CListedPieces run(*m_objects, first, end - first);
     CFloatObject& table = run.Piece(0);
     const std::vector<int> heights = RowHeightsOfPieces(run, 0, run.Count());
-    const auto* build = dynamic_cast<const CTableBuildTarget*>(&table);
+    const CTableBuildTarget* build = table.GetTableRows();
     if (heights.empty() || !build) {
         FollowFirstPiece(first, end);
         return end;
@@ -747,8 +747,8 @@ int CDocBody::DealPieces(int first, int end)
         rows.push_back(deal.pieces[i].rows);
         if (!same) continue;
         const CFloatObject& piece = run.Piece(static_cast<int>(i));
-        same = piece.m_bounds.top == deal.pieces[i].top &&
-               dynamic_cast<const CTableBuildTarget&>(piece).CountRows() == deal.pieces[i].rows;
+        const CTableBuildTarget* rowsOf = piece.GetTableRows();
+        same = piece.m_bounds.top == deal.pieces[i].top && rowsOf && rowsOf->CountRows() == deal.pieces[i].rows;
     }
     if (same) {
         // Where the rows already stand: nothing moves.
@@ -803,7 +803,7 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
         const CFloatObject& object = *m_objects->GetObject(i);
         if (j >= static_cast<int>(places->size()) || (*places)[static_cast<size_t>(j)].type != object.GetNodeType())
             throw ArchiveException(ArchiveException::kBadClass, "undo object type");
-        const auto* table = dynamic_cast<const CTableBuildTarget*>(&object);
+        const CTableBuildTarget* table = object.GetTableRows();
         if (!table) {
             units->push_back({i, i + 1, j, j + 1});
             ++i;
@@ -812,7 +812,7 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
         }
         const int end = PiecesEnd(i);
         std::int64_t rows = 0;
-        for (int k = i; k < end; ++k) rows += dynamic_cast<const CTableBuildTarget&>(*m_objects->GetObject(k)).CountRows();
+        for (int k = i; k < end; ++k) rows += m_objects->GetObject(k)->GetTableRows()->CountRows();
         std::int64_t recorded = 0;
         int to = j;
         while (recorded < rows && to < static_cast<int>(places->size()) &&
