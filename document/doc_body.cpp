@@ -731,7 +731,7 @@ int CDocBody::DealPieces(int first, int end)
     CListedPieces run(*m_objects, first, end - first);
     CFloatObject& table = run.Piece(0);
     const std::vector<int> heights = RowHeightsOfPieces(run, 0, run.Count());
-    const auto* build = dynamic_cast<const CTableBuildTarget*>(&table);
+    const CTableBuildTarget* build = table.GetTableRows();
     if (heights.empty() || !build) {
         FollowFirstPiece(first, end);
         return end;
@@ -749,8 +749,8 @@ int CDocBody::DealPieces(int first, int end)
         rows.push_back(deal.pieces[i].rows);
         if (!same) continue;
         const CFloatObject& piece = run.Piece(static_cast<int>(i));
-        same = piece.m_bounds.top == deal.pieces[i].top &&
-               dynamic_cast<const CTableBuildTarget&>(piece).CountRows() == deal.pieces[i].rows;
+        const CTableBuildTarget* rowsOf = piece.GetTableRows();
+        same = piece.m_bounds.top == deal.pieces[i].top && rowsOf && rowsOf->CountRows() == deal.pieces[i].rows;
     }
     if (same) {
         // Where the rows already stand: nothing moves.
@@ -810,7 +810,7 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
             const CFloatObject& object = *m_objects->GetObject(i);
             if (places[static_cast<size_t>(j)].type != object.GetNodeType())
                 throw ArchiveException(ArchiveException::kBadClass, "undo object type");
-            const auto* table = dynamic_cast<const CTableBuildTarget*>(&object);
+            const CTableBuildTarget* table = object.GetTableRows();
             if (!table) {
                 units.push_back({i, i + 1, j, j + 1});
                 ++i;
@@ -829,7 +829,7 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
                     const CFloatObject* next = end < count ? m_objects->GetObject(end) : nullptr;
                     if (!next || next->GetNodeType() != object.GetNodeType() || !table->SharesColumnsWith(*next))
                         throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
-                    rows += dynamic_cast<const CTableBuildTarget&>(*next).CountRows();
+                    rows += next->GetTableRows()->CountRows();
                     ++end;
                 } else {
                     if (to >= size) return false;

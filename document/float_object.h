@@ -117,7 +117,8 @@ public:
     virtual bool IsShape() const { return false; }
     virtual bool IsTable() const { return false; }
     // The table's rows, for the page body that deals them over pages (null for any other
-    // object): a virtual call, as every layout asks it of every piece.
+    // object): a virtual call rather than a cast, as every layout asks it of every piece and
+    // every edit's undo record of every object.
     virtual const CTableBuildTarget* GetTableRows() const { return nullptr; }
     // 25-27: property dialog, outside editor, playing; non-zero when something changed
     // (Play: when the object played itself).

@@ -1,7 +1,5 @@
 #include "document/page_object_list.h"
 
-#include "document/table_build_target.h"
-
 #include <algorithm>
 #include <vector>
 
@@ -111,7 +109,7 @@ void CPageObjectList::SavePlaces(plat::Archive& ar, int kept, const std::functio
         const CFloatObject* object = GetObject(i);
         ar.WriteU16(object->GetNodeType());
         object->SaveBase(ar, kArchiveUndo, 0, 0);
-        const auto* table = dynamic_cast<const CTableBuildTarget*>(object);
+        const CTableBuildTarget* table = object->GetTableRows();
         ar.WriteI32(table ? table->CountRows() : 0);
         if (i == kept) writeKept(ar);
     }

@@ -64,6 +64,7 @@ public:
         if (m_rows > 0) heights.back() += m_lastRowGrowth;
         return heights;
     }
+    const CTableBuildTarget* GetTableRows() const override { return this; }
     int CountRows() const override { return m_rows; }
     int GetFirstRowHeight() const override { return m_rows > 0 ? 300 : 0; }
     // Rows pass with their cells; the growth stays with the last row of this table.
