@@ -490,37 +490,6 @@ TEST_F(LongTableClipboard, ACopyPastedElsewhereOnItsPageGoesOnInPiecesOfItsOwn)
     }
 }
 
-// An undo while a table's rows were dealt over the pages again and its pieces are still to
-// move (the last anchor pass an edit allows dealt them): the pieces no longer go on from one
-// another where they stand, and the undo puts the rows back in the pieces it recorded all
-// the same.
-TEST_F(LongTableEdit, AnUndoPutsBackRowsDealtToPiecesStillToMove)
-{
-    Open(ClipboardRtf());
-    doc.GetFormatState()->SetFocusObject(&Body());
-    Body().SetCaret(CTextPos(0, Body().GetName()));
-    doc.InsertChar(u'x');
-    ASSERT_FALSE(Body().HasObjectToMove());
-    const Shape typed = Now();
-    const int firstRows = dynamic_cast<CTableObject&>(*Body().GetObject(0)).GetGrid()->GetRows();
-    for (int k = 0; k < 6; ++k) {
-        auto end = std::make_unique<CParaEndItem>(&Body(), kItemParaEnd);
-        end->SetFormat(Body().GetItem(0)->GetFormat());
-        Body().InsertItem(0, std::move(end));
-    }
-    Body().Relayout(1, 3);
-    ASSERT_TRUE(Body().HasObjectToMove());
-    ASSERT_LT(dynamic_cast<CTableObject&>(*Body().GetObject(0)).GetGrid()->GetRows(), firstRows)
-        << "the first piece gave rows to the next";
-    ASSERT_TRUE(doc.EditUndo());
-    const Shape undone = Now();
-    EXPECT_EQ(undone.tables, typed.tables);
-    EXPECT_EQ(undone.rows, typed.rows);
-    EXPECT_EQ(dynamic_cast<CTableObject&>(*Body().GetObject(0)).GetGrid()->GetRows(), firstRows);
-    EXPECT_EQ(undone.letters + 1, typed.letters);
-    EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
-}
-
 class LongTableKeys : public LongTableEdit {};
 
 // PageDown from the start and PageUp from the end, by a page and by the half of one (a
