@@ -860,24 +860,73 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
             unit = last.to > kept ? last : Unit{last.end, last.end, last.to, last.to};
         }
         keptAt = unit.first + kept - unit.from;
-        CFloatObject* object = m_objects->GetObject(keptAt);
-        if (!object) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
-        readKept(in, *object);
+        // A later layout may have dealt the table's rows into other pieces than the record
+        // has them: the pieces up to the kept one take the record's rows while its part is
+        // read against it, and their own again after, so that the part's record meets the
+        // piece it was taken of and nothing changes yet.
+        std::vector<int> recorded, held;
+        std::vector<const CFloatObject*> run;
+        std::int64_t want = 0, have = 0;
+        for (int k = unit.from; k <= kept; ++k) {
+            recorded.push_back(read[static_cast<size_t>(k)].rows);
+            want += recorded.back();
+        }
+        const CFloatObject* head = m_objects->GetObject(unit.first);
+        const CTableBuildTarget* table = head ? head->GetTableRows() : nullptr;
+        for (int i = unit.first; table && have < want && i < m_objects->GetCount(); ++i) {
+            const CFloatObject* piece = m_objects->GetObject(i);
+            if (piece->GetNodeType() != head->GetNodeType() || (i > unit.first && !table->SharesColumnsWith(*piece)))
+                break;
+            run.push_back(piece);
+            held.push_back(piece->GetTableRows()->CountRows());
+            have += held.back();
+        }
+        const bool moved = table && have >= want &&
+                           !(held.size() >= recorded.size() && std::equal(recorded.begin(), recorded.end(), held.begin()));
+        auto readPart = [&] {
+            CFloatObject* object = m_objects->GetObject(keptAt);
+            if (!object) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
+            readKept(in, *object);
+        };
+        if (!moved) {
+            readPart();
+            return;
+        }
+        std::vector<int> shared = recorded;
+        if (have > want) shared.push_back(static_cast<int>(have - want));
+        CListedPieces pieces(*m_objects, unit.first, static_cast<int>(run.size()));
+        if (!ShareRows(pieces, shared)) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+        // The pieces must come back themselves: the part read holds on to its piece.
+        auto shareBack = [&] {
+            bool same = ShareRows(pieces, held) && pieces.Count() == static_cast<int>(run.size());
+            for (int i = 0; same && i < pieces.Count(); ++i) same = &pieces.Piece(i) == run[static_cast<size_t>(i)];
+            if (!same) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+        };
+        try {
+            if (keptAt - unit.first >= static_cast<int>(run.size()) ||
+                m_objects->GetObject(keptAt) != run[static_cast<size_t>(keptAt - unit.first)])
+                throw ArchiveException(ArchiveException::kBadIndex, "undo object");
+            readPart();
+        } catch (...) {
+            shareBack();
+            throw;
+        }
+        shareBack();
     }));
     auto units = std::make_shared<std::vector<Unit>>();
     match(*places, *units);
+    bool keptMatched = kept < 0;
     for (const Unit& unit : *units) {
         if (kept < unit.from || kept >= unit.to) continue;
-        // The part an undo step keeps is in one of the pieces: they must stand as the record
-        // has them, each with its rows, so that putting the places back leaves that piece be.
+        // The part an undo step keeps is in one of the pieces: there must be as many as the
+        // record has, holding as many rows. Putting the places back passes the rows between
+        // them as the part was read against them, the pieces up to the kept one alike, so
+        // that it stays that piece, with the rows its record has.
         if (unit.end - unit.first != unit.to - unit.from || keptAt != unit.first + kept - unit.from)
             throw ArchiveException(ArchiveException::kBadIndex, "undo object");
-        for (int k = unit.from; k < unit.to; ++k) {
-            const auto* piece = m_objects->GetObject(unit.first + k - unit.from)->GetTableRows();
-            if (piece && piece->CountRows() != (*places)[static_cast<size_t>(k)].rows)
-                throw ArchiveException(ArchiveException::kBadIndex, "undo object");
-        }
+        keptMatched = true;
     }
+    if (!keptMatched) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
     return [this, places, units] {
         // From the last, so that pieces made or dropped leave the places before them as they are.
         for (auto unit = units->rbegin(); unit != units->rend(); ++unit) {

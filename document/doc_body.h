@@ -320,9 +320,10 @@ public:
     // changing nothing; a record that does not fit the objects (other kinds, other rows in
     // a table's pieces) raises the archive's error. `readKept` reads the tail of the kept
     // entry, given the object of the list it stands for (the record names it by its index
-    // then, and pieces before it may have come or gone since). The function returned puts
-    // them back: the rows of each table in pieces back in the pieces the record names, each
-    // object in its place.
+    // then, and pieces before it may have come or gone since); when its table's rows stand
+    // in other pieces by now, the pieces up to it hold the record's rows while it runs. The
+    // function returned puts them back: the rows of each table in pieces back in the pieces
+    // the record names, each object in its place.
     std::function<void()> ReadObjectPlaces(plat::Archive& ar, int kept,
                                            const std::function<void(plat::Archive&, CFloatObject&)>& readKept);
 

@@ -10,8 +10,8 @@
 
 namespace {
 
-// Reads the range start, end name and object scope of a snapshot, the object whose part it
-// keeps by its index in the body's list now.
+// Reads the range start, end name and object scope of a snapshot, the part it keeps named as
+// it stands now: its object by its index in the body's list, the part by its key there.
 void ReadSnapshotRange(CDocBody& body, plat::MemFile& file, std::int32_t& start, plat::String& endName,
                        undo_range::ObjectScope& scope)
 {
@@ -23,7 +23,7 @@ void ReadSnapshotRange(CDocBody& body, plat::MemFile& file, std::int32_t& start,
     if (!scope.KeepsPart()) return;
     file.Seek(0, plat::Stream::kBegin);
     plat::Archive ar(file, plat::Archive::kLoad);
-    scope.object = undo_range::FindKeptObject(body, ar);
+    scope = undo_range::FindKeptObject(body, ar);
 }
 
 // Runs a restore: false when its snapshot did not read, which leaves the document as it

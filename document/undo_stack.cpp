@@ -234,25 +234,35 @@ void ReadUndoRangeHeader(plat::Archive& ar, std::int32_t& start, plat::String& e
     scope = sc;
 }
 
-int FindKeptObject(CDocBody& body, plat::Archive& ar)
+ObjectScope FindKeptObject(CDocBody& body, plat::Archive& ar)
 {
     std::int32_t start = 0;
     plat::String endName;
     ObjectScope scope;
     ReadUndoRangeHeader(ar, start, endName, scope);
-    if (!scope.KeepsPart()) return scope.object;
+    if (!scope.KeepsPart()) return scope;
     // Only the places before the kept entry are read: the part itself is not, since reading
-    // a cell makes one (and names its paragraphs) as a restore would.
+    // a cell makes one (and names its paragraphs) as a restore would. The part is found as
+    // the record has it, the text itself then named as it stands now (a cell's key is its
+    // place in its piece, which the rows passed between pieces change).
     struct Found {
         CFloatObject* object;
+        const CTextFlow* part;
     };
     try {
-        body.ReadObjectPlaces(ar, scope.object, [](plat::Archive&, CFloatObject& object) { throw Found{&object}; });
+        body.ReadObjectPlaces(ar, scope.object, [&](plat::Archive&, CFloatObject& object) {
+            const auto* source = dynamic_cast<const CUndoPartSource*>(&object);
+            throw Found{&object, source ? source->GetUndoPart(scope.part) : nullptr};
+        });
     } catch (const Found& found) {
+        if (found.part) {
+            const ObjectScope now = GetTextEditScope(body, *found.part);
+            if (now.KeepsPart()) return now;
+        }
         for (int k = 0; k < body.GetObjectCount(); ++k)
-            if (body.GetObject(k) == found.object) return k;
+            if (body.GetObject(k) == found.object) return ObjectScope{k, scope.part};
     }
-    return scope.object;
+    return scope;
 }
 
 void WriteUndoRange(CDocBody& body, plat::Archive& ar, int start, const plat::String& endName, ObjectScope scope)

@@ -77,6 +77,8 @@ public:
     // The key of the part whose text this is, or -1 when it is none of the object's parts.
     virtual int GetUndoPartKey(const CTextFlow& text) const = 0;
     virtual bool HasUndoPart(int key) const = 0;
+    // The text of the part with that key, or null when the object has none.
+    virtual const CTextFlow* GetUndoPart(int key) const = 0;
     virtual void SaveUndoPart(plat::Archive& ar, int key) = 0;
     // Reads a part record whole, changing nothing (a bad record raises the archive's
     // error); the function returned puts it into the object.
@@ -116,10 +118,11 @@ void SaveUndoRange(CDocBody& body, plat::Archive& ar, int p, int q, ObjectScope 
 void WriteUndoRange(CDocBody& body, plat::Archive& ar, int start, const plat::String& endName,
                     ObjectScope scope = {});
 void ReadUndoRangeHeader(plat::Archive& ar, std::int32_t& start, plat::String& endName, ObjectScope& scope);
-// The index in the body's list now of the object whose part a record keeps: the record
-// names it by its index then, and table pieces before it may have come or gone since. A
-// record that does not fit the body raises the archive's error.
-int FindKeptObject(CDocBody& body, plat::Archive& ar);
+// The scope now of the part a record keeps: the record names its object by its index then,
+// and its part by its key in that object then; table pieces before it may have come or gone
+// since, and the rows of its own table passed into other pieces. A record that does not
+// fit the body raises the archive's error.
+ObjectScope FindKeptObject(CDocBody& body, plat::Archive& ar);
 // The scope of an edit that changes only the text given: the objects' places for the
 // body's text (every object whole when its selection takes objects with it), its object
 // and part when the text is a part of one of the body's objects,

@@ -49,6 +49,12 @@ void CTableObject::SaveUndoPart(plat::Archive& ar, int key)
     m_grid->SaveCellUndo(ar, key);
 }
 
+const CTextFlow* CTableObject::GetUndoPart(int key) const
+{
+    if (!m_grid || !m_grid->HasCellKey(key)) return nullptr;
+    return m_grid->GetCell(key / kMaxTableColumns, key % kMaxTableColumns);
+}
+
 std::function<void()> CTableObject::ReadUndoPart(plat::Archive& ar, int key)
 {
     if (!m_grid) throw plat::ArchiveException(plat::ArchiveException::kBadSchema, "table without a grid");

@@ -30,6 +30,7 @@ public:
     // Typing in a cell keeps that cell for undo, not the whole grid.
     int GetUndoPartKey(const CTextFlow& text) const override { return m_grid ? m_grid->GetCellKey(text) : -1; }
     bool HasUndoPart(int key) const override { return m_grid && m_grid->HasCellKey(key); }
+    const CTextFlow* GetUndoPart(int key) const override;
     void SaveUndoPart(plat::Archive& ar, int key) override;
     std::function<void()> ReadUndoPart(plat::Archive& ar, int key) override;
     void PrepareItems() override;
