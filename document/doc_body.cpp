@@ -643,14 +643,24 @@ void CDocBody::IndexInsertedParaEnds(int from, int to) const
 
 namespace {
 
-// The pieces of a table as they stand in the body's list, from `first` on.
+// The pieces of a table as they stand in the body's list, from `first` on. With `aside`,
+// the rows pass between them for a while only: a piece that goes waits there, and comes
+// back as the next piece made, with its place and anchor.
 class CListedPieces : public CTablePieceRun {
 public:
-    CListedPieces(CPageObjectList& list, int first, int count) : m_list(list), m_first(first), m_count(count) {}
+    CListedPieces(CPageObjectList& list, int first, int count,
+                  std::vector<std::unique_ptr<CFloatObject>>* aside = nullptr)
+        : m_list(list), m_first(first), m_count(count), m_aside(aside)
+    {
+    }
     int Count() const override { return m_count; }
     CFloatObject& Piece(int i) const override { return *m_list.GetObject(m_first + i); }
     void Insert(int i, std::unique_ptr<CFloatObject> piece) override
     {
+        if (m_aside && !m_aside->empty()) {
+            piece = std::move(m_aside->back());
+            m_aside->pop_back();
+        }
         m_list.InsertObject(m_first + i, std::move(piece));
         ++m_count;
     }
@@ -660,7 +670,10 @@ public:
         CDocContext* doc = m_list.GetDoc();
         if (CFormatState* state = doc ? doc->GetFormatState() : nullptr; state && state->m_trackedObject == piece)
             state->m_trackedObject = nullptr;
-        m_list.RemoveAt(m_first + i);
+        if (m_aside)
+            m_aside->emplace_back(static_cast<CFloatObject*>(m_list.Detach(m_first + i).release()));
+        else
+            m_list.RemoveAt(m_first + i);
         --m_count;
     }
 
@@ -668,6 +681,7 @@ private:
     CPageObjectList& m_list;
     int m_first;
     int m_count;
+    std::vector<std::unique_ptr<CFloatObject>>* m_aside;
 };
 
 } // namespace
@@ -894,9 +908,11 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
         }
         std::vector<int> shared = recorded;
         if (have > want) shared.push_back(static_cast<int>(have - want));
-        CListedPieces pieces(*m_objects, unit.first, static_cast<int>(run.size()));
+        std::vector<std::unique_ptr<CFloatObject>> aside;
+        CListedPieces pieces(*m_objects, unit.first, static_cast<int>(run.size()), &aside);
         if (!ShareRows(pieces, shared)) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
-        // The pieces must come back themselves: the part read holds on to its piece.
+        // The pieces must come back themselves (a piece that went waits aside): the part
+        // read holds on to its piece, and the redo record takes their places.
         auto shareBack = [&] {
             bool same = ShareRows(pieces, held) && pieces.Count() == static_cast<int>(run.size());
             for (int i = 0; same && i < pieces.Count(); ++i) same = &pieces.Piece(i) == run[static_cast<size_t>(i)];
@@ -918,12 +934,11 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
     bool keptMatched = kept < 0;
     for (const Unit& unit : *units) {
         if (kept < unit.from || kept >= unit.to) continue;
-        // The part an undo step keeps is in one of the pieces: there must be as many as the
-        // record has, holding as many rows. Putting the places back passes the rows between
-        // them as the part was read against them, the pieces up to the kept one alike, so
-        // that it stays that piece, with the rows its record has.
-        if (unit.end - unit.first != unit.to - unit.from || keptAt != unit.first + kept - unit.from)
-            throw ArchiveException(ArchiveException::kBadIndex, "undo object");
+        // The part an undo step keeps is in one of the pieces, which together hold as many
+        // rows as the record's. Putting the places back passes the rows between them as the
+        // part was read against them, the pieces up to the kept one alike (pieces are made
+        // or dropped after it only), so that it stays that piece, with the rows its record has.
+        if (keptAt != unit.first + kept - unit.from) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
         keptMatched = true;
     }
     if (!keptMatched) throw ArchiveException(ArchiveException::kBadIndex, "undo object");

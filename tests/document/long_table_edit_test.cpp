@@ -441,65 +441,74 @@ TEST_F(LongTableEdit, UndoAndRedoOfACellFindItsTableAfterAPieceCameBeforeIt)
 }
 
 // Typing in a cell of the table's second piece, then text above the table that grew with
-// no undo step of its own, laid out whole: the second piece took rows of the first. The
-// undo step names the cell by its row in the piece then; Undo takes the letter out of that
-// cell and puts the rows back in their pieces, and Redo puts the letter back in the same
-// cell.
-TEST_F(LongTableEdit, UndoAndRedoOfACellAfterItsRowsPassedIntoAnotherPiece)
+// no undo step of its own, laid out whole: the rows passed between the pieces, with a piece
+// more when the table reaches a third page. The undo step names the cell by its row in the
+// piece then; Undo takes the letter out of that cell and puts the rows back in their
+// pieces, and Redo puts the letter back in the same cell.
+TEST_F(LongTableEdit, UndoAndRedoOfACellAfterItsRowsPassedIntoOtherPieces)
 {
-    Open(ClipboardRtf());
-    ASSERT_EQ(Body().GetObjectCount(), 2) << "the table stands on two pages";
-    auto rowsPerPiece = [&] {
-        std::vector<int> rows;
-        for (int k = 0; k < Body().GetObjectCount(); ++k) rows.push_back(Body().GetObject(k)->GetTableRows()->CountRows());
-        return rows;
+    struct Case {
+        int paragraphs;
+        int piecesAfter;
     };
-    // The text of the cell in column 0 of the table's row `row`, whichever piece holds it.
-    auto cellText = [&](int row) {
-        for (int k = 0; k < Body().GetObjectCount(); ++k) {
-            const CTableGrid& grid = *dynamic_cast<const CTableObject*>(Body().GetObject(k))->GetGrid();
-            if (row >= grid.GetRows()) {
-                row -= grid.GetRows();
-                continue;
+    for (const Case c : {Case{6, 2}, Case{40, 3}}) {
+        SCOPED_TRACE(std::to_string(c.paragraphs) + " paragraphs");
+        Open(ClipboardRtf());
+        ASSERT_EQ(Body().GetObjectCount(), 2) << "the table stands on two pages";
+        auto rowsPerPiece = [&] {
+            std::vector<int> rows;
+            for (int k = 0; k < Body().GetObjectCount(); ++k)
+                rows.push_back(Body().GetObject(k)->GetTableRows()->CountRows());
+            return rows;
+        };
+        // The text of the cell in column 0 of the table's row `row`, whichever piece holds it.
+        auto cellText = [&](int row) {
+            for (int k = 0; k < Body().GetObjectCount(); ++k) {
+                const CTableGrid& grid = *dynamic_cast<const CTableObject*>(Body().GetObject(k))->GetGrid();
+                if (row >= grid.GetRows()) {
+                    row -= grid.GetRows();
+                    continue;
+                }
+                const CTableCell& cell = *grid.GetCell(row, 0);
+                return cell.GetText(0, cell.GetCount());
             }
-            const CTableCell& cell = *grid.GetCell(row, 0);
-            return cell.GetText(0, cell.GetCount());
+            return std::u16string();
+        };
+        const std::vector<int> rowsBefore = rowsPerPiece();
+        const int row = rowsBefore[0] + 2;
+        const std::u16string before = cellText(row);
+        const auto& grid = *dynamic_cast<const CTableObject*>(Body().GetObject(1))->GetGrid();
+        const plat::Rect box = Body().GetObject(1)->m_bounds;
+        const CTableCell& cell = *grid.GetCell(2, 0);
+        const plat::Point at((box.left + cell.m_x + 150) / 15, (box.top + cell.m_y + cell.m_cellHeight / 2) / 15);
+        doc.OnLButtonDown(at, 0);
+        doc.OnLButtonUp(at);
+        doc.InsertChar(u'x');
+        const std::u16string typed = cellText(row);
+        ASSERT_NE(typed, before) << "the letter went into the cell";
+        // Paragraphs put in above the table with no undo step of their own, then a whole layout.
+        for (int k = 0; k < c.paragraphs; ++k) {
+            auto end = std::make_unique<CParaEndItem>(&Body(), kItemParaEnd);
+            end->SetFormat(Body().GetItem(0)->GetFormat());
+            Body().InsertItem(0, std::move(end));
         }
-        return std::u16string();
-    };
-    const std::vector<int> rowsBefore = rowsPerPiece();
-    const int row = rowsBefore[0] + 2;
-    const std::u16string before = cellText(row);
-    const auto& grid = *dynamic_cast<const CTableObject*>(Body().GetObject(1))->GetGrid();
-    const plat::Rect box = Body().GetObject(1)->m_bounds;
-    const CTableCell& cell = *grid.GetCell(2, 0);
-    const plat::Point at((box.left + cell.m_x + 150) / 15, (box.top + cell.m_y + cell.m_cellHeight / 2) / 15);
-    doc.OnLButtonDown(at, 0);
-    doc.OnLButtonUp(at);
-    doc.InsertChar(u'x');
-    const std::u16string typed = cellText(row);
-    ASSERT_NE(typed, before) << "the letter went into the cell";
-    // Paragraphs put in above the table with no undo step of their own, then a whole layout.
-    for (int k = 0; k < 6; ++k) {
-        auto end = std::make_unique<CParaEndItem>(&Body(), kItemParaEnd);
-        end->SetFormat(Body().GetItem(0)->GetFormat());
-        Body().InsertItem(0, std::move(end));
-    }
-    Body().RelayoutWhole();
-    ASSERT_LT(rowsPerPiece()[0], rowsBefore[0]) << "the second piece took rows of the first";
-    ASSERT_EQ(cellText(row), typed);
+        Body().RelayoutWhole();
+        ASSERT_EQ(Body().GetObjectCount(), c.piecesAfter);
+        ASSERT_LT(rowsPerPiece()[0], rowsBefore[0]) << "the next piece took rows of the first";
+        ASSERT_EQ(cellText(row), typed);
 
-    ASSERT_TRUE(doc.EditUndo());
-    EXPECT_EQ(cellText(row), before);
-    EXPECT_EQ(rowsPerPiece(), rowsBefore);
-    EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
-    ASSERT_TRUE(doc.EditRedo());
-    EXPECT_EQ(cellText(row), typed);
-    for (int r = 0; r < rowsBefore[0] + rowsBefore[1]; ++r) {
-        if (r == row) continue;
-        EXPECT_EQ(cellText(r).find(u'x'), std::u16string::npos) << "row " << r;
+        ASSERT_TRUE(doc.EditUndo());
+        EXPECT_EQ(cellText(row), before);
+        EXPECT_EQ(rowsPerPiece(), rowsBefore);
+        EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+        ASSERT_TRUE(doc.EditRedo());
+        EXPECT_EQ(cellText(row), typed);
+        for (int r = 0; r < rowsBefore[0] + rowsBefore[1]; ++r) {
+            if (r == row) continue;
+            EXPECT_EQ(cellText(r).find(u'x'), std::u16string::npos) << "row " << r;
+        }
+        EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
     }
-    EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
 }
 
 // The keys document: a table of 4 x 81 on pages 1-2, the text after it, and paragraphs
