@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <numeric>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -199,10 +200,10 @@ void CDocBody::PutFrameRegions(int frame, const std::vector<plat::Rect>& rects, 
 void CDocBody::BuildRegionsOfFrames(const std::vector<bool>* only)
 {
     // A frame's fragments lie inside it, so each frame is cut by the objects that meet it,
-    // in stacking order, on its own: the list comes out as cutting every region by every
-    // object would leave it, for the cost of the frames each object meets.
+    // in the order of their places, on its own: the list comes out as cutting every region
+    // by every object would leave it, for the cost of the frames each object meets.
     const bool inOrder = FramesInOrder();
-    std::vector<std::pair<int, int>> cuts; // (frame, object), by frame and then stacking order
+    std::vector<std::pair<int, int>> cuts; // (frame, object), by frame and then place
     std::vector<RegionSource> sources;
     sources.reserve(static_cast<size_t>(m_objects->GetCount()));
     for (int k = 0; k < m_objects->GetCount(); ++k) {
@@ -211,7 +212,10 @@ void CDocBody::BuildRegionsOfFrames(const std::vector<bool>* only)
             if (!only || (*only)[static_cast<size_t>(frame)]) cuts.emplace_back(frame, k);
         });
     }
-    std::stable_sort(cuts.begin(), cuts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(cuts.begin(), cuts.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return sources[static_cast<size_t>(a.second)].CutsBefore(sources[static_cast<size_t>(b.second)]);
+    });
 
     auto at = m_regions.begin();
     auto cut = cuts.begin();
@@ -285,7 +289,9 @@ bool CDocBody::RebuildChangedRegions(int& first, int& last, std::vector<plat::Re
         ForFramesMeeting(box, true, mark);
     }
     // The object on top moved alone: its frames are cut again from what lay under it.
-    const bool topMoved = count == built && moved == 1 && count > 0 && !m_underTop.empty() && topBoxMoved;
+    const bool topMoved = count == built && moved == 1 && count > 0 && !m_underTop.empty() && topBoxMoved &&
+                          CutLastWhereTheyStand(count - 1);
+    onlyAdded = onlyAdded && CutLastWhereTheyStand(built);
     for (int k = built; k < count; ++k) ForFramesMeeting(RegionBox(k), true, mark);
     for (int k = count; k < built; ++k) ForFramesMeeting(m_regionSources[static_cast<size_t>(k)].bounds, true, mark);
     if (last >= 0) {
@@ -364,6 +370,37 @@ void CDocBody::CutRegionsByAdded(int from)
         });
         m_regionSources.push_back(source);
     }
+}
+
+bool CDocBody::RegionSource::CutsBefore(const RegionSource& other) const
+{
+    return std::tie(bounds.top, bounds.left, bounds.bottom, bounds.right, wrap) <
+           std::tie(other.bounds.top, other.bounds.left, other.bounds.bottom, other.bounds.right, other.wrap);
+}
+
+bool CDocBody::CutLastWhereTheyStand(int from) const
+{
+    const int count = m_objects->GetCount();
+    auto sourceOf = [&](int k) {
+        return k < from ? m_regionSources[static_cast<size_t>(k)]
+                        : RegionSource{RegionBox(k), m_objects->GetObject(k)->m_wrapMode};
+    };
+    for (int k = from; k < count; ++k) {
+        const RegionSource source = sourceOf(k);
+        int first = kOverflowFrame + 1, last = -1;
+        ForFramesMeeting(source.bounds, true, [&](int frame) {
+            first = std::min(first, frame);
+            last = std::max(last, frame);
+        });
+        for (int j = 0; j < k; ++j) {
+            const RegionSource other = sourceOf(j);
+            if (!source.CutsBefore(other)) continue;
+            bool shared = false;
+            ForFramesMeeting(other.bounds, true, [&](int frame) { shared = shared || (frame >= first && frame <= last); });
+            if (shared) return false;
+        }
+    }
+    return true;
 }
 
 std::vector<plat::Rect> CDocBody::RegionsOfFrame(int frame) const

@@ -443,6 +443,10 @@ private:
     // Cuts the regions by the objects from this place in the stacking order on, which
     // came on top since the last build.
     void CutRegionsByAdded(int from);
+    // Whether the objects from this place in the stacking order on, cut after all the
+    // others where they stand, cut each frame they meet where a build would: after every
+    // object of the frame whose source m_regionSources holds.
+    bool CutLastWhereTheyStand(int from) const;
     // Takes the frame's regions out of the list; `at` is where they stood.
     RegionList TakeFrameRegions(int frame, RegionList::iterator& at);
     // The first region of the frame or of a frame after it.
@@ -545,6 +549,9 @@ private:
     struct RegionSource {
         plat::Rect bounds;
         std::uint8_t wrap;
+        // The order in which objects cut a frame: by their places, so that the text flows
+        // the same around objects however they stack (a cut pasted back comes on top).
+        bool CutsBefore(const RegionSource& other) const;
     };
     std::vector<RegionSource> m_regionSources;
     // The regions of each frame the top object met before it cut them, as the last cut

@@ -2,6 +2,9 @@
 // anchoring. Paragraph positions are set by the tests, as a layout would leave them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <numeric>
 #include <string>
 
 #include "document/doc_body.h"
@@ -215,6 +218,70 @@ const RegionCase kRegionCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FreeRegions, testing::ValuesIn(kRegionCases),
                          [](const testing::TestParamInfo<RegionCase>& info) { return std::string(info.param.name); });
+
+// Objects that share a frame, by place and wrap mode; the regions they leave do not depend
+// on the order they stack in (a cut pasted back puts its objects on top).
+struct StackingCase {
+    const char* name;
+    std::vector<std::pair<plat::Rect, std::uint8_t>> objects;
+};
+
+class StackingOrders : public Body, public testing::WithParamInterface<StackingCase> {};
+
+TEST_P(StackingOrders, ObjectsCutTheFramesAlikeInEveryStackingOrder)
+{
+    const auto& objects = GetParam().objects;
+    std::vector<size_t> order(objects.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::vector<Region> first;
+    do {
+        std::string stacked = "stacked";
+        for (size_t i : order) stacked += " " + std::to_string(i);
+        SCOPED_TRACE(stacked);
+        body = std::make_unique<CDocBody>(&doc);
+        for (size_t i : order) Add(objects[i].first, objects[i].second);
+        body->BuildPageRegions();
+        if (first.empty()) first = Regions(*body);
+        EXPECT_EQ(Regions(*body), first) << "built at once";
+
+        // Added one by one, and the top one moved above the others, with the regions
+        // mended after each change rather than built again.
+        body = std::make_unique<CDocBody>(&doc);
+        body->BuildPageRegions();
+        CTestObject* top = nullptr;
+        int highest = INT_MAX;
+        for (size_t i : order) {
+            top = Add(objects[i].first, objects[i].second);
+            body->UpdatePageRegions();
+            highest = std::min(highest, objects[i].first.top);
+        }
+        EXPECT_EQ(Regions(*body), first) << "added one by one";
+        top->m_bounds.Offset(0, highest - top->m_bounds.top - 1);
+        body->UpdatePageRegions();
+        const std::vector<Region> mended = Regions(*body);
+        body->BuildPageRegions();
+        EXPECT_EQ(mended, Regions(*body)) << "the top one moved above the others";
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+const StackingCase kStackingCases[] = {
+    // The lower one's top band beside the upper one's bottom: a fragment cut from a side
+    // inset once is inset again.
+    {"SideBySideOverlappingAtTheirEnds",
+     {{{1230, 6974, 3015, 7859}, kWrapBoth}, {{7680, 6135, 9465, 7020}, kWrapBoth}}},
+    {"OneOverlappingTheOther",
+     {{{4000, 5000, 6000, 7000}, kWrapBoth}, {{3000, 6000, 8000, 9000}, kWrapBoth}}},
+    // What one keeps on a side only goes with the fragment it cuts.
+    {"WrapOnOneSideBesideWrapOnBoth",
+     {{{5000, 5000, 6000, 6000}, kWrapBoth}, {{2000, 5000, 3000, 5500}, kWrapLeft}}},
+    {"ThreeAcrossAPageEnd",
+     {{{4000, 15000, 6000, 18500}, kWrapBoth},
+      {{7000, 14000, 9000, 15200}, kWrapRight},
+      {{2000, 17000, 3000, 19000}, kWrapBoth}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StackingOrders, testing::ValuesIn(kStackingCases),
+                         [](const testing::TestParamInfo<StackingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Body, InsertRegionKeepsFragmentsThatHoldALineAndInsetsInnerSides)
 {
