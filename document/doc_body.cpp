@@ -353,8 +353,9 @@ CDocBody::RegionList::iterator CDocBody::FirstRegionFrom(std::int64_t y)
 
 void CDocBody::CutRegionsByAdded(int from)
 {
-    // Objects on top of the stacking order cut last: the regions of the frames they meet
-    // are cut by them where they stand, as a build would cut them after all the others.
+    // Objects on top of the stacking order that cut their frames last where they stand: the
+    // regions of the frames they meet are cut by them, as a build would cut them after all
+    // the others.
     // What the top one cut is kept, so that moving it alone starts again from there.
     const int count = m_objects->GetCount();
     m_underTop.clear();

@@ -99,8 +99,8 @@ public:
                          int paperHeight);
     // Frame i (0-499) is the text area of page i; frame 500 the overflow frame.
     const CPageRegion& GetPageFrame(int i) const { return m_frames.at(static_cast<size_t>(i)); }
-    // Rebuilds the free regions: a copy of every frame, cut around each object in stacking
-    // order.
+    // Rebuilds the free regions: a copy of every frame, cut around each object in the order
+    // of their places (top, then left), whatever their stacking order.
     void BuildPageRegions();
     // The regions as BuildPageRegions would leave them, mended where objects came, went or
     // moved since the last build (built afresh when that cannot be done); the layout then
