@@ -903,6 +903,9 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
     // The object of the list the kept entry stands for, found as the entries before it are
     // matched: in the unit that holds the entry, as far into it.
     int keptAt = -1;
+    // Pieces made for the record's rows while its part is read, the kept one among them:
+    // they wait aside and come back when the places are put back, the first made first.
+    auto aside = std::make_shared<std::vector<std::unique_ptr<CFloatObject>>>();
     auto places = std::make_shared<Places>(m_objects->ReadPlaces(ar, kept, [&](plat::Archive& in, const Places& read) {
         std::vector<Unit> before;
         match(read, before);
@@ -946,19 +949,25 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
         }
         std::vector<int> shared = recorded;
         if (have > want) shared.push_back(static_cast<int>(have - want));
-        std::vector<std::unique_ptr<CFloatObject>> aside;
-        CListedPieces pieces(*m_objects, unit.first, static_cast<int>(run.size()), &aside);
+        CListedPieces pieces(*m_objects, unit.first, static_cast<int>(run.size()), aside.get());
         if (!ShareRows(pieces, shared)) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+        std::vector<const CFloatObject*> made;
+        for (int i = static_cast<int>(run.size()); i < pieces.Count(); ++i) made.push_back(&pieces.Piece(i));
         // The pieces must come back themselves (a piece that went waits aside): the part
         // read holds on to its piece, and the redo record takes their places.
         auto shareBack = [&] {
             bool same = ShareRows(pieces, held) && pieces.Count() == static_cast<int>(run.size());
             for (int i = 0; same && i < pieces.Count(); ++i) same = &pieces.Piece(i) == run[static_cast<size_t>(i)];
             if (!same) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+            std::ranges::sort(*aside, std::ranges::greater(), [&](const std::unique_ptr<CFloatObject>& piece) {
+                return std::ranges::find(made, piece.get()) - made.begin();
+            });
         };
         try {
-            if (keptAt - unit.first >= static_cast<int>(run.size()) ||
-                m_objects->GetObject(keptAt) != run[static_cast<size_t>(keptAt - unit.first)])
+            // The kept piece stands where it stood, or is one made for the record's rows.
+            const int at = keptAt - unit.first;
+            if (at >= pieces.Count() ||
+                (at < static_cast<int>(run.size()) && m_objects->GetObject(keptAt) != run[static_cast<size_t>(at)]))
                 throw ArchiveException(ArchiveException::kBadIndex, "undo object");
             readPart();
         } catch (...) {
@@ -980,13 +989,14 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
         keptMatched = true;
     }
     if (!keptMatched) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
-    return [this, places, units] {
+    return [this, places, units, aside, kept] {
         // From the last, so that pieces made or dropped leave the places before them as they are.
         for (auto unit = units->rbegin(); unit != units->rend(); ++unit) {
             if (unit->to - unit->from > 1 || unit->end - unit->first > 1) {
                 std::vector<int> rows;
                 for (int k = unit->from; k < unit->to; ++k) rows.push_back((*places)[static_cast<size_t>(k)].rows);
-                CListedPieces run(*m_objects, unit->first, unit->end - unit->first);
+                const bool keeps = kept >= unit->from && kept < unit->to;
+                CListedPieces run(*m_objects, unit->first, unit->end - unit->first, keeps ? aside.get() : nullptr);
                 ShareRows(run, rows);
             }
             for (int k = unit->from; k < unit->to; ++k) {

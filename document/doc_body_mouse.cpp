@@ -23,6 +23,9 @@ constexpr std::uint8_t kHitTextShapeText = 93;  // the text area of a text shape
 constexpr std::uint8_t kHitAnnotation = 96;
 constexpr std::uint8_t kHitNoDrag = 71;
 constexpr std::uint8_t kHitDeselected = 72;     // a Shift-click took an object out of the selection
+// A table's row and column boundaries, which the release moves to its point.
+constexpr std::uint8_t kHitRowBoundary = '5';
+constexpr std::uint8_t kHitColumnBoundary = '6';
 // Codes a reference pane or read-only document still follows (text selection, and what
 // the objects use them for).
 constexpr std::uint8_t kHitReadOnlyText = 55;
@@ -123,6 +126,9 @@ std::uint8_t CDocBody::OnLButtonDown(int x, int y, bool shift)
         // Tables handle their own clicks; handles and vertices count only on a selected
         // object; a text shape's text area takes the click into its text.
         if (hit->IsTable()) {
+            // Moving a table's row or column boundary is undone as one step, as a reshape is.
+            if (doc && (code == kHitRowBoundary || code == kHitColumnBoundary))
+                m_pressUndo = doc->TakeUndoState(-1, -1);
             RecordPressed(hit);
             return code;
         }

@@ -241,8 +241,8 @@ TEST_F(Mouse, MoveCodeDragsTheSelectionWithinThePagesWidth)
 }
 
 // A press and release on the spot selects or puts the caret, and changes nothing: the
-// document stays unmodified and no undo step is left. A drag that moves the object does
-// both.
+// document stays unmodified and no undo step is left. A drag that moves the object, or a
+// table's boundary, does both.
 TEST_F(Mouse, AClickLeavesTheDocumentUnmodifiedAndADragIsMarkedAndUndoable)
 {
     struct Case {
@@ -261,6 +261,8 @@ TEST_F(Mouse, AClickLeavesTheDocumentUnmodifiedAndADragIsMarkedAndUndoable)
         {"a click in a table", 45, true, true, true, {4500, 4500}, false},
         {"a drag on the move area", 16, false, false, false, {6000, 5250}, true},
         {"a drag on a tracked area", 50, false, true, true, {5400, 4500}, true},
+        {"a drag of a table's row boundary", '5', true, true, true, {5400, 5400}, true},
+        {"a drag of a table's column boundary", '6', true, true, true, {5400, 4500}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

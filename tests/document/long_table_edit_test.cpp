@@ -440,20 +440,37 @@ TEST_F(LongTableEdit, UndoAndRedoOfACellFindItsTableAfterAPieceCameBeforeIt)
     EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
 }
 
-// Typing in a cell of the table's second piece, then text above the table that grew with
-// no undo step of its own, laid out whole: the rows passed between the pieces, with a piece
-// more when the table reaches a third page. The undo step names the cell by its row in the
-// piece then; Undo takes the letter out of that cell and puts the rows back in their
-// pieces, and Redo puts the letter back in the same cell.
+// Typing in a cell of the table's second piece, then text above the table that grew or
+// shrank with no undo step of its own, laid out whole: the rows passed between the pieces,
+// with a piece more when the table reaches a third page, and a piece fewer when it comes
+// to fit on one. The undo step names the cell by its row in the piece then; Undo takes the
+// letter out of that cell and puts the rows back in their pieces, and Redo puts the letter
+// back in the same cell.
 TEST_F(LongTableEdit, UndoAndRedoOfACellAfterItsRowsPassedIntoOtherPieces)
 {
+    // Empty paragraphs put in at the start with no undo step of their own, then a whole
+    // layout; fewer than none: as many taken out of those, after the four that the undo
+    // step's text holds (the caret's paragraph and three more).
+    auto putParagraphs = [&](int count) {
+        for (int k = 0; k < count; ++k) {
+            auto end = std::make_unique<CParaEndItem>(&Body(), kItemParaEnd);
+            end->SetFormat(Body().GetItem(0)->GetFormat());
+            Body().InsertItem(0, std::move(end));
+        }
+        if (count < 0) Body().RemoveRange(4, 4 - count);
+        Body().RelayoutWhole();
+    };
     struct Case {
-        int paragraphs;
+        int rows;
+        int paragraphsFirst;  // before the typing
+        int paragraphs;       // after it
         int piecesAfter;
     };
-    for (const Case c : {Case{6, 2}, Case{40, 3}}) {
-        SCOPED_TRACE(std::to_string(c.paragraphs) + " paragraphs");
-        Open(ClipboardRtf());
+    for (const Case c : {Case{60, 0, 6, 2}, Case{60, 0, 40, 3}, Case{38, 12, -8, 1}}) {
+        SCOPED_TRACE(std::to_string(c.rows) + " rows, " + std::to_string(c.paragraphs) + " paragraphs");
+        Open(TableDocumentRtf(c.rows, 2, {"Last paragraph after the table."}));
+        putParagraphs(c.paragraphsFirst);
+        Body().SetCaret(CTextPos(0, Body().GetName()));
         ASSERT_EQ(Body().GetObjectCount(), 2) << "the table stands on two pages";
         auto rowsPerPiece = [&] {
             std::vector<int> rows;
@@ -486,20 +503,17 @@ TEST_F(LongTableEdit, UndoAndRedoOfACellAfterItsRowsPassedIntoOtherPieces)
         doc.InsertChar(u'x');
         const std::u16string typed = cellText(row);
         ASSERT_NE(typed, before) << "the letter went into the cell";
-        // Paragraphs put in above the table with no undo step of their own, then a whole layout.
-        for (int k = 0; k < c.paragraphs; ++k) {
-            auto end = std::make_unique<CParaEndItem>(&Body(), kItemParaEnd);
-            end->SetFormat(Body().GetItem(0)->GetFormat());
-            Body().InsertItem(0, std::move(end));
-        }
-        Body().RelayoutWhole();
+        putParagraphs(c.paragraphs);
         ASSERT_EQ(Body().GetObjectCount(), c.piecesAfter);
-        ASSERT_LT(rowsPerPiece()[0], rowsBefore[0]) << "the next piece took rows of the first";
+        ASSERT_NE(rowsPerPiece()[0], rowsBefore[0]) << "rows passed between the first piece and the next";
         ASSERT_EQ(cellText(row), typed);
 
+        // The undo step's text holds the paragraphs put in, which Undo takes out: the rows
+        // go back to their pieces. Those taken out stay out, and the rows where they are.
+        const std::vector<int> rowsUndone = c.paragraphs > 0 ? rowsBefore : rowsPerPiece();
         ASSERT_TRUE(doc.EditUndo());
         EXPECT_EQ(cellText(row), before);
-        EXPECT_EQ(rowsPerPiece(), rowsBefore);
+        EXPECT_EQ(rowsPerPiece(), rowsUndone);
         EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
         ASSERT_TRUE(doc.EditRedo());
         EXPECT_EQ(cellText(row), typed);

@@ -169,4 +169,42 @@ TEST_F(UndoObjects, APictureThatFollowedItsParagraphBackReadsBackWhereItStands)
     }
 }
 
+// A click within reach of a drawn table's row or column boundary moves the boundary to the
+// click, which Undo takes back as a step of its own: typing in a cell after it, then two
+// undos, gives the table's size back, and Redo moves the boundary again.
+TEST_F(UndoObjects, ATableBoundaryMovedByAClickIsUndoneAsAStep)
+{
+    struct Case {
+        const char* what;
+        int dx, dy; // the click from the table's corner, in twips: 30 beyond a boundary
+    } cases[] = {
+        {"column boundary", 105 + 900 + 30, 105 + 200},
+        {"row boundary", 105 + 450, 105 + 400 + 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doctest::ShownDoc d;
+        CQlDoc& doc = d.doc;
+        ASSERT_TRUE(Drag(doc, doc.BeginInsertTable(), plat::Point(100, 160), plat::Point(260, 220)));
+        const CFloatObject& table = *d.Body().GetObject(0);
+        const plat::Size drawn(table.m_width, table.m_height);
+        const int steps = doc.GetUndoStack().Top();
+        const plat::Point at((table.m_bounds.left + c.dx) / 15, (table.m_bounds.top + c.dy) / 15);
+        doc.OnLButtonDown(at, 0);
+        doc.OnLButtonUp(at);
+        const plat::Size moved(table.m_width, table.m_height);
+        ASSERT_NE(moved, drawn) << "the boundary went to the click";
+        ASSERT_EQ(doc.GetUndoStack().Top(), steps + 1);
+        d.Body().DeselectAll();
+        doc.GetFormatState()->SetFocusObject(&d.Body());
+        ASSERT_TRUE(doc.InsertString(u"after"));
+        ASSERT_TRUE(doc.EditUndo());
+        EXPECT_EQ(plat::Size(d.Body().GetObject(0)->m_width, d.Body().GetObject(0)->m_height), moved);
+        ASSERT_TRUE(doc.EditUndo());
+        EXPECT_EQ(plat::Size(d.Body().GetObject(0)->m_width, d.Body().GetObject(0)->m_height), drawn);
+        ASSERT_TRUE(doc.EditRedo());
+        EXPECT_EQ(plat::Size(d.Body().GetObject(0)->m_width, d.Body().GetObject(0)->m_height), moved);
+    }
+}
+
 } // namespace

@@ -443,6 +443,9 @@ private:
         if (!hosts.empty()) {
             CFloatObject& host = *PickOf(hosts);
             ClickInto(host);
+            // Another object standing over the point takes the click: near a table's row or
+            // column boundary the click moves it, a step of its own.
+            Record();
             return host.IsTable() ? "in a cell" : "in a text shape";
         }
         int at = 0;
