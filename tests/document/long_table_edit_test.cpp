@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "control/object_kinds.h"
@@ -391,6 +392,64 @@ TEST_F(LongTableEdit, AnUndoPutsTheRowsBackWhileTheTableHasToMove)
     EXPECT_EQ(Body().GetObject(0)->GetTableRows()->CountRows(), rowsBefore[0]);
     EXPECT_EQ(after.layout, before.layout);
     EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+}
+
+// The last anchor pass deals a moved table's rows from where its paragraph went, and its
+// pieces still have to move there when the paragraph moves again (more paragraphs above it,
+// with no layout of their own): the layouts after it still take the pieces as one table and
+// deal its rows from its paragraph's new place. Once they settle, the table stands in its
+// pieces as when the same paragraphs are laid out at once: none of it a table of its own.
+TEST_F(LongTableEdit, PiecesStillToMoveFollowTheirParagraphAsOneTable)
+{
+    auto insertParagraphs = [&](int count) {
+        for (int k = 0; k < count; ++k) {
+            auto end = std::make_unique<CParaEndItem>(&Body(), kItemParaEnd);
+            end->SetFormat(Body().GetItem(0)->GetFormat());
+            Body().InsertItem(0, std::move(end));
+        }
+    };
+    auto settle = [&] {
+        for (int k = 0; k < 6 && Body().HasObjectToMove(); ++k) Body().RelayoutWhole();
+        ASSERT_FALSE(Body().HasObjectToMove());
+    };
+    // Each piece: its top and the first and last row it holds.
+    auto pieces = [&] {
+        std::vector<std::tuple<int, std::string, std::string>> found;
+        for (int k = 0; k < Body().GetObjectCount(); ++k) {
+            auto* table = dynamic_cast<CTableObject*>(Body().GetObject(k));
+            if (!table) continue;
+            const CTableGrid& grid = *table->GetGrid();
+            auto row = [&](int r) {
+                const CTableCell& cell = *grid.GetCell(r, 0);
+                return plat::Utf16ToUtf8(cell.GetText(0, cell.GetCount() - 1));
+            };
+            found.emplace_back(table->m_bounds.top, row(0), row(grid.GetRows() - 1));
+        }
+        return found;
+    };
+    // Paragraphs put in before the last pass, and after it.
+    const struct {
+        int before, after;
+    } cases[] = {{6, 30}, {12, 30}, {20, 2}, {20, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " paragraphs, then " + std::to_string(c.after));
+        Open(ClipboardRtf());
+        insertParagraphs(c.before + c.after);
+        Body().RelayoutWhole();
+        settle();
+        const auto atOnce = pieces();
+        ASSERT_GE(atOnce.size(), 2u);
+
+        Open(ClipboardRtf());
+        insertParagraphs(c.before);
+        Body().Relayout(1, 3);
+        ASSERT_TRUE(Body().HasObjectToMove()) << "the pieces still have to move";
+        insertParagraphs(c.after);
+        Body().RelayoutWhole();
+        settle();
+        EXPECT_EQ(pieces(), atOnce);
+        EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+    }
 }
 
 // Typing in a cell of a table that stands after a table in pieces, then a piece more of
