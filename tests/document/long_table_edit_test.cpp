@@ -212,6 +212,34 @@ TEST_F(LongTableClipboard, ACutPastedBackInPlaceGivesTheDocumentBack)
     }
 }
 
+// A row grown past the page's text bottom by Enter in its cell stays in its piece until the
+// table next moves; the table cut with its paragraph and pasted back where it stood has not
+// moved: it comes back as it stood, the grown row in it, not dealt over two pages.
+TEST_F(LongTableClipboard, ACutPastedBackKeepsARowGrownPastThePageBottom)
+{
+    Open(TableDocumentRtf(30, 2, {"Last paragraph after the table."}));
+    ASSERT_EQ(Body().GetObjectCount(), 1) << "the table stands on its first page";
+    const plat::Rect box = Body().GetObject(0)->m_bounds;
+    const plat::Point at((box.left + 300) / 15, (box.bottom - 150) / 15);
+    doc.OnLButtonDown(at, 0);
+    doc.OnLButtonUp(at);
+    for (int k = 0; k < 20; ++k) doc.InsertChar(u'\r');
+    ASSERT_EQ(Body().GetObjectCount(), 1);
+    ASSERT_GT(Body().GetObject(0)->m_bounds.bottom, Body().GetPageFrame(0).m_rect.bottom) << "the row runs past the page";
+    const Shape before = Now();
+
+    doc.GetFormatState()->SetFocusObject(&Body());
+    Select(Find(u"Title"), Find(u"Last paragraph"));
+    ASSERT_TRUE(doc.EditCut());
+    ASSERT_EQ(Now().tables, 0);
+    ASSERT_TRUE(doc.EditPaste());
+    const Shape after = Now();
+    EXPECT_EQ(after.letters, before.letters);
+    EXPECT_EQ(after.tables, before.tables);
+    EXPECT_EQ(after.rows, before.rows);
+    EXPECT_EQ(after.layout, before.layout);
+}
+
 // Two tables of the same columns, one below the other with a paragraph between, each
 // anchored to the paragraph above it: a cut of the title above them moves both, and in the
 // layout before the text between them is pushed below the first again, the second stands
