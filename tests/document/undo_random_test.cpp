@@ -442,8 +442,10 @@ private:
         if (roll < 3) hosts = ObjectsWhere(roll < 2 ? &CFloatObject::IsTable : &CFloatObject::IsTextShape);
         if (!hosts.empty()) {
             CFloatObject& host = *PickOf(hosts);
+            // The click lays out objects still to move, which may drop the piece clicked.
+            const std::string where = host.IsTable() ? "in a cell" : "in a text shape";
             ClickInto(host);
-            return host.IsTable() ? "in a cell" : "in a text shape";
+            return where;
         }
         int at = 0;
         const std::string where = BodyPlace(at);
