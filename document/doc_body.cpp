@@ -722,6 +722,15 @@ private:
     std::vector<std::unique_ptr<CFloatObject>>* m_aside;
 };
 
+// Where an object stands once it has moved: where it still has to move, or where it is.
+plat::Rect BoxGoneTo(const CFloatObject& object)
+{
+    plat::Rect box = object.m_bounds;
+    if (object.m_anchorState == kAnchorMustMove && !object.m_anchorName.empty())
+        box.Offset(0, plat::SaturateI32(std::int64_t(object.m_targetTop) - box.top));
+    return box;
+}
+
 } // namespace
 
 void CDocBody::UpdateAnchors()
@@ -738,10 +747,12 @@ void CDocBody::UpdateAnchors()
         // The pieces a table goes on in, as they stood before its anchor changes (a table
         // anchored afresh takes a new name, which the pieces take from it).
         const int end = object.IsTable() ? PiecesEnd(k) : k + 1;
+        // Where the table went before: its pieces go on from there.
+        const int wentTo = BoxGoneTo(object).top;
         if (object.m_anchorState == kAnchorNone) AttachAnchor(object, index);
         else CheckAnchor(object, index);
         // The pieces a table goes on in follow it.
-        if (object.IsTable()) k = UpdatePieces(k, end, dealAll) - 1;
+        if (object.IsTable()) k = UpdatePieces(k, end, dealAll, wentTo) - 1;
     }
 }
 
@@ -750,7 +761,9 @@ bool CDocBody::GoesOnFrom(int k) const
     if (k <= 0 || k >= m_objects->GetCount()) return false;
     const CFloatObject& piece = *m_objects->GetObject(k);
     const CFloatObject& before = *m_objects->GetObject(k - 1);
-    return LinkOf(piece, before) != PieceLink::kNone;
+    // While a table still has to move, its pieces hold the rows dealt from where it goes
+    // and stand where they were, where their boxes may show another run.
+    return LinkOf(piece, before, true) != PieceLink::kNone;
 }
 
 int CDocBody::PiecesEnd(int first) const
@@ -760,7 +773,7 @@ int CDocBody::PiecesEnd(int first) const
     return end;
 }
 
-int CDocBody::UpdatePieces(int first, int end, bool dealAll)
+int CDocBody::UpdatePieces(int first, int end, bool dealAll, int wentTo)
 {
     CFloatObject& table = *m_objects->GetObject(first);
     const bool anchored = table.m_anchorState != kAnchorNone && !table.m_anchorName.empty() && table.m_anchorEnd;
@@ -770,22 +783,25 @@ int CDocBody::UpdatePieces(int first, int end, bool dealAll)
         table.m_anchorState = kAnchorAttached;
         table.m_targetTop = 0;
     } else if (anchored && (dealAll || table.m_anchorState == kAnchorMustMove)) {
-        if (m_dealRows) return DealPieces(first, end);
-        // Dealt at the next layout, as the table still has to move.
+        if (m_dealRows) return DealPieces(first, end, wentTo);
+        // Dealt at the next layout, as the table still has to move: until then it goes where
+        // it went, its pieces with it, so that they still go on from each other there (a
+        // shift by part of a page would part them from the page tops they were dealt to).
         if (dealAll) m_dealAllTables = true;
+        if (table.m_anchorState == kAnchorMustMove) table.m_targetTop = wentTo;
     }
-    FollowFirstPiece(first, end);
+    FollowFirstPiece(first, end, wentTo);
     return end;
 }
 
-int CDocBody::DealPieces(int first, int end)
+int CDocBody::DealPieces(int first, int end, int wentTo)
 {
     CListedPieces run(*m_objects, first, end - first);
     CFloatObject& table = run.Piece(0);
     const std::vector<int> heights = RowHeightsOfPieces(run, 0, run.Count());
     const CTableBuildTarget* build = table.GetTableRows();
     if (heights.empty() || !build) {
-        FollowFirstPiece(first, end);
+        FollowFirstPiece(first, end, wentTo);
         return end;
     }
     const std::vector<int> own = build->GetRowHeights();
@@ -810,7 +826,7 @@ int CDocBody::DealPieces(int first, int end)
             table.m_anchorState = kAnchorAttached;
             table.m_targetTop = 0;
         }
-        FollowFirstPiece(first, end);
+        FollowFirstPiece(first, end, wentTo);
         return end;
     }
     // Rows that cannot pass between the pieces leave them as they are, following the first.
@@ -820,7 +836,7 @@ int CDocBody::DealPieces(int first, int end)
         return boxes;
     }();
     if (!ShareRows(run, rows)) {
-        FollowFirstPiece(first, end);
+        FollowFirstPiece(first, end, wentTo);
         return end;
     }
     const int left = table.m_bounds.left;
@@ -1023,22 +1039,24 @@ void CDocBody::CopyAnchor(CFloatObject& piece, const CFloatObject& table, std::i
     piece.m_anchorOffset = table.m_anchorEnd ? plat::SaturateI32(top - table.m_anchorEnd->GetTop()) : 0;
 }
 
-void CDocBody::FollowFirstPiece(int first, int end)
+void CDocBody::FollowFirstPiece(int first, int end, int wentTo)
 {
-    // The pieces after the first keep their places to it: they move with it.
+    // The pieces after the first keep their places to it: they move with it. A table still
+    // to move takes them from where they go (where its rows were dealt), as far as its own
+    // place to go changed.
     const CFloatObject& table = *m_objects->GetObject(first);
     const bool anchored = table.m_anchorState != kAnchorNone && !table.m_anchorName.empty() && table.m_anchorEnd;
-    const std::int64_t shift =
-        table.m_anchorState == kAnchorMustMove ? std::int64_t(table.m_targetTop) - table.m_bounds.top : 0;
+    const bool moves = table.m_anchorState == kAnchorMustMove;
+    const std::int64_t shift = moves ? std::int64_t(table.m_targetTop) - wentTo : 0;
     for (int k = first + 1; k < end; ++k) {
         CFloatObject& piece = *m_objects->GetObject(k);
-        const std::int64_t top = std::int64_t(piece.m_bounds.top) + shift;
+        const std::int64_t top = std::int64_t(moves ? BoxGoneTo(piece).top : piece.m_bounds.top) + shift;
         if (!anchored) {
             if (piece.m_anchorState == kAnchorNone) AttachAnchor(piece, IndexParaEnds());
             continue;
         }
         CopyAnchor(piece, table, top);
-        if (shift == 0) {
+        if (top == piece.m_bounds.top) {
             piece.m_anchorState = kAnchorAttached;
         } else {
             piece.m_anchorState = kAnchorMustMove;
@@ -1047,7 +1065,7 @@ void CDocBody::FollowFirstPiece(int first, int end)
     }
 }
 
-CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const CFloatObject& before) const
+CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const CFloatObject& before, bool moved) const
 {
     if (!before.IsTable()) return PieceLink::kNone;
     // A piece keeps its table's anchor: tables anchored to paragraphs of their own are
@@ -1056,6 +1074,7 @@ CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const CFloatObje
     if (piece.m_anchorState != kAnchorNone && before.m_anchorState != kAnchorNone &&
         piece.m_anchorName != before.m_anchorName)
         return PieceLink::kNone;
+    if (moved) return LinkOf(piece, BoxGoneTo(piece), BoxGoneTo(before));
     return LinkOf(piece, piece.m_bounds, before.m_bounds);
 }
 

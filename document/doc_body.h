@@ -389,7 +389,8 @@ private:
     // after the other in the stacking order: a piece goes on directly below the one before
     // it (its top rule on that one's bottom rule), or at the top of the next page's text.
     enum class PieceLink { kNone, kBelow, kNextPage };
-    PieceLink LinkOf(const CFloatObject& piece, const CFloatObject& before) const;
+    // With `moved`, as they stand once the objects still to move have moved.
+    PieceLink LinkOf(const CFloatObject& piece, const CFloatObject& before, bool moved = false) const;
     // The same for a piece and a table before it standing in the boxes given.
     PieceLink LinkOf(const CFloatObject& piece, const plat::Rect& p, const plat::Rect& b) const;
     // Whether object k is a piece that goes on from the table before it.
@@ -399,10 +400,10 @@ private:
     // After the table's anchor was checked (its pieces up to `end`): its rows are dealt
     // over the pages again from where it goes when it moves (or every table's, when the
     // pages changed), else the pieces after it keep their places to it. Returns the end
-    // of its pieces then.
-    int UpdatePieces(int first, int end, bool dealAll);
-    int DealPieces(int first, int end);
-    void FollowFirstPiece(int first, int end);
+    // of its pieces then. `wentTo`: the top the table was to stand at before the check.
+    int UpdatePieces(int first, int end, bool dealAll, int wentTo);
+    int DealPieces(int first, int end, int wentTo);
+    void FollowFirstPiece(int first, int end, int wentTo);
     // The piece takes the table's anchor, at the offset that puts it at `top`.
     static void CopyAnchor(CFloatObject& piece, const CFloatObject& table, std::int64_t top);
     // The first page whose rectangle reaches down to y (kMaxPages when none does).

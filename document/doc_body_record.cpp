@@ -137,10 +137,11 @@ void CDocBody::PlaceBlockObject(std::unique_ptr<CDocNode> node, std::int32_t anc
         // Else where the check below would move it: where its anchor puts it when it fits on
         // the page there, else at the top of the next page's text. A table that does not fit
         // there starts just below the paragraph end, and the check deals its rows over the
-        // pages from its anchor.
+        // pages from its anchor; one pasted where its copy stood has not moved, and stands as
+        // it did (a row grown past the page's bottom stays until the table next moves).
         top = AnchoredTop(end.GetTop(), anchorOffset, object->m_bounds.Height());
-        if (object->IsTable() && top != std::int64_t(end.GetTop()) + anchorOffset)
-            top = std::int64_t(end.GetTop()) + end.GetHeight() + kRegionGap;
+        if (object->IsTable() && top != at.top)
+            top = at.top == copied.top ? at.top : std::int64_t(end.GetTop()) + end.GetHeight() + kRegionGap;
         object->Offset(0, plat::SaturateI32(top - object->m_bounds.top));
         object->m_anchorState = kAnchorAttached;
         object->m_anchorName = endName;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "control/object_kinds.h"
@@ -211,6 +212,34 @@ TEST_F(LongTableClipboard, ACutPastedBackInPlaceGivesTheDocumentBack)
     }
 }
 
+// A row grown past the page's text bottom by Enter in its cell stays in its piece until the
+// table next moves; the table cut with its paragraph and pasted back where it stood has not
+// moved: it comes back as it stood, the grown row in it, not dealt over two pages.
+TEST_F(LongTableClipboard, ACutPastedBackKeepsARowGrownPastThePageBottom)
+{
+    Open(TableDocumentRtf(30, 2, {"Last paragraph after the table."}));
+    ASSERT_EQ(Body().GetObjectCount(), 1) << "the table stands on its first page";
+    const plat::Rect box = Body().GetObject(0)->m_bounds;
+    const plat::Point at((box.left + 300) / 15, (box.bottom - 150) / 15);
+    doc.OnLButtonDown(at, 0);
+    doc.OnLButtonUp(at);
+    for (int k = 0; k < 20; ++k) doc.InsertChar(u'\r');
+    ASSERT_EQ(Body().GetObjectCount(), 1);
+    ASSERT_GT(Body().GetObject(0)->m_bounds.bottom, Body().GetPageFrame(0).m_rect.bottom) << "the row runs past the page";
+    const Shape before = Now();
+
+    doc.GetFormatState()->SetFocusObject(&Body());
+    Select(Find(u"Title"), Find(u"Last paragraph"));
+    ASSERT_TRUE(doc.EditCut());
+    ASSERT_EQ(Now().tables, 0);
+    ASSERT_TRUE(doc.EditPaste());
+    const Shape after = Now();
+    EXPECT_EQ(after.letters, before.letters);
+    EXPECT_EQ(after.tables, before.tables);
+    EXPECT_EQ(after.rows, before.rows);
+    EXPECT_EQ(after.layout, before.layout);
+}
+
 // Two tables of the same columns, one below the other with a paragraph between, each
 // anchored to the paragraph above it: a cut of the title above them moves both, and in the
 // layout before the text between them is pushed below the first again, the second stands
@@ -391,6 +420,64 @@ TEST_F(LongTableEdit, AnUndoPutsTheRowsBackWhileTheTableHasToMove)
     EXPECT_EQ(Body().GetObject(0)->GetTableRows()->CountRows(), rowsBefore[0]);
     EXPECT_EQ(after.layout, before.layout);
     EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+}
+
+// The last anchor pass deals a moved table's rows from where its paragraph went, and its
+// pieces still have to move there when the paragraph moves again (more paragraphs above it,
+// with no layout of their own): the layouts after it still take the pieces as one table and
+// deal its rows from its paragraph's new place. Once they settle, the table stands in its
+// pieces as when the same paragraphs are laid out at once: none of it a table of its own.
+TEST_F(LongTableEdit, PiecesStillToMoveFollowTheirParagraphAsOneTable)
+{
+    auto insertParagraphs = [&](int count) {
+        for (int k = 0; k < count; ++k) {
+            auto end = std::make_unique<CParaEndItem>(&Body(), kItemParaEnd);
+            end->SetFormat(Body().GetItem(0)->GetFormat());
+            Body().InsertItem(0, std::move(end));
+        }
+    };
+    auto settle = [&] {
+        for (int k = 0; k < 6 && Body().HasObjectToMove(); ++k) Body().RelayoutWhole();
+        ASSERT_FALSE(Body().HasObjectToMove());
+    };
+    // Each piece: its top and the first and last row it holds.
+    auto pieces = [&] {
+        std::vector<std::tuple<int, std::string, std::string>> found;
+        for (int k = 0; k < Body().GetObjectCount(); ++k) {
+            auto* table = dynamic_cast<CTableObject*>(Body().GetObject(k));
+            if (!table) continue;
+            const CTableGrid& grid = *table->GetGrid();
+            auto row = [&](int r) {
+                const CTableCell& cell = *grid.GetCell(r, 0);
+                return plat::Utf16ToUtf8(cell.GetText(0, cell.GetCount() - 1));
+            };
+            found.emplace_back(table->m_bounds.top, row(0), row(grid.GetRows() - 1));
+        }
+        return found;
+    };
+    // Paragraphs put in before the last pass, and after it.
+    const struct {
+        int before, after;
+    } cases[] = {{6, 30}, {12, 30}, {20, 2}, {20, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " paragraphs, then " + std::to_string(c.after));
+        Open(ClipboardRtf());
+        insertParagraphs(c.before + c.after);
+        Body().RelayoutWhole();
+        settle();
+        const auto atOnce = pieces();
+        ASSERT_GE(atOnce.size(), 2u);
+
+        Open(ClipboardRtf());
+        insertParagraphs(c.before);
+        Body().Relayout(1, 3);
+        ASSERT_TRUE(Body().HasObjectToMove()) << "the pieces still have to move";
+        insertParagraphs(c.after);
+        Body().RelayoutWhole();
+        settle();
+        EXPECT_EQ(pieces(), atOnce);
+        EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+    }
 }
 
 // Typing in a cell of a table that stands after a table in pieces, then a piece more of

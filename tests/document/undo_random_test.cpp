@@ -442,11 +442,13 @@ private:
         if (roll < 3) hosts = ObjectsWhere(roll < 2 ? &CFloatObject::IsTable : &CFloatObject::IsTextShape);
         if (!hosts.empty()) {
             CFloatObject& host = *PickOf(hosts);
+            // The click lays out objects still to move, which may drop the piece clicked.
+            const std::string where = host.IsTable() ? "in a cell" : "in a text shape";
             ClickInto(host);
             // Another object standing over the point takes the click: near a table's row or
             // column boundary the click moves it, a step of its own.
             Record();
-            return host.IsTable() ? "in a cell" : "in a text shape";
+            return where;
         }
         int at = 0;
         const std::string where = BodyPlace(at);
