@@ -717,6 +717,14 @@ private:
     // the layout as they were.
     void ExpectCutPastedBackChangesNothing()
     {
+        // A row that grew while its cell was typed in stays in its piece, into the bottom
+        // margin, until its table next moves; the cut moves the tables below the range and
+        // the paste deals the rows of those it brings back. The tables are dealt as they
+        // stand first, as any move would deal them.
+        Body().DealTablesAgain();
+        Body().RelayoutWhole();
+        for (int k = 0; k < kSettlingLayouts && Body().HasObjectToMove(); ++k) Body().RelayoutWhole();
+        ASSERT_FALSE(Body().HasObjectToMove()) << "the tables dealt again never settle";
         SelectAcrossAnAnchor();
         int from = 0, to = 0;
         Body().GetSelectionRange(from, to);
