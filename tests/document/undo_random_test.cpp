@@ -444,8 +444,10 @@ private:
         if (roll < 3) hosts = ObjectsWhere(roll < 2 ? &CFloatObject::IsTable : &CFloatObject::IsTextShape);
         if (!hosts.empty()) {
             CFloatObject& host = *PickOf(hosts);
+            // The click lays the body out, which may deal a table's rows into other pieces.
+            const bool table = host.IsTable();
             ClickInto(host);
-            return host.IsTable() ? "in a cell" : "in a text shape";
+            return table ? "in a cell" : "in a text shape";
         }
         int at = 0;
         const std::string where = BodyPlace(at);
