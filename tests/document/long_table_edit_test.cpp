@@ -394,6 +394,33 @@ TEST_F(LongTableEdit, TheLastAnchorPassLaysTheTextOutAroundTheRowsItDealt)
     EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
 }
 
+// After the last anchor pass dealt a moved table's rows (the table pushed down by a few
+// paragraphs put in above it with no layout of their own), the layouts after it leave the
+// table one: all its rows in order, and every piece after the first at the top of a page's
+// text, none parted from it in the middle of a page.
+TEST_F(LongTableEdit, ThePiecesTheLastAnchorPassDealtStayOneTable)
+{
+    for (const int paragraphs : {1, 6, 10}) {
+        SCOPED_TRACE(std::to_string(paragraphs) + " paragraphs above");
+        Open(ClipboardRtf());
+        const Shape before = Now();
+        for (int k = 0; k < paragraphs; ++k) {
+            auto end = std::make_unique<CParaEndItem>(&Body(), kItemParaEnd);
+            end->SetFormat(Body().GetItem(0)->GetFormat());
+            Body().InsertItem(0, std::move(end));
+        }
+        Body().Relayout(1, 3);
+        for (int k = 0; k < 4 && Body().HasObjectToMove(); ++k) Body().RelayoutWhole();
+        ASSERT_FALSE(Body().HasObjectToMove());
+        EXPECT_EQ(Now().rows, before.rows);
+        for (int k = 1; k < Body().GetObjectCount(); ++k) {
+            const int top = Body().GetObject(k)->m_bounds.top;
+            EXPECT_EQ(top, Body().GetPageFrame(PageOf(top)).m_rect.top) << "piece " << k;
+        }
+        EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+    }
+}
+
 // An undo while the table still has to move: the last anchor pass dealt its rows from
 // where its paragraph went, leaving its first piece above that, with room below it for the
 // next piece's first row. The pieces hold other rows than the undo step kept, and the
