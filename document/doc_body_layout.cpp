@@ -1044,8 +1044,10 @@ void CDocBody::Relayout(int all, int retry)
 
     RecalcPageCount();
     // The last anchor pass an edit allows may still deal a table's rows over the pages,
-    // which changes its pieces' boxes at once: the text is then laid out once more around
-    // them (dealing no rows), rather than left over the rows they took.
+    // which changes its pieces' boxes at once: they move where the rows were dealt from (a
+    // piece left where it stood, with the rows dealt from lower down, no longer goes on
+    // from the one before and would part from its table), and the text is laid out once
+    // more around them (dealing no rows), rather than left over the rows they took.
     std::vector<plat::Rect> boxes;
     if (retry == 3)
         for (int k = 0; k < m_objects->GetCount(); ++k) boxes.push_back(m_objects->GetObject(k)->m_bounds);
@@ -1061,6 +1063,7 @@ void CDocBody::Relayout(int all, int retry)
         for (int k = 0; k < m_objects->GetCount() && !dealt; ++k)
             dealt = m_objects->GetObject(k)->m_bounds != boxes[static_cast<size_t>(k)];
         if (dealt) {
+            MoveAnchoredObjects();
             BuildPageRegions();
             Relayout(1, retry + 1);
             return;

@@ -143,7 +143,10 @@ void CDocBody::PlaceBlockObject(std::unique_ptr<CDocNode> node, std::int32_t anc
         if (object->IsTable() && top != at.top)
             top = at.top == copied.top ? at.top : std::int64_t(end.GetTop()) + end.GetHeight() + kRegionGap;
         object->Offset(0, plat::SaturateI32(top - object->m_bounds.top));
-        object->m_anchorState = kAnchorAttached;
+        // A table's rows are dealt over the pages from where it stands, as when a table moves
+        // (its place on the page may leave rows below the page's text), unless it stands
+        // where its copy stood.
+        object->m_anchorState = object->IsTable() && top != copied.top ? kAnchorMustMove : kAnchorAttached;
         object->m_anchorName = endName;
         object->m_anchorOffset = anchorOffset;
         object->m_targetTop = object->m_bounds.top;

@@ -240,6 +240,40 @@ TEST_F(LongTableClipboard, ACutPastedBackKeepsARowGrownPastThePageBottom)
     EXPECT_EQ(after.layout, before.layout);
 }
 
+// A short table pushed down by paragraphs put in above it until not even its first row fits
+// on its page starts at the top of the next one, while its paragraph stays at the foot of
+// the page before. A cut of the text around that paragraph pasted back brings the table
+// back there: standing where its paragraph alone puts it, it would run past the page's text
+// into the bottom margin (the paper has room for it).
+TEST_F(LongTableClipboard, ATableCutWithItsParagraphAtAPageFootComesBackOnTheNextPage)
+{
+    Open(TableDocumentRtf(2, 2, {"The paragraph after the table.", "Last paragraph."}));
+    ASSERT_EQ(Body().GetObjectCount(), 1);
+    const CFloatObject& table = *Body().GetObject(0);
+    doc.GetFormatState()->SetFocusObject(&Body());
+    for (int k = 0; k < 200 && PageOf(Body().GetObject(0)->m_bounds.top) == 0; ++k) {
+        Body().SetCaret(CTextPos(0, Body().GetName()));
+        doc.InsertChar(u'\r');
+    }
+    ASSERT_EQ(Body().GetObjectCount(), 1);
+    ASSERT_EQ(PageOf(Body().GetObject(0)->m_bounds.top), 1) << "the table went to the next page";
+    ASSERT_EQ(PageOf(Body().GetItem(Find(u"above the table."))->GetLineTop()), 0);
+    ASSERT_GT(table.m_bounds.top - Body().GetItem(Find(u"above the table.") + 16)->GetTop(), table.m_anchorOffset)
+        << "the table stands below where its paragraph puts it";
+    const Shape before = Now();
+
+    Select(Find(u"One paragraph"), Find(u"after the table."));
+    ASSERT_TRUE(doc.EditCut());
+    ASSERT_EQ(Body().GetObjectCount(), 0);
+    ASSERT_TRUE(doc.EditPaste());
+    for (int k = 0; k < 4 && Body().HasObjectToMove(); ++k) Body().RelayoutWhole();
+    const Shape after = Now();
+    EXPECT_EQ(after.letters, before.letters);
+    EXPECT_EQ(after.rows, before.rows);
+    EXPECT_EQ(after.layout, before.layout);
+    EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+}
+
 // Two tables of the same columns, one below the other with a paragraph between, each
 // anchored to the paragraph above it: a cut of the title above them moves both, and in the
 // layout before the text between them is pushed below the first again, the second stands
@@ -387,6 +421,33 @@ TEST_F(LongTableEdit, TheLastAnchorPassLaysTheTextOutAroundTheRowsItDealt)
     Body().Relayout(1, 3);
     ASSERT_NE(Body().GetObject(0)->m_bounds, first) << "the last pass dealt the rows";
     EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+}
+
+// After the last anchor pass dealt a moved table's rows (the table pushed down by a few
+// paragraphs put in above it with no layout of their own), the layouts after it leave the
+// table one: all its rows in order, and every piece after the first at the top of a page's
+// text, none parted from it in the middle of a page.
+TEST_F(LongTableEdit, ThePiecesTheLastAnchorPassDealtStayOneTable)
+{
+    for (const int paragraphs : {1, 6, 10}) {
+        SCOPED_TRACE(std::to_string(paragraphs) + " paragraphs above");
+        Open(ClipboardRtf());
+        const Shape before = Now();
+        for (int k = 0; k < paragraphs; ++k) {
+            auto end = std::make_unique<CParaEndItem>(&Body(), kItemParaEnd);
+            end->SetFormat(Body().GetItem(0)->GetFormat());
+            Body().InsertItem(0, std::move(end));
+        }
+        Body().Relayout(1, 3);
+        for (int k = 0; k < 4 && Body().HasObjectToMove(); ++k) Body().RelayoutWhole();
+        ASSERT_FALSE(Body().HasObjectToMove());
+        EXPECT_EQ(Now().rows, before.rows);
+        for (int k = 1; k < Body().GetObjectCount(); ++k) {
+            const int top = Body().GetObject(k)->m_bounds.top;
+            EXPECT_EQ(top, Body().GetPageFrame(PageOf(top)).m_rect.top) << "piece " << k;
+        }
+        EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+    }
 }
 
 // An undo while the table still has to move: the last anchor pass dealt its rows from
