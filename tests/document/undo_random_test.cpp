@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <tuple>
 #include <sstream>
@@ -29,7 +28,6 @@
 #include "document/float_object.h"
 #include "document/format_state.h"
 #include "document/layout_dump.h"
-#include "document/page_object_list.h"
 #include "document/ql_doc.h"
 #include "document/text_item.h"
 #include "document/undo_stack.h"
@@ -737,13 +735,11 @@ private:
         if (!m_doc->CanCut()) return;
         const DayState before = State();
         const std::string dump = DumpLayout(Body());
-        const std::vector<int> carried = CarriedInBlockOrder();
         ASSERT_TRUE(m_doc->EditCut()) << range;
         Record();
         FocusBody(from);
         ASSERT_TRUE(m_doc->EditPaste()) << range;
         Record();
-        if (Body().GetObjectCount() == static_cast<int>(before.objects.size())) RestackPasted(carried);
         // Objects the paste left to follow their paragraphs go on moving at the layouts
         // after it, as after any edit: their places count once they have settled.
         for (int k = 0; k < kSettlingLayouts && Body().HasObjectToMove(); ++k) Body().RelayoutWhole();
@@ -790,37 +786,6 @@ private:
             object.Offset(to.left - object.m_bounds.left, to.top - object.m_bounds.top);
         }
         Body().DealTablesAgain();
-        Body().BuildPageRegions();
-        Body().RelayoutWhole();
-    }
-
-    // The objects a cut of the selection takes, in the order its block holds them: by their
-    // paragraph ends in the text, those of one paragraph end in stacking order.
-    std::vector<int> CarriedInBlockOrder() const
-    {
-        std::vector<int> carried = Body().GetSelectionObjects();
-        std::map<plat::String, int> ends;
-        for (int i = 0; i < Body().GetCount(); ++i)
-            if (const auto* end = dynamic_cast<const CParaEndItem*>(Body().GetItem(i))) ends.emplace(end->GetName(), i);
-        std::stable_sort(carried.begin(), carried.end(), [&](int a, int b) {
-            return ends[Body().GetObject(a)->m_anchorName] < ends[Body().GetObject(b)->m_anchorName];
-        });
-        return carried;
-    }
-
-    // A paste puts the objects it brings on top of the stacking order, in its block's order,
-    // and the free regions are cut by the objects in stacking order: text beside objects
-    // that share a band may flow otherwise than before the cut. The pasted objects (the
-    // last ones) go back to the places in the stacking order they had, and the body is laid
-    // out again, so that what is compared is the cut pasted back alone.
-    void RestackPasted(const std::vector<int>& carried)
-    {
-        if (carried.empty()) return;
-        const int first = Body().GetObjectCount() - static_cast<int>(carried.size());
-        std::vector<std::pair<int, std::unique_ptr<CFloatObject>>> pasted;
-        for (const int k : carried) pasted.emplace_back(k, Body().RemoveObject(Body().GetObject(first)));
-        std::sort(pasted.begin(), pasted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& [k, object] : pasted) Body().GetObjectList().InsertObject(k, std::move(object));
         Body().BuildPageRegions();
         Body().RelayoutWhole();
     }
