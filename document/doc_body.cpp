@@ -1094,9 +1094,9 @@ int CDocBody::AnchoredTop(int y, std::int32_t offset, int height) const
     const int t = plat::SaturateI32(std::int64_t(y) + offset);
     const int b = plat::SaturateI32(std::int64_t(t) + height);
     if (FitsOnPage(t, b)) return t;
-    // Above a page's text, on that page, is where a user put it: it keeps its offset there,
-    // or text taken away and put back would leave it at the text's top. Only a place past a
-    // page's text sends it on.
+    // Above a page's text, on that page (where a user may have moved it), it keeps its
+    // offset too, or text taken away and put back would leave it at the text's top. Only a
+    // place past a page's text sends it on.
     const int page = PageReaching(t);
     if (page < kMaxPages && GetPageRect(page).top <= t && t < m_frames[static_cast<size_t>(page)].m_rect.top &&
         GetPageRect(page).bottom >= b)
