@@ -1121,7 +1121,16 @@ int CDocBody::NextTextTop(int y) const
 int CDocBody::AnchoredTop(int y, std::int32_t offset, int height) const
 {
     const int t = plat::SaturateI32(std::int64_t(y) + offset);
-    return FitsOnPage(t, plat::SaturateI32(std::int64_t(t) + height)) ? t : NextTextTop(t);
+    const int b = plat::SaturateI32(std::int64_t(t) + height);
+    if (FitsOnPage(t, b)) return t;
+    // Above a page's text, on that page (where a user may have moved it), it keeps its
+    // offset too, or text taken away and put back would leave it at the text's top. Only a
+    // place past a page's text sends it on.
+    const int page = PageReaching(t);
+    if (page < kMaxPages && GetPageRect(page).top <= t && t < m_frames[static_cast<size_t>(page)].m_rect.top &&
+        GetPageRect(page).bottom >= b)
+        return t;
+    return NextTextTop(t);
 }
 
 plat::Rect CDocBody::RegionBox(int k) const
@@ -1163,7 +1172,12 @@ void CDocBody::AttachAnchor(CFloatObject& object, const ParaEndIndex& index, con
         if (y >= top) break;
         found = end;
     }
-    if (!found) return;
+    if (!found) {
+        // It follows no paragraph now: the one it followed before must not carry it along
+        // when that paragraph is cut or copied.
+        object.DropAnchor();
+        return;
+    }
     object.m_anchorState = kAnchorAttached;
     object.m_anchorName = found->GetName();
     // The index holds the first end of a name by it, which need not be this one.

@@ -411,8 +411,8 @@ private:
     // The top of the first page's text area below y, or y when there is none.
     int NextTextTop(int y) const;
     // Where an object (not a table) of the height stands when anchored `offset` below a
-    // paragraph end at y: there when it fits on the page, else at the top of the next
-    // page's text.
+    // paragraph end at y: there when it fits on the page (above the page's text too), else
+    // at the top of the next page's text.
     int AnchoredTop(int y, std::int32_t offset, int height) const;
     // The box the object k keeps the text out of: its bounds, and for a piece of a table
     // that goes on at the top of the next page, the rest of its page's text area too.

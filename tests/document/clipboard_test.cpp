@@ -307,14 +307,15 @@ TEST_F(Clipboard, ACutAbovePastedBackGivesTheObjectBelowItsParagraphItsPlace)
     const plat::Rect next = TextArea(1);
     auto* box = AddObject(plat::Rect(next.left, next.top + 20, next.left + 600, next.top + 320), kWrapNone);
     ASSERT_EQ(box->m_anchorName, static_cast<const CParaEndItem&>(Item(sixth)).GetName());
-    // A line less above: the box's place below its paragraph falls between the pages.
-    Select(0, 2);
+    // Two lines less above: the box's place below its paragraph falls between the pages,
+    // above the second page's paper.
+    Select(0, 4);
     ASSERT_TRUE(doc.EditCut());
     ASSERT_EQ(box->m_bounds.top, next.top) << "the box stands at the top of the next page's text";
     const std::string dump = DumpLayout(body());
 
-    // Four lines less: the box stands on the first page, below its paragraph.
-    Select(0, 8);
+    // Three lines less: the box stands on the first page, below its paragraph.
+    Select(0, 6);
     ASSERT_TRUE(doc.EditCut());
     ASSERT_EQ(body().GetObjectCount(), 1) << "the box is anchored below the cut";
     ASSERT_LT(body().GetObject(0)->m_bounds.top, TextArea(0).bottom) << "the box came up with its paragraph";
@@ -323,6 +324,59 @@ TEST_F(Clipboard, ACutAbovePastedBackGivesTheObjectBelowItsParagraphItsPlace)
     EXPECT_EQ(body().GetObject(0)->m_bounds.top, next.top);
     EXPECT_EQ(testsupport::FirstDifference(dump, DumpLayout(body())), "");
     ExpectSound();
+}
+
+// A cut pasted back where it was gives an object the user moved its place back: one put
+// above every paragraph end follows none (the paragraph it followed before must not carry
+// it away), and one put above a page's text keeps its offset from its paragraph there.
+TEST_F(Clipboard, ACutPastedBackLeavesAnObjectTheUserMovedWhereItStood)
+{
+    struct Case {
+        const char* name;
+        // Where the box is moved to, from the pages' text areas.
+        int (*to)(const plat::Rect& first, const plat::Rect& second);
+        int cutTo;      // the cut takes the items from 0 to this
+        bool follows;   // the box goes up with the paragraph it follows
+    };
+    const Case cases[] = {
+        {"above every paragraph end", [](const plat::Rect& first, const plat::Rect&) { return first.top - 100; }, 6,
+         false},
+        {"above the second page's text", [](const plat::Rect&, const plat::Rect& second) { return second.top - 100; },
+         2, true},
+    };
+    // Each case on a document of its own, and to its end whatever the one before found.
+    auto run = [&](const Case& c) {
+        SetUp();
+        // One-line paragraphs, six to a page; a box below the third.
+        Append(u"一\r二\r三\r四\r五\r六\r七\r八\r九\r十");
+        ASSERT_EQ(PageOf(IndexOf(u'七')), 1);
+        const int third = IndexOf(u'三') + 1;
+        auto* box = AddObject(plat::Rect(2000, Item(third + 1).GetLineTop() + 20, 2600, Item(third + 1).GetLineTop() + 320),
+                              kWrapNone);
+        ASSERT_EQ(box->m_anchorName, ParaEnd(body(), third).GetName());
+        // Moved as the arrow keys move it, a pixel being 15 twips.
+        const int to = c.to(TextArea(0), TextArea(1));
+        box->MoveBy(false, 0, (to - box->m_bounds.top) / 15);
+        ASSERT_EQ(box->m_anchorState, c.follows ? kAnchorAttached : kAnchorNone);
+        const plat::Rect placed = box->m_bounds;
+        const int line = Item(IndexOf(u'二')).GetLineTop() - Item(0).GetLineTop();
+        const std::string dump = DumpLayout(body());
+
+        Select(0, c.cutTo);
+        ASSERT_TRUE(doc.EditCut());
+        ASSERT_EQ(body().GetObjectCount(), 1) << "the box is not cut with the text";
+        EXPECT_EQ(box->m_bounds.top, placed.top - (c.follows ? line : 0));
+        Caret(0);
+        ASSERT_TRUE(doc.EditPaste());
+        ASSERT_EQ(body().GetObjectCount(), 1);
+        EXPECT_EQ(body().GetObject(0)->m_bounds.top, placed.top);
+        EXPECT_EQ(testsupport::FirstDifference(dump, DumpLayout(body())), "");
+        ExpectSound();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c);
+    }
 }
 
 TEST_F(Clipboard, TextMarkedDeletedIsNotPastedAsLiveText)

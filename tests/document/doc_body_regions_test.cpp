@@ -525,6 +525,40 @@ TEST_F(BodyText, AnObjectWhoseParagraphMovedUpAcrossAPageGoesToItsPagesTextTop)
     EXPECT_EQ(o->m_anchorState, kAnchorAttached);
 }
 
+// An object put above the second page's text (in its top margin) follows its paragraph at
+// its offset while its place stays on that page; a place between the pages or below the
+// first page's text sends it to the second page's text.
+TEST_F(BodyText, AnObjectAboveItsPagesTextKeepsItsOffsetThere)
+{
+    const int paper = Frame(1).top - 1133; // the second page's upper edge
+    const int offset = paper + 533 - 12000;
+    struct Case {
+        int paragraph; // where its paragraph end moves to
+        bool keepsOffset; // else at the second page's text top
+    };
+    const Case cases[] = {
+        {11700, true},  // up, still above the page's text
+        {12300, true},  // down, still above it
+        {12900, true},  // down into the text
+        {11300, false}, // up between the pages
+        {10400, false}, // up into the first page's bottom margin
+        {8000, true},   // up onto the first page's text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paragraph);
+        PlaceParagraphs(2000, 12000, Frame(1).top + 2000);
+        CTestObject* o = Add(plat::Rect(5000, paper + 533, 6000, paper + 1533));
+        body->UpdateAnchors();
+        ASSERT_EQ(o->m_anchorName, NameOf(5));
+        ASSERT_EQ(o->m_anchorOffset, offset);
+        PlaceParagraphs(2000, c.paragraph, Frame(1).top + 2000);
+        body->UpdateAnchors();
+        EXPECT_EQ(o->m_anchorState, kAnchorMustMove);
+        EXPECT_EQ(o->m_targetTop, c.keepsOffset ? c.paragraph + offset : Frame(1).top);
+        body->RemoveObject(o);
+    }
+}
+
 TEST_F(BodyText, DeletingTheAnchorParagraphReanchorsWithoutMoving)
 {
     PlaceParagraphs(2000, 4000, 6000);
