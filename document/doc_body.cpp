@@ -170,16 +170,26 @@ void CDocBody::CutRegions(std::vector<plat::Rect>& rects, const plat::Rect& o, i
     // A frame cut by many objects holds many fragments: they are cut as plain rectangles
     // in a row, each replaced in its place by its fragments (top, left, right, bottom),
     // which this object does not cut again; later objects cut them.
+    // A fragment whose side, held off another object, ends within the gap of this one is
+    // cut by it too, from where that side stood before it was held off: the text keeps the
+    // gap from every object beside it.
+    const plat::Rect& frame = m_frames[0].m_rect;
     std::vector<plat::Rect> out;
     out.reserve(rects.size() + 4);
     auto keep = [&](int l, int t, int rt, int b) {
         plat::Rect piece(l, t, rt, b);
         if (FitRegion(piece)) out.push_back(piece);
     };
-    for (const plat::Rect& r : rects) {
-        const plat::Rect in = r.Intersect(o);
+    for (const plat::Rect& fragment : rects) {
+        plat::Rect r = fragment;
+        plat::Rect in = r.Intersect(o);
         if (in.IsEmpty()) {
-            out.push_back(r);
+            if (r.left != frame.left) r.left -= kRegionGap;
+            if (r.right != frame.right) r.right += kRegionGap;
+            in = r.Intersect(o);
+        }
+        if (in.IsEmpty()) {
+            out.push_back(fragment);
             continue;
         }
         if (r.top != in.top && r.left != r.right) keep(r.left, r.top, r.right, in.top);

@@ -198,6 +198,18 @@ const RegionCase kRegionCases[] = {
       {{8105, 7000, 10405, 9000}, 0},
       {{1333, 9000, 10405, 15337}, 0}},
      1},
+    // The second object's box ends 55 twips short of the fragment beside the first, inside
+    // its gap: the fragment is cut by it as well, so no text stands within the gap.
+    {"AFragmentEndingWithinTheGapOfAnotherObjectIsCutByIt",
+     {{{4000, 5000, 6000, 7000}, kWrapBoth}, {{5000, 6000, 6050, 8000}, kWrapBoth}},
+     {{{1333, 1333, 10405, 5000}, 0},
+      {{1333, 5000, 3895, 7000}, 0},
+      {{6105, 5000, 10405, 6000}, 0},
+      {{6155, 6000, 10405, 7000}, 0},
+      {{1333, 7000, 4895, 8000}, 0},
+      {{6155, 7000, 10405, 8000}, 0},
+      {{1333, 8000, 10405, 15337}, 0}},
+     1},
     {"ObjectAcrossAPageEndCutsBothFrames",
      {{{4000, 15000, 6000, 18500}, kWrapNone}},
      {{{1333, 1333, 10405, 15000}, 0}, {{1333, 18500, 10405, 31807}, 1}},
