@@ -744,50 +744,10 @@ private:
         // after it, as after any edit: their places count once they have settled.
         for (int k = 0; k < kSettlingLayouts && Body().HasObjectToMove(); ++k) Body().RelayoutWhole();
         ASSERT_FALSE(Body().HasObjectToMove()) << "a cut of " << range << " pasted back: the objects never settle";
-        // Objects follow their paragraphs and the text flows around them, so a layout may
-        // settle in more than one way: the same objects, of the same sizes and texts, may
-        // stand elsewhere than before the cut. Put back where they stood, they must stay
-        // there and the text must flow as it did: then the document is the same.
-        if (SameButPlaces(State(), before)) {
-            PutObjectsAt(before);
-            for (int k = 0; k < kSettlingLayouts && Body().HasObjectToMove(); ++k) Body().RelayoutWhole();
-            ASSERT_FALSE(Body().HasObjectToMove())
-                << "a cut of " << range << " pasted back, its objects put where they stood: they never settle";
-        }
         ASSERT_EQ(Differs(InOrderOfPlaces(State()), InOrderOfPlaces(before)), "")
             << "a cut of " << range << " pasted back";
         ASSERT_EQ(FirstDifference(ObjectLinesInOrder(dump), ObjectLinesInOrder(DumpLayout(Body()))), "")
             << "a cut of " << range << " pasted back";
-    }
-
-    // The same text and objects, in the same stacking order and of the same kinds, sizes
-    // and texts, wherever they stand (a table's rows dealt over as many pieces, whichever
-    // piece holds them).
-    static bool SameButPlaces(const DayState& actual, const DayState& expected)
-    {
-        if (actual.objects.size() != expected.objects.size()) return false;
-        const DayState a = TablesJoined(actual), e = TablesJoined(expected);
-        if (a.text != e.text || a.objects.size() != e.objects.size()) return false;
-        for (size_t k = 0; k < a.objects.size(); ++k) {
-            const DayState::Object& x = a.objects[k];
-            const DayState::Object& y = e.objects[k];
-            if (x.type != y.type || x.width != y.width || x.height != y.height || x.text != y.text) return false;
-        }
-        return true;
-    }
-
-    // Each object moved to the place it has in the state, the tables' rows dealt over the
-    // pages from there, and the body laid out around them.
-    void PutObjectsAt(const DayState& places)
-    {
-        for (int k = 0; k < Body().GetObjectCount(); ++k) {
-            CFloatObject& object = *Body().GetObject(k);
-            const plat::Rect& to = places.objects[static_cast<size_t>(k)].box;
-            object.Offset(to.left - object.m_bounds.left, to.top - object.m_bounds.top);
-        }
-        Body().DealTablesAgain();
-        Body().BuildPageRegions();
-        Body().RelayoutWhole();
     }
 
     // The document saved and opened again in a new document lays out as it does and holds
