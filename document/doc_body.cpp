@@ -1173,13 +1173,23 @@ void CDocBody::AttachAnchor(CFloatObject& object, const ParaEndIndex& index, con
     // top: that line stands beside the object, in the region its top begins, and following
     // it would let the object carry the line that places it (a cut and paste of the text
     // above would bring it back where the line falls without it).
+    // Nor one the text reaches only after a region the object cuts at its top (a column
+    // beside another object, past the one the object shortens): how much that region holds
+    // moves it with the object, which would then never settle.
     const int top = object.m_bounds.top;
+    const std::vector<plat::Rect> past = RegionsPastCut(object.m_bounds);
+    auto liesPast = [&](const CParaEndItem& end) {
+        return std::ranges::any_of(past, [&](const plat::Rect& r) {
+            return r.top <= end.GetTop() && end.GetTop() < r.bottom && r.left <= end.GetLeft() &&
+                   end.GetLeft() <= r.right;
+        });
+    };
     const CParaEndItem* found = nullptr;
     for (const CParaEndItem* end : index.ends) {
         if (end == stop) break;
         const int y = end->GetTop();
         if (y == 0) continue; // not laid out yet
-        if (y >= top) break;
+        if (y >= top || liesPast(*end)) break;
         found = end;
     }
     if (!found) {
@@ -1198,6 +1208,25 @@ void CDocBody::AttachAnchor(CFloatObject& object, const ParaEndIndex& index, con
     }
     object.m_targetTop = top;
     object.m_anchorOffset = plat::SaturateI32(std::int64_t(top) - found->GetTop());
+}
+
+std::vector<plat::Rect> CDocBody::RegionsPastCut(const plat::Rect& box) const
+{
+    // The text runs through a frame's regions in their order: those after the first region
+    // the box meets at its top are reached only once that one is full.
+    std::vector<plat::Rect> past;
+    auto reaches = [&](int i) { return m_frames[static_cast<size_t>(i)].m_rect.bottom >= box.top; };
+    const int frame = FirstPageWhere(reaches, reaches);
+    if (frame >= kMaxPages) return past;
+    bool cut = false;
+    for (const auto& region : m_regions) {
+        if (region->m_page < frame) continue;
+        if (region->m_page > frame) break;
+        const plat::Rect& r = region->m_rect;
+        if (cut && r.top < box.top) past.push_back(r);
+        cut = cut || (r.bottom >= box.top && r.left - kRegionGap < box.right && box.left < r.right + kRegionGap);
+    }
+    return past;
 }
 
 void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index)

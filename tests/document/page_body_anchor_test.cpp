@@ -9,6 +9,7 @@
 
 #include "document/format_state.h"
 #include "tests/document/page_body_support.h"
+#include "tests/support/dump_difference.h"
 
 using namespace pagebody;
 
@@ -96,8 +97,8 @@ public:
             if (IsParaEndType(Item(i).GetNodeType()) && ParaEnd(i).GetName() == object.m_anchorName) return i;
         return -1;
     }
-    // The paragraph end an object attaches to: the last laid-out one above its top, in
-    // text order; -1 when there is none.
+    // The paragraph end an object attaches to where no column beside another object comes
+    // between: the last laid-out one above its top, in text order; -1 when there is none.
     int AttachmentFor(const CFloatObject& object) const
     {
         int found = -1;
@@ -367,6 +368,61 @@ TEST_F(AnchorMoves, AnObjectAnchorsAboveTheLineItsTopPutsBesideIt)
     EXPECT_EQ(o->m_bounds.top, top);
     EXPECT_EQ(Item(third).GetLineTop(), top);
     ExpectSameAsWholeBuild();
+}
+
+// A page whose text runs down a column left of a tall object and then up again right of
+// it, and a box in the left column just below its first line: the lines right of the
+// tall object above the box's top come after the left column in the text, and stand there
+// only because the box cuts the left column short. The box anchors to the paragraph of the
+// left column's line: following one of those would put it where its own place puts them,
+// and a cut across its paragraph pasted back would leave it swinging between two places,
+// one layout after the other.
+TEST_F(AnchorMoves, AnObjectAnchorsAboveTheColumnItsTopCutsShort)
+{
+    struct Case {
+        const char* what;
+        std::uint8_t wrap;
+        int width; // of the box, from the left column's left
+    };
+    const Case cases[] = {
+        {"a box with no text beside it, reaching below the tall object", kWrapNone, 500},
+        {"a box with room on its right too narrow for a word", kWrapBoth, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.Reset();
+        UsePage(kSmallMargins, kSmallPaper);
+        // Paragraphs of one word each.
+        std::u16string text;
+        for (int k = 0; k < 14; ++k) text += u"abcdefgh\r";
+        Append(text);
+        const plat::Rect t = TextArea(0);
+        const int middle = (t.left + t.right) / 2;
+        AddObject(plat::Rect(middle - 300, t.top + 100, middle + 300, t.top + 1400), kWrapBoth);
+        const int first = 8; // the first paragraph's end
+        const int line = Item(first).GetLineTop();
+        // Just below where the second line of the left column begins.
+        const int top = Item(first + 1).GetLineTop() + 30;
+        objtest::CTestObject* box = AddObject(plat::Rect(t.left, top, t.left + c.width, top + 1500), c.wrap);
+        ASSERT_EQ(Item(first).GetLineTop(), line) << "the first line stands above the box";
+        const int last = AttachmentFor(*box);
+        ASSERT_GT(Item(last).GetLeft(), middle) << "the last paragraph end above the box stands right of the tall object";
+        EXPECT_EQ(AnchorEnd(*box), first);
+        const std::string dump = DumpLayout(body());
+
+        doc.GetFormatState()->SetFocusObject(&body());
+        Select(0, last + 1);
+        ASSERT_TRUE(doc.EditCut());
+        ASSERT_EQ(body().GetObjectCount(), 1) << "the box goes with its paragraph";
+        Caret(0);
+        ASSERT_TRUE(doc.EditPaste());
+        for (int k = 0; k < 4 && body().HasObjectToMove(); ++k) body().RelayoutWhole();
+        EXPECT_FALSE(body().HasObjectToMove()) << "the box never settles";
+        ASSERT_EQ(body().GetObjectCount(), 2);
+        EXPECT_EQ(body().GetObject(1)->m_bounds.top, top);
+        EXPECT_EQ(testsupport::FirstDifference(dump, DumpLayout(body())), "");
+        ExpectSound();
+    }
 }
 
 // A paragraph end deleted and brought back by undo is found by its name again.
