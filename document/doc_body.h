@@ -414,6 +414,9 @@ private:
     // paragraph end at y: there when it fits on the page (above the page's text too), else
     // at the top of the next page's text.
     int AnchoredTop(int y, std::int32_t offset, int height) const;
+    // The offset below a paragraph end an object (not a table) keeps: at least enough to
+    // stand clear below that end's line.
+    static std::int32_t OffsetBelowLine(const CParaEndItem& end, std::int32_t offset);
     // The box the object k keeps the text out of: its bounds, and for a piece of a table
     // that goes on at the top of the next page, the rest of its page's text area too.
     plat::Rect RegionBox(int k) const;
