@@ -1128,6 +1128,18 @@ int CDocBody::NextTextTop(int y) const
     return i < kMaxPages ? m_frames[static_cast<size_t>(i)].m_rect.top : y;
 }
 
+std::int32_t CDocBody::OffsetBelowLine(const CParaEndItem& end, std::int32_t offset)
+{
+    // An object over its paragraph end's line cuts that line's region: the line goes down
+    // beside or below it, the object follows it down, the line comes back up, and the
+    // object with it, at every layout. Below the line (with the half gap a line needs
+    // below it to fit in a region) both keep their places. (An offset taken where the line
+    // stood beside the object, pasted or put back where the line runs across it.)
+    const std::int64_t below = std::int64_t(end.GetLineTop()) + end.GetLineHeight() +
+                               LineGap(end.GetParaFormat().m_spacing) / 2 - end.GetTop();
+    return std::max(offset, plat::SaturateI32(below));
+}
+
 int CDocBody::AnchoredTop(int y, std::int32_t offset, int height) const
 {
     const int t = plat::SaturateI32(std::int64_t(y) + offset);
@@ -1256,8 +1268,9 @@ void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index)
     // down its rows, and the text after it must stay after its last one. Any other object
     // stands where its paragraph's place alone puts it, whatever it stood at before, so
     // that text taken away and put back brings it back where it was.
-    const int target = object.IsTable() ? plat::SaturateI32(std::int64_t(y) + object.m_anchorOffset)
-                                        : AnchoredTop(y, object.m_anchorOffset, object.m_bounds.Height());
+    const int target = object.IsTable()
+                           ? plat::SaturateI32(std::int64_t(y) + object.m_anchorOffset)
+                           : AnchoredTop(y, OffsetBelowLine(*end, object.m_anchorOffset), object.m_bounds.Height());
     if (target == top) return;
     object.m_anchorState = kAnchorMustMove;
     object.m_targetTop = target;

@@ -417,6 +417,9 @@ private:
     // The regions of the page at the box's top that begin above it and come after the
     // first region reaching down to it that the box meets.
     std::vector<plat::Rect> RegionsPastCut(const plat::Rect& box) const;
+    // The offset below a paragraph end an object (not a table) keeps: at least enough to
+    // stand clear below that end's line.
+    static std::int32_t OffsetBelowLine(const CParaEndItem& end, std::int32_t offset);
     // The box the object k keeps the text out of: its bounds, and for a piece of a table
     // that goes on at the top of the next page, the rest of its page's text area too.
     plat::Rect RegionBox(int k) const;

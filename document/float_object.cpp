@@ -103,6 +103,8 @@ CFloatObject::BaseRecord CFloatObject::ReadBaseRecord(plat::Archive& ar, int mod
         r.anchorName = ar.ReadString();
         r.anchorOffset = ar.ReadI32();
         r.targetTop = ar.ReadI32();
+        r.dealtFrom = ar.ReadI32();
+        r.dealtTop = ar.ReadI32();
     }
     return r;
 }
@@ -127,6 +129,10 @@ void CFloatObject::TakeBaseRecord(BaseRecord record, int mode)
         m_anchorName = std::move(record.anchorName);
         m_anchorOffset = record.anchorOffset;
         m_targetTop = record.targetTop;
+        // How a table's rows were dealt goes with its place: a table put back where it
+        // stood is not dealt again, which would move a row grown into the bottom margin.
+        m_dealtFrom = record.dealtFrom;
+        m_dealtTop = record.dealtTop;
     }
 }
 
@@ -152,6 +158,8 @@ void CFloatObject::SaveBase(plat::Archive& ar, int mode, int dx, int dy) const
         ar.WriteString(m_anchorName);
         ar.WriteI32(m_anchorOffset);
         ar.WriteI32(m_targetTop);
+        ar.WriteI32(m_dealtFrom);
+        ar.WriteI32(m_dealtTop);
     }
 }
 

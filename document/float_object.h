@@ -327,6 +327,8 @@ public:
         plat::String anchorName;
         std::int32_t anchorOffset = 0;
         std::int32_t targetTop = 0;
+        std::int32_t dealtFrom = INT32_MIN;
+        std::int32_t dealtTop = INT32_MIN;
     };
     static BaseRecord ReadBaseRecord(plat::Archive& ar, int mode);
     void TakeBaseRecord(BaseRecord record, int mode);

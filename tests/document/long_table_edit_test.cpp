@@ -23,6 +23,7 @@
 #include "objects/table_cell.h"
 #include "objects/table_object.h"
 #include "platform/base/system.h"
+#include "tests/support/dump_difference.h"
 #include "tests/support/headless_windows.h"
 
 namespace {
@@ -795,3 +796,38 @@ TEST_F(LongTableKeys, DownAndUpPassTheTable)
 }
 
 } // namespace
+
+// A table pushed to the next page by the paragraphs above it (its first row had no room at
+// the foot of its paragraph's page), a row of it grown past the page's text bottom by Enter
+// in its cell: an undo of a paste after it puts the table back as it stood, the grown row in
+// it, not dealt over the pages again.
+TEST_F(LongTableClipboard, AnUndoKeepsARowGrownPastThePageBottomOfATableOnTheNextPage)
+{
+    Open(TableDocumentRtf(30, 2, {"Last paragraph after the table."}));
+    doc.GetFormatState()->SetFocusObject(&Body());
+    for (int k = 0; k < 200 && PageOf(Body().GetObject(0)->m_bounds.top) == 0; ++k) {
+        Body().SetCaret(CTextPos(0, Body().GetName()));
+        doc.InsertChar(u'\r');
+    }
+    ASSERT_EQ(Body().GetObjectCount(), 1);
+    ASSERT_EQ(PageOf(Body().GetObject(0)->m_bounds.top), 1) << "the table went to the next page";
+    const plat::Rect box = Body().GetObject(0)->m_bounds;
+    const plat::Point at((box.left + 300) / 15, (box.bottom - 150) / 15);
+    doc.OnLButtonDown(at, 0);
+    doc.OnLButtonUp(at);
+    for (int k = 0; k < 60 && Body().GetObject(0)->m_bounds.bottom <= Body().GetPageFrame(1).m_rect.bottom; ++k)
+        doc.InsertChar(u'\r');
+    ASSERT_EQ(Body().GetObjectCount(), 1);
+    ASSERT_GT(Body().GetObject(0)->m_bounds.bottom, Body().GetPageFrame(1).m_rect.bottom) << "the row runs past the page";
+    const Shape before = Now();
+
+    doc.GetFormatState()->SetFocusObject(&Body());
+    Select(Find(u"Last paragraph"), Find(u"Last paragraph") + 4);
+    ASSERT_TRUE(doc.EditCopy());
+    Select(Body().GetCount() - 1, Body().GetCount() - 1);
+    ASSERT_TRUE(doc.EditPaste());
+    ASSERT_TRUE(doc.EditUndo());
+    const Shape after = Now();
+    EXPECT_EQ(after.rows, before.rows);
+    EXPECT_EQ(testsupport::FirstDifference(before.layout, after.layout), "");
+}

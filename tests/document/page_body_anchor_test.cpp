@@ -425,6 +425,43 @@ TEST_F(AnchorMoves, AnObjectAnchorsAboveTheColumnItsTopCutsShort)
     }
 }
 
+// An object anchored less than a line below its paragraph end (an offset taken
+// where the end's line stood beside the object, pasted or put back where the line runs
+// across it) stands clear below the line: over it, it would push the line down to its own
+// top, follow it down, and let it come back up, at every layout, never settling.
+TEST_F(AnchorMoves, AnObjectAnchoredOverItsParagraphsLineSettlesBelowIt)
+{
+    const struct {
+        const char* name;
+        bool left;
+        int offsetPercent; // of the paragraph end's height
+    } kCases[] = {
+        {"on the right, just below the end's top", false, 10},
+        {"on the right, most of a line below it", false, 90},
+        {"on the left, over the line's text", true, 50},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        objtest::CTestObject* o = FourParagraphsAndAnObject();
+        const int second = AnchorEnd(*o);
+        if (c.left) {
+            o->Offset(TextArea(0).left - o->m_bounds.left, 0);
+            body().BuildPageRegions();
+        }
+        const int height = Item(second).GetHeight();
+        o->m_anchorOffset = height * c.offsetPercent / 100;
+        body().RelayoutWhole();
+        for (int k = 0; k < 4 && body().HasObjectToMove(); ++k) body().RelayoutWhole();
+        ASSERT_FALSE(body().HasObjectToMove()) << "the object never settles";
+        EXPECT_EQ(AnchorEnd(*o), second);
+        // Just below the line, with the text kept where it was.
+        const int lineBottom = Item(second).GetLineTop() + Item(second).GetLineHeight();
+        EXPECT_LE(lineBottom, o->m_bounds.top);
+        EXPECT_LT(o->m_bounds.top, lineBottom + height);
+        ExpectSameAsWholeBuild();
+    }
+}
+
 // A paragraph end deleted and brought back by undo is found by its name again.
 TEST_F(AnchorMoves, AnchorFollowsAParagraphEndBroughtBackByUndo)
 {
