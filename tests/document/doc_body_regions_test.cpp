@@ -248,7 +248,10 @@ TEST_P(StackingOrders, ObjectsCutTheFramesAlikeInEveryStackingOrder)
     std::vector<Region> first;
     do {
         std::string stacked = "stacked";
-        for (size_t i : order) stacked += " " + std::to_string(i);
+        for (size_t i : order) {
+            stacked += ' ';
+            stacked += std::to_string(i);
+        }
         SCOPED_TRACE(stacked);
         body = std::make_unique<CDocBody>(&doc);
         for (size_t i : order) Add(objects[i].first, objects[i].second);
