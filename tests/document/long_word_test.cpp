@@ -85,12 +85,16 @@ TEST(LongWord, OpensAndTakesKeystrokesAsFastAsAsManyChineseCharacters)
 
     // The first large document meets a cold heap (fresh pages for the undo snapshots and
     // the items): the Chinese text is timed before and after the word, and its better
-    // figures count.
+    // figures count. The word is timed twice too, its better figures counting, so that a
+    // moment of load on a busy machine does not fall on one side alone.
     const Timings cjkFirst = TimeDocument(chinese, u'文', dir / "chinese.qln");
-    const Timings word = TimeDocument(latin, u'x', dir / "word.qln");
+    Timings word = TimeDocument(latin, u'x', dir / "word.qln");
     Timings cjk = TimeDocument(chinese, u'文', dir / "chinese.qln");
+    const Timings wordAgain = TimeDocument(latin, u'x', dir / "word.qln");
     cjk.open = std::min(cjk.open, cjkFirst.open);
     cjk.keystroke = std::min(cjk.keystroke, cjkFirst.keystroke);
+    word.open = std::min(word.open, wordAgain.open);
+    word.keystroke = std::min(word.keystroke, wordAgain.keystroke);
     std::error_code ec;
     fs::remove_all(dir, ec);
 
