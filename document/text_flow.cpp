@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "document/doc_context.h"
 #include "document/format_state.h"
@@ -49,6 +50,28 @@ bool OnLineOf(const CTextItem& item, int y)
 {
     std::int64_t top = item.GetLineTop();
     return y >= top && y < top + std::max(item.GetLineHeight(), 1);
+}
+
+// The top of a line and the left and right ends of its items.
+struct LineSpan {
+    int top = 0;
+    int left = 0;
+    int right = 0;
+};
+
+// The highest line of the flow that starts lower than `top`.
+std::optional<LineSpan> HighestLineBelow(const CTextFlow& flow, int top)
+{
+    std::optional<LineSpan> line;
+    for (int i = 0; i < flow.GetCount(); ++i) {
+        const CTextItem& item = *flow.GetItem(i);
+        const int t = item.GetLineTop(), left = item.GetLeft(), right = left + item.GetWidth();
+        if (t <= top || (line && t > line->top)) continue;
+        if (!line || t < line->top) line = LineSpan{t, left, right};
+        line->left = std::min(line->left, left);
+        line->right = std::max(line->right, right);
+    }
+    return line;
 }
 
 } // namespace
@@ -545,6 +568,7 @@ void CTextFlow::MoveToHeight(bool extend, int step, std::int64_t distance)
 {
     if (const CTextItem* c = CaretItem()) {
         std::int64_t y = c->GetLineTop();
+        int x = c->GetLeft() + c->GetWidth() / 4;
         if (step != 0) {
             // The line top of the nearest item on a line further that way, if any: beside
             // an object the text runs down one side and then the other, and the next line
@@ -567,6 +591,16 @@ void CTextFlow::MoveToHeight(bool extend, int step, std::int64_t distance)
                 const int top = ItemAt(i)->GetLineTop();
                 if (y == c->GetLineTop() || (std::int64_t(top) - y) * step < 0) y = top;
             }
+            // Down where no line starts below the caret's: the text ends beside a line of
+            // the other side that stands a little lower, the nearest line below. The point
+            // under the caret is on the caret's own line there: it goes to that line's
+            // nearest end.
+            if (step > 0 && y == c->GetLineTop()) {
+                if (const std::optional<LineSpan> line = HighestLineBelow(*this, c->GetLineTop())) {
+                    y = line->top;
+                    x = std::clamp(x, line->left, line->right);
+                }
+            }
         }
         y += distance;
         if (distance != 0) {
@@ -585,7 +619,7 @@ void CTextFlow::MoveToHeight(bool extend, int step, std::int64_t distance)
                 }
             }
         }
-        m_caret.m_index = PosFromPoint(c->GetLeft() + c->GetWidth() / 4, plat::SaturateI32(y)).m_index;
+        m_caret.m_index = PosFromPoint(x, plat::SaturateI32(y)).m_index;
     }
     FinishMove(extend);
 }

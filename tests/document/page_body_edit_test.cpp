@@ -253,19 +253,48 @@ TEST_F(BodyTest, DeletionsRefreshTheCaretFormatAndTheLayout)
     ExpectSameAsWholeLayout();
 }
 
-// The text ends on the other side of an object, beside the first side's first line: Down
-// from its last line goes to the nearest line below, on the first side.
+// The text ends on the other side of an object: Down from its last line goes to the nearest
+// line below, on the first side, also where that line starts a little lower than the
+// caret's, beside it (a taller first line on the first side), and no line starts below.
 TEST_F(BodyTest, DownFromTheEndOfTheTextBesideAnObjectGoesToTheLineBelow)
 {
-    Append(u"a\rb\rc");
-    const plat::Rect t = TextArea(0);
-    const int lineStep = Item(2).GetLineTop() - Item(0).GetLineTop();
-    AddObject(plat::Rect(t.left + 1200, t.top, t.left + 2100, t.top + 2 * lineStep + lineStep / 2));
-    const int b = IndexOf(u'b'), c = IndexOf(u'c');
-    ASSERT_EQ(Item(c).GetLineTop(), Item(0).GetLineTop()) << "c stands on the other side, beside a";
-    Caret(c);
-    body().OnKeyDown(false);
-    EXPECT_EQ(Item(body().GetCaretPos().m_index).GetLineTop(), Item(b).GetLineTop());
+    const struct {
+        const char* what;
+        const char16_t* text; // a and b on the first side, the rest on the other
+        int firstSize;        // of a's line, in the units of m_size (0: as the rest)
+    } rows[] = {
+        {"beside the first side's first line", u"a\rb\rc", 0},
+        {"a little higher than the first side's last line", u"a\rb\rx\rc", 320},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        doc.Reset();
+        UsePage(kSmallMargins, kSmallPaper);
+        Append(row.text);
+        const int lineStep = Item(2).GetLineTop() - Item(0).GetLineTop();
+        int firstStep = lineStep;
+        if (row.firstSize) {
+            CCharFormat tall(body().GetRunningCharFormat());
+            tall.m_size = static_cast<std::uint16_t>(row.firstSize);
+            body().GetItem(0)->SetFormat(tall);
+            body().RelayoutWhole();
+            firstStep = Item(2).GetLineTop() - Item(0).GetLineTop();
+        }
+        const plat::Rect t = TextArea(0);
+        // Two lines on the first side, with room for half a line more.
+        AddObject(plat::Rect(t.left + 1200, t.top, t.left + 2100, t.top + firstStep + lineStep + lineStep / 2));
+        const int b = IndexOf(u'b'), c = IndexOf(u'c');
+        ASSERT_GT(Item(c).GetLeft(), t.left + 2100) << "c stands on the other side";
+        if (row.firstSize) {
+            ASSERT_GT(Item(b).GetLineTop(), Item(c).GetLineTop()) << "b stands a little lower than c";
+            ASSERT_LT(Item(b).GetLineTop(), Item(c).GetLineTop() + Item(c).GetLineHeight()) << "b stands beside c";
+        } else {
+            ASSERT_EQ(Item(c).GetLineTop(), Item(0).GetLineTop()) << "c stands beside a";
+        }
+        Caret(c);
+        body().OnKeyDown(false);
+        EXPECT_EQ(Item(body().GetCaretPos().m_index).GetLineTop(), Item(b).GetLineTop());
+    }
 }
 
 // Text beside an object runs down the side before it and then the side after it: Down from
