@@ -741,6 +741,14 @@ plat::Rect BoxGoneTo(const CFloatObject& object)
     return box;
 }
 
+// Whether the paragraph end stands in one of the regions.
+bool StandsIn(const CParaEndItem& end, const std::vector<plat::Rect>& regions)
+{
+    return std::ranges::any_of(regions, [&](const plat::Rect& r) {
+        return r.top <= end.GetTop() && end.GetTop() < r.bottom && r.left <= end.GetLeft() && end.GetLeft() <= r.right;
+    });
+}
+
 } // namespace
 
 void CDocBody::UpdateAnchors()
@@ -761,6 +769,14 @@ void CDocBody::UpdateAnchors()
         const int wentTo = BoxGoneTo(object).top;
         if (object.m_anchorState == kAnchorNone) AttachAnchor(object, index);
         else CheckAnchor(object, index);
+        // Standing where its end puts it, an object whose end the text now reaches only past
+        // the region its top cuts (text came beside it since it took the end) follows none
+        // once no end above it is left to take, as it would anchored afresh in an opened file.
+        // While there is one it keeps its own: a cut pasted back brings it back with its end.
+        if (object.m_anchorState == kAnchorAttached && object.m_anchorEnd &&
+            StandsIn(*object.m_anchorEnd, RegionsPastCut(object.m_bounds)) && !EndToAttach(object, index)) {
+            object.DropAnchor();
+        }
         // The pieces a table goes on in follow it.
         if (object.IsTable()) k = UpdatePieces(k, end, dealAll, wentTo) - 1;
     }
@@ -1181,35 +1197,14 @@ void CDocBody::CheckAnchor(CFloatObject& object)
 
 void CDocBody::AttachAnchor(CFloatObject& object, const ParaEndIndex& index, const CTextItem* stop)
 {
-    // The last laid-out paragraph end above the object's top, in flow order. Not one at its
-    // top: that line stands beside the object, in the region its top begins, and following
-    // it would let the object carry the line that places it (a cut and paste of the text
-    // above would bring it back where the line falls without it).
-    // Nor one the text reaches only after a region the object cuts at its top (a column
-    // beside another object, past the one the object shortens): how much that region holds
-    // moves it with the object, which would then never settle.
-    const int top = object.m_bounds.top;
-    const std::vector<plat::Rect> past = RegionsPastCut(object.m_bounds);
-    auto liesPast = [&](const CParaEndItem& end) {
-        return std::ranges::any_of(past, [&](const plat::Rect& r) {
-            return r.top <= end.GetTop() && end.GetTop() < r.bottom && r.left <= end.GetLeft() &&
-                   end.GetLeft() <= r.right;
-        });
-    };
-    const CParaEndItem* found = nullptr;
-    for (const CParaEndItem* end : index.ends) {
-        if (end == stop) break;
-        const int y = end->GetTop();
-        if (y == 0) continue; // not laid out yet
-        if (y >= top || liesPast(*end)) break;
-        found = end;
-    }
+    const CParaEndItem* found = EndToAttach(object, index, stop);
     if (!found) {
         // It follows no paragraph now: the one it followed before must not carry it along
         // when that paragraph is cut or copied.
         object.DropAnchor();
         return;
     }
+    const int top = object.m_bounds.top;
     object.m_anchorState = kAnchorAttached;
     object.m_anchorName = found->GetName();
     // The index holds the first end of a name by it, which need not be this one.
@@ -1220,6 +1215,29 @@ void CDocBody::AttachAnchor(CFloatObject& object, const ParaEndIndex& index, con
     }
     object.m_targetTop = top;
     object.m_anchorOffset = plat::SaturateI32(std::int64_t(top) - found->GetTop());
+}
+
+const CParaEndItem* CDocBody::EndToAttach(const CFloatObject& object, const ParaEndIndex& index,
+                                          const CTextItem* stop) const
+{
+    // The last laid-out paragraph end above the object's top, in flow order. Not one at its
+    // top: that line stands beside the object, in the region its top begins, and following
+    // it would let the object carry the line that places it (a cut and paste of the text
+    // above would bring it back where the line falls without it).
+    // Nor one the text reaches only after a region the object cuts at its top (a column
+    // beside another object, past the one the object shortens): how much that region holds
+    // moves it with the object, which would then never settle.
+    const int top = object.m_bounds.top;
+    const std::vector<plat::Rect> past = RegionsPastCut(object.m_bounds);
+    const CParaEndItem* found = nullptr;
+    for (const CParaEndItem* end : index.ends) {
+        if (end == stop) break;
+        const int y = end->GetTop();
+        if (y == 0) continue; // not laid out yet
+        if (y >= top || StandsIn(*end, past)) break;
+        found = end;
+    }
+    return found;
 }
 
 std::vector<plat::Rect> CDocBody::RegionsPastCut(const plat::Rect& box) const

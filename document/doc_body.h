@@ -384,6 +384,9 @@ private:
     using ParaEdit = CNodeList::ParaEndEdit;
     bool UpdateParaEnds(ParaEndIndex& index) const;
     void AttachAnchor(CFloatObject& object, const ParaEndIndex& index, const CTextItem* stop = nullptr);
+    // The paragraph end the object anchors to afresh where it stands; null when none.
+    const CParaEndItem* EndToAttach(const CFloatObject& object, const ParaEndIndex& index,
+                                    const CTextItem* stop = nullptr) const;
     void CheckAnchor(CFloatObject& object, const ParaEndIndex& index);
     // A table laid out over pages stands as pieces, each a table of its next rows, one
     // after the other in the stacking order: a piece goes on directly below the one before

@@ -425,6 +425,46 @@ TEST_F(AnchorMoves, AnObjectAnchorsAboveTheColumnItsTopCutsShort)
     }
 }
 
+// A box below a paragraph of two lines, anchored to its end, and then a tall object put
+// beside the text from above the page's text: the paragraph runs down a column left of the
+// tall object, cut short by the box, and on up the column right of it, where its end comes
+// to stand at the top it had. The box stays where it is, and follows the end a file saved
+// and opened again would anchor it to where it stands: none, as the one it took lies past
+// the column its top cuts short now.
+TEST_F(AnchorMoves, AnObjectFollowsNoEndTheTextComesToReachPastTheColumnItsTopCutsShort)
+{
+    std::u16string text;
+    for (int k = 0; k < 8; ++k) text += u"abcd ";
+    text += u"xyz\r";
+    for (int k = 0; k < 10; ++k) text += u"abcdefgh\r";
+    Append(text);
+    const plat::Rect t = TextArea(0);
+    const int end = IndexOf(u'z') + 1;
+    const plat::Point was(Item(end).GetLeft(), Item(end).GetTop());
+    const int top = Item(end).GetLineTop() + Item(end).GetLineHeight() + 60;
+    objtest::CTestObject* box = AddObject(plat::Rect(t.left, top, t.left + 500, top + 800), kWrapNone);
+    ASSERT_EQ(AnchorEnd(*box), end);
+    ASSERT_GT(Item(end).GetLineTop(), Item(0).GetLineTop()) << "the paragraph ends on its second line";
+
+    const int split = t.left + 1200;
+    AddObject(plat::Rect(split, t.top - 100, split + 500, t.top + 1400), kWrapBoth);
+    ASSERT_EQ(Item(end).GetTop(), was.y) << "the end stands at the top it had";
+    ASSERT_GT(Item(end).GetLeft(), split) << "right of the tall object";
+    ASSERT_LT(Item(0).GetLeft(), split) << "the paragraph begins left of it";
+    EXPECT_FALSE(body().HasObjectToMove());
+    EXPECT_EQ(box->m_bounds.top, top);
+
+    const std::uint8_t state = box->m_anchorState;
+    const plat::String name = box->m_anchorName;
+    box->DropAnchor();
+    body().AttachAnchor(*box);
+    EXPECT_EQ(box->m_anchorState, kAnchorNone) << "anchored afresh where it stands";
+    EXPECT_EQ(state, box->m_anchorState);
+    EXPECT_EQ(name, box->m_anchorName);
+    ExpectSameAsWholeBuild();
+    ExpectSound();
+}
+
 // An object anchored less than a line below its paragraph end (an offset taken
 // where the end's line stood beside the object, pasted or put back where the line runs
 // across it) stands clear below the line: over it, it would push the line down to its own
