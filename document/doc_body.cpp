@@ -760,6 +760,8 @@ void CDocBody::UpdateAnchors()
     ApplyPendingMoves();
     const ParaEndIndex& index = IndexParaEnds();
     const bool dealAll = std::exchange(m_dealAllTables, false);
+    // The anchors are checked between layouts: the regions stand still meanwhile.
+    RegionList::const_iterator regions = m_regions.cbegin();
     for (int k = 0; k < m_objects->GetCount(); ++k) {
         CFloatObject& object = *m_objects->GetObject(k);
         // The pieces a table goes on in, as they stood before its anchor changes (a table
@@ -774,7 +776,7 @@ void CDocBody::UpdateAnchors()
         // once no end above it is left to take, as it would anchored afresh in an opened file.
         // While there is one it keeps its own: a cut pasted back brings it back with its end.
         if (object.m_anchorState == kAnchorAttached && object.m_anchorEnd &&
-            StandsIn(*object.m_anchorEnd, RegionsPastCut(object.m_bounds)) && !EndToAttach(object, index)) {
+            StandsIn(*object.m_anchorEnd, RegionsPastCut(object.m_bounds, regions)) && !EndToAttach(object, index)) {
             object.DropAnchor();
         }
         // The pieces a table goes on in follow it.
@@ -1242,15 +1244,24 @@ const CParaEndItem* CDocBody::EndToAttach(const CFloatObject& object, const Para
 
 std::vector<plat::Rect> CDocBody::RegionsPastCut(const plat::Rect& box) const
 {
+    RegionList::const_iterator from = m_regions.cbegin();
+    return RegionsPastCut(box, from);
+}
+
+std::vector<plat::Rect> CDocBody::RegionsPastCut(const plat::Rect& box, RegionList::const_iterator& from) const
+{
     // The text runs through a frame's regions in their order: those after the first region
     // the box meets at its top are reached only once that one is full.
     std::vector<plat::Rect> past;
     auto reaches = [&](int i) { return m_frames[static_cast<size_t>(i)].m_rect.bottom >= box.top; };
     const int frame = FirstPageWhere(reaches, reaches);
     if (frame >= kMaxPages) return past;
+    // The list runs by frame: back to the first region of the frame, or on to it.
+    while (from != m_regions.cbegin() && (*std::prev(from))->m_page >= frame) --from;
+    while (from != m_regions.cend() && (*from)->m_page < frame) ++from;
     bool cut = false;
-    for (const auto& region : m_regions) {
-        if (region->m_page < frame) continue;
+    for (auto at = from; at != m_regions.cend(); ++at) {
+        const CPageRegion* region = at->get();
         if (region->m_page > frame) break;
         const plat::Rect& r = region->m_rect;
         if (cut && r.top < box.top) past.push_back(r);

@@ -420,6 +420,9 @@ private:
     // The regions of the page at the box's top that begin above it and come after the
     // first region reaching down to it that the box meets.
     std::vector<plat::Rect> RegionsPastCut(const plat::Rect& box) const;
+    // The same, the page's regions looked for from `from`, which is left at them: a pass over
+    // the objects finds each page from the one before rather than from the first page.
+    std::vector<plat::Rect> RegionsPastCut(const plat::Rect& box, RegionList::const_iterator& from) const;
     // The offset below a paragraph end an object (not a table) keeps: at least enough to
     // stand clear below that end's line.
     static std::int32_t OffsetBelowLine(const CParaEndItem& end, std::int32_t offset);
