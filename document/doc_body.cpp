@@ -123,6 +123,7 @@ plat::Rect CDocBody::GetPageRect(int i) const
 void CDocBody::ClearRegions()
 {
     m_regions.clear();
+    m_regionsStamp = NewRegionsStamp();
     m_regionCursor = m_regions.end();
     m_regionsBuilt = false;
     m_layoutWhole = false;
@@ -204,6 +205,7 @@ void CDocBody::CutRegions(std::vector<plat::Rect>& rects, const plat::Rect& o, i
 
 void CDocBody::PutFrameRegions(int frame, const std::vector<plat::Rect>& rects, RegionList::iterator at)
 {
+    m_regionsStamp = NewRegionsStamp();
     for (const plat::Rect& r : rects) m_regions.insert(at, std::make_unique<CPageRegion>(r, frame));
 }
 
@@ -234,6 +236,7 @@ void CDocBody::BuildRegionsOfFrames(const std::vector<bool>* only)
         // The frame's old regions make way for the new ones in their place.
         while (at != m_regions.end() && (*at)->m_page < i) ++at;
         while (at != m_regions.end() && (*at)->m_page == i) at = m_regions.erase(at);
+        m_regionsStamp = NewRegionsStamp();
         std::vector<plat::Rect> rects{m_frames[static_cast<size_t>(i)].m_rect};
         for (; cut != cuts.end() && cut->first == i; ++cut) {
             const RegionSource& source = sources[static_cast<size_t>(cut->second)];
@@ -250,6 +253,7 @@ void CDocBody::BuildRegionsOfFrames(const std::vector<bool>* only)
 void CDocBody::BuildPageRegions()
 {
     m_regions.clear();
+    m_regionsStamp = NewRegionsStamp();
     BuildRegionsOfFrames(nullptr);
     m_layoutWhole = false;
 }
@@ -346,6 +350,7 @@ CDocBody::RegionList CDocBody::TakeFrameRegions(int frame, RegionList::iterator&
     while (at != m_regions.end() && (*at)->m_page == frame) ++at;
     RegionList taken;
     taken.splice(taken.end(), m_regions, begin, at);
+    m_regionsStamp = NewRegionsStamp();
     return taken;
 }
 
@@ -469,6 +474,7 @@ void CDocBody::InsertRegion(CPageRegion* after, std::unique_ptr<CPageRegion> reg
     m_regionsBuilt = false;
     m_layoutWhole = false;
     if (!FitRegion(region->m_rect)) return;
+    m_regionsStamp = NewRegionsStamp();
     if (it == m_regions.end()) m_regions.push_back(std::move(region));
     else m_regions.insert(std::next(it), std::move(region));
 }
@@ -776,7 +782,7 @@ void CDocBody::UpdateAnchors()
         // once no end above it is left to take, as it would anchored afresh in an opened file.
         // While there is one it keeps its own: a cut pasted back brings it back with its end.
         if (object.m_anchorState == kAnchorAttached && object.m_anchorEnd &&
-            StandsIn(*object.m_anchorEnd, RegionsPastCut(object.m_bounds, regions)) && !EndToAttach(object, index)) {
+            !EndClearOfCut(object, regions) && !EndToAttach(object, index)) {
             object.DropAnchor();
         }
         // The pieces a table goes on in follow it.
@@ -1240,6 +1246,26 @@ const CParaEndItem* CDocBody::EndToAttach(const CFloatObject& object, const Para
         found = end;
     }
     return found;
+}
+
+std::uint64_t CDocBody::NewRegionsStamp()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
+bool CDocBody::EndClearOfCut(CFloatObject& object, RegionList::const_iterator& from) const
+{
+    const CParaEndItem& end = *object.m_anchorEnd;
+    if (object.m_clearOfCutStamp == m_regionsStamp && object.m_clearOfCutBox == object.m_bounds &&
+        object.m_clearOfCutEndTop == end.GetTop() && object.m_clearOfCutEndLeft == end.GetLeft())
+        return true;
+    if (StandsIn(end, RegionsPastCut(object.m_bounds, from))) return false;
+    object.m_clearOfCutStamp = m_regionsStamp;
+    object.m_clearOfCutBox = object.m_bounds;
+    object.m_clearOfCutEndTop = end.GetTop();
+    object.m_clearOfCutEndLeft = end.GetLeft();
+    return true;
 }
 
 std::vector<plat::Rect> CDocBody::RegionsPastCut(const plat::Rect& box) const

@@ -423,6 +423,9 @@ private:
     // The same, the page's regions looked for from `from`, which is left at them: a pass over
     // the objects finds each page from the one before rather than from the first page.
     std::vector<plat::Rect> RegionsPastCut(const plat::Rect& box, RegionList::const_iterator& from) const;
+    // Whether the object's paragraph end lies in none of the regions past the one its top
+    // cuts; a finding is kept in the object while the regions, its box and its end stand.
+    bool EndClearOfCut(CFloatObject& object, RegionList::const_iterator& from) const;
     // The offset below a paragraph end an object (not a table) keeps: at least enough to
     // stand clear below that end's line.
     static std::int32_t OffsetBelowLine(const CParaEndItem& end, std::int32_t offset);
@@ -550,6 +553,9 @@ private:
     std::uint16_t m_prevPageCount = 0;
     RegionList m_regions;
     RegionList::iterator m_regionCursor;
+    // Changes at every change of the region list, unique over every body.
+    std::uint64_t m_regionsStamp = NewRegionsStamp();
+    static std::uint64_t NewRegionsStamp();
     std::unique_ptr<CPageObjectList> m_objects;
     // A press on an object: the undo snapshot of before it, pushed only once the drag
     // changes the object, and the object with its record as the press left it.
