@@ -183,6 +183,16 @@ protected:
         Select(from, to);
         ASSERT_TRUE(Body().HasSelection());
     }
+
+    // Enters at the start of the body until the table no longer starts on the first page.
+    void PushTheTableToTheNextPage()
+    {
+        doc.GetFormatState()->SetFocusObject(&Body());
+        for (int k = 0; k < 200 && PageOf(Body().GetObject(0)->m_bounds.top) == 0; ++k) {
+            Body().SetCaret(CTextPos(0, Body().GetName()));
+            doc.InsertChar(u'\r');
+        }
+    }
 };
 
 TEST_F(LongTableClipboard, ACutPastedBackInPlaceGivesTheDocumentBack)
@@ -251,11 +261,7 @@ TEST_F(LongTableClipboard, ATableCutWithItsParagraphAtAPageFootComesBackOnTheNex
     Open(TableDocumentRtf(2, 2, {"The paragraph after the table.", "Last paragraph."}));
     ASSERT_EQ(Body().GetObjectCount(), 1);
     const CFloatObject& table = *Body().GetObject(0);
-    doc.GetFormatState()->SetFocusObject(&Body());
-    for (int k = 0; k < 200 && PageOf(Body().GetObject(0)->m_bounds.top) == 0; ++k) {
-        Body().SetCaret(CTextPos(0, Body().GetName()));
-        doc.InsertChar(u'\r');
-    }
+    PushTheTableToTheNextPage();
     ASSERT_EQ(Body().GetObjectCount(), 1);
     ASSERT_EQ(PageOf(Body().GetObject(0)->m_bounds.top), 1) << "the table went to the next page";
     ASSERT_EQ(PageOf(Body().GetItem(Find(u"above the table."))->GetLineTop()), 0);
@@ -804,11 +810,7 @@ TEST_F(LongTableKeys, DownAndUpPassTheTable)
 TEST_F(LongTableClipboard, AnUndoKeepsARowGrownPastThePageBottomOfATableOnTheNextPage)
 {
     Open(TableDocumentRtf(30, 2, {"Last paragraph after the table."}));
-    doc.GetFormatState()->SetFocusObject(&Body());
-    for (int k = 0; k < 200 && PageOf(Body().GetObject(0)->m_bounds.top) == 0; ++k) {
-        Body().SetCaret(CTextPos(0, Body().GetName()));
-        doc.InsertChar(u'\r');
-    }
+    PushTheTableToTheNextPage();
     ASSERT_EQ(Body().GetObjectCount(), 1);
     ASSERT_EQ(PageOf(Body().GetObject(0)->m_bounds.top), 1) << "the table went to the next page";
     const plat::Rect box = Body().GetObject(0)->m_bounds;
