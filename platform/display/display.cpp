@@ -352,6 +352,7 @@ public:
         // takes it back itself.
         if (m_kind == ScreenWindow::kPopup && m_owner && SDL_GetKeyboardFocus() == m_window)
             SDL_SetWindowInputFocus(m_owner);
+        TakeReleasesSentHere();
         Router().Closed(m_windowId);
         // Text input is SDL's, not a window's: it stays on while another window is open.
         if (!Router().AnyOpen()) SDL_StopTextInput();
@@ -444,6 +445,12 @@ public:
 private:
     // Whether the keyboard's layout makes the right Alt key a shift to the third level.
     bool RightAltIsAltGr() const;
+    // A window that goes while SDL holds a button down (a pop-up that closes on the press of
+    // a click) may already have been sent that button's release: SDL reads it only while the
+    // window is its own, and else takes the button as held and drops the next press of it
+    // on any window. The window is hidden first, which sends any later release elsewhere,
+    // and what the server sent meanwhile is read.
+    void TakeReleasesSentHere();
     // The pointer's place in the window as the display server has it now.
     std::optional<Point> PointerInWindow() const;
     bool PushDrop(Uint32 type, const std::string* utf8);
@@ -461,6 +468,22 @@ private:
     std::string m_title;
     XDesktopClipboard m_desktop;
 };
+
+void SdlDisplay::TakeReleasesSentHere()
+{
+    if (SDL_GetMouseState(nullptr, nullptr) == 0) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(m_window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    SDL_HideWindow(m_window);
+    XSync(info.info.x11.display, False);
+    // The events read go to their windows' queues; this window's go with it.
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (!Router().Route(event, m_windowId)) continue;
+        if ((event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) && event.drop.file) SDL_free(event.drop.file);
+    }
+}
 
 bool SdlDisplay::Show(const Bitmap& picture)
 {

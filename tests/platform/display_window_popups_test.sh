@@ -28,8 +28,10 @@ text_of_file() {
   iconv -f UTF-16 -t UTF-8 doc.txt
 }
 
+# Saves what the choice (named in $1) changed.
 save() {
-  wait_title "$main" "*doc.qln — Quiln"
+  for _ in $(seq $tries); do [[ $(xdotool getwindowname "$main" 2>/dev/null) == "*doc.qln — Quiln" ]] && break; sleep 0.1; done
+  [[ $(xdotool getwindowname "$main" 2>/dev/null) == "*doc.qln — Quiln" ]] || fail "$1 changed nothing in the document"
   focus "$main"
   xdotool key ctrl+s
   wait_title "$main" "doc.qln — Quiln"
@@ -55,8 +57,20 @@ timeout 300 "$host" window --size 1250x700 doc.qln >out.txt 2>err.txt &
 pid=$!
 main=$(find_window "doc.qln — Quiln")
 focus "$main"
-xdotool key ctrl+a
 [[ $(member_of_file GetParaFormat) == 4 ]] || fail "the test document is not justified to begin with"
+# The whole text selected: its highlight shows. Ctrl+A again does no harm if a busy machine
+# let the first reach the window before SDL gave it the keyboard.
+import -window "$main" unselected.png
+selected_pixels() {
+  import -window "$main" now.png
+  compare -metric AE -extract 1250x500+0+60 unselected.png now.png null: 2>&1 || true
+}
+for _ in $(seq 60); do
+  xdotool key ctrl+a
+  [[ $(selected_pixels) -gt 100 ]] && break
+  sleep 0.5
+done
+[[ $(selected_pixels) -gt 100 ]] || fail "Ctrl+A showed no selection"
 
 # The text colour: the picker opens in a window of its own and stays; a click on one of its
 # colours colours the selected text with it.
@@ -65,14 +79,20 @@ picker=$(find_untitled_window)
 sleep 1
 xwininfo -id "$picker" >/dev/null 2>&1 || fail "the colour picker closed by itself"
 # It opens under the format bar at the window's left edge, not in the middle of the screen.
-read -r px py _ _ <<<"$(placement "$picker")"
-(( px >= 0 && px < 20 && py > 15 && py < 60 )) || fail "the colour picker opened at $px,$py of the window"
+# A loaded machine may show it first and then place and draw it: waited for.
+picker_placed() { read -r px py _ _ <<<"$(placement "$picker")"; ((px >= 0 && px < 20 && py > 15 && py < 60)); }
+for _ in $(seq $tries); do picker_placed && break; sleep 0.1; done
+picker_placed || fail "the colour picker opened at $px,$py of the window"
 cell_x=59 cell_y=46
-chosen=$(colorref_at "$picker" $cell_x $cell_y)
+for _ in $(seq $tries); do
+  chosen=$(colorref_at "$picker" $cell_x $cell_y)
+  [[ $chosen != 0 && $chosen != 16777215 ]] && break
+  sleep 0.1
+done
 [[ $chosen != 0 && $chosen != 16777215 ]] || fail "no colour under the picker's cell ($chosen)"
 xdotool mousemove --window "$picker" $cell_x $cell_y click 1
 wait_gone "$picker"
-save
+save "the colour chosen in the picker"
 [[ $(member_of_file GetCharColor) == "$chosen" ]] ||
   fail "the text's colour is $(member_of_file GetCharColor), not the colour $chosen clicked in the picker"
 
@@ -89,7 +109,7 @@ for _ in $(seq $tries); do [[ $(changed_pixels) -gt 500 ]] && break; sleep 0.1; 
 sleep 1
 [[ $(changed_pixels) -gt 500 ]] || fail "the alignment menu closed by itself"
 xdotool mousemove --window "$main" 623 74 click 1
-save
+save "the alignment menu's choice"
 [[ $(member_of_file GetParaFormat) == 3 ]] || fail "the menu's third picture did not centre the paragraph"
 
 # The symbols: Ω opens the palette in a window of its own, which stays; a click on its ©
@@ -101,11 +121,12 @@ palette=$(find_untitled_window)
 sleep 1
 xwininfo -id "$palette" >/dev/null 2>&1 || fail "the symbols palette closed by itself"
 # It opens just above the insert bar.
-read -r px py _ ph <<<"$(placement "$palette")"
-(( py + ph <= 680 && py + ph > 600 )) || fail "the symbols palette opened at $px,$py of the window, not above Ω"
+palette_placed() { read -r px py _ ph <<<"$(placement "$palette")"; ((py + ph <= 680 && py + ph > 600)); }
+for _ in $(seq $tries); do palette_placed && break; sleep 0.1; done
+palette_placed || fail "the symbols palette opened at $px,$py of the window, not above Ω"
 xdotool mousemove --window "$palette" 208 66 click 1
 wait_gone "$palette"
-save
+save "the symbol chosen in the palette"
 [[ $(text_of_file) == "原文abc©"* ]] || fail "the palette's © was not inserted: the document holds \"$(text_of_file)\""
 
 xdotool key ctrl+q 2>/dev/null || true
