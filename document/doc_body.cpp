@@ -1069,7 +1069,9 @@ void CDocBody::CopyAnchor(CFloatObject& piece, const CFloatObject& table, std::i
     piece.m_anchorName = table.m_anchorName;
     piece.m_anchorEnd = table.m_anchorEnd;
     piece.m_anchorEndStamp = table.m_anchorEndStamp;
-    piece.m_anchorEndName = table.m_anchorEndName;
+    // The table's look-up holds for the piece as long as it held for the table.
+    piece.m_anchorEndNameChanges = piece.m_anchorName.Changes() -
+                                   (table.m_anchorEndNameChanges == table.m_anchorName.Changes() ? 0 : 1);
     piece.m_anchorOffset = table.m_anchorEnd ? plat::SaturateI32(top - table.m_anchorEnd->GetTop()) : 0;
 }
 
@@ -1216,10 +1218,10 @@ void CDocBody::AttachAnchor(CFloatObject& object, const ParaEndIndex& index, con
     object.m_anchorState = kAnchorAttached;
     object.m_anchorName = found->GetName();
     // The index holds the first end of a name by it, which need not be this one.
-    if (const auto named = index.byName.find(object.m_anchorName); named != index.byName.end()) {
+    if (const auto named = index.byName.find(object.m_anchorName.Get()); named != index.byName.end()) {
         object.m_anchorEnd = named->second;
         object.m_anchorEndStamp = index.stamp;
-        object.m_anchorEndName = object.m_anchorName;
+        object.m_anchorEndNameChanges = object.m_anchorName.Changes();
     }
     object.m_targetTop = top;
     object.m_anchorOffset = plat::SaturateI32(std::int64_t(top) - found->GetTop());
@@ -1302,8 +1304,8 @@ void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index)
     // has given no name another end since (a long import checks its objects thousands of
     // times).
     const CParaEndItem* end = object.m_anchorEnd;
-    if (object.m_anchorEndStamp != index.stamp || !end || object.m_anchorEndName != object.m_anchorName) {
-        const auto found = index.byName.find(object.m_anchorName);
+    if (object.m_anchorEndStamp != index.stamp || !end || object.m_anchorEndNameChanges != object.m_anchorName.Changes()) {
+        const auto found = index.byName.find(object.m_anchorName.Get());
         if (found == index.byName.end()) {
             // The paragraph is gone: attach afresh where the object stands.
             object.DropAnchor();
@@ -1313,7 +1315,7 @@ void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index)
         end = found->second;
         object.m_anchorEnd = end;
         object.m_anchorEndStamp = index.stamp;
-        object.m_anchorEndName = object.m_anchorName;
+        object.m_anchorEndNameChanges = object.m_anchorName.Changes();
     }
     const int y = end->GetTop();
     const int top = object.m_bounds.top;

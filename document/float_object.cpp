@@ -155,7 +155,7 @@ void CFloatObject::SaveBase(plat::Archive& ar, int mode, int dx, int dy) const
     if (mode == kArchiveUndo) {
         ar.WriteU8(m_selected);
         ar.WriteU8(m_anchorState);
-        ar.WriteString(m_anchorName);
+        ar.WriteString(m_anchorName.Get());
         ar.WriteI32(m_anchorOffset);
         ar.WriteI32(m_targetTop);
         ar.WriteI32(m_dealtFrom);

@@ -56,6 +56,42 @@ enum AnchorState : std::uint8_t {
     kAnchorMustMove = 2, // the paragraph moved; the object goes to its target top
 };
 
+// The name of the paragraph end an object follows, with a count of its changes: the body
+// checks its last look-up of the name against the count, not against a copy of the name
+// (two strings compared for every object at every keystroke). A copy of the whole object
+// takes the count with the name; any other assignment counts a change.
+class AnchorName {
+public:
+    AnchorName() = default;
+    AnchorName(const AnchorName&) = default;
+    AnchorName& operator=(const AnchorName& other)
+    {
+        if (this != &other) Set(other.m_name);
+        return *this;
+    }
+    AnchorName& operator=(plat::String name)
+    {
+        Set(std::move(name));
+        return *this;
+    }
+    operator const plat::String&() const { return m_name; }
+    const plat::String& Get() const { return m_name; }
+    bool empty() const { return m_name.empty(); }
+    void clear() { Set({}); }
+    std::uint64_t Changes() const { return m_changes; }
+    friend bool operator==(const AnchorName& a, const AnchorName& b) { return a.m_name == b.m_name; }
+    friend bool operator==(const AnchorName& a, plat::StringView b) { return plat::StringView(a.m_name) == b; }
+
+private:
+    void Set(plat::String name)
+    {
+        m_name = std::move(name);
+        ++m_changes;
+    }
+    plat::String m_name;
+    std::uint64_t m_changes = 0;
+};
+
 class CFloatObject : public CDocNode {
 public:
     static constexpr std::uint8_t kTopLayer = 4;
@@ -294,15 +330,16 @@ public:
     std::int32_t m_width = 1;                 // the object itself, twips
     std::int32_t m_height = 1;
     std::uint8_t m_anchorState = kAnchorNone;
-    plat::String m_anchorName;                // GUID name of the paragraph end
+    AnchorName m_anchorName;                  // GUID name of the paragraph end
     std::int32_t m_anchorOffset = 0;          // object top minus that paragraph end's top
     std::int32_t m_targetTop = 0;
     // The body's last look-up of an anchor name: the paragraph end it found for that name,
-    // good while the body's paragraph-end index keeps this stamp and m_anchorName is the
-    // name (kept here, so that the check reads no item).
+    // good while the body's paragraph-end index keeps this stamp and m_anchorName has not
+    // changed since (its count of changes then, so that the check reads no item and no
+    // name).
     const CParaEndItem* m_anchorEnd = nullptr;
     std::uint64_t m_anchorEndStamp = 0;
-    plat::String m_anchorEndName;
+    std::uint64_t m_anchorEndNameChanges = 0;
     // The body's last finding that that end lies in no region past the one the object's top
     // cuts: good while the body's regions keep the stamp and the box and the end stand.
     std::uint64_t m_clearOfCutStamp = 0;
