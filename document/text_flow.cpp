@@ -677,7 +677,10 @@ CTextPos CTextFlow::PosFromPoint(int x, int y) const
             return pos;
         }
         if (x > half && x <= l + item->GetWidth()) {
-            pos.m_index = ClampIndex(i + 1);
+            // The place after a line's last item is the next item's, shown on the next
+            // line: the point stays on its own line, before that item.
+            const int after = ClampIndex(i + 1);
+            pos.m_index = ItemAt(after)->GetLineTop() == item->GetLineTop() ? after : i;
             return pos;
         }
     }

@@ -255,16 +255,19 @@ TEST_F(BodyTest, DeletionsRefreshTheCaretFormatAndTheLayout)
 
 // The text ends on the other side of an object: Down from its last line goes to the nearest
 // line below, on the first side, also where that line starts a little lower than the
-// caret's, beside it (a taller first line on the first side), and no line starts below.
+// caret's, beside it (a taller first line on the first side), and no line starts below,
+// and where that line's paragraph runs on to the other side (the place after its last
+// item is the first of the other side's).
 TEST_F(BodyTest, DownFromTheEndOfTheTextBesideAnObjectGoesToTheLineBelow)
 {
     const struct {
         const char* what;
-        const char16_t* text; // a and b on the first side, the rest on the other
+        const char16_t* text; // a and b's line on the first side, the rest on the other
         int firstSize;        // of a's line, in the units of m_size (0: as the rest)
     } rows[] = {
         {"beside the first side's first line", u"a\rb\rc", 0},
         {"a little higher than the first side's last line", u"a\rb\rx\rc", 320},
+        {"a little higher than the first side's last line, which runs on", u"a\rb中文字中文字中\rc", 320},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

@@ -101,6 +101,8 @@ TEST(TextFlowCaret, PosFromPoint)
         {6, 30, 1100, 0},    // walking backward
         {6, 260, 1500, 7},   // right half of f: before the paragraph end
         {6, 900, 1500, 7},   // right of a line: its paragraph end is nearest
+        {0, 380, 1100, 3},   // right half of a line's last item: before it, as the place
+                             // after it is the next line's first
         {0, 50, 3000, 8},    // below everything: the nearest line, the nearest item on it
         {0, -500, 500, 0},   // above and left of everything
         {9, 1000, 1100, 3},  // right of the first line
