@@ -264,10 +264,11 @@ TEST_F(BodyTest, DownFromTheEndOfTheTextBesideAnObjectGoesToTheLineBelow)
         const char* what;
         const char16_t* text; // a and b's line on the first side, the rest on the other
         int firstSize;        // of a's line, in the units of m_size (0: as the rest)
+        bool runsOn;          // b's paragraph goes on at the top of the other side
     } rows[] = {
-        {"beside the first side's first line", u"a\rb\rc", 0},
-        {"a little higher than the first side's last line", u"a\rb\rx\rc", 320},
-        {"a little higher than the first side's last line, which runs on", u"a\rb中文字中文字中\rc", 320},
+        {"beside the first side's first line", u"a\rb\rc", 0, false},
+        {"a little higher than the first side's last line", u"a\rb\rx\rc", 320, false},
+        {"a little higher than the first side's last line, which runs on", u"a\rb中文字中文字中\rc", 320, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -293,6 +294,10 @@ TEST_F(BodyTest, DownFromTheEndOfTheTextBesideAnObjectGoesToTheLineBelow)
             ASSERT_LT(Item(b).GetLineTop(), Item(c).GetLineTop() + Item(c).GetLineHeight()) << "b stands beside c";
         } else {
             ASSERT_EQ(Item(c).GetLineTop(), Item(0).GetLineTop()) << "c stands beside a";
+        }
+        if (row.runsOn) {
+            // b's paragraph end stands just before c: its last character before that.
+            ASSERT_EQ(Item(c - 2).GetLineTop(), Item(0).GetLineTop()) << "b's paragraph ends beside a";
         }
         Caret(c);
         body().OnKeyDown(false);
