@@ -136,7 +136,10 @@ void ExpectPiecesOnTheirPages(CQlDoc& doc, int rows, const std::set<int>& tall =
             // The page before was filled: this piece's first row did not fit below it.
             EXPECT_GT(lastBottom + grid.GetRowHeights()[0], doc.GetPageTextRect(lastPage).bottom);
         }
+        // A row taller than a page may run past its paper into the next one's top margin:
+        // the piece after it goes on at that page's text.
         lastPage = PageOf(doc, box.bottom);
+        if (box.bottom < doc.GetPageTextRect(lastPage).top) --lastPage;
         lastBottom = box.bottom;
         EXPECT_EQ(grid.GetColumnWidths(), widths);
         for (int r = 0; r < grid.GetRows(); ++r) {
@@ -383,6 +386,53 @@ TEST_F(LongTables, ARowTallerThanAPageStandsAloneOnItsPage)
     EXPECT_EQ(pieces[1].table->GetGrid()->GetRows(), 1);
     EXPECT_GT(pieces[1].table->m_bounds.Height(), m_doc.GetPageTextRect(0).Height());
     ExpectPiecesOnTheirPages(m_doc, 6, {3});
+}
+
+// A row taller than a page that runs past its page's text, into the bottom margin, the gap
+// below the paper or the next page's top margin: the rows after it go on at the top of the
+// text of the page after the one it starts on, and stay there, one table with it, when an
+// Enter above pushes the table down and when that is undone.
+TEST_F(LongTables, TheRowsAfterARowPastItsPageGoOnAtTheNextPagesText)
+{
+    // Where y lies below the text of page `page`.
+    const auto below = [&](int page, int y) -> std::string {
+        if (y <= m_doc.GetPageTextRect(page).bottom) return "the text";
+        if (y <= m_doc.GetPageRect(page).bottom) return "the bottom margin";
+        if (y < m_doc.GetPageRect(page + 1).top) return "the gap";
+        if (y < m_doc.GetPageTextRect(page + 1).top) return "the top margin";
+        return "the next page's text";
+    };
+    // Lines in the tall row's first cell, and where the row then ends.
+    const struct {
+        int lines;
+        const char* end;
+    } rows[] = {{86, "the bottom margin"}, {88, "the gap"}, {90, "the top margin"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.end);
+        m_doc.Reset();
+        const fs::path file = m_dir / "past.rtf";
+        std::ofstream(file, std::ios::binary) << LongTableRtf(6, {3}, {-1, -1}, row.lines);
+        ASSERT_EQ(OpenRtf(file), 1);
+        ASSERT_EQ(Pieces(m_doc).size(), 3u);
+        const plat::Rect tall = Pieces(m_doc)[1].table->m_bounds;
+        ASSERT_EQ(PageOf(m_doc, tall.top), 1);
+        ASSERT_EQ(below(2, tall.bottom), row.end);
+        ExpectPiecesOnTheirPages(m_doc, 6, {3});
+        CDocBody& body = *m_doc.GetBody();
+        const std::string opened = DumpLayout(body);
+        const int firstTop = Pieces(m_doc)[0].table->m_bounds.top;
+        body.SetCaret(CTextPos(static_cast<int>(std::string("before").size()), body.GetName()));
+        m_doc.InsertChar(u'\r');
+        ASSERT_GT(Pieces(m_doc)[0].table->m_bounds.top, firstTop);
+        ExpectPiecesOnTheirPages(m_doc, 6, {3});
+        EXPECT_EQ(Pieces(m_doc)[2].table->m_bounds.top, m_doc.GetPageTextRect(3).top);
+        const std::string edited = DumpLayout(body);
+        body.BuildPageRegions();
+        body.RelayoutWhole();
+        EXPECT_EQ(FirstDifference(DumpLayout(body), edited), "");
+        ASSERT_TRUE(m_doc.EditUndo());
+        EXPECT_EQ(FirstDifference(opened, DumpLayout(body)), "");
+    }
 }
 
 // A table whose first row does not fit in the rest of the page starts at the top of the
