@@ -17,6 +17,7 @@
 
 #include "control/object_kinds.h"
 #include "document/doc_body.h"
+#include "document/format_state.h"
 #include "document/layout_dump.h"
 #include "document/ql_doc.h"
 #include "document/text_item.h"
@@ -432,6 +433,58 @@ TEST_F(LongTables, TheRowsAfterARowPastItsPageGoOnAtTheNextPagesText)
         EXPECT_EQ(FirstDifference(DumpLayout(body), edited), "");
         ASSERT_TRUE(m_doc.EditUndo());
         EXPECT_EQ(FirstDifference(opened, DumpLayout(body)), "");
+    }
+}
+
+// A row of the second piece grown by Enters in its cell until the piece runs past its paper,
+// into the gap below it or the next page's top margin: once an Enter above moves the table,
+// its rows are dealt again with those of the pieces after it, and no piece's rows are drawn
+// over another's.
+TEST_F(LongTables, APieceGrownPastItsPaperIsDealtAgainWithThePiecesAfterIt)
+{
+    // Where y lies below the paper of page `page`.
+    const auto below = [&](int page, int y) -> std::string {
+        if (y <= m_doc.GetPageRect(page).bottom) return "the paper";
+        if (y < m_doc.GetPageRect(page + 1).top) return "the gap";
+        if (y < m_doc.GetPageTextRect(page + 1).top) return "the top margin";
+        return "the next page's text";
+    };
+    // The rows of a piece: its box within the table's margins above and below them.
+    const auto rowsOf = [](const CTableObject& piece) {
+        plat::Rect rows = piece.m_bounds;
+        rows.top += kTableMargin;
+        rows.bottom = rows.top;
+        for (int h : piece.GetGrid()->GetRowHeights()) rows.bottom += h;
+        return rows;
+    };
+    for (const char* end : {"the gap", "the top margin"}) {
+        SCOPED_TRACE(end);
+        m_doc.Reset();
+        const fs::path file = m_dir / "grown.rtf";
+        std::ofstream(file, std::ios::binary) << LongTableRtf(170);
+        ASSERT_EQ(OpenRtf(file), 1);
+        ASSERT_GE(Pieces(m_doc).size(), 4u);
+        const plat::Rect second = Pieces(m_doc)[1].table->m_bounds;
+        const plat::Point cell((second.left + 3500) / 15, (second.bottom - 200) / 15);
+        m_doc.OnLButtonDown(cell, 0);
+        m_doc.OnLButtonUp(cell);
+        for (int k = 0; k < 20 && below(1, Pieces(m_doc)[1].table->m_bounds.bottom) != end; ++k)
+            m_doc.InsertChar(u'\r');
+        ASSERT_EQ(below(1, Pieces(m_doc)[1].table->m_bounds.bottom), end);
+        CDocBody& body = *m_doc.GetBody();
+        m_doc.GetFormatState()->SetFocusObject(&body);
+        body.SetCaret(CTextPos(static_cast<int>(std::string("before").size()), body.GetName()));
+        m_doc.InsertChar(u'\r');
+        for (int k = 0; k < 4 && body.HasObjectToMove(); ++k) body.RelayoutWhole();
+        ASSERT_FALSE(body.HasObjectToMove());
+        const std::vector<Piece> pieces = Pieces(m_doc);
+        for (size_t k = 1; k < pieces.size(); ++k) {
+            SCOPED_TRACE("the piece from row " + std::to_string(pieces[k].firstRow));
+            EXPECT_GE(rowsOf(*pieces[k].table).top, rowsOf(*pieces[k - 1].table).bottom);
+            const plat::Rect box = pieces[k].table->m_bounds;
+            EXPECT_LE(box.bottom, m_doc.GetPageTextRect(PageOf(m_doc, box.top)).bottom);
+        }
+        EXPECT_EQ(pieces.back().firstRow + pieces.back().table->GetGrid()->GetRows(), 170);
     }
 }
 
