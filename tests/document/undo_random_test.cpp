@@ -691,10 +691,9 @@ private:
     {
         const int count = Body().GetObjectCount();
         for (int first = 0; first < count; ++first) {
-            const CFloatObject& table = *Body().GetObject(first);
-            if (!table.IsTable()) continue;
+            if (!Body().GetObject(first)->IsTable()) continue;
             int end = first + 1;
-            while (end < count && IsPieceOf(*Body().GetObject(end), table)) ++end;
+            while (end < count && IsPieceOf(*Body().GetObject(end), *Body().GetObject(end - 1))) ++end;
             for (int k = first + 1; k < end; ++k) {
                 const plat::Rect piece = RowsOf(k), before = RowsOf(k - 1);
                 // A row that grew while its cell was typed in stays in its piece until its
@@ -715,11 +714,14 @@ private:
         }
     }
 
-    // The pieces of a table are tables of its column that take its anchor.
-    static bool IsPieceOf(const CFloatObject& piece, const CFloatObject& table)
+    // A piece goes on from the table before it: a table of its column, with its anchor,
+    // further down (tables of their own may share a paragraph end once the paragraphs
+    // between them are joined).
+    static bool IsPieceOf(const CFloatObject& piece, const CFloatObject& before)
     {
-        return piece.IsTable() && piece.m_bounds.left == table.m_bounds.left && !table.m_anchorName.Get().empty() &&
-               piece.m_anchorName == table.m_anchorName;
+        return before.IsTable() && piece.IsTable() && piece.m_bounds.left == before.m_bounds.left &&
+               !before.m_anchorName.Get().empty() && piece.m_anchorName == before.m_anchorName &&
+               piece.m_bounds.top > before.m_bounds.top;
     }
 
     // Where the rows of table k stand: its box without its margins above and below them.
