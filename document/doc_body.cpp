@@ -1118,8 +1118,9 @@ CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const plat::Rect
 {
     if (!piece.IsTable() || p.left != b.left) return PieceLink::kNone;
     if (p.top > b.top && p.top <= b.bottom) return PieceLink::kBelow;
-    const int page = PageReaching(b.bottom);
-    if (p.top <= b.bottom || page + 1 >= kMaxPages || p.top != m_frames[static_cast<size_t>(page + 1)].m_rect.top)
+    const int page = PageGoneOnFrom(b.bottom);
+    if (p.top <= b.bottom || page < 0 || page + 1 >= kMaxPages ||
+        p.top != m_frames[static_cast<size_t>(page + 1)].m_rect.top)
         return PieceLink::kNone;
     // Only where its first row had no room below the one before (a table of its own may
     // stand at the top of a page below another of the same columns).
@@ -1147,10 +1148,17 @@ int CDocBody::PageReaching(std::int64_t y) const
     return FirstPageWhere(reaches, reaches);
 }
 
+int CDocBody::PageGoneOnFrom(int y) const
+{
+    // As the rows are dealt: a row that runs past its page's text, into the gap or the next
+    // page's top margin, has the rows after it go on at the top of that next page's text.
+    auto below = [&](int i) { return m_frames[static_cast<size_t>(i)].m_rect.top > y; };
+    return FirstPageWhere(below, below) - 1;
+}
+
 int CDocBody::NextTextTop(int y) const
 {
-    auto below = [&](int i) { return m_frames[static_cast<size_t>(i)].m_rect.top > y; };
-    const int i = FirstPageWhere(below, below);
+    const int i = PageGoneOnFrom(y) + 1;
     return i < kMaxPages ? m_frames[static_cast<size_t>(i)].m_rect.top : y;
 }
 
@@ -1187,8 +1195,8 @@ plat::Rect CDocBody::RegionBox(int k) const
     plat::Rect box = object.m_bounds;
     if (object.IsTable() && k + 1 < m_objects->GetCount() && LinkOf(*m_objects->GetObject(k + 1), object) == PieceLink::kNextPage) {
         // The rest of the page is the table's: the text after it goes on below its last piece.
-        const int page = PageReaching(box.bottom);
-        box.bottom = std::max(box.bottom, m_frames[static_cast<size_t>(page)].m_rect.bottom);
+        const int page = PageGoneOnFrom(box.bottom);
+        if (page >= 0) box.bottom = std::max(box.bottom, m_frames[static_cast<size_t>(page)].m_rect.bottom);
     }
     return box;
 }

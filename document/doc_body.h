@@ -411,6 +411,9 @@ private:
     static void CopyAnchor(CFloatObject& piece, const CFloatObject& table, std::int64_t top);
     // The first page whose rectangle reaches down to y (kMaxPages when none does).
     int PageReaching(std::int64_t y) const;
+    // The page a table's piece that ends at y goes on from: the last whose text area begins
+    // at or above y (-1 above the first page's).
+    int PageGoneOnFrom(int y) const;
     // The top of the first page's text area below y, or y when there is none.
     int NextTextTop(int y) const;
     // Where an object (not a table) of the height stands when anchored `offset` below a

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <random>
 #include <tuple>
 #include <sstream>
@@ -672,12 +673,91 @@ private:
     {
         const std::vector<std::string> faults = CheckLayoutInvariants(Body());
         ASSERT_TRUE(faults.empty()) << faults.front();
+        ExpectPiecesInTurn();
+        if (testing::Test::HasFatalFailure()) return;
         // Objects still waiting to follow their paragraphs move at the next layout.
         if (Body().HasObjectToMove()) return;
         const CLayoutSnapshot once = TakeLayoutSnapshot(Body());
         Body().RelayoutWhole();
         ASSERT_EQ(DiffLayouts(TakeLayoutSnapshot(Body()), once), "")
             << "the step's layout (right) differs from a whole relayout (left)";
+    }
+
+    // The pieces of a table laid out over pages (tables one after the other in the stacking
+    // order) follow each other down the pages: the rows of each begin below the last row of
+    // the one before (a piece directly below another has its rules on that one's), and no
+    // piece's rows are drawn over another's on any page.
+    void ExpectPiecesInTurn()
+    {
+        const int count = Body().GetObjectCount();
+        for (int first = 0; first < count; ++first) {
+            if (!Body().GetObject(first)->IsTable()) continue;
+            int end = first + 1;
+            while (end < count && IsPieceOf(*Body().GetObject(end), *Body().GetObject(end - 1))) ++end;
+            for (int k = first + 1; k < end; ++k) {
+                const plat::Rect piece = RowsOf(k), before = RowsOf(k - 1);
+                // A row that grew while its cell was typed in stays in its piece until its
+                // table next moves, even past its page's text and over the rows the next
+                // page begins with; a row taller than a page runs past it too. The pieces
+                // after such a piece stand where they were dealt.
+                if (RunsPastItsPage(before)) continue;
+                ASSERT_GE(piece.top, before.bottom) << "the rows of piece " << k << " " << BoxText(piece)
+                                                    << " begin above the last row of the one before " << BoxText(before);
+                for (int j = first; j < k; ++j) {
+                    if (RunsPastItsPage(RowsOf(j))) continue;
+                    ASSERT_FALSE(OverlapOnAPage(RowsOf(j), piece))
+                        << "the rows of pieces " << j << " " << BoxText(RowsOf(j)) << " and " << k << " " << BoxText(piece)
+                        << " of one table are drawn over each other on a page";
+                }
+            }
+            first = end - 1;
+        }
+    }
+
+    // A piece goes on from the table before it: a table of its column, with its anchor,
+    // further down (tables of their own may share a paragraph end once the paragraphs
+    // between them are joined).
+    static bool IsPieceOf(const CFloatObject& piece, const CFloatObject& before)
+    {
+        return before.IsTable() && piece.IsTable() && piece.m_bounds.left == before.m_bounds.left &&
+               !before.m_anchorName.Get().empty() && piece.m_anchorName == before.m_anchorName &&
+               piece.m_bounds.top > before.m_bounds.top;
+    }
+
+    // Where the rows of table k stand: its box without its margins above and below them.
+    plat::Rect RowsOf(int k) const
+    {
+        plat::Rect rows = Body().GetObject(k)->m_bounds;
+        if (const auto* table = dynamic_cast<const CTableObject*>(Body().GetObject(k)); table && table->GetGrid()) {
+            const std::vector<int> heights = table->GetGrid()->GetRowHeights();
+            rows.top += kTableMargin;
+            rows.bottom = rows.top + std::accumulate(heights.begin(), heights.end(), 0);
+        }
+        return rows;
+    }
+
+    // Whether rows standing there reach below the text of the page they begin on.
+    bool RunsPastItsPage(const plat::Rect& rows) const
+    {
+        for (int page = 0; page < Body().GetPageCount(); ++page)
+            if (rows.top < Body().GetPageRect(page).bottom) return rows.bottom > Body().GetPageFrame(page).m_rect.bottom;
+        return false;
+    }
+
+    static std::string BoxText(const plat::Rect& r)
+    {
+        return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+               std::to_string(r.bottom) + ")";
+    }
+
+    // Whether the two boxes share some of a page's sheet.
+    bool OverlapOnAPage(const plat::Rect& a, const plat::Rect& b) const
+    {
+        for (int page = 0; page < Body().GetPageCount(); ++page) {
+            const plat::Rect sheet = Body().GetPageRect(page);
+            if (!a.Intersect(sheet).Intersect(b.Intersect(sheet)).IsEmpty()) return true;
+        }
+        return false;
     }
 
     void Checkpoint()

@@ -17,6 +17,7 @@
 
 #include "control/object_kinds.h"
 #include "document/doc_body.h"
+#include "document/format_state.h"
 #include "document/layout_dump.h"
 #include "document/ql_doc.h"
 #include "document/text_item.h"
@@ -136,7 +137,10 @@ void ExpectPiecesOnTheirPages(CQlDoc& doc, int rows, const std::set<int>& tall =
             // The page before was filled: this piece's first row did not fit below it.
             EXPECT_GT(lastBottom + grid.GetRowHeights()[0], doc.GetPageTextRect(lastPage).bottom);
         }
+        // A row taller than a page may run past its paper into the next one's top margin:
+        // the piece after it goes on at that page's text.
         lastPage = PageOf(doc, box.bottom);
+        if (box.bottom < doc.GetPageTextRect(lastPage).top) --lastPage;
         lastBottom = box.bottom;
         EXPECT_EQ(grid.GetColumnWidths(), widths);
         for (int r = 0; r < grid.GetRows(); ++r) {
@@ -383,6 +387,105 @@ TEST_F(LongTables, ARowTallerThanAPageStandsAloneOnItsPage)
     EXPECT_EQ(pieces[1].table->GetGrid()->GetRows(), 1);
     EXPECT_GT(pieces[1].table->m_bounds.Height(), m_doc.GetPageTextRect(0).Height());
     ExpectPiecesOnTheirPages(m_doc, 6, {3});
+}
+
+// A row taller than a page that runs past its page's text, into the bottom margin, the gap
+// below the paper or the next page's top margin: the rows after it go on at the top of the
+// text of the page after the one it starts on, and stay there, one table with it, when an
+// Enter above pushes the table down and when that is undone.
+TEST_F(LongTables, TheRowsAfterARowPastItsPageGoOnAtTheNextPagesText)
+{
+    // Where y lies below the text of page `page`.
+    const auto below = [&](int page, int y) -> std::string {
+        if (y <= m_doc.GetPageTextRect(page).bottom) return "the text";
+        if (y <= m_doc.GetPageRect(page).bottom) return "the bottom margin";
+        if (y < m_doc.GetPageRect(page + 1).top) return "the gap";
+        if (y < m_doc.GetPageTextRect(page + 1).top) return "the top margin";
+        return "the next page's text";
+    };
+    // Lines in the tall row's first cell, and where the row then ends.
+    const struct {
+        int lines;
+        const char* end;
+    } rows[] = {{86, "the bottom margin"}, {88, "the gap"}, {90, "the top margin"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.end);
+        m_doc.Reset();
+        const fs::path file = m_dir / "past.rtf";
+        std::ofstream(file, std::ios::binary) << LongTableRtf(6, {3}, {-1, -1}, row.lines);
+        ASSERT_EQ(OpenRtf(file), 1);
+        ASSERT_EQ(Pieces(m_doc).size(), 3u);
+        const plat::Rect tall = Pieces(m_doc)[1].table->m_bounds;
+        ASSERT_EQ(PageOf(m_doc, tall.top), 1);
+        ASSERT_EQ(below(2, tall.bottom), row.end);
+        ExpectPiecesOnTheirPages(m_doc, 6, {3});
+        CDocBody& body = *m_doc.GetBody();
+        const std::string opened = DumpLayout(body);
+        const int firstTop = Pieces(m_doc)[0].table->m_bounds.top;
+        body.SetCaret(CTextPos(static_cast<int>(std::string("before").size()), body.GetName()));
+        m_doc.InsertChar(u'\r');
+        ASSERT_GT(Pieces(m_doc)[0].table->m_bounds.top, firstTop);
+        ExpectPiecesOnTheirPages(m_doc, 6, {3});
+        EXPECT_EQ(Pieces(m_doc)[2].table->m_bounds.top, m_doc.GetPageTextRect(3).top);
+        const std::string edited = DumpLayout(body);
+        body.BuildPageRegions();
+        body.RelayoutWhole();
+        EXPECT_EQ(FirstDifference(DumpLayout(body), edited), "");
+        ASSERT_TRUE(m_doc.EditUndo());
+        EXPECT_EQ(FirstDifference(opened, DumpLayout(body)), "");
+    }
+}
+
+// A row of the second piece grown by Enters in its cell until the piece runs past its paper,
+// into the gap below it or the next page's top margin: once an Enter above moves the table,
+// its rows are dealt again with those of the pieces after it, and no piece's rows are drawn
+// over another's.
+TEST_F(LongTables, APieceGrownPastItsPaperIsDealtAgainWithThePiecesAfterIt)
+{
+    // Where y lies below the paper of page `page`.
+    const auto below = [&](int page, int y) -> std::string {
+        if (y <= m_doc.GetPageRect(page).bottom) return "the paper";
+        if (y < m_doc.GetPageRect(page + 1).top) return "the gap";
+        if (y < m_doc.GetPageTextRect(page + 1).top) return "the top margin";
+        return "the next page's text";
+    };
+    // The rows of a piece: its box within the table's margins above and below them.
+    const auto rowsOf = [](const CTableObject& piece) {
+        plat::Rect rows = piece.m_bounds;
+        rows.top += kTableMargin;
+        rows.bottom = rows.top;
+        for (int h : piece.GetGrid()->GetRowHeights()) rows.bottom += h;
+        return rows;
+    };
+    for (const char* end : {"the gap", "the top margin"}) {
+        SCOPED_TRACE(end);
+        m_doc.Reset();
+        const fs::path file = m_dir / "grown.rtf";
+        std::ofstream(file, std::ios::binary) << LongTableRtf(170);
+        ASSERT_EQ(OpenRtf(file), 1);
+        ASSERT_GE(Pieces(m_doc).size(), 4u);
+        const plat::Rect second = Pieces(m_doc)[1].table->m_bounds;
+        const plat::Point cell((second.left + 3500) / 15, (second.bottom - 200) / 15);
+        m_doc.OnLButtonDown(cell, 0);
+        m_doc.OnLButtonUp(cell);
+        for (int k = 0; k < 20 && below(1, Pieces(m_doc)[1].table->m_bounds.bottom) != end; ++k)
+            m_doc.InsertChar(u'\r');
+        ASSERT_EQ(below(1, Pieces(m_doc)[1].table->m_bounds.bottom), end);
+        CDocBody& body = *m_doc.GetBody();
+        m_doc.GetFormatState()->SetFocusObject(&body);
+        body.SetCaret(CTextPos(static_cast<int>(std::string("before").size()), body.GetName()));
+        m_doc.InsertChar(u'\r');
+        for (int k = 0; k < 4 && body.HasObjectToMove(); ++k) body.RelayoutWhole();
+        ASSERT_FALSE(body.HasObjectToMove());
+        const std::vector<Piece> pieces = Pieces(m_doc);
+        for (size_t k = 1; k < pieces.size(); ++k) {
+            SCOPED_TRACE("the piece from row " + std::to_string(pieces[k].firstRow));
+            EXPECT_GE(rowsOf(*pieces[k].table).top, rowsOf(*pieces[k - 1].table).bottom);
+            const plat::Rect box = pieces[k].table->m_bounds;
+            EXPECT_LE(box.bottom, m_doc.GetPageTextRect(PageOf(m_doc, box.top)).bottom);
+        }
+        EXPECT_EQ(pieces.back().firstRow + pieces.back().table->GetGrid()->GetRows(), 170);
+    }
 }
 
 // A table whose first row does not fit in the rest of the page starts at the top of the
