@@ -714,14 +714,15 @@ private:
         }
     }
 
-    // A piece goes on from the table before it: a table of its column, with its anchor,
+    // A piece goes on from the table before it: a table of its columns, with its anchor,
     // further down (tables of their own may share a paragraph end once the paragraphs
-    // between them are joined).
+    // between them are joined, or stand over each other where they were drawn or pasted).
     static bool IsPieceOf(const CFloatObject& piece, const CFloatObject& before)
     {
-        return before.IsTable() && piece.IsTable() && piece.m_bounds.left == before.m_bounds.left &&
+        const auto* table = dynamic_cast<const CTableObject*>(&before);
+        return table && piece.IsTable() && piece.m_bounds.left == before.m_bounds.left &&
                !before.m_anchorName.Get().empty() && piece.m_anchorName == before.m_anchorName &&
-               piece.m_bounds.top > before.m_bounds.top;
+               piece.m_bounds.top > before.m_bounds.top && table->SharesColumnsWith(piece);
     }
 
     // Where the rows of table k stand: its box without its margins above and below them.
