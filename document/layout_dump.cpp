@@ -10,14 +10,14 @@
 #include "document/page_object_list.h"
 #include "document/text_item.h"
 
-namespace {
-
 std::string RectText(const plat::Rect& r)
 {
     char buf[96];
     std::snprintf(buf, sizeof buf, "(%d,%d)-(%d,%d)", r.left, r.top, r.right, r.bottom);
     return buf;
 }
+
+namespace {
 
 const char* TypeName(std::uint16_t t)
 {

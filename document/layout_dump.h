@@ -10,6 +10,9 @@
 class CDocBody;
 class CNamedContainer;
 
+// A rectangle as the dumps write it: "(left,top)-(right,bottom)".
+std::string RectText(const plat::Rect& r);
+
 // One laid-out line: items from..to-1 in flow order and their box (left of the first item
 // to the furthest drawn right edge; line top to line top + line height).
 struct CLaidOutLine {

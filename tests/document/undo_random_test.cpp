@@ -701,12 +701,12 @@ private:
                 // page begins with; a row taller than a page runs past it too. The pieces
                 // after such a piece stand where they were dealt.
                 if (RunsPastItsPage(before)) continue;
-                ASSERT_GE(piece.top, before.bottom) << "the rows of piece " << k << " " << BoxText(piece)
-                                                    << " begin above the last row of the one before " << BoxText(before);
+                ASSERT_GE(piece.top, before.bottom) << "the rows of piece " << k << " " << RectText(piece)
+                                                    << " begin above the last row of the one before " << RectText(before);
                 for (int j = first; j < k; ++j) {
                     if (RunsPastItsPage(RowsOf(j))) continue;
                     ASSERT_FALSE(OverlapOnAPage(RowsOf(j), piece))
-                        << "the rows of pieces " << j << " " << BoxText(RowsOf(j)) << " and " << k << " " << BoxText(piece)
+                        << "the rows of pieces " << j << " " << RectText(RowsOf(j)) << " and " << k << " " << RectText(piece)
                         << " of one table are drawn over each other on a page";
                 }
             }
@@ -743,12 +743,6 @@ private:
         for (int page = 0; page < Body().GetPageCount(); ++page)
             if (rows.top < Body().GetPageRect(page).bottom) return rows.bottom > Body().GetPageFrame(page).m_rect.bottom;
         return false;
-    }
-
-    static std::string BoxText(const plat::Rect& r)
-    {
-        return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-               std::to_string(r.bottom) + ")";
     }
 
     // Whether the two boxes share some of a page's sheet.
