@@ -59,36 +59,48 @@ enum AnchorState : std::uint8_t {
 // The name of the paragraph end an object follows, with a count of its changes: the body
 // checks its last look-up of the name against the count, not against a copy of the name
 // (two strings compared for every object at every keystroke). A copy of the whole object
-// takes the count with the name; any other assignment counts a change.
+// takes the count with the name; any other assignment counts a change. The name itself is
+// shared, never changed in place: the pieces of a table take their table's at every layout,
+// and compare with it, without copying or reading its characters.
 class AnchorName {
 public:
     AnchorName() = default;
     AnchorName(const AnchorName&) = default;
     AnchorName& operator=(const AnchorName& other)
     {
-        if (this != &other) Set(other.m_name);
+        if (this == &other) return *this;
+        if (m_name != other.m_name) m_name = other.m_name;
+        ++m_changes;
         return *this;
     }
     AnchorName& operator=(plat::String name)
     {
-        Set(std::move(name));
+        Share(name.empty() ? nullptr : std::make_shared<const plat::String>(std::move(name)));
         return *this;
     }
-    operator const plat::String&() const { return m_name; }
-    const plat::String& Get() const { return m_name; }
-    bool empty() const { return m_name.empty(); }
-    void clear() { Set({}); }
+    operator const plat::String&() const { return Get(); }
+    const plat::String& Get() const { return m_name ? *m_name : Empty(); }
+    bool empty() const { return !m_name; }
+    void clear() { Share(nullptr); }
     std::uint64_t Changes() const { return m_changes; }
-    friend bool operator==(const AnchorName& a, const AnchorName& b) { return a.m_name == b.m_name; }
-    friend bool operator==(const AnchorName& a, plat::StringView b) { return plat::StringView(a.m_name) == b; }
+    friend bool operator==(const AnchorName& a, const AnchorName& b)
+    {
+        return a.m_name == b.m_name || a.Get() == b.Get();
+    }
+    friend bool operator==(const AnchorName& a, plat::StringView b) { return plat::StringView(a.Get()) == b; }
 
 private:
-    void Set(plat::String name)
+    static const plat::String& Empty()
+    {
+        static const plat::String empty;
+        return empty;
+    }
+    void Share(std::shared_ptr<const plat::String> name)
     {
         m_name = std::move(name);
         ++m_changes;
     }
-    plat::String m_name;
+    std::shared_ptr<const plat::String> m_name; // null when empty
     std::uint64_t m_changes = 0;
 };
 
