@@ -355,6 +355,9 @@ public:
     // within the pages' width and below the top of the first page; a table laid out over
     // pages moves with all its pieces, those on the pages after its first sideways only.
     void DragSelected(int x, int y);
+    // The release of a drag of the boundary before column `boundary` of a table at x: the
+    // boundary moves there on the table and on every piece of it laid out over pages.
+    void MoveColumnBoundary(CFloatObject& table, int x, int boundary);
 
 protected:
     // Copied text carries the objects anchored to its paragraph ends (doc_body_record.cpp).

@@ -10,6 +10,8 @@
 #include "document/format_state.h"
 #include "document/page_object_list.h"
 #include "document/point_list.h"
+#include "document/table_build_target.h"
+#include "document/table_pages.h"
 #include "platform/base/saturate.h"
 #include "platform/file/archive.h"
 #include "platform/file/file.h"
@@ -232,7 +234,8 @@ void CDocBody::OnLButtonUp(int x, int y)
         if (doc) doc->RequestRepaint();
         return;
     } else if (CFloatObject* tracked = TrackedObject(state, *m_objects)) {
-        tracked->EndTrack(x, y);
+        if (code == kHitColumnBoundary && tracked->GetTableRows()) MoveColumnBoundary(*tracked, x, state->m_dragBoundary);
+        else tracked->EndTrack(x, y);
     }
     if (state) state->m_tableZone = 0;
     // A click that changed nothing (a selection, the caret put in a cell) leaves the
@@ -312,6 +315,28 @@ bool CDocBody::PressChangedObject()
     for (int k = 0; k < m_objects->GetCount(); ++k)
         if (m_objects->GetObject(k) == pressed) return ObjectRecord(*pressed) != before;
     return true;
+}
+
+void CDocBody::MoveColumnBoundary(CFloatObject& table, int x, int boundary)
+{
+    // Rows pass between the pieces of a table laid out over pages only while they share
+    // their columns: a boundary dragged on one piece moves on all of them, as far as the
+    // text of every piece lets the column before it narrow.
+    int k = 0;
+    while (k < m_objects->GetCount() && m_objects->GetObject(k) != &table) ++k;
+    if (k == m_objects->GetCount()) return;
+    const auto [first, last] = PieceRun(k);
+    std::vector<CTableBuildTarget*> pieces;
+    for (int i = first; i <= last; ++i) {
+        CFloatObject& piece = *m_objects->GetObject(i);
+        if (i != k && !SharesColumns(table, piece)) continue;
+        if (auto* rows = dynamic_cast<CTableBuildTarget*>(&piece)) pieces.push_back(rows);
+    }
+    const int asked = plat::SaturateI32(std::int64_t(x) - table.m_bounds.left);
+    int at = asked;
+    for (CTableBuildTarget* piece : pieces) at = std::max(at, piece->MoveColumnBoundary(asked, boundary));
+    if (at != asked)
+        for (CTableBuildTarget* piece : pieces) piece->MoveColumnBoundary(at, boundary);
 }
 
 void CDocBody::DragSelected(int x, int y)

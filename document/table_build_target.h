@@ -59,6 +59,11 @@ public:
     virtual int GetMaxRows() const = 0;
     // Whether rows can pass between this table and the other: tables of the same columns.
     virtual bool SharesColumnsWith(const CFloatObject& other) const = 0;
+    // The boundary between columns `boundary` - 1 and `boundary` (1 <= boundary <= columns)
+    // goes to x (twips from the table's left edge), as far as the text of the column before
+    // it lets that column narrow; the table takes its new size. Returns where the boundary
+    // stands then, -1 when there is no such boundary.
+    virtual int MoveColumnBoundary(int x, int boundary) = 0;
     // The tables that go on with the rows of the same file after this one's (a table read
     // whole from a file longer than a table holds), laid out and not yet placed; they leave
     // this one. None by default.

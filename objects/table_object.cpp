@@ -1,5 +1,7 @@
 #include "objects/table_object.h"
 
+#include <numeric>
+
 #include "document/text_limit.h"
 #include "document/units.h"
 
@@ -133,6 +135,15 @@ bool CTableObject::SharesColumnsWith(const CFloatObject& other) const
 {
     const auto* table = dynamic_cast<const CTableObject*>(&other);
     return m_grid && table && table->m_grid && m_grid->HasColumnsOf(*table->m_grid);
+}
+
+int CTableObject::MoveColumnBoundary(int x, int boundary)
+{
+    if (!m_grid || m_grid->GetRows() == 0 || boundary < 1 || boundary > m_grid->GetColumns()) return -1;
+    m_grid->MoveColumnBoundary(x, boundary);
+    TakeGridSize();
+    const std::vector<int> widths = m_grid->GetColumnWidths();
+    return std::accumulate(widths.begin(), widths.begin() + boundary, kTableMargin);
 }
 
 bool CTableObject::MoveLastRowsTo(int count, CFloatObject& next)

@@ -540,8 +540,8 @@ TEST_F(LongTables, ACellJoinedDownAcrossThePageEndIsCutThere)
 
 
 // A table of `rows` rows as LongTableRtf's after `paragraphs` paragraphs of two lines or
-// more, then three paragraphs "after".
-std::string TableAfterParagraphsRtf(int rows, int paragraphs)
+// more, then three paragraphs "after". The first cell of row `wideRow` holds one long word.
+std::string TableAfterParagraphsRtf(int rows, int paragraphs, int wideRow = -1)
 {
     std::string s = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
                     "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\n";
@@ -551,8 +551,8 @@ std::string TableAfterParagraphsRtf(int rows, int paragraphs)
              " or not, above a long table\\par\n";
     for (int r = 0; r < rows; ++r) {
         const std::string name = RowName(r);
-        s += "\\trowd\\cellx3000\\cellx8000\\pard\\plain\\intbl\\f0\\fs24 " + name + "c0\\cell " + name +
-             "c1\\cell\\row\n";
+        s += "\\trowd\\cellx3000\\cellx8000\\pard\\plain\\intbl\\f0\\fs24 " + name +
+             (r == wideRow ? "c0withalongword" : "c0") + "\\cell " + name + "c1\\cell\\row\n";
     }
     for (int k = 0; k < 3; ++k) s += "\\pard\\plain\\f0\\fs24 after\\par\n";
     return s + "}";
@@ -776,6 +776,75 @@ TEST_F(LongTables, EntersAboveATableFromTheFirstPageBreakItsRowsAgain)
             ASSERT_EQ(m_doc.FileOpen(plat::Utf8ToUtf16(again.string()), false), 1);
             EXPECT_EQ(FirstDifference(edited, DumpLayout(*m_doc.GetBody())), "");
         }
+    }
+}
+
+// A column boundary dragged on one piece of a table laid out over pages moves on all of its
+// pieces, as far as the text of every piece lets the column before it narrow (a long word
+// in a row of the last piece holds it back): the pieces keep one set of columns, so that
+// when Enters above the table move it, its rows pass between them again and each piece
+// goes on below or after the one before; undone, every piece has its columns back.
+TEST_F(LongTables, AColumnBoundaryDraggedOnOnePieceMovesOnAllOfThem)
+{
+    constexpr int kRows = 60;
+    const fs::path file = m_dir / "columns.rtf";
+    std::ofstream(file, std::ios::binary) << TableAfterParagraphsRtf(kRows, 5, kRows - 2);
+    const struct {
+        const char* name;
+        bool last;  // the piece dragged: the last, else the first
+        int by;     // twips the release lies right of the press
+        bool held;  // the long word stops the boundary short of the release
+    } drags[] = {
+        {"the first piece's boundary a little to the left", false, -300, false},
+        {"the first piece's boundary far to the left", false, -2000, true},
+        {"the last piece's boundary to the right", true, 900, false},
+    };
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        m_doc.Reset();
+        ASSERT_EQ(OpenRtf(file), 1);
+        const std::vector<Piece> pieces = Pieces(m_doc);
+        ASSERT_GT(pieces.size(), 1u);
+        const std::vector<int> widths = pieces[0].table->GetGrid()->GetColumnWidths();
+        CTableObject& dragged = *(drag.last ? pieces.back() : pieces.front()).table;
+        const std::vector<int> heights = dragged.GetGrid()->GetRowHeights();
+        const int x = dragged.m_bounds.left + kTableMargin + widths[0];
+        const int y = dragged.m_bounds.top + kTableMargin + heights[0] / 2;
+        const plat::Point press(x / 15, y / 15), release((x + drag.by) / 15, y / 15);
+        m_doc.OnLButtonDown(press, 0);
+        ASSERT_EQ(m_doc.GetFormatState()->m_tableZone, CTableGrid::kZoneColumnBoundary);
+        m_doc.GetFormatState()->m_dragActive = 1;
+        m_doc.OnMouseMove(release);
+        m_doc.GetFormatState()->m_dragActive = 0;
+        m_doc.OnLButtonUp(release);
+
+        const std::vector<Piece> after = Pieces(m_doc);
+        const std::vector<int> moved = after[0].table->GetGrid()->GetColumnWidths();
+        const int asked = release.x * 15 - dragged.m_bounds.left - kTableMargin;
+        if (drag.held) {
+            EXPECT_GT(moved[0], asked);
+            EXPECT_LT(moved[0], widths[0]);
+        } else {
+            EXPECT_EQ(moved[0], asked);
+        }
+        for (const Piece& p : after) {
+            SCOPED_TRACE("the piece from row " + std::to_string(p.firstRow));
+            EXPECT_EQ(p.table->GetGrid()->GetColumnWidths(), moved);
+        }
+        CDocBody& body = *m_doc.GetBody();
+        const std::size_t end = body.GetText(0, body.GetCount()).find(u"above a long table");
+        ASSERT_NE(end, plat::String::npos);
+        body.SetCaret(CTextPos(static_cast<int>(end + 18), body.GetName()));
+        for (int k = 0; k < 3; ++k) m_doc.InsertChar(u'\r');
+        ExpectPiecesInOrder(m_doc, kRows);
+
+        while (m_doc.EditUndo()) {
+        }
+        for (const Piece& p : Pieces(m_doc)) {
+            SCOPED_TRACE("undone, the piece from row " + std::to_string(p.firstRow));
+            EXPECT_EQ(p.table->GetGrid()->GetColumnWidths(), widths);
+        }
+        ExpectPiecesInOrder(m_doc, kRows);
     }
 }
 

@@ -106,6 +106,15 @@ public:
         return table && table->m_widths == m_widths;
     }
     void GrowLastRow(int twips) override { m_lastRowGrowth += twips; }
+    // No text holds a column back: the column before the boundary takes the move.
+    int MoveColumnBoundary(int x, int boundary) override
+    {
+        if (boundary < 1 || boundary > static_cast<int>(m_widths.size())) return -1;
+        int at = 0;
+        for (int c = 0; c < boundary; ++c) at += m_widths[static_cast<size_t>(c)];
+        m_widths[static_cast<size_t>(boundary - 1)] += x - at;
+        return x;
+    }
     // The grid is 300 twips a row and as wide as its columns.
     plat::Size RelayoutGrid() override
     {
