@@ -370,6 +370,16 @@ protected:
     // the paragraph end with that offset, and the text flows around it.
     void PlaceBlockObject(std::unique_ptr<CDocNode> object, std::int32_t anchorOffset, int end,
                           int insertedFrom) override;
+    bool StandsAsCopied(int first, int end, std::int32_t copiedTop) override;
+    // The objects go where they were copied, with the offsets they were copied with, and
+    // the text is laid out around them from the first region they cut, once: a block
+    // pasted where it was copied from stands as it stood, and the anchor check moves only
+    // what another place of its paragraph ends moves.
+    void PlaceBlockObjectsAsCopied(std::vector<CTextBlock::Object>& objects, int first, int insertedFrom,
+                                   int last) override;
+    // Lays out the items from `insertedFrom` up to `end`, inserted since the last layout,
+    // as a whole layout would place them.
+    void LayOutInsertedItems(int insertedFrom, int end);
     // The objects that text carries whose paragraph ends' names `carries` accepts: those
     // anchored to such an end, and a table laid out over pages whole, by its first piece's
     // anchor (stacking-order indices, ascending).

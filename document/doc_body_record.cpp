@@ -85,19 +85,7 @@ void CDocBody::PlaceBlockObject(std::unique_ptr<CDocNode> node, std::int32_t anc
                                 int insertedFrom)
 {
     std::unique_ptr<CFloatObject> object(static_cast<CFloatObject*>(node.release()));
-    // The paragraph end must stand where a whole layout puts it. A layout that is what a
-    // whole one gives stays so when only the items inserted since the last placement are
-    // laid out, as after typing them; a block of many objects thus costs about one layout.
-    if (m_wholePlacementLayouts || !m_layoutWhole) {
-        RelayoutWhole();
-    } else if (insertedFrom <= endIndex) {
-        IndexInsertedParaEnds(insertedFrom, endIndex + 1);
-        const CTextPos caret = m_caret, anchor = m_anchor;
-        SetSelection(CTextPos(endIndex, m_name), CTextPos(insertedFrom, m_name));
-        RelayoutAroundEdit();
-        m_caret = caret;
-        m_anchor = anchor;
-    }
+    LayOutInsertedItems(insertedFrom, endIndex);
     const CTextItem& end = *ItemAt(endIndex);
     const plat::String& endName = static_cast<const CParaEndItem&>(end).GetName();
     const plat::Rect copied = object->m_bounds;
@@ -162,6 +150,54 @@ void CDocBody::PlaceBlockObject(std::unique_ptr<CDocNode> node, std::int32_t anc
     }
     // The object cuts the regions of the pages it meets, and the text is laid out again
     // from the first of them, as after an object moved.
+    RelayoutChangedRegions(0);
+}
+
+void CDocBody::LayOutInsertedItems(int insertedFrom, int end)
+{
+    // The paragraph end must stand where a whole layout puts it. A layout that is what a
+    // whole one gives stays so when only the items inserted since the last placement are
+    // laid out, as after typing them; a block of many objects thus costs about one layout.
+    if (m_wholePlacementLayouts || !m_layoutWhole) {
+        RelayoutWhole();
+    } else if (insertedFrom <= end) {
+        IndexInsertedParaEnds(insertedFrom, end + 1);
+        const CTextPos caret = m_caret, anchor = m_anchor;
+        SetSelection(CTextPos(end, m_name), CTextPos(insertedFrom, m_name));
+        RelayoutAroundEdit();
+        m_caret = caret;
+        m_anchor = anchor;
+    }
+}
+
+bool CDocBody::StandsAsCopied(int first, int end, std::int32_t copiedTop)
+{
+    LayOutInsertedItems(first, end);
+    return ItemAt(first)->GetLineTop() == copiedTop;
+}
+
+void CDocBody::PlaceBlockObjectsAsCopied(std::vector<CTextBlock::Object>& objects, int first, int insertedFrom,
+                                         int last)
+{
+    // The rest of the block's text first: the objects come in all at once, so that no
+    // paragraph end of the block is placed against some of them only.
+    LayOutInsertedItems(insertedFrom, last);
+    for (CTextBlock::Object& entry : objects) {
+        std::unique_ptr<CFloatObject> object(static_cast<CFloatObject*>(entry.object.release()));
+        const auto& end = static_cast<const CParaEndItem&>(*ItemAt(first + static_cast<int>(entry.afterItem)));
+        object->m_anchorName = end.GetName();
+        object->m_anchorOffset = entry.anchorOffset;
+        object->m_anchorState = kAnchorAttached;
+        object->m_targetTop = object->m_bounds.top;
+        AddObject(std::move(object));
+    }
+    if (m_wholePlacementLayouts) {
+        BuildPageRegions();
+        RelayoutWhole();
+        return;
+    }
+    // They cut the regions of the pages they meet, and the text is laid out again from the
+    // first of them, as after objects moved.
     RelayoutChangedRegions(0);
 }
 

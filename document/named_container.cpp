@@ -58,6 +58,10 @@ bool GivesCode(std::uint16_t t)
     return (t >= kItemSpace && t <= kItemFullStop) || (t >= kItemCjk && t <= kItemCjkClose);
 }
 
+// The entry of a text block, after its items and objects, that holds the top of its first
+// line as it was copied; neither an item type nor an object's.
+constexpr std::uint16_t kFirstLineTopEntry = 0xFF20;
+
 void ClampRange(int count, int& from, int& to)
 {
     if (to < 0 || to > count) to = count;
@@ -478,6 +482,15 @@ void CNamedContainer::PlaceBlockObject(std::unique_ptr<CDocNode>, std::int32_t, 
 {
 }
 
+bool CNamedContainer::StandsAsCopied(int, int, std::int32_t)
+{
+    return false;
+}
+
+void CNamedContainer::PlaceBlockObjectsAsCopied(std::vector<CTextBlock::Object>&, int, int, int)
+{
+}
+
 void CNamedContainer::WriteTextBlock(plat::Archive& ar, int from, int to, bool withObjects)
 {
     ClampRange(GetCount(), from, to);
@@ -485,6 +498,7 @@ void CNamedContainer::WriteTextBlock(plat::Archive& ar, int from, int to, bool w
     // text, so it stays behind even while revisions are shown.
     auto written = [](const CTextItem* item) { return item->GetNodeType() != kItemAnchor && !item->IsDeleted(); };
     std::int32_t count = 0;
+    std::int32_t objects = 0;
     const CTextItem* first = nullptr;
     for (int i = from; i < to; ++i) {
         const CTextItem* item = ItemAt(i);
@@ -492,8 +506,10 @@ void CNamedContainer::WriteTextBlock(plat::Archive& ar, int from, int to, bool w
         if (!first) first = item;
         ++count;
         if (withObjects && IsParaEndType(item->GetNodeType()))
-            count += CountBlockObjects(static_cast<const CParaEndItem&>(*item));
+            objects += CountBlockObjects(static_cast<const CParaEndItem&>(*item));
     }
+    count += objects;
+    if (objects > 0) ++count;
     ar.WriteI32(count);
     // The first item is written against its own format.
     CCharFormat start(GetDoc());
@@ -508,6 +524,12 @@ void CNamedContainer::WriteTextBlock(plat::Archive& ar, int from, int to, bool w
         if (withObjects && IsParaEndType(item->GetNodeType()))
             SaveBlockObjects(ar, static_cast<const CParaEndItem&>(*item));
     }
+    // The objects' boxes stand against the block's first line: a paste that brings that
+    // line back where it stood puts them back where they stood.
+    if (objects > 0) {
+        ar.WriteU16(kFirstLineTopEntry);
+        ar.WriteI32(first->GetLineTop());
+    }
 }
 
 CNamedContainer::CTextBlock CNamedContainer::ParseTextBlock(plat::Archive& ar, int mode)
@@ -520,6 +542,14 @@ CNamedContainer::CTextBlock CNamedContainer::ParseTextBlock(plat::Archive& ar, i
     bool afterParaEnd = false;
     for (std::int32_t i = 0; i < count; ++i) {
         std::uint16_t type = ar.ReadU16();
+        if (type == kFirstLineTopEntry) {
+            // Once, after the objects it stands for (a block written before blocks carried
+            // it has none).
+            if (block.objects.empty() || block.copiedTop)
+                throw ArchiveException(ArchiveException::kBadIndex, "first line of a text block");
+            block.copiedTop = ar.ReadI32();
+            continue;
+        }
         if (!IsItemType(type)) {
             // Objects follow the paragraph end they anchor to, and nothing else.
             if (!afterParaEnd) throw ArchiveException(ArchiveException::kBadIndex, "object without a paragraph end");
@@ -551,8 +581,22 @@ void CNamedContainer::InsertTextBlock(CTextBlock block, int& index)
         InsertRun(index, run);
         index += n;
     };
+    const int first = index;
     for (CTextBlock::Object& entry : block.objects) {
         insertUpTo(entry.afterItem + 1);
+        // The first line stands once the items up to the first object's paragraph end are
+        // in: where it stood when copied (a cut pasted back), the whole block goes in as it
+        // was, its objects with it, rather than each object against a layout that lacks
+        // those still to come.
+        if (&entry == &block.objects.front() && block.copiedTop) {
+            const bool asCopied = StandsAsCopied(first, index - 1, *block.copiedTop);
+            placedUpTo = index;
+            if (asCopied) {
+                insertUpTo(block.items.size());
+                PlaceBlockObjectsAsCopied(block.objects, first, placedUpTo, index - 1);
+                return;
+            }
+        }
         PlaceBlockObject(std::move(entry.object), entry.anchorOffset, index - 1, placedUpTo);
         placedUpTo = index;
     }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "document/doc_node.h"
@@ -101,12 +102,15 @@ public:
     String GetFirstParagraphText() const;
 
     // A range of items for copying (always in the clipboard form): count, default format,
-    // then the items with the floating objects anchored to their paragraph ends.
+    // then the items with the floating objects anchored to their paragraph ends. A block
+    // that carries objects ends with an entry of the top of its first item's line as it
+    // stood, against which the objects' boxes were copied.
     void WriteTextBlock(plat::Archive& ar, int from, int to, bool withObjects);
     // A text block read whole before any of it goes in, so that a block from outside is
     // checked as a file is before anything changes: its items in order, and the floating
     // objects each with the paragraph end it follows (an index into the items) and its
-    // offset below that paragraph end.
+    // offset below that paragraph end; the top of its first line when copied, when the
+    // block carries it (one written before blocks carried it has none).
     struct CTextBlock {
         struct Object {
             std::unique_ptr<CDocNode> object;
@@ -115,11 +119,14 @@ public:
         };
         std::vector<std::unique_ptr<CTextItem>> items;
         std::vector<Object> objects;
+        std::optional<std::int32_t> copiedTop;
     };
     // Reads a text block, changing nothing; a bad block raises the archive's error.
     CTextBlock ParseTextBlock(plat::Archive& ar, int mode);
-    // Inserts a read block at the index, which ends after what was inserted; each object
-    // goes in once the paragraph end it follows is in place.
+    // Inserts a read block at the index, which ends after what was inserted. When its first
+    // line comes to stand where it stood when copied, all its items go in and then all its
+    // objects, at the boxes they were copied in; else each object goes in once the
+    // paragraph end it follows is in place.
     void InsertTextBlock(CTextBlock block, int& index);
     // Both: a block that fails to read leaves the container as it was.
     void ReadTextBlock(plat::Archive& ar, int mode, int& index);
@@ -168,6 +175,17 @@ protected:
     // lies past `end`). Only a container that reads objects is given one.
     virtual void PlaceBlockObject(std::unique_ptr<CDocNode> object, std::int32_t anchorOffset, int end,
                                   int insertedFrom);
+    // Lays out the items from `first` up to the paragraph end at `end`, just inserted, as
+    // PlaceBlockObject does before it places an object there; true when the first of them
+    // then stands on a line whose top is `copiedTop`. A plain container lays out nothing
+    // and says no.
+    virtual bool StandsAsCopied(int first, int end, std::int32_t copiedTop);
+    // Places the objects of a block whose items went in from `first` (those from
+    // `insertedFrom` up to and including `last` since the last layout), each at the box it
+    // was copied in and anchored to its paragraph end with its offset, and lays out once.
+    // Only a container that said the block stands as copied is given them.
+    virtual void PlaceBlockObjectsAsCopied(std::vector<CTextBlock::Object>& objects, int first, int insertedFrom,
+                                           int last);
 
     String m_name;
 

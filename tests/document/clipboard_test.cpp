@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <set>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "document/doc_view.h"
@@ -377,6 +379,126 @@ TEST_F(Clipboard, ACutPastedBackLeavesAnObjectTheUserMovedWhereItStood)
         SCOPED_TRACE(c.name);
         run(c);
     }
+}
+
+// A cut of text that carries objects, pasted back where it was, brings its objects back
+// at the boxes they were cut from, anchored as they were: its text and its objects go in
+// together, as they stood, rather than each object against a layout of the block's text
+// that lacks the objects still to come.
+TEST_F(Clipboard, ACutWithObjectsPastedBackBringsThemBackWhereTheyStood)
+{
+    struct Box {
+        int paragraph, dy, left, width, height;
+        std::uint8_t wrap;
+    };
+    const std::u16string text = u"第一段文字，有好几行，在小页面上换行换行换行换行。\r二\r"
+                                u"第三段 with some Latin words that wrap around the boxes beside them.\r"
+                                u"四四四四四四四四四四四四四四四四四四四四四四四四四四四四\r五\r六六六六六六\r七\r八八八八八八八八八八八八八八\r九\r十";
+    // Boxes below paragraphs (as the first layout without them puts the paragraphs), some
+    // over the text of the paragraphs after their own.
+    const std::vector<Box> boxes = {
+        {4, 300, 1500, 1000, 400, kWrapRight}, {5, 600, 766, 3403, 500, kWrapNone},
+        {7, 350, 2000, 1400, 1800, kWrapBoth}, {8, 900, 900, 600, 300, kWrapBoth},
+        {6, 240, 766, 3403, 400, kWrapNone},
+    };
+    auto paragraphEnd = [&](int n) {
+        for (int i = 0; i < body().GetCount(); ++i)
+            if (IsParaEndType(Item(i).GetNodeType()) && n-- == 0) return i;
+        return body().GetCount() - 1;
+    };
+    // Each object as the dump writes it, without its place in the stacking order (a paste
+    // puts its objects on top) nor the index of its paragraph end.
+    auto objectLine = [&](int k) {
+        const CFloatObject& o = *body().GetObject(k);
+        return std::to_string(o.m_bounds.left) + "," + std::to_string(o.m_bounds.top) + " " +
+               std::to_string(o.m_bounds.Width()) + "x" + std::to_string(o.m_bounds.Height()) + " anchor " +
+               std::to_string(o.m_anchorState) + " offset " + std::to_string(o.m_anchorOffset);
+    };
+    int carrying = 0;
+    for (int from = 0; from < 9; ++from) {
+        for (int to = from + 1; to < 10; ++to) {
+            SCOPED_TRACE("paragraphs " + std::to_string(from) + " to " + std::to_string(to - 1));
+            SetUp();
+            Append(text);
+            for (const Box& x : boxes) {
+                const int top = Item(paragraphEnd(x.paragraph)).GetTop() + x.dy;
+                body().AddObject(objtest::NewObject(&doc, x.left, top, x.width, x.height, x.wrap));
+            }
+            body().BuildPageRegions();
+            body().RelayoutWhole();
+            for (int k = 0; k < 8 && body().HasObjectToMove(); ++k) body().RelayoutWhole();
+            ASSERT_FALSE(body().HasObjectToMove());
+            const int start = from == 0 ? 0 : paragraphEnd(from - 1) + 1;
+            Select(start, paragraphEnd(to - 1) + 1);
+            std::multiset<std::string> cut;
+            for (const int k : body().GetSelectionObjects()) cut.insert(objectLine(k));
+            if (cut.empty()) continue;
+            ++carrying;
+            const int first = body().GetItem(start)->GetLineTop();
+            ASSERT_TRUE(doc.EditCut());
+            Caret(start);
+            ASSERT_TRUE(doc.EditPaste());
+            ASSERT_EQ(body().GetItem(start)->GetLineTop(), first);
+            std::multiset<std::string> pasted;
+            for (int k = body().GetObjectCount() - static_cast<int>(cut.size()); k < body().GetObjectCount(); ++k)
+                pasted.insert(objectLine(k));
+            EXPECT_EQ(pasted, cut);
+            ExpectSound();
+        }
+    }
+    EXPECT_GT(carrying, 20);
+}
+
+// A block ends with the top of its first line when it carries objects. One written before
+// blocks carried it still pastes, each object placed below its paragraph end as it was
+// then; the entry in a block without objects, or twice, is no block of ours.
+TEST_F(Clipboard, ABlockWithoutItsFirstLinesTopPastesAsBefore)
+{
+    Append(u"one\rtwo\rthree");
+    AddObject(plat::Rect(1500, Item(IndexOf(u't')).GetLineTop() + 400, 2100, Item(IndexOf(u't')).GetLineTop() + 700));
+    const plat::Rect box = body().GetObject(0)->m_bounds;
+    Select(0, IndexOf(u't', 1));
+    ASSERT_TRUE(doc.EditCut());
+    const Bytes block = window.m_clipboard[kPageClipboardFormat];
+    auto withCount = [](Bytes b, int delta) {
+        b[4] = static_cast<std::uint8_t>(b[4] + delta);
+        return b;
+    };
+    // The flag, the count and the last entry: its type and the top.
+    ASSERT_GT(block.size(), 14u);
+    const Bytes entry(block.end() - 6, block.end());
+    ASSERT_EQ(entry[0], 0x20);
+    ASSERT_EQ(entry[1], 0xFF);
+    Bytes older = withCount(Bytes(block.begin(), block.end() - 6), -1);
+    Bytes twice = withCount(block, 1);
+    twice.insert(twice.end(), entry.begin(), entry.end());
+
+    const int cutTo = body().GetCount();
+    for (const auto& [what, bytes, pastes] : {std::tuple{"older", older, true}, std::tuple{"twice", twice, false}}) {
+        window.m_clipboard.clear();
+        window.m_clipboard[kPageClipboardFormat] = bytes;
+        Caret(0);
+        EXPECT_EQ(doc.EditPaste(), pastes) << what;
+        EXPECT_EQ(body().GetObjectCount(), pastes ? 1 : 0) << what;
+        if (!pastes) continue;
+        const CFloatObject& pasted = *body().GetObject(0);
+        EXPECT_EQ(pasted.m_anchorName, ParaEnd(body(), IndexOf(u'w') + 2).GetName()) << what;
+        EXPECT_EQ(pasted.m_bounds.left, box.left) << what;
+        ExpectSound();
+        ASSERT_TRUE(doc.EditUndo());
+        ASSERT_EQ(body().GetCount(), cutTo);
+    }
+
+    // Text alone carries no first line's top: the entry there is refused.
+    Select(0, 3);
+    ASSERT_TRUE(doc.EditCopy());
+    Bytes text = withCount(window.m_clipboard[kPageClipboardFormat], 1);
+    text.insert(text.end(), entry.begin(), entry.end());
+    window.m_clipboard.clear();
+    window.m_clipboard[kPageClipboardFormat] = text;
+    const State before = Now();
+    EXPECT_FALSE(doc.EditPaste());
+    ExpectUnchanged(before, "the entry without objects");
 }
 
 TEST_F(Clipboard, TextMarkedDeletedIsNotPastedAsLiveText)
