@@ -381,31 +381,49 @@ TEST_F(Clipboard, ACutPastedBackLeavesAnObjectTheUserMovedWhereItStood)
     }
 }
 
+// An object below the n-th paragraph end of a body: dy below that end's top.
+struct BoxBelow {
+    int paragraph, dy, left, width, height;
+    std::uint8_t wrap;
+};
+
+// Ten paragraphs of Chinese and Latin text that wrap on a small page, for boxes beside them.
+const std::u16string kBoxedParagraphs = u"第一段文字，有好几行，在小页面上换行换行换行换行。\r二\r"
+                                        u"第三段 with some Latin words that wrap around the boxes beside them.\r"
+                                        u"四四四四四四四四四四四四四四四四四四四四四四四四四四四四\r五\r六六六六六六\r七\r八八八八八八八八八八八八八八\r九\r十";
+
+// The index of the n-th paragraph end of a body (its last item when it has fewer).
+int ParagraphEndOf(const CDocBody& b, int n)
+{
+    for (int i = 0; i < b.GetCount(); ++i)
+        if (IsParaEndType(b.GetItem(i)->GetNodeType()) && n-- == 0) return i;
+    return b.GetCount() - 1;
+}
+
+// Adds the boxes below their paragraph ends as the body now lays them out.
+void AddBoxesBelow(CQlDoc& d, const std::vector<BoxBelow>& boxes)
+{
+    CDocBody& b = *d.GetBody();
+    for (const BoxBelow& x : boxes) {
+        const int top = b.GetItem(ParagraphEndOf(b, x.paragraph))->GetTop() + x.dy;
+        b.AddObject(objtest::NewObject(&d, x.left, top, x.width, x.height, x.wrap));
+    }
+}
+
 // A cut of text that carries objects, pasted back where it was, brings its objects back
 // at the boxes they were cut from, anchored as they were: its text and its objects go in
 // together, as they stood, rather than each object against a layout of the block's text
 // that lacks the objects still to come.
 TEST_F(Clipboard, ACutWithObjectsPastedBackBringsThemBackWhereTheyStood)
 {
-    struct Box {
-        int paragraph, dy, left, width, height;
-        std::uint8_t wrap;
-    };
-    const std::u16string text = u"第一段文字，有好几行，在小页面上换行换行换行换行。\r二\r"
-                                u"第三段 with some Latin words that wrap around the boxes beside them.\r"
-                                u"四四四四四四四四四四四四四四四四四四四四四四四四四四四四\r五\r六六六六六六\r七\r八八八八八八八八八八八八八八\r九\r十";
     // Boxes below paragraphs (as the first layout without them puts the paragraphs), some
     // over the text of the paragraphs after their own.
-    const std::vector<Box> boxes = {
+    const std::vector<BoxBelow> boxes = {
         {4, 300, 1500, 1000, 400, kWrapRight}, {5, 600, 766, 3403, 500, kWrapNone},
         {7, 350, 2000, 1400, 1800, kWrapBoth}, {8, 900, 900, 600, 300, kWrapBoth},
         {6, 240, 766, 3403, 400, kWrapNone},
     };
-    auto paragraphEnd = [&](int n) {
-        for (int i = 0; i < body().GetCount(); ++i)
-            if (IsParaEndType(Item(i).GetNodeType()) && n-- == 0) return i;
-        return body().GetCount() - 1;
-    };
+    auto paragraphEnd = [&](int n) { return ParagraphEndOf(body(), n); };
     // Each object as the dump writes it, without its place in the stacking order (a paste
     // puts its objects on top) nor the index of its paragraph end.
     auto objectLine = [&](int k) {
@@ -419,11 +437,8 @@ TEST_F(Clipboard, ACutWithObjectsPastedBackBringsThemBackWhereTheyStood)
         for (int to = from + 1; to < 10; ++to) {
             SCOPED_TRACE("paragraphs " + std::to_string(from) + " to " + std::to_string(to - 1));
             SetUp();
-            Append(text);
-            for (const Box& x : boxes) {
-                const int top = Item(paragraphEnd(x.paragraph)).GetTop() + x.dy;
-                body().AddObject(objtest::NewObject(&doc, x.left, top, x.width, x.height, x.wrap));
-            }
+            Append(kBoxedParagraphs);
+            AddBoxesBelow(doc, boxes);
             body().BuildPageRegions();
             body().RelayoutWhole();
             for (int k = 0; k < 8 && body().HasObjectToMove(); ++k) body().RelayoutWhole();
@@ -598,15 +613,8 @@ TEST_F(Clipboard, ADamagedBlockIsRefusedWithoutAChange)
 // after each object leaves.
 TEST_F(Clipboard, PastedObjectsArePlacedAsWithAWholeLayoutForEach)
 {
-    // An object below the n-th paragraph end of a body: dy below that end's top.
-    struct Box {
-        int paragraph, dy, left, width, height;
-        std::uint8_t wrap;
-    };
-    const std::u16string copied = u"第一段文字，有好几行，在小页面上换行换行换行换行。\r二\r"
-                                  u"第三段 with some Latin words that wrap around the boxes beside them.\r"
-                                  u"四四四四四四四四四四四四四四四四四四四四四四四四四四四四\r五\r六六六六六六\r七\r八八八八八八八八八八八八八八\r九\r十";
-    const std::vector<Box> boxes = {
+    const std::u16string& copied = kBoxedParagraphs;
+    const std::vector<BoxBelow> boxes = {
         {1, 320, 766, 1200, 600, kWrapBoth},   {1, 400, 2400, 700, 900, kWrapLeft},
         {4, 300, 1500, 1000, 400, kWrapRight}, {5, 600, 766, 3403, 500, kWrapNone},
         {7, 350, 2000, 1400, 1800, kWrapBoth}, {8, 900, 900, 600, 300, kWrapBoth},
@@ -616,7 +624,7 @@ TEST_F(Clipboard, PastedObjectsArePlacedAsWithAWholeLayoutForEach)
     struct Case {
         const char* name;
         std::u16string text;   // the body pasted into, with its own objects below the copied
-        std::vector<Box> own;  // boxes' places
+        std::vector<BoxBelow> own; // boxes' places
         int caret;             // where the paste goes (-1: the end)
         int selected;          // items after the caret the paste replaces
         int ownGone;           // own boxes anchored in them, which go with them
@@ -637,14 +645,8 @@ TEST_F(Clipboard, PastedObjectsArePlacedAsWithAWholeLayoutForEach)
         {"into the overflow", longText, {}, -1, 0, 0, plat::Rect(5, 5, 5, 5), plat::Size(30, 20)},
     };
 
-    // The index of the n-th paragraph end of a body.
-    auto paragraphEnd = [](const CDocBody& b, int n) {
-        for (int i = 0; i < b.GetCount(); ++i)
-            if (IsParaEndType(b.GetItem(i)->GetNodeType()) && n-- == 0) return i;
-        return b.GetCount() - 1;
-    };
-    auto place = [&](CQlDoc& d, const std::u16string& text, const std::vector<Box>& places, const plat::Rect& margins,
-                     plat::Size paper) {
+    auto place = [&](CQlDoc& d, const std::u16string& text, const std::vector<BoxBelow>& places,
+                     const plat::Rect& margins, plat::Size paper) {
         d.Reset();
         d.SetPageSettings(margins, paper);
         CDocBody& b = *d.GetBody();
@@ -652,10 +654,7 @@ TEST_F(Clipboard, PastedObjectsArePlacedAsWithAWholeLayoutForEach)
         AppendText(b, text);
         b.BuildPageRegions();
         b.RelayoutWhole();
-        for (const Box& x : places) {
-            const int top = b.GetItem(paragraphEnd(b, x.paragraph))->GetTop() + x.dy;
-            b.AddObject(objtest::NewObject(&d, x.left, top, x.width, x.height, x.wrap));
-        }
+        AddBoxesBelow(d, places);
         b.BuildPageRegions();
         b.RelayoutWhole();
     };
