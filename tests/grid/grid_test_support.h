@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "grid/grid_ctrl.h"
+#include "platform/base/system.h"
 #include "platform/gfx/sys_colors.h"
 #include "tests/platform/ui_test_window.h"
 
@@ -72,7 +73,8 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        m_registry = std::filesystem::path(testing::TempDir()) / "grid_registry";
+        // Each test program runs beside the others: its registry lives in its own temp folder.
+        m_registry = std::filesystem::path(plat::TempDirUtf8()) / "grid_registry";
         std::filesystem::remove_all(m_registry);
         ::setenv("QUILN_REGISTRY_DIR", m_registry.c_str(), 1);
         plat::ResetSysColors();
