@@ -1035,4 +1035,47 @@ TEST_F(LongTables, TheTableCommandsOnOnePieceActOnTheWholeTable)
     }
 }
 
+// The enable tests count the rows of every piece of a table laid out over pages: on a last
+// piece of one row its column may go (the table has many rows), and goes on every piece;
+// its one row stays (the piece cannot lose it), while a row is still inserted below it.
+TEST_F(LongTables, TheEnableTestsOnAPieceOfOneRowCountTheWholeTable)
+{
+    const fs::path probe = m_dir / "probe.rtf";
+    std::ofstream(probe, std::ios::binary) << LongTableRtf(60);
+    ASSERT_EQ(OpenRtf(probe), 1);
+    const int rows = Pieces(m_doc)[0].table->GetGrid()->GetRows() + 1;
+    const fs::path file = m_dir / "one-row.rtf";
+    std::ofstream(file, std::ios::binary) << LongTableRtf(rows);
+    m_doc.Reset();
+    ASSERT_EQ(OpenRtf(file), 1);
+    const std::vector<Piece> pieces = Pieces(m_doc);
+    ASSERT_EQ(pieces.size(), 2u);
+    const CTableObject& last = *pieces[1].table;
+    ASSERT_EQ(last.GetGrid()->GetRows(), 1);
+    const plat::Point cell((last.m_bounds.left + kTableMargin + 600) / 15, (last.m_bounds.top + kTableMargin + 100) / 15);
+    m_doc.OnLButtonDown(cell, 0);
+    m_doc.OnLButtonUp(cell);
+    ASSERT_EQ(CurrentCellText(m_doc), RowName(rows - 1) + "c0");
+    const struct {
+        const char* name;
+        bool (CQlDoc::*test)() const;
+        bool enabled;
+    } tests[] = {
+        {"delete column", &CQlDoc::CanTableDeleteCol, true},
+        {"delete row", &CQlDoc::CanTableDeleteRow, false},
+        {"insert row", &CQlDoc::CanTableInsertRow, true},
+        {"insert column", &CQlDoc::CanTableInsertCol, true},
+    };
+    for (const auto& t : tests) EXPECT_EQ((m_doc.*t.test)(), t.enabled) << t.name;
+    ASSERT_TRUE(m_doc.TableDeleteCol());
+    std::vector<std::string> names;
+    for (int r = 0; r < rows; ++r) names.push_back(RowName(r) + "c1");
+    const DealtRows dealt = RowsOfPieces(m_doc);
+    EXPECT_EQ(dealt.rows, names);
+    EXPECT_EQ(dealt.columns, std::vector<int>(2, 1));
+    EXPECT_EQ(CurrentCellText(m_doc), RowName(rows - 1) + "c1");
+    // One column of a table of many rows: that column stays.
+    EXPECT_FALSE(m_doc.CanTableDeleteCol());
+}
+
 } // namespace
