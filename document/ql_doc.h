@@ -705,8 +705,8 @@ private:
     // After a command changed the table's grid (`pieces`: the pieces of the table laid out
     // over pages that it was one of, `sharing` those that had its columns): the step taken
     // back past the text limit or when those pieces no longer share its columns (false);
-    // else the size sync, with the rows dealt over the pages again when its height changed,
-    // and the piece that now holds the cell being edited selected.
+    // else the size sync, with the rows of a table in pieces dealt over the pages again when
+    // its height changed, and the piece that now holds the cell being edited selected.
     bool FinishTableCommand(CFloatObject& table, CCellFormatTarget& grid, const std::vector<CFloatObject*>& pieces,
                             const std::vector<CFloatObject*>& sharing);
     // The BLOCK and UNIT pastes, each read whole before its undo step; false when refused.

@@ -132,12 +132,14 @@ bool CQlDoc::FinishTableCommand(CFloatObject& table, CCellFormatTarget& grid, co
         return false;
     }
     const plat::Size size = grid.GetTotalSize();
-    if (size.cy == table.m_height) {
+    if (size.cy == table.m_height || pieces.size() < 2) {
+        // A table in one piece keeps its rows together, as when typing grows it, until it
+        // next moves.
         SyncTableSize(table, grid);
     } else {
-        // Rows that grew or shrank are dealt over the pages again from the table's first
-        // piece, so that none stands past its page's text and the pieces go on from each
-        // other (the table, a piece of it, may go when its rows pass to the others).
+        // Rows that grew or shrank in a table laid out over pages are dealt over them again
+        // from its first piece, so that none stands past its page's text and the pieces go
+        // on from each other (the table, a piece of it, may go when its rows pass on).
         table.m_width = size.cx;
         table.m_height = size.cy;
         table.RecalcLayout();

@@ -1078,4 +1078,42 @@ TEST_F(LongTables, TheEnableTestsOnAPieceOfOneRowCountTheWholeTable)
     EXPECT_FALSE(m_doc.CanTableDeleteCol());
 }
 
+// The cell being edited passes to the next piece when a split grows its row past the room
+// left on its page (two rows inserted above it filled that room): that piece becomes the
+// selected table and the cell its current cell, with the focus.
+TEST_F(LongTables, ACellWhoseRowPassesToTheNextPieceStaysCurrentThere)
+{
+    const fs::path file = m_dir / "passing.rtf";
+    std::ofstream(file, std::ios::binary) << LongTableRtf(60);
+    ASSERT_EQ(OpenRtf(file), 1);
+    const auto click = [&](const CTableObject& piece, int row) {
+        const std::vector<int> heights = piece.GetGrid()->GetRowHeights();
+        int y = piece.m_bounds.top + kTableMargin + heights[static_cast<size_t>(row)] / 2;
+        for (int r = 0; r < row; ++r) y += heights[static_cast<size_t>(r)];
+        const plat::Point cell((piece.m_bounds.left + kTableMargin + 600) / 15, y / 15);
+        m_doc.OnLButtonDown(cell, 0);
+        m_doc.OnLButtonUp(cell);
+    };
+    click(*Pieces(m_doc)[0].table, 5);
+    ASSERT_TRUE(m_doc.TableInsertRow());
+    ASSERT_TRUE(m_doc.TableInsertRow());
+    const CTableObject& first = *Pieces(m_doc)[0].table;
+    const int last = first.GetGrid()->GetRows() - 1;
+    const int room = m_doc.GetPageTextRect(PageOf(m_doc, first.m_bounds.top)).bottom - first.m_bounds.bottom;
+    // A split row's parts are at least 400 twips high each.
+    ASSERT_LT(room, 400 - first.GetGrid()->GetRowHeights()[static_cast<size_t>(last)]);
+    const std::string text = CellText(*first.GetGrid()->GetCell(last, 0));
+    click(first, last);
+    ASSERT_EQ(CurrentCellText(m_doc), text);
+    ASSERT_TRUE(SplitInto(m_doc, kIdcSplitRows, u"3"));
+
+    const std::vector<Piece> pieces = Pieces(m_doc);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_FALSE(pieces[0].table->IsSelected());
+    EXPECT_TRUE(pieces[1].table->IsSelected());
+    EXPECT_EQ(CurrentCellText(m_doc), text);
+    EXPECT_EQ(m_doc.GetFormatState()->m_currentCell, CCellPos(0, 0));
+    ExpectPiecesFillTheirPages(m_doc);
+}
+
 } // namespace
