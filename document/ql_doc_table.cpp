@@ -111,8 +111,10 @@ bool CQlDoc::RunTableCommand(bool (CQlDoc::*test)() const, void (CCellFormatTarg
     // grids leave the current cell and the focus to it.
     if (onPieces) {
         const int column = std::clamp(m_formatState->m_currentCell.m_column, 0, grid->GetColumnCount() - 1);
-        for (CFloatObject* piece : sharing)
-            if (auto* rows = dynamic_cast<CTableBuildTarget*>(piece); rows && piece != &table) (rows->*onPieces)(column);
+        for (CFloatObject* piece : sharing) {
+            auto* rows = dynamic_cast<CTableBuildTarget*>(piece);
+            if (rows && piece != &table) (rows->*onPieces)(column);
+        }
     }
     (grid->*apply)();
     return FinishTableCommand(table, *grid, pieces, sharing);

@@ -853,7 +853,6 @@ TEST_F(LongTables, AColumnBoundaryDraggedOnOnePieceMovesOnAllOfThem)
     }
 }
 
-
 // The rows of a table's pieces, in order, each by the text of its last column's cell
 // (a cell joined down over rows counts at its first), with each piece's column count.
 struct DealtRows {
@@ -910,6 +909,18 @@ std::string CurrentCellText(CQlDoc& doc)
     return CellText(*cell);
 }
 
+// A click in the first column of the piece's row (counted in the piece) makes that cell
+// the current cell.
+void ClickCell(CQlDoc& doc, const CTableObject& piece, int row)
+{
+    const std::vector<int> heights = piece.GetGrid()->GetRowHeights();
+    int y = piece.m_bounds.top + kTableMargin + heights[static_cast<size_t>(row)] / 2;
+    for (int r = 0; r < row; ++r) y += heights[static_cast<size_t>(r)];
+    const plat::Point cell((piece.m_bounds.left + kTableMargin + 600) / 15, y / 15);
+    doc.OnLButtonDown(cell, 0);
+    doc.OnLButtonUp(cell);
+}
+
 // The split command on the current cell, its dialog answered with `parts` along one axis.
 bool SplitInto(CQlDoc& doc, int axis, const char16_t* parts)
 {
@@ -962,7 +973,8 @@ TEST_F(LongTables, TheTableCommandsOnOnePieceActOnTheWholeTable)
          [](CQlDoc& d) { return d.TableDeleteCol(); }, true, 1, [](Names n, int) { return n; },
          [](int r) { return RowName(r) + "c1"; }},
         {"a cell of the first piece split into three rows", false, [] { return 5; },
-         [](CQlDoc& d) { return SplitInto(d, kIdcSplitRows, u"3"); }, true, 2, [](Names n, int) { return n; }, [](int r) { return RowName(r) + "c0"; }},
+         [](CQlDoc& d) { return SplitInto(d, kIdcSplitRows, u"3"); }, true, 2, [](Names n, int) { return n; },
+         [](int r) { return RowName(r) + "c0"; }},
         {"the cell ending the first piece split into three rows", false, [&] { return lastOfFirst; },
          [](CQlDoc& d) { return SplitInto(d, kIdcSplitRows, u"3"); }, true, 2,
          // The first part stays on the page; the cell beside it, joined down over the three,
@@ -974,10 +986,15 @@ TEST_F(LongTables, TheTableCommandsOnOnePieceActOnTheWholeTable)
              d.GetFormatState()->m_rangeEndCell.m_column = 1;
              return d.TableMerge();
          },
-         true, 2, [](Names n, int r) { n[static_cast<size_t>(r)] = RowName(r) + "c0" + RowName(r) + "c1"; return n; },
+         true, 2,
+         [](Names n, int r) {
+             n[static_cast<size_t>(r)] = RowName(r) + "c0" + RowName(r) + "c1";
+             return n;
+         },
          [](int r) { return RowName(r) + "c0" + RowName(r) + "c1"; }},
         {"a cell of the first piece split into two columns", false, [] { return 5; },
-         [](CQlDoc& d) { return SplitInto(d, kIdcSplitColumns, u"2"); }, false, 2, [](Names n, int) { return n; }, [](int r) { return RowName(r) + "c0"; }},
+         [](CQlDoc& d) { return SplitInto(d, kIdcSplitColumns, u"2"); }, false, 2, [](Names n, int) { return n; },
+         [](int r) { return RowName(r) + "c0"; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -991,15 +1008,9 @@ TEST_F(LongTables, TheTableCommandsOnOnePieceActOnTheWholeTable)
         CDocBody& body = *m_doc.GetBody();
         const std::string opened = DumpLayout(body);
 
-        // A click in the cell's first column makes it the current cell.
         const int row = c.row();
         const Piece& piece = c.lastPiece ? pieces[1] : pieces[0];
-        const std::vector<int> heights = piece.table->GetGrid()->GetRowHeights();
-        int y = piece.table->m_bounds.top + kTableMargin + heights[static_cast<size_t>(row - piece.firstRow)] / 2;
-        for (int r = 0; r < row - piece.firstRow; ++r) y += heights[static_cast<size_t>(r)];
-        const plat::Point cell((piece.table->m_bounds.left + kTableMargin + 600) / 15, y / 15);
-        m_doc.OnLButtonDown(cell, 0);
-        m_doc.OnLButtonUp(cell);
+        ClickCell(m_doc, *piece.table, row - piece.firstRow);
         ASSERT_EQ(CurrentCellText(m_doc), RowName(row) + "c0");
         const bool undoable = m_doc.CanUndo();
 
@@ -1052,9 +1063,7 @@ TEST_F(LongTables, TheEnableTestsOnAPieceOfOneRowCountTheWholeTable)
     ASSERT_EQ(pieces.size(), 2u);
     const CTableObject& last = *pieces[1].table;
     ASSERT_EQ(last.GetGrid()->GetRows(), 1);
-    const plat::Point cell((last.m_bounds.left + kTableMargin + 600) / 15, (last.m_bounds.top + kTableMargin + 100) / 15);
-    m_doc.OnLButtonDown(cell, 0);
-    m_doc.OnLButtonUp(cell);
+    ClickCell(m_doc, last, 0);
     ASSERT_EQ(CurrentCellText(m_doc), RowName(rows - 1) + "c0");
     const struct {
         const char* name;
@@ -1086,15 +1095,7 @@ TEST_F(LongTables, ACellWhoseRowPassesToTheNextPieceStaysCurrentThere)
     const fs::path file = m_dir / "passing.rtf";
     std::ofstream(file, std::ios::binary) << LongTableRtf(60);
     ASSERT_EQ(OpenRtf(file), 1);
-    const auto click = [&](const CTableObject& piece, int row) {
-        const std::vector<int> heights = piece.GetGrid()->GetRowHeights();
-        int y = piece.m_bounds.top + kTableMargin + heights[static_cast<size_t>(row)] / 2;
-        for (int r = 0; r < row; ++r) y += heights[static_cast<size_t>(r)];
-        const plat::Point cell((piece.m_bounds.left + kTableMargin + 600) / 15, y / 15);
-        m_doc.OnLButtonDown(cell, 0);
-        m_doc.OnLButtonUp(cell);
-    };
-    click(*Pieces(m_doc)[0].table, 5);
+    ClickCell(m_doc, *Pieces(m_doc)[0].table, 5);
     ASSERT_TRUE(m_doc.TableInsertRow());
     ASSERT_TRUE(m_doc.TableInsertRow());
     const CTableObject& first = *Pieces(m_doc)[0].table;
@@ -1103,7 +1104,7 @@ TEST_F(LongTables, ACellWhoseRowPassesToTheNextPieceStaysCurrentThere)
     // A split row's parts are at least 400 twips high each.
     ASSERT_LT(room, 400 - first.GetGrid()->GetRowHeights()[static_cast<size_t>(last)]);
     const std::string text = CellText(*first.GetGrid()->GetCell(last, 0));
-    click(first, last);
+    ClickCell(m_doc, first, last);
     ASSERT_EQ(CurrentCellText(m_doc), text);
     ASSERT_TRUE(SplitInto(m_doc, kIdcSplitRows, u"3"));
 
