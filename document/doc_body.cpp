@@ -1512,3 +1512,32 @@ std::pair<int, int> CDocBody::PieceRun(int k) const
     while (GoesOnFrom(first)) --first;
     return {first, PiecesEnd(first) - 1};
 }
+
+std::vector<CFloatObject*> CDocBody::PiecesOf(const CFloatObject& table) const
+{
+    std::vector<CFloatObject*> pieces;
+    int k = 0;
+    while (k < m_objects->GetCount() && m_objects->GetObject(k) != &table) ++k;
+    if (k == m_objects->GetCount()) return pieces;
+    const auto [first, last] = PieceRun(k);
+    for (int i = first; i <= last; ++i) pieces.push_back(m_objects->GetObject(i));
+    return pieces;
+}
+
+void CDocBody::DealRowsAgain(const std::vector<CFloatObject*>& pieces)
+{
+    if (pieces.empty()) return;
+    int first = 0;
+    while (first < m_objects->GetCount() && m_objects->GetObject(first) != pieces.front()) ++first;
+    const int end = first + static_cast<int>(pieces.size());
+    if (end > m_objects->GetCount()) return;
+    for (int i = first; i < end; ++i)
+        if (m_objects->GetObject(i) != pieces[static_cast<size_t>(i - first)]) return;
+    CFloatObject& table = *pieces.front();
+    if (table.m_anchorState == kAnchorNone || table.m_anchorName.empty() || !table.m_anchorEnd) return;
+    // Dealt from where the table stands (or is to move to), as the anchor pass deals a table
+    // that moves; the pieces then go where the rows were dealt, so that the next pass finds
+    // them going on from each other there.
+    DealPieces(first, end, table.m_anchorState == kAnchorMustMove ? table.m_targetTop : table.m_bounds.top);
+    MoveAnchoredObjects();
+}

@@ -162,6 +162,17 @@ public:
     // After the page settings changed: the next layout deals the rows of every table over
     // the pages again, as where their pages end changed.
     void DealTablesAgain() { m_dealAllTables = true; }
+    // The pieces of the table laid out over pages that `table` is one of, in order, `table`
+    // among them (alone for a table in one piece); empty when it is none of the body's
+    // objects.
+    std::vector<CFloatObject*> PiecesOf(const CFloatObject& table) const;
+    // After a command changed the rows of a table (`pieces`: its pieces as PiecesOf gave
+    // them before, which a piece that shrank may no longer go on from): its rows are dealt
+    // over the pages again from its first piece, as a move of the table deals them, and the
+    // pieces stand where the rows go, made or dropped as the table needs. The text is left
+    // for the caller to lay out again around them. Nothing for an unanchored table, or
+    // pieces that no longer stand together in the stacking order.
+    void DealRowsAgain(const std::vector<CFloatObject*>& pieces);
     // Page i of the desk in the current geometry (what the document's GetPageRect gives).
     plat::Rect GetPageRect(int i) const;
 

@@ -322,15 +322,10 @@ void CDocBody::MoveColumnBoundary(CFloatObject& table, int x, int boundary)
     // Rows pass between the pieces of a table laid out over pages only while they share
     // their columns: a boundary dragged on one piece moves on all of them, as far as the
     // text of every piece lets the column before it narrow.
-    int k = 0;
-    while (k < m_objects->GetCount() && m_objects->GetObject(k) != &table) ++k;
-    if (k == m_objects->GetCount()) return;
-    const auto [first, last] = PieceRun(k);
     std::vector<CTableBuildTarget*> pieces;
-    for (int i = first; i <= last; ++i) {
-        CFloatObject& piece = *m_objects->GetObject(i);
-        if (i != k && !SharesColumns(table, piece)) continue;
-        if (auto* rows = dynamic_cast<CTableBuildTarget*>(&piece)) pieces.push_back(rows);
+    for (CFloatObject* piece : PiecesOf(table)) {
+        if (piece != &table && !SharesColumns(table, *piece)) continue;
+        if (auto* rows = dynamic_cast<CTableBuildTarget*>(piece)) pieces.push_back(rows);
     }
     const int asked = plat::SaturateI32(std::int64_t(x) - table.m_bounds.left);
     int at = asked;

@@ -43,6 +43,11 @@ public:
     // The border dialog on the current cell or the range; true when it changed lines (the
     // target took the undo step before writing them).
     virtual bool BordersDialog() { return false; }
+    // Whether the text is one of its cells'; SelectCellText makes that cell the current
+    // cell and the range end, its text the focus text (false, changing nothing, for a text
+    // of none of its cells).
+    virtual bool HoldsCellText(const CTextFlow& /*text*/) const { return false; }
+    virtual bool SelectCellText(const CTextFlow& /*text*/) { return false; }
     // The current cell, or each cell of the range once, takes the vertical alignment
     // (16 top, 32 middle, 64 bottom) and places its text by it.
     virtual void SetVerticalAlign(std::uint8_t /*code*/) {}

@@ -37,6 +37,7 @@ class CDocImporter;
 class CFindState;
 class CFloatObject;
 class CCellFormatTarget;
+class CTableBuildTarget;
 struct CNewObjectSource;
 class CDocFrame;
 class CDocView;
@@ -696,9 +697,18 @@ private:
     // A table whose grid changed size takes it, and the body flows around it again;
     // then modified and repainted.
     void SyncTableSize(CFloatObject& table, CCellFormatTarget& grid);
-    // A row, column or merge command: its test, the undo step, the grid's operation, the
-    // size sync; false when the test refused.
-    bool RunTableCommand(bool (CQlDoc::*test)() const, void (CCellFormatTarget::*apply)());
+    // A row, column or merge command: its test, the undo step, the grid's operation (for a
+    // column command, `onPieces` at the same column on the table's other pieces), the
+    // steps after it; false when the test refused.
+    bool RunTableCommand(bool (CQlDoc::*test)() const, void (CCellFormatTarget::*apply)(),
+                         void (CTableBuildTarget::*onPieces)(int) = nullptr);
+    // After a command changed the table's grid (`pieces`: the pieces of the table laid out
+    // over pages that it was one of, `sharing` those that had its columns): the step taken
+    // back past the text limit or when those pieces no longer share its columns (false);
+    // else the size sync, with the rows of a table in pieces dealt over the pages again when
+    // its height changed, and the piece that now holds the cell being edited selected.
+    bool FinishTableCommand(CFloatObject& table, CCellFormatTarget& grid, const std::vector<CFloatObject*>& pieces,
+                            const std::vector<CFloatObject*>& sharing);
     // The BLOCK and UNIT pastes, each read whole before its undo step; false when refused.
     bool PasteObjectBlock(const std::vector<std::uint8_t>& block);
     bool PasteCellBlock(const std::vector<std::uint8_t>& block);

@@ -3,11 +3,18 @@
 // enable test that the frame's update handlers and the automation Can... members call
 // first. The grid does the
 // work; the commands take the undo step, keep the table object's size in step with its
-// grid and mark the document modified.
+// grid and mark the document modified. A table laid out over pages is one table to them:
+// a column comes or goes on every piece, and rows that changed are dealt over the pages
+// again from its first piece.
+#include <algorithm>
+#include <vector>
+
 #include "document/doc_body.h"
 #include "document/doc_commands.h"
 #include "document/float_object.h"
+#include "document/format_state.h"
 #include "document/ql_doc.h"
+#include "document/table_build_target.h"
 
 namespace {
 
@@ -18,6 +25,26 @@ constexpr int kTableColumnLimit = 20;
 bool SingleCell(const CCellFormatTarget* grid)
 {
     return grid && !grid->HasCellRange();
+}
+
+// Those of a table's pieces that have its columns, the table among them: the pieces rows
+// pass between.
+std::vector<CFloatObject*> PiecesSharingColumns(const CFloatObject& table, const std::vector<CFloatObject*>& pieces)
+{
+    std::vector<CFloatObject*> sharing;
+    const CTableBuildTarget* rows = table.GetTableRows();
+    for (CFloatObject* piece : pieces)
+        if (piece == &table || (rows && rows->SharesColumnsWith(*piece))) sharing.push_back(piece);
+    return sharing;
+}
+
+// The rows of the table the object is a piece of: those of its pieces together.
+int RowsOfTable(const CDocBody& body, const CFloatObject& table)
+{
+    int rows = 0;
+    for (const CFloatObject* piece : PiecesSharingColumns(table, body.PiecesOf(table)))
+        if (const CTableBuildTarget* grid = piece->GetTableRows()) rows += grid->CountRows();
+    return rows;
 }
 
 } // namespace
@@ -37,8 +64,9 @@ bool CQlDoc::CanTableInsertCol() const
 bool CQlDoc::CanTableDeleteRow() const
 {
     const CCellFormatTarget* grid = GetSelectedTableGrid();
-    if (!SingleCell(grid)) return false;
-    const int rows = grid->GetRowCount();
+    if (!SingleCell(grid) || grid->GetRowCount() < 2) return false;
+    // The piece keeps a row; the table keeps more than one cell.
+    const int rows = RowsOfTable(*m_body, *m_body->GetSelectedObject(0));
     return rows > 2 || (rows == 2 && grid->GetColumnCount() > 1);
 }
 
@@ -47,7 +75,7 @@ bool CQlDoc::CanTableDeleteCol() const
     const CCellFormatTarget* grid = GetSelectedTableGrid();
     if (!SingleCell(grid)) return false;
     const int columns = grid->GetColumnCount();
-    return columns > 2 || (columns == 2 && grid->GetRowCount() > 1);
+    return columns > 2 || (columns == 2 && RowsOfTable(*m_body, *m_body->GetSelectedObject(0)) > 1);
 }
 
 bool CQlDoc::CanTableMerge() const
@@ -70,15 +98,74 @@ bool CQlDoc::CanTableUDFormat() const
     return false;
 }
 
-bool CQlDoc::RunTableCommand(bool (CQlDoc::*test)() const, void (CCellFormatTarget::*apply)())
+bool CQlDoc::RunTableCommand(bool (CQlDoc::*test)() const, void (CCellFormatTarget::*apply)(),
+                             void (CTableBuildTarget::*onPieces)(int))
 {
     if (!IsEditable() || !(this->*test)()) return false;
     CCellFormatTarget* grid = GetSelectedTableGrid();
     CFloatObject& table = *m_body->GetSelectedObject(0);
+    const std::vector<CFloatObject*> pieces = m_body->PiecesOf(table);
+    const std::vector<CFloatObject*> sharing = PiecesSharingColumns(table, pieces);
     PushUndoState();
+    // The other pieces first, at the column the current cell's own command acts at: their
+    // grids leave the current cell and the focus to it.
+    if (onPieces) {
+        const int column = std::clamp(m_formatState->m_currentCell.m_column, 0, grid->GetColumnCount() - 1);
+        for (CFloatObject* piece : sharing) {
+            auto* rows = dynamic_cast<CTableBuildTarget*>(piece);
+            if (rows && piece != &table) (rows->*onPieces)(column);
+        }
+    }
     (grid->*apply)();
+    return FinishTableCommand(table, *grid, pieces, sharing);
+}
+
+bool CQlDoc::FinishTableCommand(CFloatObject& table, CCellFormatTarget& grid, const std::vector<CFloatObject*>& pieces,
+                                const std::vector<CFloatObject*>& sharing)
+{
     if (TakeBackPastTextLimit()) return false;
-    SyncTableSize(table, *grid);
+    // Rows pass between the pieces only while they share their columns: a command that
+    // would leave them apart (a split or a merge that adds or drops a column of its piece
+    // alone) is taken back.
+    for (const CFloatObject* piece : sharing) {
+        if (piece == &table || table.GetTableRows()->SharesColumnsWith(*piece)) continue;
+        TakeBackLastStep();
+        RequestRepaint();
+        return false;
+    }
+    const plat::Size size = grid.GetTotalSize();
+    if (size.cy == table.m_height || pieces.size() < 2) {
+        // A table in one piece keeps its rows together, as when typing grows it, until it
+        // next moves.
+        SyncTableSize(table, grid);
+    } else {
+        // Rows that grew or shrank in a table laid out over pages are dealt over them again
+        // from its first piece, so that none stands past its page's text and the pieces go
+        // on from each other (the table, a piece of it, may go when its rows pass on).
+        table.m_width = size.cx;
+        table.m_height = size.cy;
+        table.RecalcLayout();
+        m_body->DealRowsAgain(pieces);
+        m_body->BuildPageRegions();
+        m_body->RelayoutWhole();
+        SetModified(true);
+        RequestRepaint();
+    }
+    // The cell being edited may have passed to another piece: that piece is the selected
+    // table, and the cell its current cell.
+    const CTextFlow* focus = m_formatState->GetFocusObject();
+    if (!focus || pieces.empty()) return true;
+    for (CFloatObject* piece : m_body->PiecesOf(*pieces.front())) {
+        auto* host = dynamic_cast<CTextHostObject*>(piece);
+        CCellFormatTarget* cells = host ? host->GetTableGrid() : nullptr;
+        if (!cells || !cells->HoldsCellText(*focus)) continue;
+        if (!piece->IsSelected()) {
+            m_body->DeselectAll();
+            piece->SetSelected(true);
+            cells->SelectCellText(*focus);
+        }
+        break;
+    }
     return true;
 }
 
@@ -89,7 +176,8 @@ bool CQlDoc::TableInsertRow()
 
 bool CQlDoc::TableInsertCol()
 {
-    return RunTableCommand(&CQlDoc::CanTableInsertCol, &CCellFormatTarget::InsertColumn);
+    return RunTableCommand(&CQlDoc::CanTableInsertCol, &CCellFormatTarget::InsertColumn,
+                           &CTableBuildTarget::InsertColumnAfter);
 }
 
 bool CQlDoc::TableDeleteRow()
@@ -99,7 +187,8 @@ bool CQlDoc::TableDeleteRow()
 
 bool CQlDoc::TableDeleteCol()
 {
-    return RunTableCommand(&CQlDoc::CanTableDeleteCol, &CCellFormatTarget::DeleteColumn);
+    return RunTableCommand(&CQlDoc::CanTableDeleteCol, &CCellFormatTarget::DeleteColumn,
+                           &CTableBuildTarget::DeleteColumnAt);
 }
 
 bool CQlDoc::TableMerge()
@@ -116,11 +205,11 @@ bool CQlDoc::TableSeparate()
     int rowParts = 1;
     int columnParts = 1;
     if (!grid->AskSplitParts(rowParts, columnParts)) return false;
+    const std::vector<CFloatObject*> pieces = m_body->PiecesOf(table);
+    const std::vector<CFloatObject*> sharing = PiecesSharingColumns(table, pieces);
     PushUndoState();
     if (!grid->SplitCurrentCell(rowParts, columnParts)) return false;
-    if (TakeBackPastTextLimit()) return false;
-    SyncTableSize(table, *grid);
-    return true;
+    return FinishTableCommand(table, *grid, pieces, sharing);
 }
 
 bool CQlDoc::TableBorderLines()

@@ -64,6 +64,11 @@ public:
     // it lets that column narrow; the table takes its new size. Returns where the boundary
     // stands then, -1 when there is no such boundary.
     virtual int MoveColumnBoundary(int x, int boundary) = 0;
+    // A column inserted after column `column`, or column `column` deleted, as the table
+    // commands do at the current cell of another piece of the same table: this piece's
+    // current cell and focus stay as they are; the table takes its new size.
+    virtual void InsertColumnAfter(int column) = 0;
+    virtual void DeleteColumnAt(int column) = 0;
     // The tables that go on with the rows of the same file after this one's (a table read
     // whole from a file longer than a table holds), laid out and not yet placed; they leave
     // this one. None by default.

@@ -39,6 +39,14 @@ void CTableGrid::SelectCell(CTableCell& cell)
     ActivateCurrentCell();
 }
 
+bool CTableGrid::SelectCellText(const CTextFlow& text)
+{
+    const int key = GetCellKey(text);
+    if (key < 0) return false;
+    SelectCell(*GetCell(key / kMaxTableColumns, key % kMaxTableColumns));
+    return true;
+}
+
 void CTableGrid::SetVerticalAlign(std::uint8_t code)
 {
     if (m_rows == 0) return;

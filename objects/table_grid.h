@@ -219,6 +219,8 @@ public:
                                CSpellError** error);
     // The cell becomes the current cell and the range end, and its text the focus text.
     void SelectCell(CTableCell& cell);
+    bool HoldsCellText(const CTextFlow& text) const override { return GetCellKey(text) >= 0; }
+    bool SelectCellText(const CTextFlow& text) override;
     // Whether a range of cells (more than one slot) is selected.
     bool HasCellRange() const override { return HasRange(); }
     void SetVerticalAlign(std::uint8_t code) override;
@@ -272,6 +274,12 @@ public:
     // The current row / column; the callers keep the table from shrinking to one cell.
     void DeleteRow() override;
     void DeleteColumn() override;
+    // The same column edits on a grid that is another piece of the table being edited
+    // (a table laid out over pages): after or at the column given, the current cell, the
+    // range and the focus staying as they are. Nothing for a column outside the grid, or
+    // when the grid would hold more columns than it can or none.
+    void InsertColumnAfter(int column);
+    void DeleteColumnAt(int column);
     bool CanMerge() const override;
     void MergeCells() override;
     bool CanSplit() const override;
@@ -399,8 +407,12 @@ private:
     struct Axis;
     friend struct Axis;
     void ResizeLine(Axis& axis, int oldSize, int newSize, int line);
-    void InsertLine(Axis& axis);
-    void DeleteLine(Axis& axis);
+    // At line r0; `current`: the grid of the current cell, which then keeps it inside the
+    // grid and takes the focus.
+    void InsertLine(Axis& axis, int r0);
+    void DeleteLine(Axis& axis, int r0, bool current);
+    // Drops grid columns and rows that no cell boundary uses, leaving the current cell be.
+    void CollapseUnusedLines();
     // Every cell whose last line is `first` or later, at its bottom-right slot.
     void RelayoutLinesFrom(Axis& axis, int first);
     // Lines first .. last become one: every cell spans them together.

@@ -146,6 +146,20 @@ int CTableObject::MoveColumnBoundary(int x, int boundary)
     return std::accumulate(widths.begin(), widths.begin() + boundary, kTableMargin);
 }
 
+void CTableObject::InsertColumnAfter(int column)
+{
+    if (!m_grid) return;
+    m_grid->InsertColumnAfter(column);
+    TakeGridSize();
+}
+
+void CTableObject::DeleteColumnAt(int column)
+{
+    if (!m_grid) return;
+    m_grid->DeleteColumnAt(column);
+    TakeGridSize();
+}
+
 bool CTableObject::MoveLastRowsTo(int count, CFloatObject& next)
 {
     auto* below = dynamic_cast<CTableObject*>(&next);

@@ -139,6 +139,8 @@ public:
     int GetMaxRows() const override { return kMaxTableRows; }
     bool SharesColumnsWith(const CFloatObject& other) const override;
     int MoveColumnBoundary(int x, int boundary) override;
+    void InsertColumnAfter(int column) override;
+    void DeleteColumnAt(int column) override;
     std::vector<std::unique_ptr<CFloatObject>> TakeFollowingTables() override { return std::move(m_following); }
     CTextFlow* SetCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment,
                        bool mergeUp) override;

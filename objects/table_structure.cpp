@@ -28,21 +28,26 @@ int Sum(const std::vector<int>& v, int from, int to)
 void CTableGrid::InsertRow()
 {
     Axis axis(*this, true);
-    InsertLine(axis);
+    InsertLine(axis, axis.CurrentLine());
 }
 
 void CTableGrid::InsertColumn()
 {
     Axis axis(*this, false);
-    InsertLine(axis);
+    InsertLine(axis, axis.CurrentLine());
 }
 
-void CTableGrid::InsertLine(Axis& axis)
+void CTableGrid::InsertColumnAfter(int column)
+{
+    Axis axis(*this, false);
+    if (column >= 0 && column < m_columns) InsertLine(axis, column);
+}
+
+void CTableGrid::InsertLine(Axis& axis, int r0)
 {
     const int count = axis.Count();
     const int capacity = axis.rows ? kMaxTableRows : kMaxTableColumns;
     if (count == 0 || count >= capacity) return;
-    const int r0 = axis.CurrentLine();
     const std::vector<int> across = axis.Other().Sizes();
     // The new line starts at the far edge of line r0: where a cell ending there ends, or,
     // when every cell of the line reaches further, where the line sizes put it.
@@ -95,20 +100,25 @@ void CTableGrid::InsertLine(Axis& axis)
 void CTableGrid::DeleteRow()
 {
     Axis axis(*this, true);
-    DeleteLine(axis);
+    DeleteLine(axis, axis.CurrentLine(), true);
 }
 
 void CTableGrid::DeleteColumn()
 {
     Axis axis(*this, false);
-    DeleteLine(axis);
+    DeleteLine(axis, axis.CurrentLine(), true);
 }
 
-void CTableGrid::DeleteLine(Axis& axis)
+void CTableGrid::DeleteColumnAt(int column)
+{
+    Axis axis(*this, false);
+    if (column >= 0 && column < m_columns) DeleteLine(axis, column, false);
+}
+
+void CTableGrid::DeleteLine(Axis& axis, int r0, bool current)
 {
     const int count = axis.Count();
     if (count <= 1) return;
-    const int r0 = axis.CurrentLine();
     const int h = axis.Sizes()[static_cast<size_t>(r0)];
     SetVisitedAll(0);
     std::vector<CTableCell*> gone;
@@ -146,14 +156,18 @@ void CTableGrid::DeleteLine(Axis& axis)
         axis.Side(count - 1, b).reset();
     }
     --axis.Count();
-    if (r0 == axis.Count()) {
-        const CCellPos current = CurrentSlot();
-        const CCellPos back = axis.rows ? CCellPos(r0 - 1, current.m_column) : CCellPos(current.m_row, r0 - 1);
+    if (current && r0 == axis.Count()) {
+        const CCellPos slot = CurrentSlot();
+        const CCellPos back = axis.rows ? CCellPos(r0 - 1, slot.m_column) : CCellPos(slot.m_row, r0 - 1);
         SetCurrentSlot(back, back);
     }
     RelayoutLinesFrom(axis, std::min(r0, axis.Count() - 1));
-    Normalize();
-    ActivateCurrentCell();
+    if (current) {
+        Normalize();
+        ActivateCurrentCell();
+    } else {
+        CollapseUnusedLines();
+    }
     RelayoutAll(0);
 }
 
@@ -197,6 +211,13 @@ void CTableGrid::CollapseLines(Axis& axis, int a, int f)
 
 void CTableGrid::Normalize()
 {
+    CollapseUnusedLines();
+    const CCellPos current = CurrentSlot();
+    SetCurrentSlot(current, current);
+}
+
+void CTableGrid::CollapseUnusedLines()
+{
     // A run of grid lines that every cell across spans together is one line: columns
     // first, then rows.
     for (bool rows : {false, true}) {
@@ -210,8 +231,6 @@ void CTableGrid::Normalize()
             if (f > a) CollapseLines(axis, a, f);
         }
     }
-    const CCellPos current = CurrentSlot();
-    SetCurrentSlot(current, current);
 }
 
 void CTableGrid::EnsureBorderLines()

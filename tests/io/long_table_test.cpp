@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,6 +29,10 @@
 #include "objects/table_object.h"
 #include "objects/text_shape.h"
 #include "platform/base/system.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/modal.h"
+#include "resources/res_dialogs.h"
 #include "tests/io/made_documents.h"
 #include "tests/io/rtf_support.h"
 #include "tests/support/dump_difference.h"
@@ -846,6 +851,270 @@ TEST_F(LongTables, AColumnBoundaryDraggedOnOnePieceMovesOnAllOfThem)
         }
         ExpectPiecesInOrder(m_doc, kRows);
     }
+}
+
+// The rows of a table's pieces, in order, each by the text of its last column's cell
+// (a cell joined down over rows counts at its first), with each piece's column count.
+struct DealtRows {
+    std::vector<std::string> rows;
+    std::vector<int> columns;
+};
+DealtRows RowsOfPieces(CQlDoc& doc)
+{
+    DealtRows dealt;
+    for (const Piece& p : Pieces(doc)) {
+        const CTableGrid& grid = *p.table->GetGrid();
+        dealt.columns.push_back(grid.GetColumns());
+        for (int r = 0; r < grid.GetRows(); ++r) {
+            const CTableCell& cell = *grid.GetCell(r, grid.GetColumns() - 1);
+            if (cell.m_startRow == r) dealt.rows.push_back(CellText(cell));
+        }
+    }
+    return dealt;
+}
+
+// Every piece within its page's text area, each after the first at the top of the next
+// page's text, the page before it filled: its first row would not have fitted there.
+void ExpectPiecesFillTheirPages(CQlDoc& doc)
+{
+    const std::vector<Piece> pieces = Pieces(doc);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        SCOPED_TRACE("the piece from row " + std::to_string(pieces[k].firstRow));
+        const plat::Rect& box = pieces[k].table->m_bounds;
+        const int page = PageOf(doc, box.top);
+        const plat::Rect area = doc.GetPageTextRect(page);
+        EXPECT_GE(box.top, area.top);
+        EXPECT_LE(box.bottom, area.bottom) << "a row stands in the bottom margin";
+        if (k == 0) continue;
+        const plat::Rect& was = pieces[k - 1].table->m_bounds;
+        EXPECT_EQ(page, PageOf(doc, was.top) + 1);
+        EXPECT_EQ(box.top, area.top);
+        EXPECT_GT(was.bottom + pieces[k].table->GetGrid()->GetRowHeights()[0],
+                  doc.GetPageTextRect(PageOf(doc, was.top)).bottom);
+    }
+}
+
+// The text of the current cell of the selected table, which holds the focus.
+std::string CurrentCellText(CQlDoc& doc)
+{
+    CDocBody& body = *doc.GetBody();
+    if (body.GetSelectedCount() != 1) return "(no one table selected)";
+    auto* table = dynamic_cast<CTableObject*>(body.GetSelectedObject(0));
+    if (!table) return "(no table selected)";
+    const CCellPos at = doc.GetFormatState()->m_currentCell;
+    const CTableGrid& grid = *table->GetGrid();
+    if (at.m_row >= grid.GetRows() || at.m_column >= grid.GetColumns()) return "(outside the selected piece)";
+    const CTableCell* cell = grid.GetCell(at.m_row, at.m_column);
+    if (doc.GetFormatState()->GetFocusObject() != cell) return "(the focus is elsewhere)";
+    return CellText(*cell);
+}
+
+// A click in the first column of the piece's row (counted in the piece) makes that cell
+// the current cell.
+void ClickCell(CQlDoc& doc, const CTableObject& piece, int row)
+{
+    const std::vector<int> heights = piece.GetGrid()->GetRowHeights();
+    int y = piece.m_bounds.top + kTableMargin + heights[static_cast<size_t>(row)] / 2;
+    for (int r = 0; r < row; ++r) y += heights[static_cast<size_t>(r)];
+    const plat::Point cell((piece.m_bounds.left + kTableMargin + 600) / 15, y / 15);
+    doc.OnLButtonDown(cell, 0);
+    doc.OnLButtonUp(cell);
+}
+
+// The split command on the current cell, its dialog answered with `parts` along one axis.
+bool SplitInto(CQlDoc& doc, int axis, const char16_t* parts)
+{
+    plat::AnswerNextModal([axis, parts](const plat::ModalRecord& run) -> std::optional<int> {
+        plat::Dialog* dialog = plat::DialogOf(run);
+        if (!dialog || !dialog->ChooseRow(axis, parts)) return plat::kIdCancel;
+        dialog->PressButton(plat::kIdOk);
+        return std::nullopt;
+    });
+    return doc.TableSeparate();
+}
+
+// The table commands on a cell of one piece of a 60-row table laid out over two pages act
+// on the one table: a column comes or goes on every piece, and rows that changed are dealt
+// over the pages again, none left in a bottom margin, none lost or doubled; the cell being
+// edited stays current in whatever piece it now stands. A split into columns, which would
+// give one piece columns the others lack, is refused. One undo gives every piece back,
+// redo the command again, and a saved file opens to the same layout.
+TEST_F(LongTables, TheTableCommandsOnOnePieceActOnTheWholeTable)
+{
+    constexpr int kRows = 60;
+    const fs::path file = m_dir / "commands.rtf";
+    std::ofstream(file, std::ios::binary) << LongTableRtf(kRows);
+    std::vector<std::string> names;
+    for (int r = 0; r < kRows; ++r) names.push_back(RowName(r) + "c1");
+    // The last row of the first piece, found once the file is open.
+    int lastOfFirst = 0;
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* name;
+        bool lastPiece;                          // the cell is in the last piece, else the first
+        std::function<int()> row;                // the cell's row of the table, in column 0
+        std::function<bool(CQlDoc&)> command;
+        bool done;                               // false: refused, nothing changes
+        int columns;                             // of every piece afterwards
+        std::function<Names(Names, int)> rows;   // the rows afterwards, from those before and the row
+        std::function<std::string(int)> current; // the current cell's text afterwards
+    } cases[] = {
+        {"a row inserted below the first piece's last", false, [&] { return lastOfFirst; },
+         [](CQlDoc& d) { return d.TableInsertRow(); }, true, 2,
+         [](Names n, int r) { n.insert(n.begin() + r + 1, ""); return n; },
+         [](int r) { return RowName(r) + "c0"; }},
+        {"a row of the first piece deleted", false, [] { return 3; }, [](CQlDoc& d) { return d.TableDeleteRow(); },
+         true, 2, [](Names n, int r) { n.erase(n.begin() + r); return n; },
+         [](int r) { return RowName(r + 1) + "c0"; }},
+        {"a column inserted on the first piece", false, [] { return 10; },
+         [](CQlDoc& d) { return d.TableInsertCol(); }, true, 3, [](Names n, int) { return n; },
+         [](int r) { return RowName(r) + "c0"; }},
+        {"a column of the last piece deleted", true, [] { return kRows - 2; },
+         [](CQlDoc& d) { return d.TableDeleteCol(); }, true, 1, [](Names n, int) { return n; },
+         [](int r) { return RowName(r) + "c1"; }},
+        {"a cell of the first piece split into three rows", false, [] { return 5; },
+         [](CQlDoc& d) { return SplitInto(d, kIdcSplitRows, u"3"); }, true, 2, [](Names n, int) { return n; },
+         [](int r) { return RowName(r) + "c0"; }},
+        {"the cell ending the first piece split into three rows", false, [&] { return lastOfFirst; },
+         [](CQlDoc& d) { return SplitInto(d, kIdcSplitRows, u"3"); }, true, 2,
+         // The first part stays on the page; the cell beside it, joined down over the three,
+         // is cut at the page end, and an empty cell stands for it below.
+         [](Names n, int r) { n.insert(n.begin() + r + 1, ""); return n; },
+         [](int r) { return RowName(r) + "c0"; }},
+        {"a row's two cells of the last piece merged", true, [] { return kRows - 3; },
+         [](CQlDoc& d) {
+             d.GetFormatState()->m_rangeEndCell.m_column = 1;
+             return d.TableMerge();
+         },
+         true, 2,
+         [](Names n, int r) {
+             n[static_cast<size_t>(r)] = RowName(r) + "c0" + RowName(r) + "c1";
+             return n;
+         },
+         [](int r) { return RowName(r) + "c0" + RowName(r) + "c1"; }},
+        {"a cell of the first piece split into two columns", false, [] { return 5; },
+         [](CQlDoc& d) { return SplitInto(d, kIdcSplitColumns, u"2"); }, false, 2, [](Names n, int) { return n; },
+         [](int r) { return RowName(r) + "c0"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc.Reset();
+        ASSERT_EQ(OpenRtf(file), 1);
+        const std::vector<Piece> pieces = Pieces(m_doc);
+        ASSERT_EQ(pieces.size(), 2u);
+        lastOfFirst = pieces[0].table->GetGrid()->GetRows() - 1;
+        ASSERT_EQ(RowsOfPieces(m_doc).rows, names);
+        ExpectPiecesFillTheirPages(m_doc);
+        CDocBody& body = *m_doc.GetBody();
+        const std::string opened = DumpLayout(body);
+
+        const int row = c.row();
+        const Piece& piece = c.lastPiece ? pieces[1] : pieces[0];
+        ClickCell(m_doc, *piece.table, row - piece.firstRow);
+        ASSERT_EQ(CurrentCellText(m_doc), RowName(row) + "c0");
+        const bool undoable = m_doc.CanUndo();
+
+        ASSERT_EQ(c.command(m_doc), c.done);
+        EXPECT_FALSE(body.HasObjectToMove());
+        const Names expected = c.done ? c.rows(names, row) : names;
+        const DealtRows dealt = RowsOfPieces(m_doc);
+        EXPECT_EQ(dealt.rows, expected);
+        EXPECT_EQ(dealt.columns, std::vector<int>(dealt.columns.size(), c.done ? c.columns : 2));
+        ExpectPiecesFillTheirPages(m_doc);
+        EXPECT_EQ(CurrentCellText(m_doc), c.current(row));
+        if (!c.done) {
+            EXPECT_EQ(m_doc.CanUndo(), undoable) << "a refused command leaves no undo step";
+            EXPECT_EQ(FirstDifference(opened, DumpLayout(body)), "");
+            continue;
+        }
+        const std::string edited = DumpLayout(body);
+
+        // One undo gives every piece back; redo does the command again.
+        ASSERT_TRUE(m_doc.EditUndo());
+        EXPECT_EQ(RowsOfPieces(m_doc).rows, names);
+        EXPECT_EQ(FirstDifference(opened, DumpLayout(body)), "");
+        ASSERT_TRUE(m_doc.EditRedo());
+        EXPECT_EQ(RowsOfPieces(m_doc).rows, expected);
+        EXPECT_EQ(FirstDifference(edited, DumpLayout(body)), "");
+
+        const fs::path saved = m_dir / "commands.qln";
+        ASSERT_EQ(m_doc.FileSave(plat::Utf8ToUtf16(saved.string())), 1);
+        m_doc.Reset();
+        ASSERT_EQ(m_doc.FileOpen(plat::Utf8ToUtf16(saved.string()), false), 1);
+        EXPECT_EQ(RowsOfPieces(m_doc).rows, expected);
+        EXPECT_EQ(FirstDifference(edited, DumpLayout(*m_doc.GetBody())), "");
+    }
+}
+
+// The enable tests count the rows of every piece of a table laid out over pages: on a last
+// piece of one row its column may go (the table has many rows), and goes on every piece;
+// its one row stays (the piece cannot lose it), while a row is still inserted below it.
+TEST_F(LongTables, TheEnableTestsOnAPieceOfOneRowCountTheWholeTable)
+{
+    const fs::path probe = m_dir / "probe.rtf";
+    std::ofstream(probe, std::ios::binary) << LongTableRtf(60);
+    ASSERT_EQ(OpenRtf(probe), 1);
+    const int rows = Pieces(m_doc)[0].table->GetGrid()->GetRows() + 1;
+    const fs::path file = m_dir / "one-row.rtf";
+    std::ofstream(file, std::ios::binary) << LongTableRtf(rows);
+    m_doc.Reset();
+    ASSERT_EQ(OpenRtf(file), 1);
+    const std::vector<Piece> pieces = Pieces(m_doc);
+    ASSERT_EQ(pieces.size(), 2u);
+    const CTableObject& last = *pieces[1].table;
+    ASSERT_EQ(last.GetGrid()->GetRows(), 1);
+    ClickCell(m_doc, last, 0);
+    ASSERT_EQ(CurrentCellText(m_doc), RowName(rows - 1) + "c0");
+    const struct {
+        const char* name;
+        bool (CQlDoc::*test)() const;
+        bool enabled;
+    } tests[] = {
+        {"delete column", &CQlDoc::CanTableDeleteCol, true},
+        {"delete row", &CQlDoc::CanTableDeleteRow, false},
+        {"insert row", &CQlDoc::CanTableInsertRow, true},
+        {"insert column", &CQlDoc::CanTableInsertCol, true},
+    };
+    for (const auto& t : tests) EXPECT_EQ((m_doc.*t.test)(), t.enabled) << t.name;
+    ASSERT_TRUE(m_doc.TableDeleteCol());
+    std::vector<std::string> names;
+    for (int r = 0; r < rows; ++r) names.push_back(RowName(r) + "c1");
+    const DealtRows dealt = RowsOfPieces(m_doc);
+    EXPECT_EQ(dealt.rows, names);
+    EXPECT_EQ(dealt.columns, std::vector<int>(2, 1));
+    EXPECT_EQ(CurrentCellText(m_doc), RowName(rows - 1) + "c1");
+    // One column of a table of many rows: that column stays.
+    EXPECT_FALSE(m_doc.CanTableDeleteCol());
+}
+
+// The cell being edited passes to the next piece when a split grows its row past the room
+// left on its page (two rows inserted above it filled that room): that piece becomes the
+// selected table and the cell its current cell, with the focus.
+TEST_F(LongTables, ACellWhoseRowPassesToTheNextPieceStaysCurrentThere)
+{
+    const fs::path file = m_dir / "passing.rtf";
+    std::ofstream(file, std::ios::binary) << LongTableRtf(60);
+    ASSERT_EQ(OpenRtf(file), 1);
+    ClickCell(m_doc, *Pieces(m_doc)[0].table, 5);
+    ASSERT_TRUE(m_doc.TableInsertRow());
+    ASSERT_TRUE(m_doc.TableInsertRow());
+    const CTableObject& first = *Pieces(m_doc)[0].table;
+    const int last = first.GetGrid()->GetRows() - 1;
+    const int room = m_doc.GetPageTextRect(PageOf(m_doc, first.m_bounds.top)).bottom - first.m_bounds.bottom;
+    // A split row's parts are at least 400 twips high each.
+    ASSERT_LT(room, 400 - first.GetGrid()->GetRowHeights()[static_cast<size_t>(last)]);
+    const std::string text = CellText(*first.GetGrid()->GetCell(last, 0));
+    ClickCell(m_doc, first, last);
+    ASSERT_EQ(CurrentCellText(m_doc), text);
+    ASSERT_TRUE(SplitInto(m_doc, kIdcSplitRows, u"3"));
+
+    const std::vector<Piece> pieces = Pieces(m_doc);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_FALSE(pieces[0].table->IsSelected());
+    EXPECT_TRUE(pieces[1].table->IsSelected());
+    EXPECT_EQ(CurrentCellText(m_doc), text);
+    EXPECT_EQ(m_doc.GetFormatState()->m_currentCell, CCellPos(0, 0));
+    ExpectPiecesFillTheirPages(m_doc);
 }
 
 } // namespace

@@ -115,6 +115,23 @@ public:
         m_widths[static_cast<size_t>(boundary - 1)] += x - at;
         return x;
     }
+    // A column of the default width with empty cells after the one given, or the one given
+    // gone with its cells.
+    void InsertColumnAfter(int column) override
+    {
+        if (column < 0 || column >= m_columns) return;
+        m_widths.insert(m_widths.begin() + column + 1, 900);
+        for (int r = m_rows - 1; r >= 0; --r)
+            m_cells.insert(m_cells.begin() + r * m_columns + column + 1, std::make_unique<CTextFlow>(m_doc, this));
+        ++m_columns;
+    }
+    void DeleteColumnAt(int column) override
+    {
+        if (column < 0 || column >= m_columns || m_columns < 2) return;
+        m_widths.erase(m_widths.begin() + column);
+        for (int r = m_rows - 1; r >= 0; --r) m_cells.erase(m_cells.begin() + r * m_columns + column);
+        --m_columns;
+    }
     // The grid is 300 twips a row and as wide as its columns.
     plat::Size RelayoutGrid() override
     {
