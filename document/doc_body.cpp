@@ -776,7 +776,12 @@ void CDocBody::UpdateAnchors()
     // must be whole.
     ApplyPendingMoves();
     const ParaEndIndex& index = IndexParaEnds();
-    std::vector<StandingObject> standing = Standing(index);
+    // How the objects stand is noted only where a run can go round: in the layouts that
+    // settle and in the retries of an edit's layout. The first pass of an edit begins its
+    // run, and most (a keystroke's) move nothing: they pay for no note.
+    const bool noted = m_runSettles || m_anchorRetry > 0;
+    std::vector<StandingObject> standing;
+    if (noted) standing = Standing(index);
     // As the objects stood at a pass of this run that moved some: the text lies as it did
     // then, and the pass would move them the same way again. It deals no rows, which would
     // change the pieces' boxes at once.
@@ -807,8 +812,11 @@ void CDocBody::UpdateAnchors()
     }
     m_dealRows = dealRows;
     if (goesRound) StopGoingRound(index);
-    else if (HasObjectToMove()) m_runMoves.push_back(std::move(standing));
-    m_passLeft = Standing(index);
+    const bool toMove = HasObjectToMove();
+    if (!goesRound && noted && toMove) m_runMoves.push_back(std::move(standing));
+    // Read only when the next layout finds objects to move, as this pass leaves them.
+    if (toMove) m_passLeft = Standing(index);
+    else m_passLeft.clear();
 }
 
 std::vector<CDocBody::StandingObject> CDocBody::Standing(const ParaEndIndex& index) const

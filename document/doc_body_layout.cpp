@@ -1053,6 +1053,7 @@ void CDocBody::Relayout(int all, int retry)
     if (retry == 3)
         for (int k = 0; k < m_objects->GetCount(); ++k) boxes.push_back(m_objects->GetObject(k)->m_bounds);
     m_dealRows = retry <= 3;
+    m_anchorRetry = retry;
     UpdateAnchors();
     m_dealRows = true;
     if (HasObjectToMove() && retry < 3) {
