@@ -33,6 +33,17 @@ constexpr int kDeskMargin = CDocContext::kDeskMargin;
 
 } // namespace
 
+struct CDocBody::StandingObject {
+    plat::Rect bounds;
+    std::uint8_t anchorState;
+    AnchorName anchorName;
+    std::int32_t anchorOffset;
+    // Where the paragraph end of that name stands (INT32_MIN: none does).
+    std::int32_t endTop;
+    std::int32_t endLeft;
+    bool operator==(const StandingObject&) const = default;
+};
+
 // The paragraph ends anchoring reads: every one in flow order, and every one by name (the
 // first of a name wins). Their places are read when they are used, so the index holds
 // for as long as no paragraph end comes into the body or leaves it.
@@ -765,7 +776,18 @@ void CDocBody::UpdateAnchors()
     // must be whole.
     ApplyPendingMoves();
     const ParaEndIndex& index = IndexParaEnds();
-    const bool dealAll = std::exchange(m_dealAllTables, false);
+    // How the objects stand is noted only where a run can go round: in the layouts that
+    // settle and in the retries of an edit's layout. The first pass of an edit begins its
+    // run, and most (a keystroke's) move nothing: they pay for no note.
+    const bool noted = m_runSettles || m_anchorRetry > 0;
+    std::vector<StandingObject> standing;
+    if (noted) standing = Standing(index);
+    // As the objects stood at a pass of this run that moved some: the text lies as it did
+    // then, and the pass would move them the same way again. It deals no rows, which would
+    // change the pieces' boxes at once.
+    const bool goesRound = m_runSettles && std::ranges::find(m_runMoves, standing) != m_runMoves.end();
+    const bool dealRows = std::exchange(m_dealRows, m_dealRows && !goesRound);
+    const bool dealAll = std::exchange(m_dealAllTables, false) && !goesRound;
     // The anchors are checked between layouts: the regions stand still meanwhile.
     RegionList::const_iterator regions = m_regions.cbegin();
     for (int k = 0; k < m_objects->GetCount(); ++k) {
@@ -788,6 +810,27 @@ void CDocBody::UpdateAnchors()
         // The pieces a table goes on in follow it.
         if (object.IsTable()) k = UpdatePieces(k, end, dealAll, wentTo) - 1;
     }
+    m_dealRows = dealRows;
+    if (goesRound) StopGoingRound(index);
+    const bool toMove = HasObjectToMove();
+    if (!goesRound && noted && toMove) m_runMoves.push_back(std::move(standing));
+    // Read only when the next layout finds objects to move, as this pass leaves them.
+    if (toMove) m_passLeft = Standing(index);
+    else m_passLeft.clear();
+}
+
+std::vector<CDocBody::StandingObject> CDocBody::Standing(const ParaEndIndex& index) const
+{
+    std::vector<StandingObject> standing;
+    standing.reserve(static_cast<size_t>(m_objects->GetCount()));
+    for (int k = 0; k < m_objects->GetCount(); ++k) {
+        const CFloatObject& object = *m_objects->GetObject(k);
+        const auto end = object.m_anchorName.empty() ? index.byName.end() : index.byName.find(object.m_anchorName.Get());
+        const bool found = end != index.byName.end();
+        standing.push_back({object.m_bounds, object.m_anchorState, object.m_anchorName, object.m_anchorOffset,
+                            found ? end->second->GetTop() : INT32_MIN, found ? end->second->GetLeft() : INT32_MIN});
+    }
+    return standing;
 }
 
 bool CDocBody::GoesOnFrom(int k) const
@@ -1306,6 +1349,60 @@ std::vector<plat::Rect> CDocBody::RegionsPastCut(const plat::Rect& box, RegionLi
     return past;
 }
 
+void CDocBody::NoteEdit()
+{
+    m_runMoves.clear();
+    m_editedInRun = true;
+    m_runSettles = false;
+}
+
+void CDocBody::NoteLayoutRun()
+{
+    const LayoutRunInputs now{GetCount(), GetParaEndEdits()};
+    // The objects as the last anchor pass left them: none was moved or anchored since but
+    // by the moves it asked for, still to be made.
+    auto asLeft = [this] {
+        ApplyPendingMoves();
+        return Standing(IndexParaEnds()) == m_passLeft;
+    };
+    if (!m_editedInRun && now == m_runInputs && HasObjectToMove() && asLeft()) {
+        // Another layout of an operation (a cut, a paste) is part of its edit, whose later
+        // steps may still bring the objects' paragraphs back: the run goes on, and only
+        // layouts asked for outside one settle.
+        m_runSettles = !GetDoc() || !GetDoc()->InOperation();
+        return;
+    }
+    m_runInputs = now;
+    m_runMoves.clear();
+    m_editedInRun = false;
+    m_runSettles = false;
+}
+
+void CDocBody::StopGoingRound(const ParaEndIndex& index)
+{
+    for (int k = 0; k < m_objects->GetCount(); ++k) {
+        CFloatObject& object = *m_objects->GetObject(k);
+        const int end = object.IsTable() ? PiecesEnd(k) : k + 1;
+        bool moves = false;
+        for (int i = k; i < end; ++i) moves = moves || m_objects->GetObject(i)->m_anchorState == kAnchorMustMove;
+        if (!moves) {
+            k = end - 1;
+            continue;
+        }
+        // Anchored afresh where it stands, or to none when no end is above it.
+        if (object.m_anchorState == kAnchorMustMove) AttachAnchor(object, index);
+        if (object.IsTable()) {
+            // Its pieces keep their places to it.
+            FollowFirstPiece(k, end, object.m_bounds.top);
+            for (int i = k + 1; i < end; ++i) {
+                CFloatObject& piece = *m_objects->GetObject(i);
+                if (piece.m_anchorState == kAnchorMustMove) AttachAnchor(piece, index);
+            }
+        }
+        k = end - 1;
+    }
+}
+
 void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index)
 {
     // Every layout checks every object: the end found last time is taken while the index
@@ -1472,6 +1569,8 @@ CFloatObject* CDocBody::GetObject(int index) const
 CFloatObject* CDocBody::AddObject(std::unique_ptr<CFloatObject> object)
 {
     CFloatObject* added = m_objects->AddObject(std::move(object));
+    // An object that comes (or goes) is an edit: the layouts after it are a new run.
+    m_editedInRun = true;
     // The cell position and range are kept once for the document: a table made afresh
     // (drawn, inserted, pasted, imported) starts at its first cell with no range, rather
     // than with the cells the last table had selected. A restored snapshot sets its own.
@@ -1483,12 +1582,14 @@ CFloatObject* CDocBody::AddObject(std::unique_ptr<CFloatObject> object)
 std::unique_ptr<CFloatObject> CDocBody::RemoveObject(CFloatObject* object)
 {
     std::unique_ptr<CDocNode> node = m_objects->Remove(object);
+    m_editedInRun = true;
     return std::unique_ptr<CFloatObject>(static_cast<CFloatObject*>(node.release()));
 }
 
 void CDocBody::DeleteAllObjects()
 {
     m_objects->RemoveAll();
+    m_editedInRun = true;
 }
 
 int CDocBody::GetSelectedCount() const

@@ -173,6 +173,10 @@ public:
     // for the caller to lay out again around them. Nothing for an unanchored table, or
     // pieces that no longer stand together in the stacking order.
     void DealRowsAgain(const std::vector<CFloatObject*>& pieces);
+    // An edit comes (its undo step was just taken) or an undo step is put back: the
+    // layouts from here on are a new run, whose anchor passes cannot go round through
+    // what the passes before it did.
+    void NoteEdit();
     // Page i of the desk in the current geometry (what the document's GetPageRect gives).
     plat::Rect GetPageRect(int i) const;
 
@@ -429,6 +433,20 @@ private:
     // pages changed), else the pieces after it keep their places to it. Returns the end
     // of its pieces then. `wentTo`: the top the table was to stand at before the check.
     int UpdatePieces(int first, int end, bool dealAll, int wentTo);
+    // A layout that begins outside the anchor passes (retry 0) starts a new run of layouts
+    // when the one before left no object to move, or after an edit: NoteEdit, an object
+    // added or removed, or a change of the items or their paragraph ends. Layouts that go
+    // on settling objects an earlier one left to move, as the last anchor pass left them
+    // (a whole layout after the anchor passes of an edit gave up), stay in the run; those
+    // outside a document operation settle, and only they stop objects going round.
+    void NoteLayoutRun();
+    // The anchor pass found the objects where an earlier pass of the run found them and
+    // moved some: the same moves would bring them back here again, without end (a
+    // paragraph end follows where an object stands, and the object follows its end).
+    // Every object the pass would move stays where it stands, around which the text was
+    // just laid out, anchored afresh there (as an opened file anchors it), so that the
+    // layouts after, a save and a reopen find it settled; a table with its pieces.
+    void StopGoingRound(const ParaEndIndex& index);
     int DealPieces(int first, int end, int wentTo);
     void FollowFirstPiece(int first, int end, int wentTo);
     // The piece takes the table's anchor, at the offset that puts it at `top`.
@@ -612,6 +630,23 @@ private:
         int end = 0;
     };
     std::optional<MovedRange> m_movedRange;
+    // The run of layouts since the last edit (NoteLayoutRun): what it began on, and how
+    // the objects stood (in stacking order) at each anchor pass of it that moved some.
+    struct LayoutRunInputs {
+        int items = 0;
+        std::uint64_t paraEndEdits = 0;
+        bool operator==(const LayoutRunInputs&) const = default;
+    };
+    LayoutRunInputs m_runInputs;
+    // Where an object stands, what it follows and where that stands: what the anchor pass
+    // reads of it.
+    struct StandingObject;
+    std::vector<StandingObject> Standing(const ParaEndIndex& index) const;
+    std::vector<std::vector<StandingObject>> m_runMoves;
+    std::vector<StandingObject> m_passLeft; // how the last anchor pass left the objects
+    bool m_editedInRun = false;             // an edit since the run began
+    bool m_runSettles = false;              // the layouts now only settle what the run's edit left to move
+    int m_anchorRetry = 0;                  // the retry of the layout whose anchor pass runs
 
     // The band noted since BeginChangedBand.
     struct ChangedBand {

@@ -965,6 +965,7 @@ void CDocBody::Relayout(int all, int retry)
     if (m_layoutDeferred > 0) return;
     const int count = GetCount();
     if (count == 0) return;
+    if (retry == 0) NoteLayoutRun();
     // Only a layout of the lines around the selection changes no more than a band.
     if (m_band && (all || moved)) m_band->whole = true;
     CLineLayout layout(*this);
@@ -1052,6 +1053,7 @@ void CDocBody::Relayout(int all, int retry)
     if (retry == 3)
         for (int k = 0; k < m_objects->GetCount(); ++k) boxes.push_back(m_objects->GetObject(k)->m_bounds);
     m_dealRows = retry <= 3;
+    m_anchorRetry = retry;
     UpdateAnchors();
     m_dealRows = true;
     if (HasObjectToMove() && retry < 3) {

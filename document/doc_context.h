@@ -95,6 +95,8 @@ public:
     private:
         CDocContext& m_doc;
     };
+    // Whether one of those is under way: its layouts are part of it.
+    bool InOperation() const { return m_operationDepth > 0; }
     // Whether the overflow warning is to be given now: once in an operation, and every
     // time outside one. Taking it counts it as given.
     bool TakeOverflowWarning()

@@ -73,7 +73,9 @@ std::unique_ptr<plat::MemFile> CQlDoc::TakeScopedUndoState(int p, int q, const u
 
 void CQlDoc::PushTakenUndoState(std::unique_ptr<plat::MemFile> snapshot)
 {
-    if (snapshot) m_undo.Push(std::move(snapshot));
+    if (!snapshot) return;
+    m_undo.Push(std::move(snapshot));
+    if (m_body) m_body->NoteEdit();
 }
 
 void CQlDoc::SaveRedoState()
@@ -100,6 +102,7 @@ void CQlDoc::RestoreSnapshot(plat::MemFile& file)
     file.Seek(0, plat::Stream::kBegin);
     plat::Archive ar(file, plat::Archive::kLoad);
 
+    m_body->NoteEdit();
     CTextFlow* oldFocus = m_formatState->GetFocusObject();
     // The snapshot's format state is read before anything changes, so that a record that
     // does not read leaves the document as it was.

@@ -546,3 +546,51 @@ TEST_F(AnchorMoves, MovingAnObjectInADocumentThatOverflowsSaysContentOverflow)
     body().InsertItemsAtCaret(u"\r");
     EXPECT_EQ(BoxTexts(), std::vector<plat::String>{u"内容溢出!"});
 }
+
+// A page whose text runs down a column left of a tall object and then up again right of
+// it, and a box in the left column anchored below a paragraph end in the right one (an
+// anchor a cut pasted back can leave): the box cuts the left column short, its lines go
+// over into the right one ahead of the end, the end drops, and the box follows it down,
+// clear of the column; the column takes its lines back, the end comes up, and the box
+// with it. The layouts that settle it find it where it stood before and stop it there,
+// anchored afresh where it stands, as a saved file opened again would anchor it, and the
+// layouts after leave it there.
+TEST_F(AnchorMoves, AnObjectWhoseEndFollowsItStopsGoingRound)
+{
+    std::u16string text;
+    for (int k = 0; k < 14; ++k) text += u"abcdefgh\r";
+    Append(text);
+    const plat::Rect t = TextArea(0);
+    const int middle = (t.left + t.right) / 2;
+    AddObject(plat::Rect(middle - 300, t.top + 100, middle + 300, t.top + 1400), kWrapBoth);
+    int end = -1;
+    for (int i = 0; i < body().GetCount() && end < 0; ++i)
+        if (IsParaEndType(Item(i).GetNodeType()) && Item(i).GetLeft() > middle) end = i;
+    ASSERT_GT(end, 0) << "a paragraph ends in the right column";
+    const int endTop = Item(end).GetTop();
+    const int offset = Item(end).GetLineHeight() + 75;
+    // Too wide to leave room for a word beside it, and reaching below the tall object.
+    const plat::Rect box(t.left, endTop + offset, middle - 400, t.top + 1500);
+    objtest::CTestObject* o = AddObject(box, kWrapBoth);
+    ASSERT_GT(Item(end).GetTop(), endTop) << "the end drops with the lines the box puts over";
+    o->m_anchorName = ParaEnd(end).GetName();
+    o->m_anchorOffset = offset;
+
+    body().RelayoutWhole();
+    ASSERT_TRUE(body().HasObjectToMove());
+    for (int k = 0; k < 4 && body().HasObjectToMove(); ++k) body().RelayoutWhole();
+    ASSERT_FALSE(body().HasObjectToMove()) << "the box never settles";
+    EXPECT_EQ(o->m_bounds.top, box.top) << "it stays where it was put, where the round came back to";
+    EXPECT_NE(AnchorEnd(*o), end) << "the end below its top is not the one it follows";
+    EXPECT_EQ(o->m_bounds.top - ParaEnd(AnchorEnd(*o)).GetTop(), o->m_anchorOffset);
+    const plat::String name = o->m_anchorName;
+    const int kept = o->m_anchorOffset;
+    o->DropAnchor();
+    body().AttachAnchor(*o);
+    EXPECT_EQ(o->m_anchorName, name) << "anchored afresh where it stands";
+    EXPECT_EQ(o->m_anchorOffset, kept);
+    ExpectSameAsWholeBuild();
+    EXPECT_FALSE(body().HasObjectToMove());
+    EXPECT_EQ(o->m_bounds.top, box.top);
+    ExpectSound();
+}
