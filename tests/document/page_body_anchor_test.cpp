@@ -109,6 +109,12 @@ public:
         }
         return found;
     }
+    std::vector<plat::Rect> Boxes() const
+    {
+        std::vector<plat::Rect> out;
+        for (int k = 0; k < body().GetObjectCount(); ++k) out.push_back(body().GetObject(k)->m_bounds);
+        return out;
+    }
     // The first item of the paragraph that holds the item.
     int ParagraphStart(int index) const
     {
@@ -593,4 +599,48 @@ TEST_F(AnchorMoves, AnObjectWhoseEndFollowsItStopsGoingRound)
     EXPECT_FALSE(body().HasObjectToMove());
     EXPECT_EQ(o->m_bounds.top, box.top);
     ExpectSound();
+}
+
+// Objects across the width of the page on page after page, each anchored to a paragraph
+// end above it: text put in or taken away near the top moves them all, and each one's
+// move reflows the text below it into the next page, where the next one's end then moves
+// again. An edit's own layout leaves the ones far down still to move; the layout after it,
+// which only settles them, goes on until every object stands at its end again.
+TEST_F(AnchorMoves, AChainOfObjectsDownThePagesSettlesInOneSettlingLayout)
+{
+    const struct {
+        const char* name;
+        std::u16string typed;
+    } kCases[] = {
+        {"a paragraph put in at the top", u"汉字排版与分页测试文档。汉字排版与分页测试文档。\r"},
+        {"Enter at the top", u"\r"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        doc.Reset();
+        UsePage(kSmallMargins, kSmallPaper);
+        AppendParagraphs(90);
+        const int pages = body().GetPageCount();
+        ASSERT_GE(pages, 16);
+        for (int page = 0; page + 1 < pages; ++page) AddOnPage(page, 500 + (page % 3) * 200, TextArea(page).Width(), 400, kWrapNone, false);
+        ASSERT_FALSE(body().HasObjectToMove());
+        std::vector<plat::String> ends;
+        for (int k = 0; k < body().GetObjectCount(); ++k) ends.push_back(body().GetObject(k)->m_anchorName);
+
+        Caret(IndexOf(u'\r'));
+        body().InsertItemsAtCaret(c.typed);
+        ASSERT_TRUE(body().HasObjectToMove()) << "the edit's own layout leaves objects far down to move";
+
+        body().RelayoutWhole();
+        ASSERT_FALSE(body().HasObjectToMove()) << "the objects never settle";
+        // At rest: a whole layout finds every end where its object stands for it.
+        const std::vector<plat::Rect> rest = Boxes();
+        body().RelayoutWhole();
+        EXPECT_FALSE(body().HasObjectToMove());
+        EXPECT_TRUE(Boxes() == rest) << "an object moved at the layout after it settled";
+        for (int k = 0; k < body().GetObjectCount(); ++k)
+            EXPECT_EQ(body().GetObject(k)->m_anchorName, ends[static_cast<size_t>(k)]) << "object " << k << " keeps its end";
+        ExpectSound();
+        ExpectSameAsWholeBuild();
+    }
 }
