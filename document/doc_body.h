@@ -184,8 +184,19 @@ public:
     // Pours the items into the free regions line by line and re-anchors the objects. all
     // = 0 lays out the paragraphs around the selection and stops at the first paragraph
     // that lands where it already is; retry counts the anchor-driven layouts before this
-    // one (at most three follow an edit).
+    // one (at most three follow an edit; a layout that only settles goes on further).
     void Relayout(int all, int retry) override;
+    // The anchor passes an edit's layout runs after its first: objects still to move then
+    // go on moving at the layouts after it.
+    static constexpr int kEditAnchorPasses = 3;
+    // Those a layout that only settles what the run's edit left to move may run, until the
+    // objects rest: more than the longest chain of moves down the pages of the long
+    // documents in the tests took (47 passes over 46 pages), a bound on what never repeats
+    // exactly (what does is stopped where it stands). Objects still moving after it go on
+    // at the layouts after, as after an edit.
+    static constexpr int kSettlingAnchorPasses = 64;
+    // The last anchor pass the layout now running may take (retry counts them).
+    int LastAnchorPass() const;
     // Fills one region from the item at `position` with `paraState` (0 inside a paragraph,
     // 1 a paragraph begins, 2 one begins after a page break); both move on. True when no
     // more layout is needed; false when the next region must go on.

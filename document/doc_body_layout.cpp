@@ -1049,18 +1049,19 @@ void CDocBody::Relayout(int all, int retry)
     // piece left where it stood, with the rows dealt from lower down, no longer goes on
     // from the one before and would part from its table), and the text is laid out once
     // more around them (dealing no rows), rather than left over the rows they took.
+    const int lastPass = LastAnchorPass();
     std::vector<plat::Rect> boxes;
-    if (retry == 3)
+    if (retry == lastPass)
         for (int k = 0; k < m_objects->GetCount(); ++k) boxes.push_back(m_objects->GetObject(k)->m_bounds);
-    m_dealRows = retry <= 3;
+    m_dealRows = retry <= lastPass;
     m_anchorRetry = retry;
     UpdateAnchors();
     m_dealRows = true;
-    if (HasObjectToMove() && retry < 3) {
+    if (HasObjectToMove() && retry < lastPass) {
         RelayoutAfterMoves(retry + 1);
         return;
     }
-    if (retry == 3) {
+    if (retry == lastPass) {
         bool dealt = static_cast<int>(boxes.size()) != m_objects->GetCount();
         for (int k = 0; k < m_objects->GetCount() && !dealt; ++k)
             dealt = m_objects->GetObject(k)->m_bounds != boxes[static_cast<size_t>(k)];
@@ -1073,6 +1074,17 @@ void CDocBody::Relayout(int all, int retry)
     }
     // Text beyond the last page is never shown: say so rather than lose it silently.
     if (overflowed) ShowOverflow();
+}
+
+int CDocBody::LastAnchorPass() const
+{
+    // An edit's layout (a keystroke) stops after a few passes. Every pass moves the objects
+    // by where the layout around them as they stood put their ends, so each object's move
+    // sends on down the pages a change to the text below it that only the next pass sees:
+    // a chain of objects over many pages settles one group a pass. A layout that only
+    // settles goes on until they rest: an exact repeat of how the objects stood earlier in
+    // the run stops them (StopGoingRound), and the bound ends any other round.
+    return m_runSettles ? kSettlingAnchorPasses : kEditAnchorPasses;
 }
 
 void CDocBody::RecalcAllObjects()

@@ -109,6 +109,51 @@ public:
         }
         return found;
     }
+    std::vector<plat::Rect> Boxes() const
+    {
+        std::vector<plat::Rect> out;
+        for (int k = 0; k < body().GetObjectCount(); ++k) out.push_back(body().GetObject(k)->m_bounds);
+        return out;
+    }
+    // The index of the n-th (0-based) paragraph end.
+    int NthParaEnd(int n) const
+    {
+        for (int i = 0; i < body().GetCount(); ++i)
+            if (IsParaEndType(Item(i).GetNodeType()) && n-- == 0) return i;
+        return -1;
+    }
+    // A new document of paragraphs over many pages, and on each page but the last an object
+    // across its text area, anchored to a paragraph end above it. Returns the objects'
+    // anchor names.
+    std::vector<plat::String> ChainDownThePages()
+    {
+        doc.Reset();
+        UsePage(kSmallMargins, kSmallPaper);
+        AppendParagraphs(90);
+        const int pages = body().GetPageCount();
+        EXPECT_GE(pages, 16);
+        for (int page = 0; page + 1 < pages; ++page)
+            AddOnPage(page, 500 + (page % 3) * 200, TextArea(page).Width(), 400, kWrapNone, false);
+        EXPECT_FALSE(body().HasObjectToMove());
+        std::vector<plat::String> names;
+        for (int k = 0; k < body().GetObjectCount(); ++k) names.push_back(body().GetObject(k)->m_anchorName);
+        return names;
+    }
+    // Every object of the chain rests: nothing is left to move, a whole layout moves none,
+    // and each still follows the paragraph end it followed.
+    void ExpectChainAtRest(const std::vector<plat::String>& ends)
+    {
+        ASSERT_FALSE(body().HasObjectToMove()) << "the objects never settle";
+        const std::vector<plat::Rect> rest = Boxes();
+        body().RelayoutWhole();
+        EXPECT_FALSE(body().HasObjectToMove());
+        EXPECT_TRUE(Boxes() == rest) << "an object moved at the layout after it settled";
+        ASSERT_EQ(static_cast<size_t>(body().GetObjectCount()), ends.size());
+        for (int k = 0; k < body().GetObjectCount(); ++k)
+            EXPECT_EQ(body().GetObject(k)->m_anchorName, ends[static_cast<size_t>(k)]) << "object " << k << " keeps its end";
+        ExpectSound();
+        ExpectSameAsWholeBuild();
+    }
     // The first item of the paragraph that holds the item.
     int ParagraphStart(int index) const
     {
@@ -593,4 +638,30 @@ TEST_F(AnchorMoves, AnObjectWhoseEndFollowsItStopsGoingRound)
     EXPECT_FALSE(body().HasObjectToMove());
     EXPECT_EQ(o->m_bounds.top, box.top);
     ExpectSound();
+}
+
+// Objects across the width of the page on page after page, each anchored to a paragraph
+// end above it: text put in near the top moves them all, and each one's move reflows the
+// text below it into the next page, where the next one's end then moves again. An edit's
+// own layout leaves the ones far down still to move; the layout after it, which only
+// settles them, goes on until every object stands at its end again.
+TEST_F(AnchorMoves, AChainOfObjectsDownThePagesSettlesInOneSettlingLayout)
+{
+    const struct {
+        const char* name;
+        std::u16string typed;
+    } kCases[] = {
+        {"a paragraph put in at the top", u"汉字排版与分页测试文档。汉字排版与分页测试文档。\r"},
+        {"Enter at the top", u"\r"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<plat::String> ends = ChainDownThePages();
+        Caret(NthParaEnd(0));
+        body().InsertItemsAtCaret(c.typed);
+        ASSERT_TRUE(body().HasObjectToMove()) << "the edit's own layout leaves objects far down to move";
+
+        body().RelayoutWhole();
+        ExpectChainAtRest(ends);
+    }
 }
