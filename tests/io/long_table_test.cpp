@@ -442,9 +442,10 @@ TEST_F(LongTables, TheRowsAfterARowPastItsPageGoOnAtTheNextPagesText)
 }
 
 // A row of the second piece grown by Enters in its cell until the piece runs past its paper,
-// into the gap below it or the next page's top margin: once an Enter above moves the table,
-// its rows are dealt again with those of the pieces after it, and no piece's rows are drawn
-// over another's.
+// into the gap below it, the next page's top margin or over the rows the next piece begins
+// that page's text with (it still goes on from the grown one there): once an Enter above
+// moves the table, its rows are dealt again with those of the pieces after it, and no
+// piece's rows are drawn over another's.
 TEST_F(LongTables, APieceGrownPastItsPaperIsDealtAgainWithThePiecesAfterIt)
 {
     // Where y lies below the paper of page `page`.
@@ -462,7 +463,7 @@ TEST_F(LongTables, APieceGrownPastItsPaperIsDealtAgainWithThePiecesAfterIt)
         for (int h : piece.GetGrid()->GetRowHeights()) rows.bottom += h;
         return rows;
     };
-    for (const char* end : {"the gap", "the top margin"}) {
+    for (const char* end : {"the gap", "the top margin", "the next page's text"}) {
         SCOPED_TRACE(end);
         m_doc.Reset();
         const fs::path file = m_dir / "grown.rtf";
