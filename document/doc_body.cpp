@@ -1153,14 +1153,33 @@ CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const CFloatObje
     if (piece.m_anchorState != kAnchorNone && before.m_anchorState != kAnchorNone &&
         piece.m_anchorName != before.m_anchorName)
         return PieceLink::kNone;
-    if (moved) return LinkOf(piece, BoxGoneTo(piece), BoxGoneTo(before));
-    return LinkOf(piece, piece.m_bounds, before.m_bounds);
+    if (moved) return LinkOf(piece, BoxGoneTo(piece), BoxGoneTo(before), RowsHeight(before));
+    return LinkOf(piece, piece.m_bounds, before.m_bounds, RowsHeight(before));
 }
 
-CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const plat::Rect& p, const plat::Rect& b) const
+std::int64_t CDocBody::RowsHeight(const CFloatObject& table)
+{
+    const CTableBuildTarget* rows = table.GetTableRows();
+    if (!rows) return 0;
+    const std::vector<int> heights = rows->GetRowHeights();
+    return std::accumulate(heights.begin(), heights.end(), std::int64_t(0));
+}
+
+CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const plat::Rect& p, const plat::Rect& b,
+                                     std::int64_t beforeRows) const
 {
     if (!piece.IsTable() || p.left != b.left) return PieceLink::kNone;
-    if (p.top > b.top && p.top <= b.bottom) return PieceLink::kBelow;
+    if (p.top > b.top && p.top <= b.bottom) {
+        // Directly below: where the rows of the one before end (its top rule on their bottom
+        // rule), or at its box's bottom (a pasted piece joined to it, to be dealt again).
+        // Higher up it stands over those rows: a table of its own drawn or pasted there,
+        // which an edit above must not deal with them as one table's. Only a piece at the
+        // top of a page's text may stand over them: a row grown in its cell since the rows
+        // were dealt reaches it there, until the table next moves.
+        if (std::int64_t(p.top) >= std::int64_t(b.top) + beforeRows || p.top == NextTextTop(p.top - 1))
+            return PieceLink::kBelow;
+        return PieceLink::kNone;
+    }
     const int page = PageGoneOnFrom(b.bottom);
     if (p.top <= b.bottom || page < 0 || page + 1 >= kMaxPages ||
         p.top != m_frames[static_cast<size_t>(page + 1)].m_rect.top)

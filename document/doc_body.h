@@ -433,8 +433,11 @@ private:
     enum class PieceLink { kNone, kBelow, kNextPage };
     // With `moved`, as they stand once the objects still to move have moved.
     PieceLink LinkOf(const CFloatObject& piece, const CFloatObject& before, bool moved = false) const;
-    // The same for a piece and a table before it standing in the boxes given.
-    PieceLink LinkOf(const CFloatObject& piece, const plat::Rect& p, const plat::Rect& b) const;
+    // The same for a piece and a table before it standing in the boxes given, the rows of
+    // the one before `beforeRows` high (twips, without its margins).
+    PieceLink LinkOf(const CFloatObject& piece, const plat::Rect& p, const plat::Rect& b, std::int64_t beforeRows) const;
+    // The height of the table's rows (twips, without its margins); 0 for another object.
+    static std::int64_t RowsHeight(const CFloatObject& table);
     // Whether object k is a piece that goes on from the table before it.
     bool GoesOnFrom(int k) const;
     // The end of the run of pieces that table `first` goes on in (the index after its last).
@@ -710,6 +713,7 @@ private:
     struct PlacedBlockObject {
         plat::String end;
         plat::Rect copied;
+        std::int64_t copiedRows = 0; // RowsHeight of the object as copied
     };
     PlacedBlockObject m_lastPlaced;
 

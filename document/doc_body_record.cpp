@@ -102,11 +102,11 @@ void CDocBody::PlaceBlockObject(std::unique_ptr<CDocNode> node, std::int32_t anc
     CFloatObject* before = last >= 0 ? m_objects->GetObject(last) : nullptr;
     const PieceLink link = before && m_lastPlaced.end == endName && before->m_anchorName == endName &&
                                    SharesColumns(*before, *object)
-                               ? LinkOf(*object, copied, m_lastPlaced.copied)
+                               ? LinkOf(*object, copied, m_lastPlaced.copied, m_lastPlaced.copiedRows)
                                : PieceLink::kNone;
     const bool joins = link != PieceLink::kNone && (before->m_bounds.top - m_lastPlaced.copied.top != at.top - copied.top ||
-                                                    LinkOf(*object, at, before->m_bounds) != link);
-    m_lastPlaced = {endName, copied};
+                                                    LinkOf(*object, at, before->m_bounds, RowsHeight(*before)) != link);
+    m_lastPlaced = {endName, copied, RowsHeight(*object)};
     if (joins) {
         CFloatObject& table = *m_objects->GetObject(PieceRun(last).first);
         const int joined = before->m_bounds.bottom;

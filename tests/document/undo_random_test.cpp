@@ -717,12 +717,24 @@ private:
     // A piece goes on from the table before it: a table of its columns, with its anchor,
     // further down (tables of their own may share a paragraph end once the paragraphs
     // between them are joined, or stand over each other where they were drawn or pasted).
-    static bool IsPieceOf(const CFloatObject& piece, const CFloatObject& before)
+    // On the page the one before begins on, a piece goes on only from one that holds as
+    // many rows as a table holds, directly below them: rows that fit on the page stay in
+    // the one before. Below or over a table of fewer rows there stands a table of its own.
+    bool IsPieceOf(const CFloatObject& piece, const CFloatObject& before) const
     {
         const auto* table = dynamic_cast<const CTableObject*>(&before);
         return table && piece.IsTable() && piece.m_bounds.left == before.m_bounds.left &&
                !before.m_anchorName.Get().empty() && piece.m_anchorName == before.m_anchorName &&
-               piece.m_bounds.top > before.m_bounds.top && table->SharesColumnsWith(piece);
+               piece.m_bounds.top > before.m_bounds.top && table->SharesColumnsWith(piece) &&
+               (PageOf(piece.m_bounds.top) > PageOf(before.m_bounds.top) || table->CountRows() >= table->GetMaxRows());
+    }
+
+    // The page whose sheet, or the gap below it, holds y.
+    int PageOf(int y) const
+    {
+        int page = 0;
+        while (page + 1 < Body().GetPageCount() && y >= Body().GetPageRect(page).bottom) ++page;
+        return page;
     }
 
     // Where the rows of table k stand: its box without its margins above and below them.

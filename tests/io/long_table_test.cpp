@@ -442,9 +442,10 @@ TEST_F(LongTables, TheRowsAfterARowPastItsPageGoOnAtTheNextPagesText)
 }
 
 // A row of the second piece grown by Enters in its cell until the piece runs past its paper,
-// into the gap below it or the next page's top margin: once an Enter above moves the table,
-// its rows are dealt again with those of the pieces after it, and no piece's rows are drawn
-// over another's.
+// into the gap below it, the next page's top margin or over the rows the next piece begins
+// that page's text with (it still goes on from the grown one there): once an Enter above
+// moves the table, its rows are dealt again with those of the pieces after it, and no
+// piece's rows are drawn over another's.
 TEST_F(LongTables, APieceGrownPastItsPaperIsDealtAgainWithThePiecesAfterIt)
 {
     // Where y lies below the paper of page `page`.
@@ -462,7 +463,7 @@ TEST_F(LongTables, APieceGrownPastItsPaperIsDealtAgainWithThePiecesAfterIt)
         for (int h : piece.GetGrid()->GetRowHeights()) rows.bottom += h;
         return rows;
     };
-    for (const char* end : {"the gap", "the top margin"}) {
+    for (const char* end : {"the gap", "the top margin", "the next page's text"}) {
         SCOPED_TRACE(end);
         m_doc.Reset();
         const fs::path file = m_dir / "grown.rtf";
@@ -646,6 +647,87 @@ TEST_F(LongTables, TheTextAfterATableFollowsItsLastPieceBesideAnObject)
         EXPECT_EQ(static_cast<int>(Pieces(m_doc).size()), piecesBefore);
         ExpectPiecesInOrder(m_doc, 60);
         EXPECT_EQ(FirstDifference(dump, DumpLayout(*m_doc.GetBody())), "");
+    }
+}
+
+// Two tables of the same columns drawn at the same left below the fifth of five short
+// paragraphs, beside the long one after them, the second over the lower rows of the first:
+// both follow the fifth paragraph's end, as tables of their own, not one table's pieces.
+// They stay two, each with its rows, where they come next to each other in the stacking
+// order (drawn one after the other, or pasted together where a rectangle stood between
+// them as they were copied) and an Enter above moves them down.
+TEST_F(LongTables, ATableDrawnOverAnotherOfItsColumnsStaysATableOfItsOwn)
+{
+    // An object dragged out over the box of pixels with the tool.
+    const auto draw = [&](CCreationTool* tool, int left, int top, int right, int bottom) {
+        ASSERT_NE(tool, nullptr);
+        ASSERT_EQ(m_doc.CreatePress(plat::Point(left, top)), CQlDoc::CreateMouse::kCapture);
+        m_doc.CreateMove(plat::Point(right, bottom));
+        ASSERT_EQ(m_doc.CreateRelease(plat::Point(right, bottom)), CQlDoc::CreateMouse::kRelease);
+    };
+    struct Table {
+        int rows;
+        plat::Rect box;
+        plat::String anchor;
+    };
+    const auto tables = [&] {
+        std::vector<Table> out;
+        for (CTableObject* t : rtftest::ObjectsOf<CTableObject>(m_doc))
+            out.push_back({t->GetGrid()->GetRows(), t->m_bounds, t->m_anchorName.Get()});
+        return out;
+    };
+    for (bool pasted : {false, true}) {
+        SCOPED_TRACE(pasted ? "pasted together" : "drawn one after the other");
+        m_doc.Reset();
+        CDocBody& body = *m_doc.GetBody();
+        std::string text;
+        for (int k = 0; k < 5; ++k) text += "paragraph " + std::to_string(k) + "\r";
+        const int fifth = static_cast<int>(text.size()) - 1;
+        for (int k = 0; k < 300; ++k) text += "words ";
+        m_doc.InsertString(plat::Utf8ToUtf16(text));
+        const int left = m_doc.GetPageTextRect(0).left / 15 + 20;
+        const int top = body.GetItem(fifth)->GetLineTop() / 15 + 30;
+        draw(m_doc.BeginInsertTable(), left, top, left + 160, top + 60);
+        if (pasted) draw(m_doc.BeginInsertShape(0x1201), left, top - 200, left + 60, top - 170);
+        draw(m_doc.BeginInsertTable(), left, top + 30, left + 160, top + 90);
+        std::vector<Table> drawn = tables();
+        ASSERT_EQ(drawn.size(), 2u);
+        ASSERT_EQ(drawn[0].anchor, static_cast<const CParaEndItem*>(body.GetItem(fifth))->GetName());
+        ASSERT_EQ(drawn[1].anchor, drawn[0].anchor);
+        ASSERT_EQ(drawn[0].box.left, drawn[1].box.left);
+        ASSERT_GT(drawn[1].box.top, drawn[0].box.top);
+        ASSERT_LT(drawn[1].box.top, drawn[0].box.bottom - 2 * kTableMargin) << "the second stands over the first's rows";
+        if (pasted) {
+            // The fifth paragraph, which carries both tables, copied and pasted at the end.
+            body.DeselectAll();
+            m_doc.GetFormatState()->SetFocusObject(&body);
+            body.SetSelection(CTextPos(fifth + 1, body.GetName()), CTextPos(fifth - 11, body.GetName()));
+            ASSERT_TRUE(m_doc.EditCopy());
+            body.SetCaret(CTextPos(body.GetCount() - 1, body.GetName()));
+            ASSERT_TRUE(m_doc.EditPaste());
+            for (int k = 0; k < 4 && body.HasObjectToMove(); ++k) body.RelayoutWhole();
+            drawn = tables();
+            ASSERT_EQ(drawn.size(), 4u);
+            ASSERT_EQ(drawn[3].anchor, drawn[2].anchor);
+            ASSERT_NE(drawn[2].anchor, drawn[0].anchor);
+        }
+        const std::string before = DumpLayout(body);
+        body.DeselectAll();
+        m_doc.GetFormatState()->SetFocusObject(&body);
+        body.SetCaret(CTextPos(0, body.GetName()));
+        m_doc.InsertChar(u'\r');
+        for (int k = 0; k < 4 && body.HasObjectToMove(); ++k) body.RelayoutWhole();
+        const std::vector<Table> moved = tables();
+        ASSERT_EQ(moved.size(), drawn.size());
+        ASSERT_GT(moved[0].box.top, drawn[0].box.top);
+        for (size_t k = 0; k < moved.size(); ++k) {
+            SCOPED_TRACE("table " + std::to_string(k));
+            EXPECT_EQ(moved[k].rows, drawn[k].rows);
+            EXPECT_EQ(moved[k].box.Height(), drawn[k].box.Height());
+            EXPECT_EQ(moved[k].box.top - drawn[k].box.top, moved[0].box.top - drawn[0].box.top);
+        }
+        ASSERT_TRUE(m_doc.EditUndo());
+        EXPECT_EQ(FirstDifference(before, DumpLayout(body)), "");
     }
 }
 
