@@ -803,9 +803,23 @@ void CDocBody::UpdateAnchors()
         // the region its top cuts (text came beside it since it took the end) follows none
         // once no end above it is left to take, as it would anchored afresh in an opened file.
         // While there is one it keeps its own: a cut pasted back brings it back with its end.
-        if (object.m_anchorState == kAnchorAttached && object.m_anchorEnd &&
-            !EndClearOfCut(object, regions) && !EndToAttach(object, index)) {
-            object.DropAnchor();
+        // Where its top leaves no room in that region for a line of the end's paragraph,
+        // which goes on past it, its own place has put the end there: it goes a line lower,
+        // where the line comes back above it (and the end with it, which it then follows),
+        // and stays there if the end does not come back.
+        if (object.m_anchorState == kAnchorAttached && object.m_anchorEnd && !EndClearOfCut(object, regions)) {
+            if (!EndToAttach(object, index)) {
+                object.DropAnchor();
+            } else if (!object.IsTable()) {
+                const CParaEndItem& at = *object.m_anchorEnd;
+                const int height = object.m_bounds.Height();
+                const int placed = AnchoredTop(at.GetTop(), OffsetBelowLine(at, object.m_anchorOffset), height);
+                const int lower = LineBelow(at, object.m_bounds.top, height);
+                if (object.m_bounds.top == placed && lower != placed) {
+                    object.m_anchorState = kAnchorMustMove;
+                    object.m_targetTop = lower;
+                }
+            }
         }
         // The pieces a table goes on in follow it.
         if (object.IsTable()) k = UpdatePieces(k, end, dealAll, wentTo) - 1;
@@ -1236,6 +1250,14 @@ std::int32_t CDocBody::OffsetBelowLine(const CParaEndItem& end, std::int32_t off
     return std::max(offset, plat::SaturateI32(below));
 }
 
+int CDocBody::LineBelow(const CParaEndItem& end, int top, int height) const
+{
+    // A whole line and its gap: the line the object's top left no room for may begin a
+    // little below that top (the gap above it runs down to it), and needs half a gap below.
+    const std::int64_t line = std::int64_t(end.GetLineHeight()) + LineGap(end.GetParaFormat().m_spacing);
+    return AnchoredTop(top, plat::SaturateI32(line), height);
+}
+
 int CDocBody::AnchoredTop(int y, std::int32_t offset, int height) const
 {
     const int t = plat::SaturateI32(std::int64_t(y) + offset);
@@ -1453,6 +1475,14 @@ void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index)
                            ? plat::SaturateI32(std::int64_t(y) + object.m_anchorOffset)
                            : AnchoredTop(y, OffsetBelowLine(*end, object.m_anchorOffset), object.m_bounds.Height());
     if (target == top) return;
+    // A line below that, where its top left the end's line room above it (UpdateAnchors),
+    // it stays while the text still reaches the end only past the region its top cuts:
+    // there it would cut that line again and put the end back where it is.
+    if (!object.IsTable() && top == LineBelow(*end, target, object.m_bounds.Height())) {
+        plat::Rect placed = object.m_bounds;
+        placed.Offset(0, target - top);
+        if (StandsIn(*end, RegionsPastCut(placed))) return;
+    }
     object.m_anchorState = kAnchorMustMove;
     object.m_targetTop = target;
 }

@@ -476,6 +476,9 @@ private:
     // paragraph end at y: there when it fits on the page (above the page's text too), else
     // at the top of the next page's text.
     int AnchoredTop(int y, std::int32_t offset, int height) const;
+    // Where an object of the height standing at `top` goes a line of the paragraph end's
+    // lower (with its gap), as AnchoredTop places it.
+    int LineBelow(const CParaEndItem& end, int top, int height) const;
     // The regions of the page at the box's top that begin above it and come after the
     // first region reaching down to it that the box meets.
     std::vector<plat::Rect> RegionsPastCut(const plat::Rect& box) const;

@@ -665,3 +665,63 @@ TEST_F(AnchorMoves, AChainOfObjectsDownThePagesSettlesInOneSettlingLayout)
         ExpectChainAtRest(ends);
     }
 }
+
+// A page whose text runs down a column left of a tall object and then up again right of
+// it, and a wide box in the left column anchored a line and a little below the end of the
+// column's second paragraph. Put there, the box leaves the paragraph its line; put a line
+// higher (where a cut pasted back can bring it), its top leaves no room for that line, the
+// paragraph goes over into the right column, and its end comes to stand at the right
+// column's top, from where the box's offset puts it just where it stands. The box steps
+// down past the line it cuts rather than follow an end its own place put there, and from
+// either place it settles where the end and its offset put it with the line above it.
+TEST_F(AnchorMoves, AnObjectSettlesBelowItsEndWhereverItStarts)
+{
+    struct Case {
+        const char* what;
+        int linesUp; // how far above its place the box starts
+    };
+    const Case cases[] = {
+        {"put where its end and offset put it", 0},
+        {"put a line higher, over the end's line", 1},
+    };
+    std::string settled;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.Reset();
+        UsePage(kSmallMargins, kSmallPaper);
+        std::u16string text;
+        for (int k = 0; k < 14; ++k) text += u"abcdefgh\r";
+        Append(text);
+        const plat::Rect t = TextArea(0);
+        const int middle = (t.left + t.right) / 2;
+        AddObject(plat::Rect(middle - 300, t.top + 100, middle + 300, t.top + 1400), kWrapBoth);
+        std::vector<int> left;
+        for (int i = 0; i < body().GetCount(); ++i)
+            if (IsParaEndType(Item(i).GetNodeType()) && Item(i).GetLeft() < middle) left.push_back(i);
+        ASSERT_GE(left.size(), 2u) << "two paragraphs end in the left column";
+        const int above = left[0], end = left[1];
+        const int h = Item(end).GetTop() - Item(above).GetTop();
+        ASSERT_GT(h, 0);
+        const int offset = Item(end).GetLineHeight() + 100;
+        const int top = Item(end).GetTop() + offset - c.linesUp * h;
+        // Too wide to leave room for a word beside it, and reaching below the tall object.
+        objtest::CTestObject* o = AddObject(plat::Rect(t.left, top, middle - 400, top + 1000), kWrapBoth);
+        if (c.linesUp > 0) {
+            ASSERT_GT(Item(end).GetLeft(), middle) << "the box's top puts the end over in the right column";
+            ASSERT_EQ(Item(end).GetTop() + offset, top) << "from where its offset puts the box where it stands";
+        }
+        o->m_anchorName = ParaEnd(end).GetName();
+        o->m_anchorOffset = offset;
+        body().RelayoutWhole();
+        for (int k = 0; k < 4 && body().HasObjectToMove(); ++k) body().RelayoutWhole();
+        ASSERT_FALSE(body().HasObjectToMove()) << "the box never settles";
+        EXPECT_EQ(AnchorEnd(*o), end);
+        EXPECT_LT(Item(end).GetLeft(), middle) << "the end stands in the left column";
+        EXPECT_EQ(o->m_bounds.top, Item(end).GetTop() + offset);
+        ExpectSameAsWholeBuild();
+        ExpectSound();
+        const std::string dump = DumpLayout(body());
+        if (settled.empty()) settled = dump;
+        else EXPECT_EQ(testsupport::FirstDifference(settled, dump), "") << "settled elsewhere than from its place";
+    }
+}
