@@ -1167,8 +1167,11 @@ CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const CFloatObje
     if (piece.m_anchorState != kAnchorNone && before.m_anchorState != kAnchorNone &&
         piece.m_anchorName != before.m_anchorName)
         return PieceLink::kNone;
-    if (moved) return LinkOf(piece, BoxGoneTo(piece), BoxGoneTo(before), RowsHeight(before));
-    return LinkOf(piece, piece.m_bounds, before.m_bounds, RowsHeight(before));
+    const plat::Rect p = moved ? BoxGoneTo(piece) : piece.m_bounds;
+    const plat::Rect b = moved ? BoxGoneTo(before) : before.m_bounds;
+    // The rows' height only counts for a piece whose top stands within the one before (and
+    // summing a long table's rows at every anchor pass would cost a keystroke beside it).
+    return LinkOf(piece, p, b, p.top > b.top && p.top <= b.bottom ? RowsHeight(before) : 0);
 }
 
 std::int64_t CDocBody::RowsHeight(const CFloatObject& table)
