@@ -435,6 +435,12 @@ private:
     PieceLink LinkOf(const CFloatObject& piece, const CFloatObject& before, bool moved = false) const;
     // The same for a piece and a table before it standing in the boxes given.
     PieceLink LinkOf(const CFloatObject& piece, const plat::Rect& p, const plat::Rect& b) const;
+    // Whether table `first` (its pieces up to `end`) stands still, attached, above its
+    // paragraph end: where an opened file would not anchor it to that end.
+    bool StandsAboveItsEnd(int first, int end) const;
+    // Anchors object `first` afresh where it stands, as an opened file does, `always` or
+    // only while it still has to move; a table with its pieces (up to `end`).
+    void AnchorAfresh(int first, int end, const ParaEndIndex& index, bool always);
     // Whether object k is a piece that goes on from the table before it.
     bool GoesOnFrom(int k) const;
     // The end of the run of pieces that table `first` goes on in (the index after its last).
