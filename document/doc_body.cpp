@@ -809,7 +809,9 @@ void CDocBody::UpdateAnchors()
         // and stays there if the end does not come back.
         if (object.m_anchorState == kAnchorAttached && object.m_anchorEnd && !EndClearOfCut(object, regions)) {
             if (!EndToAttach(object, index)) {
-                object.DropAnchor();
+                // A table's pieces held its anchor: they follow none of its either, and are
+                // anchored afresh each where it stands (FollowFirstPiece), as in an opened file.
+                for (int i = k; i < end; ++i) m_objects->GetObject(i)->DropAnchor();
             } else if (!object.IsTable()) {
                 const CParaEndItem& at = *object.m_anchorEnd;
                 const int height = object.m_bounds.Height();
@@ -822,7 +824,17 @@ void CDocBody::UpdateAnchors()
             }
         }
         // The pieces a table goes on in follow it.
-        if (object.IsTable()) k = UpdatePieces(k, end, dealAll, wentTo) - 1;
+        if (object.IsTable()) {
+            const int piecesEnd = UpdatePieces(k, end, dealAll, wentTo);
+            // A table whose rows were dealt from the top of a page's text, up the pages
+            // from its paragraph end (an offset taken where the end stood far below it),
+            // stays there with its end below it: an opened file anchors an object to an
+            // end above it only. With no end above it left, it and its pieces follow none,
+            // as in that file.
+            if (StandsAboveItsEnd(k, piecesEnd) && !EndToAttach(object, index))
+                AnchorAfresh(k, piecesEnd, index, true);
+            k = piecesEnd - 1;
+        }
     }
     m_dealRows = dealRows;
     if (goesRound) StopGoingRound(index);
@@ -845,6 +857,31 @@ std::vector<CDocBody::StandingObject> CDocBody::Standing(const ParaEndIndex& ind
                             found ? end->second->GetTop() : INT32_MIN, found ? end->second->GetLeft() : INT32_MIN});
     }
     return standing;
+}
+
+bool CDocBody::StandsAboveItsEnd(int first, int end) const
+{
+    const CFloatObject& table = *m_objects->GetObject(first);
+    if (table.m_anchorState != kAnchorAttached || !table.m_anchorEnd || table.m_anchorEnd->GetTop() < table.m_bounds.top)
+        return false;
+    for (int k = first + 1; k < end; ++k)
+        if (m_objects->GetObject(k)->m_anchorState == kAnchorMustMove) return false;
+    return true;
+}
+
+void CDocBody::AnchorAfresh(int first, int end, const ParaEndIndex& index, bool always)
+{
+    CFloatObject& object = *m_objects->GetObject(first);
+    if (always || object.m_anchorState == kAnchorMustMove) AttachAnchor(object, index);
+    if (!object.IsTable()) return;
+    // Its pieces keep their places to it and take its anchor; when it follows none, they
+    // follow no end of its either: each is anchored afresh where it stands.
+    FollowFirstPiece(first, end, object.m_bounds.top);
+    const bool none = object.m_anchorState == kAnchorNone;
+    for (int i = first + 1; i < end; ++i) {
+        CFloatObject& piece = *m_objects->GetObject(i);
+        if (none || piece.m_anchorState == kAnchorMustMove) AttachAnchor(piece, index);
+    }
 }
 
 bool CDocBody::GoesOnFrom(int k) const
@@ -1434,15 +1471,7 @@ void CDocBody::StopGoingRound(const ParaEndIndex& index)
             continue;
         }
         // Anchored afresh where it stands, or to none when no end is above it.
-        if (object.m_anchorState == kAnchorMustMove) AttachAnchor(object, index);
-        if (object.IsTable()) {
-            // Its pieces keep their places to it.
-            FollowFirstPiece(k, end, object.m_bounds.top);
-            for (int i = k + 1; i < end; ++i) {
-                CFloatObject& piece = *m_objects->GetObject(i);
-                if (piece.m_anchorState == kAnchorMustMove) AttachAnchor(piece, index);
-            }
-        }
+        AnchorAfresh(k, end, index, false);
         k = end - 1;
     }
 }

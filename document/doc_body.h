@@ -438,6 +438,12 @@ private:
     PieceLink LinkOf(const CFloatObject& piece, const plat::Rect& p, const plat::Rect& b, std::int64_t beforeRows) const;
     // The height of the table's rows (twips, without its margins); 0 for another object.
     static std::int64_t RowsHeight(const CFloatObject& table);
+    // Whether table `first` (its pieces up to `end`) stands still, attached, above its
+    // paragraph end: where an opened file would not anchor it to that end.
+    bool StandsAboveItsEnd(int first, int end) const;
+    // Anchors object `first` afresh where it stands, as an opened file does, `always` or
+    // only while it still has to move; a table with its pieces (up to `end`).
+    void AnchorAfresh(int first, int end, const ParaEndIndex& index, bool always);
     // Whether object k is a piece that goes on from the table before it.
     bool GoesOnFrom(int k) const;
     // The end of the run of pieces that table `first` goes on in (the index after its last).

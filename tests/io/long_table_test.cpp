@@ -1199,4 +1199,63 @@ TEST_F(LongTables, ACellWhoseRowPassesToTheNextPieceStaysCurrentThere)
     ExpectPiecesFillTheirPages(m_doc);
 }
 
+// Each object's box and whether it follows a paragraph end: what a native file keeps of
+// the objects' places and anchors (not which end: the opened one anchors each afresh).
+std::vector<std::pair<plat::Rect, int>> BoxesAndAnchors(CQlDoc& doc)
+{
+    std::vector<std::pair<plat::Rect, int>> objects;
+    const CDocBody& body = *doc.GetBody();
+    for (int k = 0; k < body.GetObjectCount(); ++k)
+        objects.emplace_back(body.GetObject(k)->m_bounds, static_cast<int>(body.GetObject(k)->m_anchorState));
+    return objects;
+}
+
+// A table anchored far up the pages from its paragraph end (an offset taken where the end
+// stood far below it) has its rows dealt from the top of a page's text, and its paragraph
+// end comes below it there. An opened file anchors an object only to an end above it: the
+// document anchors the table and its pieces as its native file opened again does, and the
+// two lay them out alike. On the first page no end is above the table (whole, or going on
+// over the pages); on a later page the ends of the page before are.
+TEST_F(LongTables, ATableDealtAboveItsParagraphEndIsAnchoredAsItsFileOpenedAgain)
+{
+    const struct {
+        const char* name;
+        int paragraphs; // before the table: 30 run onto the second page
+        int rows;
+        int below;    // where its anchor puts it: so far below the text of the page before
+                      // its own (on the first page, below that page's text top)
+        int anchored; // how the table follows a paragraph end then
+    } cases[] = {{"on the first page", 3, 6, -20000, kAnchorNone},
+                 {"on the first page, going on over the pages", 3, 70, -20000, kAnchorNone},
+                 {"on a later page", 30, 6, 100, kAnchorAttached}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc.Reset();
+        const fs::path file = m_dir / "above.rtf";
+        std::ofstream(file, std::ios::binary) << TableAfterParagraphsRtf(c.rows, c.paragraphs);
+        ASSERT_EQ(OpenRtf(file), 1);
+        CDocBody& body = *m_doc.GetBody();
+        CTableObject& table = *Pieces(m_doc)[0].table;
+        ASSERT_EQ(table.m_anchorState, kAnchorAttached);
+        ASSERT_NE(table.m_anchorEnd, nullptr);
+        const int page = PageOf(m_doc, table.m_bounds.top);
+        const int textTop = m_doc.GetPageTextRect(page).top;
+        // Up the pages from the first; on a later one, in the margin below the page before.
+        const int textBefore = page > 0 ? m_doc.GetPageTextRect(page - 1).bottom : textTop;
+        table.m_anchorOffset = textBefore + c.below - table.m_anchorEnd->GetTop();
+        body.RelayoutWhole();
+        for (int k = 0; k < 8 && body.HasObjectToMove(); ++k) body.RelayoutWhole();
+        ASSERT_FALSE(body.HasObjectToMove());
+        EXPECT_EQ(table.m_bounds.top, textTop);
+        EXPECT_EQ(static_cast<int>(table.m_anchorState), c.anchored);
+        ExpectPiecesInOrder(m_doc, c.rows);
+        const auto before = BoxesAndAnchors(m_doc);
+        const fs::path saved = m_dir / "above.qln";
+        ASSERT_EQ(m_doc.FileSave(plat::Utf8ToUtf16(saved.string())), 1);
+        m_doc.Reset();
+        ASSERT_EQ(m_doc.FileOpen(plat::Utf8ToUtf16(saved.string()), false), 1);
+        EXPECT_EQ(BoxesAndAnchors(m_doc), before);
+    }
+}
+
 } // namespace
