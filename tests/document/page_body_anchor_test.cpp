@@ -40,6 +40,19 @@ public:
         return AddObject(plat::Rect(left, t.top + down, left + width, t.top + down + height), wrap);
     }
 
+    // Fourteen paragraphs of one word each down page 1's left column, beside a tall object
+    // in the middle of its text area, and on up the right column: returns the middle.
+    int ColumnsBesideATallObject()
+    {
+        std::u16string text;
+        for (int k = 0; k < 14; ++k) text += u"abcdefgh\r";
+        Append(text);
+        const plat::Rect t = TextArea(0);
+        const int middle = (t.left + t.right) / 2;
+        AddObject(plat::Rect(middle - 300, t.top + 100, middle + 300, t.top + 1400), kWrapBoth);
+        return middle;
+    }
+
     std::vector<std::pair<plat::Rect, int>> Regions()
     {
         std::vector<std::pair<plat::Rect, int>> out;
@@ -437,13 +450,8 @@ TEST_F(AnchorMoves, AnObjectAnchorsAboveTheColumnItsTopCutsShort)
         SCOPED_TRACE(c.what);
         doc.Reset();
         UsePage(kSmallMargins, kSmallPaper);
-        // Paragraphs of one word each.
-        std::u16string text;
-        for (int k = 0; k < 14; ++k) text += u"abcdefgh\r";
-        Append(text);
+        const int middle = ColumnsBesideATallObject();
         const plat::Rect t = TextArea(0);
-        const int middle = (t.left + t.right) / 2;
-        AddObject(plat::Rect(middle - 300, t.top + 100, middle + 300, t.top + 1400), kWrapBoth);
         const int first = 8; // the first paragraph's end
         const int line = Item(first).GetLineTop();
         // Just below where the second line of the left column begins.
@@ -602,12 +610,8 @@ TEST_F(AnchorMoves, MovingAnObjectInADocumentThatOverflowsSaysContentOverflow)
 // layouts after leave it there.
 TEST_F(AnchorMoves, AnObjectWhoseEndFollowsItStopsGoingRound)
 {
-    std::u16string text;
-    for (int k = 0; k < 14; ++k) text += u"abcdefgh\r";
-    Append(text);
+    const int middle = ColumnsBesideATallObject();
     const plat::Rect t = TextArea(0);
-    const int middle = (t.left + t.right) / 2;
-    AddObject(plat::Rect(middle - 300, t.top + 100, middle + 300, t.top + 1400), kWrapBoth);
     int end = -1;
     for (int i = 0; i < body().GetCount() && end < 0; ++i)
         if (IsParaEndType(Item(i).GetNodeType()) && Item(i).GetLeft() > middle) end = i;
@@ -689,12 +693,8 @@ TEST_F(AnchorMoves, AnObjectSettlesBelowItsEndWhereverItStarts)
         SCOPED_TRACE(c.what);
         doc.Reset();
         UsePage(kSmallMargins, kSmallPaper);
-        std::u16string text;
-        for (int k = 0; k < 14; ++k) text += u"abcdefgh\r";
-        Append(text);
+        const int middle = ColumnsBesideATallObject();
         const plat::Rect t = TextArea(0);
-        const int middle = (t.left + t.right) / 2;
-        AddObject(plat::Rect(middle - 300, t.top + 100, middle + 300, t.top + 1400), kWrapBoth);
         std::vector<int> left;
         for (int i = 0; i < body().GetCount(); ++i)
             if (IsParaEndType(Item(i).GetNodeType()) && Item(i).GetLeft() < middle) left.push_back(i);
