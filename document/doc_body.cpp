@@ -1228,9 +1228,12 @@ CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const plat::Rect
         // rule), or at its box's bottom (a pasted piece joined to it, to be dealt again).
         // Higher up it stands over those rows: a table of its own drawn or pasted there,
         // which an edit above must not deal with them as one table's. Only a piece at the
-        // top of a page's text may stand over them: a row grown in its cell since the rows
-        // were dealt reaches it there, until the table next moves.
-        if (std::int64_t(p.top) >= std::int64_t(b.top) + beforeRows || p.top == NextTextTop(p.top - 1))
+        // top of a page's text, or on a page after the one the rows before begin on (they
+        // ran past their page, and it went on below them there), may stand over them: a row
+        // grown in its cell since the rows were dealt reaches it there, until the table
+        // next moves.
+        if (std::int64_t(p.top) >= std::int64_t(b.top) + beforeRows || p.top == NextTextTop(p.top - 1) ||
+            p.top >= NextTextTop(b.top))
             return PieceLink::kBelow;
         return PieceLink::kNone;
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -18,9 +19,11 @@
 #include "document/layout_dump.h"
 #include "document/ql_doc.h"
 #include "document/statistics.h"
+#include "document/table_build_target.h"
 #include "document/text_item.h"
 #include "io/rtf/rtf_importer.h"
 #include "objects/table_cell.h"
+#include "objects/table_grid.h"
 #include "objects/table_object.h"
 #include "platform/base/system.h"
 #include "tests/support/dump_difference.h"
@@ -454,6 +457,61 @@ TEST_F(LongTableEdit, ThePiecesTheLastAnchorPassDealtStayOneTable)
             EXPECT_EQ(top, Body().GetPageFrame(PageOf(top)).m_rect.top) << "piece " << k;
         }
         EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+    }
+}
+
+// A row taller than a page's text runs past its page into the next, and the rows after it
+// go on in a piece directly below it there. Grown further by Enter in its cell, the row
+// reaches over that piece until the table next moves: the piece still goes on from it (the
+// table stays one, as it is saved and as a cut pasted back finds it), and the rows dealt
+// again go on below the grown row.
+TEST_F(LongTableEdit, APieceBelowARowThatRanPastItsPageStaysInItsTableOnceTheRowGrows)
+{
+    Open(TableDocumentRtf(30, 2, {"Last paragraph after the table."}));
+    ASSERT_EQ(Body().GetObjectCount(), 1);
+    auto typeInRow = [&](const CFloatObject& piece, int y, int enters) {
+        const plat::Point at((piece.m_bounds.left + 300) / 15, y / 15);
+        doc.OnLButtonDown(at, 0);
+        doc.OnLButtonUp(at);
+        for (int k = 0; k < enters; ++k) doc.InsertChar(u'\r');
+    };
+    auto settle = [&] {
+        Body().DealTablesAgain();
+        Body().RelayoutWhole();
+        for (int k = 0; k < 8 && Body().HasObjectToMove(); ++k) Body().RelayoutWhole();
+        ASSERT_FALSE(Body().HasObjectToMove());
+    };
+    // The third row grown taller than a page's text, then its rows dealt over the pages.
+    const CFloatObject& table = *Body().GetObject(0);
+    const std::vector<int> heights = table.GetTableRows()->GetRowHeights();
+    const int pageText = Body().GetPageFrame(0).m_rect.Height();
+    typeInRow(table, table.m_bounds.top + kTableMargin + heights[0] + heights[1] + heights[2] / 2, pageText / 200);
+    ASSERT_GT(Body().GetObject(0)->GetTableRows()->GetRowHeights()[2], pageText);
+    settle();
+    // The piece whose rows run past its page, and the one after it, below them on the next.
+    int tall = 0;
+    while (tall < Body().GetObjectCount() &&
+           Body().GetObject(tall)->m_bounds.bottom <= Body().GetPageFrame(PageOf(Body().GetObject(tall)->m_bounds.top)).m_rect.bottom)
+        ++tall;
+    ASSERT_LT(tall + 1, Body().GetObjectCount()) << "a piece runs past its page, and one goes on after it";
+    const int next = Body().GetObject(tall + 1)->m_bounds.top;
+    ASSERT_GT(next, Body().GetPageFrame(PageOf(next)).m_rect.top) << "the next piece goes on below the row";
+    const size_t pieces = Body().PiecesOf(*Body().GetObject(0)).size();
+    ASSERT_EQ(pieces, static_cast<size_t>(Body().GetObjectCount()));
+
+    // Grown over the next piece, where the row stands on the page it began on.
+    typeInRow(*Body().GetObject(tall), Body().GetObject(tall)->m_bounds.top + 600, 3);
+    ASSERT_GT(Body().GetObject(tall)->m_bounds.bottom, next) << "the row reaches over the next piece";
+    EXPECT_EQ(Body().PiecesOf(*Body().GetObject(0)).size(), pieces) << "the table is still one";
+    const std::vector<std::string> rows = Now().rows;
+    settle();
+    EXPECT_EQ(Now().rows, rows);
+    EXPECT_EQ(Body().PiecesOf(*Body().GetObject(0)).size(), static_cast<size_t>(Body().GetObjectCount()));
+    for (int k = 1; k < Body().GetObjectCount(); ++k) {
+        const CFloatObject& before = *Body().GetObject(k - 1);
+        const std::vector<int> h = before.GetTableRows()->GetRowHeights();
+        const int rowsEnd = before.m_bounds.top + kTableMargin + std::accumulate(h.begin(), h.end(), 0);
+        EXPECT_GE(Body().GetObject(k)->m_bounds.top + kTableMargin, rowsEnd) << "piece " << k << " begins below the rows before it";
     }
 }
 
