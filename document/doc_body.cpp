@@ -815,7 +815,9 @@ void CDocBody::UpdateAnchors()
             } else if (!object.IsTable()) {
                 const CParaEndItem& at = *object.m_anchorEnd;
                 const int height = object.m_bounds.Height();
-                const int placed = AnchoredTop(at.GetTop(), OffsetBelowLine(at, object.m_anchorOffset), height);
+                const int placed = AnchoredTop(
+                    at.GetTop(), OffsetBelowLine(at, object.m_anchorOffset, object.m_bounds.left, object.m_bounds.right),
+                    height);
                 const int lower = LineBelow(at, object.m_bounds.top, height);
                 if (object.m_bounds.top == placed && lower != placed) {
                     object.m_anchorState = kAnchorMustMove;
@@ -1281,7 +1283,7 @@ int CDocBody::NextTextTop(int y) const
     return i < kMaxPages ? m_frames[static_cast<size_t>(i)].m_rect.top : y;
 }
 
-std::int32_t CDocBody::OffsetBelowLine(const CParaEndItem& end, std::int32_t offset)
+std::int32_t CDocBody::OffsetBelowLine(const CParaEndItem& end, std::int32_t offset, int left, int right) const
 {
     // An object over its paragraph end's line cuts that line's region: the line goes down
     // beside or below it, the object follows it down, the line comes back up, and the
@@ -1290,7 +1292,19 @@ std::int32_t CDocBody::OffsetBelowLine(const CParaEndItem& end, std::int32_t off
     // stood beside the object, pasted or put back where the line runs across it.)
     const std::int64_t below = std::int64_t(end.GetLineTop()) + end.GetLineHeight() +
                                LineGap(end.GetParaFormat().m_spacing) / 2 - end.GetTop();
-    return std::max(offset, plat::SaturateI32(below));
+    if (offset >= below) return offset;
+    // A line in a region whose sides, with the gap, stay clear of the object's span stands
+    // beside it: the object at its offset cuts none of that region, and both keep their
+    // places there, as where the offset was taken.
+    for (const auto& region : m_regions) {
+        const plat::Rect& r = region->m_rect;
+        if (r.top <= end.GetTop() && end.GetTop() < r.bottom && r.left <= end.GetLeft() && end.GetLeft() <= r.right) {
+            if (std::int64_t(r.right) + kRegionGap <= left || std::int64_t(right) <= std::int64_t(r.left) - kRegionGap)
+                return offset;
+            break;
+        }
+    }
+    return plat::SaturateI32(below);
 }
 
 int CDocBody::LineBelow(const CParaEndItem& end, int top, int height) const
@@ -1506,9 +1520,10 @@ void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index)
     // down its rows, and the text after it must stay after its last one. Any other object
     // stands where its paragraph's place alone puts it, whatever it stood at before, so
     // that text taken away and put back brings it back where it was.
+    const plat::Rect& box = object.m_bounds;
     const int target = object.IsTable()
                            ? plat::SaturateI32(std::int64_t(y) + object.m_anchorOffset)
-                           : AnchoredTop(y, OffsetBelowLine(*end, object.m_anchorOffset), object.m_bounds.Height());
+                           : AnchoredTop(y, OffsetBelowLine(*end, object.m_anchorOffset, box.left, box.right), box.Height());
     if (target == top) return;
     // A line below that, where its top left the end's line room above it (UpdateAnchors),
     // it stays while the text still reaches the end only past the region its top cuts:

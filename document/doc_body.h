@@ -494,9 +494,10 @@ private:
     // Whether the object's paragraph end lies in none of the regions past the one its top
     // cuts; a finding is kept in the object while the regions, its box and its end stand.
     bool EndClearOfCut(CFloatObject& object, RegionList::const_iterator& from) const;
-    // The offset below a paragraph end an object (not a table) keeps: at least enough to
-    // stand clear below that end's line.
-    static std::int32_t OffsetBelowLine(const CParaEndItem& end, std::int32_t offset);
+    // The offset below a paragraph end an object (not a table) spanning left to right keeps:
+    // its own where the end's line stands beside that span, else at least enough to stand
+    // clear below that end's line.
+    std::int32_t OffsetBelowLine(const CParaEndItem& end, std::int32_t offset, int left, int right) const;
     // The box the object k keeps the text out of: its bounds, and for a piece of a table
     // that goes on at the top of the next page, the rest of its page's text area too.
     plat::Rect RegionBox(int k) const;

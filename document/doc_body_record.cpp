@@ -128,7 +128,9 @@ void CDocBody::PlaceBlockObject(std::unique_ptr<CDocNode> node, std::int32_t anc
         // pages from its anchor; one pasted where its copy stood has not moved, and stands as
         // it did (a row grown past the page's bottom stays until the table next moves).
         const std::int32_t offset =
-            object->IsTable() ? anchorOffset : OffsetBelowLine(static_cast<const CParaEndItem&>(end), anchorOffset);
+            object->IsTable() ? anchorOffset
+                              : OffsetBelowLine(static_cast<const CParaEndItem&>(end), anchorOffset,
+                                                object->m_bounds.left, object->m_bounds.right);
         top = AnchoredTop(end.GetTop(), offset, object->m_bounds.Height());
         if (object->IsTable() && top != at.top)
             top = at.top == copied.top ? at.top : std::int64_t(end.GetTop()) + end.GetHeight() + kRegionGap;

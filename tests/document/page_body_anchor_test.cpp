@@ -725,3 +725,56 @@ TEST_F(AnchorMoves, AnObjectSettlesBelowItsEndWhereverItStarts)
         else EXPECT_EQ(testsupport::FirstDifference(settled, dump), "") << "settled elsewhere than from its place";
     }
 }
+
+// A small object over the tall one between the two columns, anchored less than a line
+// below a paragraph end of the left column: the end's line stands beside it, in a column
+// the object cuts nothing of. Moved by an edit above, it follows the end at its own offset
+// rather than stepping below the line, as it stood where it took the offset: a cut of the
+// text above pasted back puts it, and the text, back where they stood.
+TEST_F(AnchorMoves, AnObjectBesideItsEndsLineKeepsItsOffsetWhenItFollowsTheEnd)
+{
+    struct Case {
+        const char* what;
+        int cutParagraphs; // cut from the start and pasted back
+    };
+    const Case cases[] = {
+        {"the first paragraph cut and pasted back", 1},
+        {"the first two paragraphs cut and pasted back", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.Reset();
+        UsePage(kSmallMargins, kSmallPaper);
+        const int middle = ColumnsBesideATallObject();
+        const int end = NthParaEnd(c.cutParagraphs);
+        ASSERT_LT(Item(end).GetLeft(), middle) << "the end stands in the left column";
+        const int offset = Item(end).GetLineHeight() / 3;
+        const int top = Item(end).GetTop() + offset;
+        objtest::CTestObject* o = AddObject(plat::Rect(middle - 250, top, middle + 250, top + 300), kWrapBoth);
+        o->m_anchorName = ParaEnd(end).GetName();
+        o->m_anchorOffset = offset;
+        body().RelayoutWhole();
+        ASSERT_FALSE(body().HasObjectToMove());
+        ASSERT_EQ(o->m_bounds.top, top);
+        const std::string dump = DumpLayout(body());
+
+        doc.GetFormatState()->SetFocusObject(&body());
+        Select(0, NthParaEnd(c.cutParagraphs - 1) + 1);
+        ASSERT_TRUE(doc.EditCut());
+        for (int k = 0; k < 4 && body().HasObjectToMove(); ++k) body().RelayoutWhole();
+        ASSERT_FALSE(body().HasObjectToMove()) << "the object never settles after the cut";
+        const int moved = AnchorEnd(*o);
+        ASSERT_GE(moved, 0);
+        EXPECT_LT(Item(moved).GetTop() + offset, top) << "the end went up";
+        EXPECT_EQ(o->m_bounds.top, Item(moved).GetTop() + offset) << "it follows the end at its offset";
+
+        Caret(0);
+        ASSERT_TRUE(doc.EditPaste());
+        for (int k = 0; k < 4 && body().HasObjectToMove(); ++k) body().RelayoutWhole();
+        ASSERT_FALSE(body().HasObjectToMove()) << "the object never settles after the paste";
+        EXPECT_EQ(o->m_bounds.top, top);
+        EXPECT_EQ(testsupport::FirstDifference(dump, DumpLayout(body())), "");
+        ExpectSameAsWholeBuild();
+        ExpectSound();
+    }
+}
