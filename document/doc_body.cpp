@@ -758,12 +758,16 @@ plat::Rect BoxGoneTo(const CFloatObject& object)
     return box;
 }
 
+// Whether the paragraph end stands in the region.
+bool Holds(const plat::Rect& r, const CParaEndItem& end)
+{
+    return r.top <= end.GetTop() && end.GetTop() < r.bottom && r.left <= end.GetLeft() && end.GetLeft() <= r.right;
+}
+
 // Whether the paragraph end stands in one of the regions.
 bool StandsIn(const CParaEndItem& end, const std::vector<plat::Rect>& regions)
 {
-    return std::ranges::any_of(regions, [&](const plat::Rect& r) {
-        return r.top <= end.GetTop() && end.GetTop() < r.bottom && r.left <= end.GetLeft() && end.GetLeft() <= r.right;
-    });
+    return std::ranges::any_of(regions, [&](const plat::Rect& r) { return Holds(r, end); });
 }
 
 } // namespace
@@ -1298,7 +1302,7 @@ std::int32_t CDocBody::OffsetBelowLine(const CParaEndItem& end, std::int32_t off
     // places there, as where the offset was taken.
     for (const auto& region : m_regions) {
         const plat::Rect& r = region->m_rect;
-        if (r.top <= end.GetTop() && end.GetTop() < r.bottom && r.left <= end.GetLeft() && end.GetLeft() <= r.right) {
+        if (Holds(r, end)) {
             if (std::int64_t(r.right) + kRegionGap <= left || std::int64_t(right) <= std::int64_t(r.left) - kRegionGap)
                 return offset;
             break;
