@@ -219,6 +219,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_dir); }
     int OpenRtf(const fs::path& file) { return m_doc.OpenRtf(plat::Utf8ToUtf16(file.string()), false); }
+    // Saves the document in the test's folder and opens that file again in its place.
+    void SaveAndOpenAgain(const char* name)
+    {
+        const fs::path saved = m_dir / name;
+        ASSERT_EQ(m_doc.FileSave(plat::Utf8ToUtf16(saved.string())), 1);
+        m_doc.Reset();
+        ASSERT_EQ(m_doc.FileOpen(plat::Utf8ToUtf16(saved.string()), false), 1);
+    }
 
     CQlDoc m_doc;
     fs::path m_dir;
@@ -277,10 +285,7 @@ TEST_F(LongTables, RowsAreAsHighAsTheirTextAndStaySoInTheNativeFile)
             }
         }
         const auto before = PieceSizes(m_doc);
-        const fs::path saved = m_dir / "rows.qln";
-        ASSERT_EQ(m_doc.FileSave(plat::Utf8ToUtf16(saved.string())), 1);
-        m_doc.Reset();
-        ASSERT_EQ(m_doc.FileOpen(plat::Utf8ToUtf16(saved.string()), false), 1);
+        ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain("rows.qln"));
         EXPECT_EQ(PieceSizes(m_doc), before);
         for (const Piece& p : Pieces(m_doc)) EXPECT_EQ(p.table->GetGrid()->GetRowPadding(), 0);
     }
@@ -640,10 +645,7 @@ TEST_F(LongTables, TheTextAfterATableFollowsItsLastPieceBesideAnObject)
         const int piecesBefore = static_cast<int>(Pieces(m_doc).size());
         ExpectPiecesInOrder(m_doc, 60);
         const std::string dump = DumpLayout(*m_doc.GetBody());
-        const fs::path saved = m_dir / "beside.qln";
-        ASSERT_EQ(m_doc.FileSave(plat::Utf8ToUtf16(saved.string())), 1);
-        m_doc.Reset();
-        ASSERT_EQ(m_doc.FileOpen(plat::Utf8ToUtf16(saved.string()), false), 1);
+        ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain("beside.qln"));
         EXPECT_EQ(static_cast<int>(Pieces(m_doc).size()), piecesBefore);
         ExpectPiecesInOrder(m_doc, 60);
         EXPECT_EQ(FirstDifference(dump, DumpLayout(*m_doc.GetBody())), "");
@@ -806,10 +808,7 @@ TEST_F(LongTables, EditsAboveALongTableLeaveTheLayoutOfAWholeRelayout)
             std::ofstream(file, std::ios::binary) << TableAfterParagraphsRtf(kRows, kParagraphs);
             ASSERT_EQ(OpenRtf(file), 1);
             if (beside) AddTextShape(m_doc, 100);
-            const fs::path saved = m_dir / "above.qln";
-            ASSERT_EQ(m_doc.FileSave(plat::Utf8ToUtf16(saved.string())), 1);
-            m_doc.Reset();
-            ASSERT_EQ(m_doc.FileOpen(plat::Utf8ToUtf16(saved.string()), false), 1);
+            ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain("above.qln"));
             ASSERT_EQ(PageOf(m_doc, Pieces(m_doc).front().table->m_bounds.top), 2);
             ASSERT_EQ(PageOf(m_doc, Pieces(m_doc).back().table->m_bounds.bottom), 4);
             CDocBody& body = *m_doc.GetBody();
@@ -1119,10 +1118,7 @@ TEST_F(LongTables, TheTableCommandsOnOnePieceActOnTheWholeTable)
         EXPECT_EQ(RowsOfPieces(m_doc).rows, expected);
         EXPECT_EQ(FirstDifference(edited, DumpLayout(body)), "");
 
-        const fs::path saved = m_dir / "commands.qln";
-        ASSERT_EQ(m_doc.FileSave(plat::Utf8ToUtf16(saved.string())), 1);
-        m_doc.Reset();
-        ASSERT_EQ(m_doc.FileOpen(plat::Utf8ToUtf16(saved.string()), false), 1);
+        ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain("commands.qln"));
         EXPECT_EQ(RowsOfPieces(m_doc).rows, expected);
         EXPECT_EQ(FirstDifference(edited, DumpLayout(*m_doc.GetBody())), "");
     }
@@ -1250,10 +1246,7 @@ TEST_F(LongTables, ATableDealtAboveItsParagraphEndIsAnchoredAsItsFileOpenedAgain
         EXPECT_EQ(static_cast<int>(table.m_anchorState), c.anchored);
         ExpectPiecesInOrder(m_doc, c.rows);
         const auto before = BoxesAndAnchors(m_doc);
-        const fs::path saved = m_dir / "above.qln";
-        ASSERT_EQ(m_doc.FileSave(plat::Utf8ToUtf16(saved.string())), 1);
-        m_doc.Reset();
-        ASSERT_EQ(m_doc.FileOpen(plat::Utf8ToUtf16(saved.string()), false), 1);
+        ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain("above.qln"));
         EXPECT_EQ(BoxesAndAnchors(m_doc), before);
     }
 }
