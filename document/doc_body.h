@@ -402,7 +402,13 @@ protected:
     // pasted where it was copied from stands as it stood, and the anchor check moves only
     // what another place of its paragraph ends moves.
     void PlaceBlockObjectsAsCopied(std::vector<CTextBlock::Object>& objects, int first, int insertedFrom,
-                                   int last) override;
+                                   int last, std::optional<std::int32_t> copiedNextTop) override;
+    // Moves down by `dy` the objects anchored to the paragraph ends from `from` on that stand
+    // on the page the item at `from` goes on from and still do once moved (a table with its
+    // pieces, its rows dealt over the pages again from there), as the anchor pass moves
+    // them, and builds the regions again around them: text about to come in before `from`
+    // pushes that page's text down by as much.
+    void CarryObjectsAfter(int from, std::int32_t dy);
     // Lays out the items from `insertedFrom` up to `end`, inserted since the last layout,
     // as a whole layout would place them.
     void LayOutInsertedItems(int insertedFrom, int end);

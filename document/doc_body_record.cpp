@@ -179,8 +179,15 @@ bool CDocBody::StandsAsCopied(int first, int end, std::int32_t copiedTop)
 }
 
 void CDocBody::PlaceBlockObjectsAsCopied(std::vector<CTextBlock::Object>& objects, int first, int insertedFrom,
-                                         int last)
+                                         int last, std::optional<std::int32_t> copiedNextTop)
 {
+    // The text after the block goes down by what of the block is not laid out yet: the
+    // objects anchored to it go first, by as much, so that it meets them where they stood
+    // when the block was copied rather than where its taking away left them.
+    if (copiedNextTop && last + 1 < GetCount()) {
+        const std::int64_t dy = std::int64_t(*copiedNextTop) - ItemAt(last + 1)->GetLineTop();
+        if (dy > 0) CarryObjectsAfter(last + 1, plat::SaturateI32(dy));
+    }
     // The rest of the block's text first: the objects come in all at once, so that no
     // paragraph end of the block is placed against some of them only.
     LayOutInsertedItems(insertedFrom, last);
@@ -201,6 +208,45 @@ void CDocBody::PlaceBlockObjectsAsCopied(std::vector<CTextBlock::Object>& object
     // They cut the regions of the pages they meet, and the text is laid out again from the
     // first of them, as after objects moved.
     RelayoutChangedRegions(0);
+}
+
+void CDocBody::CarryObjectsAfter(int from, std::int32_t dy)
+{
+    if (from >= GetCount()) return;
+    // The page the text after the block goes on from: an object there that still stands on
+    // it once moved goes down with that text. One past its foot, or on a later page, is
+    // left to the anchor pass, which places it by where its paragraph end comes to stand.
+    const int page = PageGoneOnFrom(ItemAt(from)->GetLineTop());
+    if (page < 0 || page >= kMaxPages) return;
+    const std::int64_t foot = m_frames[static_cast<size_t>(page)].m_rect.bottom;
+    std::set<plat::String> names;
+    for (int i = from; i < GetCount(); ++i) {
+        const CTextItem* item = ItemAt(i);
+        if (IsParaEndType(item->GetNodeType())) names.insert(static_cast<const CParaEndItem*>(item)->GetName());
+    }
+    bool carried = false;
+    for (int k = 0; k < m_objects->GetCount(); ++k) {
+        CFloatObject& object = *m_objects->GetObject(k);
+        const int end = object.IsTable() ? PiecesEnd(k) : k + 1;
+        if (object.m_anchorState == kAnchorNone || object.m_anchorName.empty() || names.count(object.m_anchorName) == 0) {
+            k = end - 1;
+            continue;
+        }
+        // Where it goes, when the anchor pass still has to move it.
+        const int top = object.m_anchorState == kAnchorMustMove ? object.m_targetTop : object.m_bounds.top;
+        if (PageGoneOnFrom(top) != page || std::int64_t(top) + object.m_bounds.Height() + dy > foot) {
+            k = end - 1;
+            continue;
+        }
+        object.m_anchorState = kAnchorMustMove;
+        object.m_targetTop = plat::SaturateI32(std::int64_t(top) + dy);
+        carried = true;
+        // A table's rows are dealt over the pages again from where it goes, as when it moves.
+        k = object.IsTable() ? DealPieces(k, end, object.m_targetTop) - 1 : end - 1;
+    }
+    if (!carried) return;
+    MoveAnchoredObjects();
+    BuildPageRegions();
 }
 
 void CDocBody::Save(plat::Archive& ar, int mode)

@@ -61,6 +61,9 @@ bool GivesCode(std::uint16_t t)
 // The entry of a text block, after its items and objects, that holds the top of its first
 // line as it was copied; neither an item type nor an object's.
 constexpr std::uint16_t kFirstLineTopEntry = 0xFF20;
+// The entry after that one that holds the top of the line the item after the block stood on
+// as it was copied (a block that ends the text has none).
+constexpr std::uint16_t kNextLineTopEntry = 0xFF21;
 
 void ClampRange(int count, int& from, int& to)
 {
@@ -487,7 +490,8 @@ bool CNamedContainer::StandsAsCopied(int, int, std::int32_t)
     return false;
 }
 
-void CNamedContainer::PlaceBlockObjectsAsCopied(std::vector<CTextBlock::Object>&, int, int, int)
+void CNamedContainer::PlaceBlockObjectsAsCopied(std::vector<CTextBlock::Object>&, int, int, int,
+                                                std::optional<std::int32_t>)
 {
 }
 
@@ -509,7 +513,9 @@ void CNamedContainer::WriteTextBlock(plat::Archive& ar, int from, int to, bool w
             objects += CountBlockObjects(static_cast<const CParaEndItem&>(*item));
     }
     count += objects;
+    const bool next = objects > 0 && to < GetCount();
     if (objects > 0) ++count;
+    if (next) ++count;
     ar.WriteI32(count);
     // The first item is written against its own format.
     CCharFormat start(GetDoc());
@@ -530,6 +536,12 @@ void CNamedContainer::WriteTextBlock(plat::Archive& ar, int from, int to, bool w
         ar.WriteU16(kFirstLineTopEntry);
         ar.WriteI32(first->GetLineTop());
     }
+    // The text after the block stood that far below its first line: a paste that brings the
+    // first line back also brings that text back there.
+    if (next) {
+        ar.WriteU16(kNextLineTopEntry);
+        ar.WriteI32(ItemAt(to)->GetLineTop());
+    }
 }
 
 CNamedContainer::CTextBlock CNamedContainer::ParseTextBlock(plat::Archive& ar, int mode)
@@ -548,6 +560,14 @@ CNamedContainer::CTextBlock CNamedContainer::ParseTextBlock(plat::Archive& ar, i
             if (block.objects.empty() || block.copiedTop)
                 throw ArchiveException(ArchiveException::kBadIndex, "first line of a text block");
             block.copiedTop = ar.ReadI32();
+            continue;
+        }
+        if (type == kNextLineTopEntry) {
+            // Once, after the first line's top (a block written before blocks carried it has
+            // none).
+            if (!block.copiedTop || block.copiedNextTop)
+                throw ArchiveException(ArchiveException::kBadIndex, "line after a text block");
+            block.copiedNextTop = ar.ReadI32();
             continue;
         }
         if (!IsItemType(type)) {
@@ -593,7 +613,7 @@ void CNamedContainer::InsertTextBlock(CTextBlock block, int& index)
             placedUpTo = index;
             if (asCopied) {
                 insertUpTo(block.items.size());
-                PlaceBlockObjectsAsCopied(block.objects, first, placedUpTo, index - 1);
+                PlaceBlockObjectsAsCopied(block.objects, first, placedUpTo, index - 1, block.copiedNextTop);
                 return;
             }
         }

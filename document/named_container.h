@@ -120,6 +120,8 @@ public:
         std::vector<std::unique_ptr<CTextItem>> items;
         std::vector<Object> objects;
         std::optional<std::int32_t> copiedTop;
+        // The top of the line the item after the block stood on when copied.
+        std::optional<std::int32_t> copiedNextTop;
     };
     // Reads a text block, changing nothing; a bad block raises the archive's error.
     CTextBlock ParseTextBlock(plat::Archive& ar, int mode);
@@ -183,9 +185,10 @@ protected:
     // Places the objects of a block whose items went in from `first` (those from
     // `insertedFrom` up to and including `last` since the last layout), each at the box it
     // was copied in and anchored to its paragraph end with its offset, and lays out once.
-    // Only a container that said the block stands as copied is given them.
+    // Only a container that said the block stands as copied is given them. `copiedNextTop`
+    // is the top of the line the item after the block stood on when copied, if known.
     virtual void PlaceBlockObjectsAsCopied(std::vector<CTextBlock::Object>& objects, int first, int insertedFrom,
-                                           int last);
+                                           int last, std::optional<std::int32_t> copiedNextTop);
 
     String m_name;
 

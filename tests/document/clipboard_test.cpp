@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -464,32 +465,54 @@ TEST_F(Clipboard, ACutWithObjectsPastedBackBringsThemBackWhereTheyStood)
     EXPECT_GT(carrying, 20);
 }
 
-// A block ends with the top of its first line when it carries objects. One written before
-// blocks carried it still pastes, each object placed below its paragraph end as it was
-// then; the entry in a block without objects, or twice, is no block of ours.
+// A block ends with the top of its first line when it carries objects, and then with the
+// top of the line after it when text follows it. One written before blocks carried either,
+// or the first alone, still pastes, each object placed below its paragraph end as it was
+// then; either entry in a block without objects, one twice, or the line after without the
+// first line is no block of ours.
 TEST_F(Clipboard, ABlockWithoutItsFirstLinesTopPastesAsBefore)
 {
     Append(u"one\rtwo\rthree");
     AddObject(plat::Rect(1500, Item(IndexOf(u't')).GetLineTop() + 400, 2100, Item(IndexOf(u't')).GetLineTop() + 700));
     const plat::Rect box = body().GetObject(0)->m_bounds;
+    const int firstTop = Item(0).GetLineTop();
+    const int afterTop = Item(IndexOf(u't', 1)).GetLineTop();
+    ASSERT_GT(afterTop, firstTop);
     Select(0, IndexOf(u't', 1));
     ASSERT_TRUE(doc.EditCut());
     const Bytes block = window.m_clipboard[kPageClipboardFormat];
+    {
+        const auto parsed = body().ReadClipboardBlock(block, kArchiveClipboard);
+        EXPECT_EQ(parsed.block.copiedTop, std::optional<std::int32_t>(firstTop));
+        EXPECT_EQ(parsed.block.copiedNextTop, std::optional<std::int32_t>(afterTop)) << "where the text after stood";
+    }
     auto withCount = [](Bytes b, int delta) {
         b[4] = static_cast<std::uint8_t>(b[4] + delta);
         return b;
     };
-    // The flag, the count and the last entry: its type and the top.
-    ASSERT_GT(block.size(), 14u);
-    const Bytes entry(block.end() - 6, block.end());
+    auto append = [](Bytes b, const Bytes& tail) {
+        b.insert(b.end(), tail.begin(), tail.end());
+        return b;
+    };
+    // The flag, the count and the last two entries: each its type and a top.
+    ASSERT_GT(block.size(), 20u);
+    const Bytes next(block.end() - 6, block.end());
+    const Bytes entry(block.end() - 12, block.end() - 6);
     ASSERT_EQ(entry[0], 0x20);
     ASSERT_EQ(entry[1], 0xFF);
-    Bytes older = withCount(Bytes(block.begin(), block.end() - 6), -1);
-    Bytes twice = withCount(block, 1);
-    twice.insert(twice.end(), entry.begin(), entry.end());
+    ASSERT_EQ(next[0], 0x21);
+    ASSERT_EQ(next[1], 0xFF);
+    const Bytes items(block.begin(), block.end() - 12);
+    const Bytes older = withCount(items, -2);
+    const Bytes firstOnly = withCount(append(items, entry), -1);
+    const Bytes twice = append(withCount(block, 1), next);
+    const Bytes nextAlone = append(withCount(items, -1), next);
 
     const int cutTo = body().GetCount();
-    for (const auto& [what, bytes, pastes] : {std::tuple{"older", older, true}, std::tuple{"twice", twice, false}}) {
+    for (const auto& [what, bytes, pastes] :
+         {std::tuple{"older", older, true}, std::tuple{"the first line only", firstOnly, true},
+          std::tuple{"the first line twice", append(withCount(block, 1), entry), false},
+          std::tuple{"the line after twice", twice, false}, std::tuple{"the line after alone", nextAlone, false}}) {
         window.m_clipboard.clear();
         window.m_clipboard[kPageClipboardFormat] = bytes;
         Caret(0);
