@@ -764,12 +764,6 @@ bool Holds(const plat::Rect& r, const CParaEndItem& end)
     return r.top <= end.GetTop() && end.GetTop() < r.bottom && r.left <= end.GetLeft() && end.GetLeft() <= r.right;
 }
 
-// Whether the paragraph end stands in one of the regions.
-bool StandsIn(const CParaEndItem& end, const std::vector<plat::Rect>& regions)
-{
-    return std::ranges::any_of(regions, [&](const plat::Rect& r) { return Holds(r, end); });
-}
-
 } // namespace
 
 void CDocBody::UpdateAnchors()
@@ -792,8 +786,6 @@ void CDocBody::UpdateAnchors()
     const bool goesRound = m_runSettles && std::ranges::find(m_runMoves, standing) != m_runMoves.end();
     const bool dealRows = std::exchange(m_dealRows, m_dealRows && !goesRound);
     const bool dealAll = std::exchange(m_dealAllTables, false) && !goesRound;
-    // The anchors are checked between layouts: the regions stand still meanwhile.
-    RegionList::const_iterator regions = m_regions.cbegin();
     for (int k = 0; k < m_objects->GetCount(); ++k) {
         CFloatObject& object = *m_objects->GetObject(k);
         // The pieces a table goes on in, as they stood before its anchor changes (a table
@@ -803,32 +795,6 @@ void CDocBody::UpdateAnchors()
         const int wentTo = BoxGoneTo(object).top;
         if (object.m_anchorState == kAnchorNone) AttachAnchor(object, index);
         else CheckAnchor(object, index);
-        // Standing where its end puts it, an object whose end the text now reaches only past
-        // the region its top cuts (text came beside it since it took the end) follows none
-        // once no end above it is left to take, as it would anchored afresh in an opened file.
-        // While there is one it keeps its own: a cut pasted back brings it back with its end.
-        // Where its top leaves no room in that region for a line of the end's paragraph,
-        // which goes on past it, its own place has put the end there: it goes a line lower,
-        // where the line comes back above it (and the end with it, which it then follows),
-        // and stays there if the end does not come back.
-        if (object.m_anchorState == kAnchorAttached && object.m_anchorEnd && !EndClearOfCut(object, regions)) {
-            if (!EndToAttach(object, index)) {
-                // A table's pieces held its anchor: they follow none of its either, and are
-                // anchored afresh each where it stands (FollowFirstPiece), as in an opened file.
-                for (int i = k; i < end; ++i) m_objects->GetObject(i)->DropAnchor();
-            } else if (!object.IsTable()) {
-                const CParaEndItem& at = *object.m_anchorEnd;
-                const int height = object.m_bounds.Height();
-                const int placed = AnchoredTop(
-                    at.GetTop(), OffsetBelowLine(at, object.m_anchorOffset, object.m_bounds.left, object.m_bounds.right),
-                    height);
-                const int lower = LineBelow(at, object.m_bounds.top, height);
-                if (object.m_bounds.top == placed && lower != placed) {
-                    object.m_anchorState = kAnchorMustMove;
-                    object.m_targetTop = lower;
-                }
-            }
-        }
         // The pieces a table goes on in follow it.
         if (object.IsTable()) {
             const int piecesEnd = UpdatePieces(k, end, dealAll, wentTo);
@@ -1287,36 +1253,101 @@ int CDocBody::NextTextTop(int y) const
     return i < kMaxPages ? m_frames[static_cast<size_t>(i)].m_rect.top : y;
 }
 
-std::int32_t CDocBody::OffsetBelowLine(const CParaEndItem& end, std::int32_t offset, int left, int right) const
+int CDocBody::IndexOfObject(const CFloatObject& object) const
 {
-    // An object over its paragraph end's line cuts that line's region: the line goes down
-    // beside or below it, the object follows it down, the line comes back up, and the
-    // object with it, at every layout. Below the line (with the half gap a line needs
-    // below it to fit in a region) both keep their places. (An offset taken where the line
-    // stood beside the object, pasted or put back where the line runs across it.)
-    const std::int64_t below = std::int64_t(end.GetLineTop()) + end.GetLineHeight() +
-                               LineGap(end.GetParaFormat().m_spacing) / 2 - end.GetTop();
-    if (offset >= below) return offset;
-    // A line in a region whose sides, with the gap, stay clear of the object's span stands
-    // beside it: the object at its offset cuts none of that region, and both keep their
-    // places there, as where the offset was taken.
-    for (const auto& region : m_regions) {
-        const plat::Rect& r = region->m_rect;
-        if (Holds(r, end)) {
-            if (std::int64_t(r.right) + kRegionGap <= left || std::int64_t(right) <= std::int64_t(r.left) - kRegionGap)
-                return offset;
-            break;
-        }
-    }
-    return plat::SaturateI32(below);
+    for (int k = 0; k < m_objects->GetCount(); ++k)
+        if (m_objects->GetObject(k) == &object) return k;
+    return -1;
 }
 
-int CDocBody::LineBelow(const CParaEndItem& end, int top, int height) const
+int CDocBody::EndOrdinal(const CParaEndItem& end) const
 {
-    // A whole line and its gap: the line the object's top left no room for may begin a
-    // little below that top (the gap above it runs down to it), and needs half a gap below.
-    const std::int64_t line = std::int64_t(end.GetLineHeight()) + LineGap(end.GetParaFormat().m_spacing);
-    return AnchoredTop(top, plat::SaturateI32(line), height);
+    const ParaEndIndex& index = IndexParaEnds();
+    if (!m_endOrdinals || m_endOrdinals->stamp != index.stamp || m_endOrdinals->edits != index.edits ||
+        m_endOrdinals->count != index.ends.size()) {
+        auto ordinals = std::make_unique<EndOrdinals>();
+        ordinals->stamp = index.stamp;
+        ordinals->edits = index.edits;
+        ordinals->count = index.ends.size();
+        ordinals->of.reserve(index.ends.size());
+        for (size_t i = 0; i < index.ends.size(); ++i) ordinals->of.emplace(index.ends[i], static_cast<int>(i));
+        m_endOrdinals = std::move(ordinals);
+    }
+    const auto found = m_endOrdinals->of.find(&end);
+    return found == m_endOrdinals->of.end() ? -1 : found->second;
+}
+
+int CDocBody::AnchorOrdinal(const CFloatObject& object) const
+{
+    if (object.m_anchorState == kAnchorNone || object.m_anchorName.empty()) return -1;
+    const ParaEndIndex& index = IndexParaEnds();
+    const CParaEndItem* end = object.m_anchorEnd;
+    if (object.m_anchorEndStamp != index.stamp || !end || object.m_anchorEndNameChanges != object.m_anchorName.Changes()) {
+        const auto found = index.byName.find(object.m_anchorName.Get());
+        if (found == index.byName.end()) return -1;
+        end = found->second;
+    }
+    return EndOrdinal(*end);
+}
+
+std::vector<plat::Rect> CDocBody::RegionsBeforeEnd(int frame, int skip, int ordinal) const
+{
+    // The frame cut as the last build cuts it, by the objects the text up to the end flows
+    // around: those that follow an end before it or none.
+    std::vector<RegionSource> sources;
+    const bool inOrder = FramesInOrder();
+    for (int k = 0; k < m_objects->GetCount(); ++k) {
+        if (k == skip) continue;
+        const plat::Rect box = RegionBox(k);
+        bool meets = false;
+        ForFramesMeeting(box, inOrder, [&](int f) { meets = meets || f == frame; });
+        if (!meets || AnchorOrdinal(*m_objects->GetObject(k)) >= ordinal) continue;
+        sources.push_back({box, m_objects->GetObject(k)->m_wrapMode});
+    }
+    std::stable_sort(sources.begin(), sources.end(),
+                     [](const RegionSource& a, const RegionSource& b) { return a.CutsBefore(b); });
+    std::vector<plat::Rect> rects{m_frames[static_cast<size_t>(frame)].m_rect};
+    for (const RegionSource& source : sources) CutRegions(rects, source.bounds, source.wrap);
+    return rects;
+}
+
+int CDocBody::TopClearOfTextBefore(int k, const CParaEndItem& end, int top) const
+{
+    // An object following a paragraph end leaves alone the text that comes before that end:
+    // it cuts none of the regions the text runs through to reach it (a column it would cut
+    // short sends lines on into the next, the end with them), nor its end's line. The text
+    // up to an end then lies where the objects of the ends before it put it, whatever stood
+    // below: each end, and the objects following it, have one place, however the layout came
+    // to them (a cut pasted back puts everything back where it was, a file opened again
+    // lays out as it was saved). Where its offset would cut such a region, the object stands
+    // just below it.
+    const int frame = PageReaching(end.GetLineTop());
+    if (k < 0 || frame >= kMaxPages) return top;
+    const plat::Rect& fr = m_frames[static_cast<size_t>(frame)].m_rect;
+    // Below the end's line with the half gap a line needs below it to fit in a region.
+    const std::int64_t line = std::int64_t(end.GetLineTop()) + end.GetLineHeight() + LineGap(end.GetParaFormat().m_spacing) / 2;
+    // Begun before the end's page, it would stand over text before the end there, or be
+    // sent on to a page's text above it.
+    if (top < fr.top) top = plat::SaturateI32(std::max<std::int64_t>(top, line));
+    if (top >= fr.bottom) return top;
+    const std::vector<plat::Rect> regions = RegionsBeforeEnd(frame, k, EndOrdinal(end));
+    const auto at = std::ranges::find_if(regions, [&](const plat::Rect& r) { return Holds(r, end); });
+    if (at == regions.end()) return top;
+    // As CutRegions has it: a region's side held off an object still meets it within the gap.
+    auto cuts = [&](plat::Rect r, const plat::Rect& box) {
+        if (r.left != fr.left) r.left -= kRegionGap;
+        if (r.right != fr.right) r.right += kRegionGap;
+        return !r.Intersect(box).IsEmpty();
+    };
+    plat::Rect box = m_objects->GetObject(k)->m_bounds;
+    for (bool moved = true; moved;) {
+        box.Offset(0, plat::SaturateI32(std::int64_t(top) - box.top));
+        moved = false;
+        for (auto r = regions.begin(); r != at; ++r)
+            if (r->bottom > top && cuts(*r, box)) top = r->bottom, moved = true;
+        if (top < line && cuts(*at, box)) top = plat::SaturateI32(line), moved = true;
+    }
+    return top;
 }
 
 int CDocBody::AnchoredTop(int y, std::int32_t offset, int height) const
@@ -1383,72 +1414,29 @@ void CDocBody::AttachAnchor(CFloatObject& object, const ParaEndIndex& index, con
 const CParaEndItem* CDocBody::EndToAttach(const CFloatObject& object, const ParaEndIndex& index,
                                           const CTextItem* stop) const
 {
-    // The last laid-out paragraph end above the object's top, in flow order. Not one at its
-    // top: that line stands beside the object, in the region its top begins, and following
-    // it would let the object carry the line that places it (a cut and paste of the text
-    // above would bring it back where the line falls without it).
-    // Nor one the text reaches only after a region the object cuts at its top (a column
-    // beside another object, past the one the object shortens): how much that region holds
-    // moves it with the object, which would then never settle.
+    // The last laid-out paragraph end above the object's top, in flow order, whose text the
+    // object at its place leaves alone (TopClearOfTextBefore): following it, the object
+    // stays where it is. Not one at its top: that line stands beside the object.
     const int top = object.m_bounds.top;
-    const std::vector<plat::Rect> past = RegionsPastCut(object.m_bounds);
-    const CParaEndItem* found = nullptr;
+    std::vector<const CParaEndItem*> above;
     for (const CParaEndItem* end : index.ends) {
         if (end == stop) break;
         const int y = end->GetTop();
         if (y == 0) continue; // not laid out yet
-        if (y >= top || StandsIn(*end, past)) break;
-        found = end;
+        if (y >= top) break;
+        above.push_back(end);
     }
-    return found;
+    const int k = IndexOfObject(object);
+    const int page = PageReaching(top);
+    for (auto end = above.rbegin(); end != above.rend(); ++end)
+        if (PageReaching((*end)->GetLineTop()) != page || TopClearOfTextBefore(k, **end, top) == top) return *end;
+    return nullptr;
 }
 
 std::uint64_t CDocBody::NewRegionsStamp()
 {
     static std::atomic<std::uint64_t> next{1};
     return next++;
-}
-
-bool CDocBody::EndClearOfCut(CFloatObject& object, RegionList::const_iterator& from) const
-{
-    const CParaEndItem& end = *object.m_anchorEnd;
-    if (object.m_clearOfCutStamp == m_regionsStamp && object.m_clearOfCutBox == object.m_bounds &&
-        object.m_clearOfCutEndTop == end.GetTop() && object.m_clearOfCutEndLeft == end.GetLeft())
-        return true;
-    if (StandsIn(end, RegionsPastCut(object.m_bounds, from))) return false;
-    object.m_clearOfCutStamp = m_regionsStamp;
-    object.m_clearOfCutBox = object.m_bounds;
-    object.m_clearOfCutEndTop = end.GetTop();
-    object.m_clearOfCutEndLeft = end.GetLeft();
-    return true;
-}
-
-std::vector<plat::Rect> CDocBody::RegionsPastCut(const plat::Rect& box) const
-{
-    RegionList::const_iterator from = m_regions.cbegin();
-    return RegionsPastCut(box, from);
-}
-
-std::vector<plat::Rect> CDocBody::RegionsPastCut(const plat::Rect& box, RegionList::const_iterator& from) const
-{
-    // The text runs through a frame's regions in their order: those after the first region
-    // the box meets at its top are reached only once that one is full.
-    std::vector<plat::Rect> past;
-    auto reaches = [&](int i) { return m_frames[static_cast<size_t>(i)].m_rect.bottom >= box.top; };
-    const int frame = FirstPageWhere(reaches, reaches);
-    if (frame >= kMaxPages) return past;
-    // The list runs by frame: back to the first region of the frame, or on to it.
-    while (from != m_regions.cbegin() && (*std::prev(from))->m_page >= frame) --from;
-    while (from != m_regions.cend() && (*from)->m_page < frame) ++from;
-    bool cut = false;
-    for (auto at = from; at != m_regions.cend(); ++at) {
-        const CPageRegion* region = at->get();
-        if (region->m_page > frame) break;
-        const plat::Rect& r = region->m_rect;
-        if (cut && r.top < box.top) past.push_back(r);
-        cut = cut || (r.bottom >= box.top && r.left - kRegionGap < box.right && box.left < r.right + kRegionGap);
-    }
-    return past;
 }
 
 void CDocBody::NoteEdit()
@@ -1518,25 +1506,17 @@ void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index)
     }
     const int y = end->GetTop();
     const int top = object.m_bounds.top;
-    if (std::int64_t(object.m_anchorOffset) == std::int64_t(top) - y) return;
+    // At its offset, or below it clear of the text before its end: it stays, over a page's
+    // bottom too where it was put so.
+    const int clear = TopClearOfTextBefore(IndexOfObject(object), *end, plat::SaturateI32(std::int64_t(y) + object.m_anchorOffset));
+    if (clear == top) return;
     // A table goes with its paragraph, and its rows are dealt over the pages from there
     // (DealPieces) rather than the whole table jumping past a page end: a table is read
     // down its rows, and the text after it must stay after its last one. Any other object
     // stands where its paragraph's place alone puts it, whatever it stood at before, so
     // that text taken away and put back brings it back where it was.
-    const plat::Rect& box = object.m_bounds;
-    const int target = object.IsTable()
-                           ? plat::SaturateI32(std::int64_t(y) + object.m_anchorOffset)
-                           : AnchoredTop(y, OffsetBelowLine(*end, object.m_anchorOffset, box.left, box.right), box.Height());
+    const int target = object.IsTable() ? clear : AnchoredTop(y, plat::SaturateI32(std::int64_t(clear) - y), object.m_bounds.Height());
     if (target == top) return;
-    // A line below that, where its top left the end's line room above it (UpdateAnchors),
-    // it stays while the text still reaches the end only past the region its top cuts:
-    // there it would cut that line again and put the end back where it is.
-    if (!object.IsTable() && top == LineBelow(*end, target, object.m_bounds.Height())) {
-        plat::Rect placed = object.m_bounds;
-        placed.Offset(0, target - top);
-        if (StandsIn(*end, RegionsPastCut(placed))) return;
-    }
     object.m_anchorState = kAnchorMustMove;
     object.m_targetTop = target;
 }

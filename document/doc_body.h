@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "document/text_flow.h"
@@ -488,22 +489,17 @@ private:
     // paragraph end at y: there when it fits on the page (above the page's text too), else
     // at the top of the next page's text.
     int AnchoredTop(int y, std::int32_t offset, int height) const;
-    // Where an object of the height standing at `top` goes a line of the paragraph end's
-    // lower (with its gap), as AnchoredTop places it.
-    int LineBelow(const CParaEndItem& end, int top, int height) const;
-    // The regions of the page at the box's top that begin above it and come after the
-    // first region reaching down to it that the box meets.
-    std::vector<plat::Rect> RegionsPastCut(const plat::Rect& box) const;
-    // The same, the page's regions looked for from `from`, which is left at them: a pass over
-    // the objects finds each page from the one before rather than from the first page.
-    std::vector<plat::Rect> RegionsPastCut(const plat::Rect& box, RegionList::const_iterator& from) const;
-    // Whether the object's paragraph end lies in none of the regions past the one its top
-    // cuts; a finding is kept in the object while the regions, its box and its end stand.
-    bool EndClearOfCut(CFloatObject& object, RegionList::const_iterator& from) const;
-    // The offset below a paragraph end an object (not a table) spanning left to right keeps:
-    // its own where the end's line stands beside that span, else at least enough to stand
-    // clear below that end's line.
-    std::int32_t OffsetBelowLine(const CParaEndItem& end, std::int32_t offset, int left, int right) const;
+    // The place of the end among the paragraph ends, in flow order (-1 when not there), and
+    // that of the end an object follows (-1 when it follows none).
+    int EndOrdinal(const CParaEndItem& end) const;
+    int AnchorOrdinal(const CFloatObject& object) const;
+    // The regions of a frame the text runs through before it reaches the end of that
+    // ordinal: the frame cut by every object but `skip` that follows an earlier end or none.
+    std::vector<plat::Rect> RegionsBeforeEnd(int frame, int skip, int ordinal) const;
+    // The first top from `top` down at which object k, following the end, cuts none of the
+    // regions the text runs through before that end, nor the end's own line.
+    int TopClearOfTextBefore(int k, const CParaEndItem& end, int top) const;
+    int IndexOfObject(const CFloatObject& object) const;
     // The box the object k keeps the text out of: its bounds, and for a piece of a table
     // that goes on at the top of the next page, the rest of its page's text area too.
     plat::Rect RegionBox(int k) const;
@@ -638,6 +634,14 @@ private:
     CFloatObject* m_pressed = nullptr;
     std::vector<std::uint8_t> m_pressRecord;
     mutable std::unique_ptr<ParaEndIndex> m_paraEnds;
+    // The ordinals of the paragraph ends, for the index of that stamp and those edits.
+    struct EndOrdinals {
+        std::uint64_t stamp = 0;
+        std::uint64_t edits = 0;
+        size_t count = 0;
+        std::unordered_map<const CParaEndItem*, int> of;
+    };
+    mutable std::unique_ptr<EndOrdinals> m_endOrdinals;
     // What the regions were last built from: each object's box and wrap mode, in stacking
     // order.
     struct RegionSource {

@@ -127,11 +127,7 @@ void CDocBody::PlaceBlockObject(std::unique_ptr<CDocNode> node, std::int32_t anc
         // there starts just below the paragraph end, and the check deals its rows over the
         // pages from its anchor; one pasted where its copy stood has not moved, and stands as
         // it did (a row grown past the page's bottom stays until the table next moves).
-        const std::int32_t offset =
-            object->IsTable() ? anchorOffset
-                              : OffsetBelowLine(static_cast<const CParaEndItem&>(end), anchorOffset,
-                                                object->m_bounds.left, object->m_bounds.right);
-        top = AnchoredTop(end.GetTop(), offset, object->m_bounds.Height());
+        top = AnchoredTop(end.GetTop(), anchorOffset, object->m_bounds.Height());
         if (object->IsTable() && top != at.top)
             top = at.top == copied.top ? at.top : std::int64_t(end.GetTop()) + end.GetHeight() + kRegionGap;
         object->Offset(0, plat::SaturateI32(top - object->m_bounds.top));

@@ -352,12 +352,6 @@ public:
     const CParaEndItem* m_anchorEnd = nullptr;
     std::uint64_t m_anchorEndStamp = 0;
     std::uint64_t m_anchorEndNameChanges = 0;
-    // The body's last finding that that end lies in no region past the one the object's top
-    // cuts: good while the body's regions keep the stamp and the box and the end stand.
-    std::uint64_t m_clearOfCutStamp = 0;
-    plat::Rect m_clearOfCutBox;
-    std::int32_t m_clearOfCutEndTop = 0;
-    std::int32_t m_clearOfCutEndLeft = 0;
     // A table's pieces as the body last dealt them: from this top (where its paragraph put
     // it) to a first piece at m_dealtTop. The same top again deals them the same way.
     std::int32_t m_dealtFrom = INT32_MIN;

@@ -1206,24 +1206,23 @@ std::vector<std::pair<plat::Rect, int>> BoxesAndAnchors(CQlDoc& doc)
     return objects;
 }
 
-// A table anchored far up the pages from its paragraph end (an offset taken where the end
-// stood far below it) has its rows dealt from the top of a page's text, and its paragraph
-// end comes below it there. An opened file anchors an object only to an end above it: the
-// document anchors the table and its pieces as its native file opened again does, and the
-// two lay them out alike. On the first page no end is above the table (whole, or going on
-// over the pages); on a later page the ends of the page before are.
-TEST_F(LongTables, ATableDealtAboveItsParagraphEndIsAnchoredAsItsFileOpenedAgain)
+// A table anchored far up the pages from its paragraph end (an offset an older layout
+// could take where the end stood far below it): dealt from there it would stand over text
+// that comes before its end, or push it down. It stands just below its end instead, its
+// rows dealt on from there and the text after it below its last row, and its native file
+// opened again lays it out alike. On the first page, whole or going on over the pages, and
+// on a later page.
+TEST_F(LongTables, ATableAnchoredFarAboveItsParagraphEndStandsBelowIt)
 {
     const struct {
         const char* name;
         int paragraphs; // before the table: 30 run onto the second page
         int rows;
-        int below;    // where its anchor puts it: so far below the text of the page before
-                      // its own (on the first page, below that page's text top)
-        int anchored; // how the table follows a paragraph end then
-    } cases[] = {{"on the first page", 3, 6, -20000, kAnchorNone},
-                 {"on the first page, going on over the pages", 3, 70, -20000, kAnchorNone},
-                 {"on a later page", 30, 6, 100, kAnchorAttached}};
+        int below; // where its anchor puts it: so far below the text of the page before its
+                   // own (on the first page, below that page's text top)
+    } cases[] = {{"on the first page", 3, 6, -20000},
+                 {"on the first page, going on over the pages", 3, 70, -20000},
+                 {"on a later page", 30, 6, 100}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_doc.Reset();
@@ -1234,16 +1233,19 @@ TEST_F(LongTables, ATableDealtAboveItsParagraphEndIsAnchoredAsItsFileOpenedAgain
         CTableObject& table = *Pieces(m_doc)[0].table;
         ASSERT_EQ(table.m_anchorState, kAnchorAttached);
         ASSERT_NE(table.m_anchorEnd, nullptr);
+        const CParaEndItem& end = *table.m_anchorEnd;
         const int page = PageOf(m_doc, table.m_bounds.top);
+        const plat::Rect was = table.m_bounds;
         const int textTop = m_doc.GetPageTextRect(page).top;
         // Up the pages from the first; on a later one, in the margin below the page before.
         const int textBefore = page > 0 ? m_doc.GetPageTextRect(page - 1).bottom : textTop;
-        table.m_anchorOffset = textBefore + c.below - table.m_anchorEnd->GetTop();
+        table.m_anchorOffset = textBefore + c.below - end.GetTop();
         body.RelayoutWhole();
         for (int k = 0; k < 8 && body.HasObjectToMove(); ++k) body.RelayoutWhole();
         ASSERT_FALSE(body.HasObjectToMove());
-        EXPECT_EQ(table.m_bounds.top, textTop);
-        EXPECT_EQ(static_cast<int>(table.m_anchorState), c.anchored);
+        EXPECT_GE(table.m_bounds.top, end.GetLineTop() + end.GetLineHeight()) << "below its end's line";
+        EXPECT_LE(table.m_bounds.top, was.top) << "no lower than the import put it, just below its end";
+        EXPECT_EQ(static_cast<int>(table.m_anchorState), kAnchorAttached);
         ExpectPiecesInOrder(m_doc, c.rows);
         const auto before = BoxesAndAnchors(m_doc);
         ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain("above.qln"));
