@@ -794,7 +794,7 @@ void CDocBody::UpdateAnchors()
         // Where the table went before: its pieces go on from there.
         const int wentTo = BoxGoneTo(object).top;
         if (object.m_anchorState == kAnchorNone) AttachAnchor(object, index);
-        else CheckAnchor(object, index);
+        else CheckAnchor(object, index, k);
         // The pieces a table goes on in follow it.
         if (object.IsTable()) {
             const int piecesEnd = UpdatePieces(k, end, dealAll, wentTo);
@@ -1277,38 +1277,75 @@ int CDocBody::EndOrdinal(const CParaEndItem& end) const
     return found == m_endOrdinals->of.end() ? -1 : found->second;
 }
 
-int CDocBody::AnchorOrdinal(const CFloatObject& object) const
+int CDocBody::AnchorOrdinal(CFloatObject& object) const
 {
     if (object.m_anchorState == kAnchorNone || object.m_anchorName.empty()) return -1;
     const ParaEndIndex& index = IndexParaEnds();
-    const CParaEndItem* end = object.m_anchorEnd;
-    if (object.m_anchorEndStamp != index.stamp || !end || object.m_anchorEndNameChanges != object.m_anchorName.Changes()) {
+    // The end looked up is kept in the object, as CheckAnchor keeps it.
+    if (object.m_anchorEndStamp != index.stamp || !object.m_anchorEnd ||
+        object.m_anchorEndNameChanges != object.m_anchorName.Changes()) {
         const auto found = index.byName.find(object.m_anchorName.Get());
         if (found == index.byName.end()) return -1;
-        end = found->second;
+        object.m_anchorEnd = found->second;
+        object.m_anchorEndStamp = index.stamp;
+        object.m_anchorEndNameChanges = object.m_anchorName.Changes();
     }
-    return EndOrdinal(*end);
+    return EndOrdinal(*object.m_anchorEnd);
 }
 
-std::vector<plat::Rect> CDocBody::RegionsBeforeEnd(int frame, int skip, int ordinal) const
+const std::vector<int>& CDocBody::ObjectsCutting(int frame) const
+{
+    // Objects added or taken away since the regions were cut are counted too.
+    if (m_frameObjects.stamp != m_regionsStamp || m_frameObjects.count != m_objects->GetCount() || m_frameObjects.of.empty()) {
+        m_frameObjects.of.resize(static_cast<size_t>(kOverflowFrame) + 1);
+        for (std::vector<int>& list : m_frameObjects.of) list.clear();
+        std::vector<RegionSource> sources;
+        sources.reserve(static_cast<size_t>(m_objects->GetCount()));
+        const bool inOrder = FramesInOrder();
+        for (int k = 0; k < m_objects->GetCount(); ++k) {
+            sources.push_back({RegionBox(k), m_objects->GetObject(k)->m_wrapMode});
+            ForFramesMeeting(sources.back().bounds, inOrder,
+                             [&](int f) { m_frameObjects.of[static_cast<size_t>(f)].push_back(k); });
+        }
+        for (std::vector<int>& list : m_frameObjects.of)
+            std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
+                return sources[static_cast<size_t>(a)].CutsBefore(sources[static_cast<size_t>(b)]);
+            });
+        m_frameObjects.stamp = m_regionsStamp;
+        m_frameObjects.count = m_objects->GetCount();
+    }
+    return m_frameObjects.of[static_cast<size_t>(frame)];
+}
+
+std::vector<plat::Rect> CDocBody::RegionsBeforeEnd(int frame, int skip, const CParaEndItem& end) const
 {
     // The frame cut as the last build cuts it, by the objects the text up to the end flows
-    // around: those that follow an end before it or none.
-    std::vector<RegionSource> sources;
-    const bool inOrder = FramesInOrder();
-    for (int k = 0; k < m_objects->GetCount(); ++k) {
-        if (k == skip) continue;
-        const plat::Rect box = RegionBox(k);
-        bool meets = false;
-        ForFramesMeeting(box, inOrder, [&](int f) { meets = meets || f == frame; });
-        if (!meets || AnchorOrdinal(*m_objects->GetObject(k)) >= ordinal) continue;
-        sources.push_back({box, m_objects->GetObject(k)->m_wrapMode});
-    }
-    std::stable_sort(sources.begin(), sources.end(),
-                     [](const RegionSource& a, const RegionSource& b) { return a.CutsBefore(b); });
+    // around: those that follow an end before it or none. (The ends' order is looked up only
+    // where another object meets the frame.)
     std::vector<plat::Rect> rects{m_frames[static_cast<size_t>(frame)].m_rect};
-    for (const RegionSource& source : sources) CutRegions(rects, source.bounds, source.wrap);
+    std::optional<int> ordinal;
+    for (const int k : ObjectsCutting(frame)) {
+        if (k == skip || k >= m_objects->GetCount()) continue;
+        if (!ordinal) ordinal = EndOrdinal(end);
+        if (AnchorOrdinal(*m_objects->GetObject(k)) >= *ordinal) continue;
+        CutRegions(rects, RegionBox(k), m_objects->GetObject(k)->m_wrapMode);
+    }
     return rects;
+}
+
+int CDocBody::CachedTopClear(CFloatObject& object, int k, const CParaEndItem& end, int top) const
+{
+    // Every layout checks every object: a keystroke that moves no object and no end finds
+    // each where it found it last time.
+    CFloatObject::ClearFinding& f = object.m_clear;
+    if (f.regions == m_regionsStamp && f.ends == GetParaEndEdits() && f.renamings == AnchorName::AllRenamings() &&
+        f.box == object.m_bounds && f.end == &end && f.endTop == end.GetTop() && f.endLeft == end.GetLeft() &&
+        f.endLineTop == end.GetLineTop() && f.from == top)
+        return f.top;
+    const int clear = TopClearOfTextBefore(k >= 0 ? k : IndexOfObject(object), end, top);
+    f = {m_regionsStamp, GetParaEndEdits(), AnchorName::AllRenamings(), object.m_bounds, &end, end.GetTop(), end.GetLeft(),
+         end.GetLineTop(), top, clear};
+    return clear;
 }
 
 int CDocBody::TopClearOfTextBefore(int k, const CParaEndItem& end, int top) const
@@ -1330,7 +1367,7 @@ int CDocBody::TopClearOfTextBefore(int k, const CParaEndItem& end, int top) cons
     // sent on to a page's text above it.
     if (top < fr.top) top = plat::SaturateI32(std::max<std::int64_t>(top, line));
     if (top >= fr.bottom) return top;
-    const std::vector<plat::Rect> regions = RegionsBeforeEnd(frame, k, EndOrdinal(end));
+    const std::vector<plat::Rect> regions = RegionsBeforeEnd(frame, k, end);
     const auto at = std::ranges::find_if(regions, [&](const plat::Rect& r) { return Holds(r, end); });
     if (at == regions.end()) return top;
     // As CutRegions has it: a region's side held off an object still meets it within the gap.
@@ -1485,7 +1522,7 @@ void CDocBody::StopGoingRound(const ParaEndIndex& index)
     }
 }
 
-void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index)
+void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index, int k)
 {
     // Every layout checks every object: the end found last time is taken while the index
     // has given no name another end since (a long import checks its objects thousands of
@@ -1508,7 +1545,7 @@ void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index)
     const int top = object.m_bounds.top;
     // At its offset, or below it clear of the text before its end: it stays, over a page's
     // bottom too where it was put so.
-    const int clear = TopClearOfTextBefore(IndexOfObject(object), *end, plat::SaturateI32(std::int64_t(y) + object.m_anchorOffset));
+    const int clear = CachedTopClear(object, k, *end, plat::SaturateI32(std::int64_t(y) + object.m_anchorOffset));
     if (clear == top) return;
     // A table goes with its paragraph, and its rows are dealt over the pages from there
     // (DealPieces) rather than the whole table jumping past a page end: a table is read

@@ -433,7 +433,8 @@ private:
     // The paragraph end the object anchors to afresh where it stands; null when none.
     const CParaEndItem* EndToAttach(const CFloatObject& object, const ParaEndIndex& index,
                                     const CTextItem* stop = nullptr) const;
-    void CheckAnchor(CFloatObject& object, const ParaEndIndex& index);
+    // k: the object's place in the list, when the caller knows it (else -1).
+    void CheckAnchor(CFloatObject& object, const ParaEndIndex& index, int k = -1);
     // A table laid out over pages stands as pieces, each a table of its next rows, one
     // after the other in the stacking order: a piece goes on directly below the one before
     // it (its top rule on that one's bottom rule), or at the top of the next page's text.
@@ -492,13 +493,15 @@ private:
     // The place of the end among the paragraph ends, in flow order (-1 when not there), and
     // that of the end an object follows (-1 when it follows none).
     int EndOrdinal(const CParaEndItem& end) const;
-    int AnchorOrdinal(const CFloatObject& object) const;
-    // The regions of a frame the text runs through before it reaches the end of that
-    // ordinal: the frame cut by every object but `skip` that follows an earlier end or none.
-    std::vector<plat::Rect> RegionsBeforeEnd(int frame, int skip, int ordinal) const;
+    int AnchorOrdinal(CFloatObject& object) const;
+    // The regions of a frame the text runs through before it reaches the end: the frame cut
+    // by every object but `skip` that follows an earlier end or none.
+    std::vector<plat::Rect> RegionsBeforeEnd(int frame, int skip, const CParaEndItem& end) const;
     // The first top from `top` down at which object k, following the end, cuts none of the
     // regions the text runs through before that end, nor the end's own line.
     int TopClearOfTextBefore(int k, const CParaEndItem& end, int top) const;
+    // The same for an object that keeps its finding while nothing it rests on changed.
+    int CachedTopClear(CFloatObject& object, int k, const CParaEndItem& end, int top) const;
     int IndexOfObject(const CFloatObject& object) const;
     // The box the object k keeps the text out of: its bounds, and for a piece of a table
     // that goes on at the top of the next page, the rest of its page's text area too.
@@ -642,6 +645,15 @@ private:
         std::unordered_map<const CParaEndItem*, int> of;
     };
     mutable std::unique_ptr<EndOrdinals> m_endOrdinals;
+    // The objects each frame's regions are cut by, in the order they cut it, for the
+    // regions of that stamp.
+    struct FrameObjects {
+        std::uint64_t stamp = 0;
+        int count = 0;
+        std::vector<std::vector<int>> of;
+    };
+    mutable FrameObjects m_frameObjects;
+    const std::vector<int>& ObjectsCutting(int frame) const;
     // What the regions were last built from: each object's box and wrap mode, in stacking
     // order.
     struct RegionSource {

@@ -11,6 +11,7 @@
 // naming them.
 #pragma once
 #include <climits>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -69,20 +70,32 @@ public:
     AnchorName& operator=(const AnchorName& other)
     {
         if (this == &other) return *this;
-        if (m_name != other.m_name) m_name = other.m_name;
+        if (m_name != other.m_name) {
+            m_name = other.m_name;
+            Renamings().fetch_add(1, std::memory_order_relaxed);
+        }
         ++m_changes;
         return *this;
     }
     AnchorName& operator=(plat::String name)
     {
+        // The same name again is no change.
+        if (name.empty() ? !m_name : m_name && *m_name == name) return *this;
         Share(name.empty() ? nullptr : std::make_shared<const plat::String>(std::move(name)));
         return *this;
     }
     operator const plat::String&() const { return Get(); }
     const plat::String& Get() const { return m_name ? *m_name : Empty(); }
     bool empty() const { return !m_name; }
-    void clear() { Share(nullptr); }
+    void clear()
+    {
+        if (m_name) Share(nullptr);
+    }
     std::uint64_t Changes() const { return m_changes; }
+    // How many times any object has come to follow another end (or none), in the process:
+    // what the body found of where objects stand against their ends' text holds while it
+    // stays (a table's pieces taking its name again at every layout change nothing).
+    static std::uint64_t AllRenamings() { return Renamings().load(std::memory_order_relaxed); }
     friend bool operator==(const AnchorName& a, const AnchorName& b)
     {
         return a.m_name == b.m_name || a.Get() == b.Get();
@@ -99,6 +112,12 @@ private:
     {
         m_name = std::move(name);
         ++m_changes;
+        Renamings().fetch_add(1, std::memory_order_relaxed);
+    }
+    static std::atomic<std::uint64_t>& Renamings()
+    {
+        static std::atomic<std::uint64_t> count{0};
+        return count;
     }
     std::shared_ptr<const plat::String> m_name; // null when empty
     std::uint64_t m_changes = 0;
@@ -352,6 +371,21 @@ public:
     const CParaEndItem* m_anchorEnd = nullptr;
     std::uint64_t m_anchorEndStamp = 0;
     std::uint64_t m_anchorEndNameChanges = 0;
+    // The body's last finding of where the object stands clear of the text before its end
+    // (from m_clearFrom down: m_clearTop): good while the regions, the paragraph ends, the
+    // anchors, the box and the end stand as they did.
+    struct ClearFinding {
+        std::uint64_t regions = 0;
+        std::uint64_t ends = 0;
+        std::uint64_t renamings = ~std::uint64_t(0);
+        plat::Rect box;
+        const CParaEndItem* end = nullptr;
+        std::int32_t endTop = 0;
+        std::int32_t endLeft = 0;
+        std::int32_t endLineTop = 0;
+        std::int32_t from = 0;
+        std::int32_t top = 0;
+    } m_clear;
     // A table's pieces as the body last dealt them: from this top (where its paragraph put
     // it) to a first piece at m_dealtTop. The same top again deals them the same way.
     std::int32_t m_dealtFrom = INT32_MIN;
