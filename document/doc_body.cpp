@@ -1262,19 +1262,15 @@ int CDocBody::IndexOfObject(const CFloatObject& object) const
 
 int CDocBody::EndOrdinal(const CParaEndItem& end) const
 {
+    // The ends are numbered afresh, in the items themselves, once the index changed.
     const ParaEndIndex& index = IndexParaEnds();
-    if (!m_endOrdinals || m_endOrdinals->stamp != index.stamp || m_endOrdinals->edits != index.edits ||
-        m_endOrdinals->count != index.ends.size()) {
-        auto ordinals = std::make_unique<EndOrdinals>();
-        ordinals->stamp = index.stamp;
-        ordinals->edits = index.edits;
-        ordinals->count = index.ends.size();
-        ordinals->of.reserve(index.ends.size());
-        for (size_t i = 0; i < index.ends.size(); ++i) ordinals->of.emplace(index.ends[i], static_cast<int>(i));
-        m_endOrdinals = std::move(ordinals);
+    EndNumbering& n = m_endNumbering;
+    if (n.numbering == 0 || n.stamp != index.stamp || n.edits != index.edits || n.count != index.ends.size()) {
+        static std::atomic<std::uint64_t> next{0};
+        n = {++next, index.stamp, index.edits, index.ends.size()};
+        for (size_t i = 0; i < index.ends.size(); ++i) index.ends[i]->SetFlowOrdinal(n.numbering, static_cast<int>(i));
     }
-    const auto found = m_endOrdinals->of.find(&end);
-    return found == m_endOrdinals->of.end() ? -1 : found->second;
+    return end.FlowOrdinal(n.numbering);
 }
 
 int CDocBody::AnchorOrdinal(CFloatObject& object) const
@@ -1295,26 +1291,33 @@ int CDocBody::AnchorOrdinal(CFloatObject& object) const
 
 const std::vector<int>& CDocBody::ObjectsCutting(int frame) const
 {
-    // Objects added or taken away since the regions were cut are counted too.
-    if (m_frameObjects.stamp != m_regionsStamp || m_frameObjects.count != m_objects->GetCount() || m_frameObjects.of.empty()) {
-        m_frameObjects.of.resize(static_cast<size_t>(kOverflowFrame) + 1);
-        for (std::vector<int>& list : m_frameObjects.of) list.clear();
+    // Gathered for every frame at once, after each cut of the regions (objects added or
+    // taken away since are counted too); only the frames some object met are emptied.
+    FrameObjects& f = m_frameObjects;
+    if (f.stamp != m_regionsStamp || f.count != m_objects->GetCount() || f.of.empty()) {
+        f.of.resize(static_cast<size_t>(kOverflowFrame) + 1);
+        for (const int met : f.met) f.of[static_cast<size_t>(met)].clear();
+        f.met.clear();
         std::vector<RegionSource> sources;
         sources.reserve(static_cast<size_t>(m_objects->GetCount()));
         const bool inOrder = FramesInOrder();
         for (int k = 0; k < m_objects->GetCount(); ++k) {
             sources.push_back({RegionBox(k), m_objects->GetObject(k)->m_wrapMode});
-            ForFramesMeeting(sources.back().bounds, inOrder,
-                             [&](int f) { m_frameObjects.of[static_cast<size_t>(f)].push_back(k); });
+            ForFramesMeeting(sources.back().bounds, inOrder, [&](int met) {
+                std::vector<int>& list = f.of[static_cast<size_t>(met)];
+                if (list.empty()) f.met.push_back(met);
+                list.push_back(k);
+            });
         }
-        for (std::vector<int>& list : m_frameObjects.of)
-            std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
+        for (const int met : f.met)
+            if (f.of[static_cast<size_t>(met)].size() > 1)
+                std::stable_sort(f.of[static_cast<size_t>(met)].begin(), f.of[static_cast<size_t>(met)].end(), [&](int a, int b) {
                 return sources[static_cast<size_t>(a)].CutsBefore(sources[static_cast<size_t>(b)]);
             });
-        m_frameObjects.stamp = m_regionsStamp;
-        m_frameObjects.count = m_objects->GetCount();
+        f.stamp = m_regionsStamp;
+        f.count = m_objects->GetCount();
     }
-    return m_frameObjects.of[static_cast<size_t>(frame)];
+    return f.of[static_cast<size_t>(frame)];
 }
 
 std::vector<plat::Rect> CDocBody::RegionsBeforeEnd(int frame, int skip, const CParaEndItem& end) const
@@ -1367,6 +1370,14 @@ int CDocBody::TopClearOfTextBefore(int k, const CParaEndItem& end, int top) cons
     // sent on to a page's text above it.
     if (top < fr.top) top = plat::SaturateI32(std::max<std::int64_t>(top, line));
     if (top >= fr.bottom) return top;
+    // No other object on the page: the text before the end fills the frame down to it.
+    const std::vector<int>& cutting = ObjectsCutting(frame);
+    if (std::ranges::all_of(cutting, [k](int i) { return i == k; })) {
+        plat::Rect box = m_objects->GetObject(k)->m_bounds;
+        box.Offset(0, plat::SaturateI32(std::int64_t(top) - box.top));
+        if (Holds(fr, end) && top < line && !fr.Intersect(box).IsEmpty()) top = plat::SaturateI32(line);
+        return top;
+    }
     const std::vector<plat::Rect> regions = RegionsBeforeEnd(frame, k, end);
     const auto at = std::ranges::find_if(regions, [&](const plat::Rect& r) { return Holds(r, end); });
     if (at == regions.end()) return top;

@@ -637,20 +637,22 @@ private:
     CFloatObject* m_pressed = nullptr;
     std::vector<std::uint8_t> m_pressRecord;
     mutable std::unique_ptr<ParaEndIndex> m_paraEnds;
-    // The ordinals of the paragraph ends, for the index of that stamp and those edits.
-    struct EndOrdinals {
+    // The numbering the paragraph ends last took their ordinals in (EndOrdinal), for the
+    // index of that stamp, those edits and that count.
+    struct EndNumbering {
+        std::uint64_t numbering = 0;
         std::uint64_t stamp = 0;
         std::uint64_t edits = 0;
         size_t count = 0;
-        std::unordered_map<const CParaEndItem*, int> of;
     };
-    mutable std::unique_ptr<EndOrdinals> m_endOrdinals;
+    mutable EndNumbering m_endNumbering;
     // The objects each frame's regions are cut by, in the order they cut it, for the
-    // regions of that stamp.
+    // regions of that stamp and that many objects, and the frames some object meets.
     struct FrameObjects {
         std::uint64_t stamp = 0;
         int count = 0;
         std::vector<std::vector<int>> of;
+        std::vector<int> met;
     };
     mutable FrameObjects m_frameObjects;
     const std::vector<int>& ObjectsCutting(int frame) const;

@@ -238,6 +238,14 @@ public:
     void SetParaFormat(const CParaFormat& p) { m_paraFormat = p; }
     void Measure(CCharWidthCache& cache) override;
     void Draw(plat::Dc& dc, double zoom, int x0, int y0, int pass, CRenderContext& rc, bool marks) const override;
+    // Its place among the body's paragraph ends, as the body last numbered them (numbering):
+    // the body's own note, read only under the numbering that wrote it.
+    void SetFlowOrdinal(std::uint64_t numbering, int ordinal) const
+    {
+        m_numbering = numbering;
+        m_flowOrdinal = ordinal;
+    }
+    int FlowOrdinal(std::uint64_t numbering) const { return m_numbering == numbering ? m_flowOrdinal : -1; }
 
 protected:
     void LoadTail(plat::Archive& ar, int mode) override;
@@ -246,6 +254,8 @@ protected:
 private:
     CParaFormat m_paraFormat;
     String m_name;
+    mutable std::uint64_t m_numbering = 0;
+    mutable int m_flowOrdinal = -1;
 };
 
 class CAnchorItem : public CTextItem {
