@@ -1273,20 +1273,26 @@ int CDocBody::EndOrdinal(const CParaEndItem& end) const
     return end.FlowOrdinal(n.numbering);
 }
 
+const CParaEndItem* CDocBody::AnchorEnd(CFloatObject& object, const ParaEndIndex& index) const
+{
+    // The end found last time is taken while the index has given no name another end since
+    // (a long import checks its objects thousands of times); one looked up is kept.
+    if (object.m_anchorEndStamp == index.stamp && object.m_anchorEnd &&
+        object.m_anchorEndNameChanges == object.m_anchorName.Changes())
+        return object.m_anchorEnd;
+    const auto found = index.byName.find(object.m_anchorName.Get());
+    if (found == index.byName.end()) return nullptr;
+    object.m_anchorEnd = found->second;
+    object.m_anchorEndStamp = index.stamp;
+    object.m_anchorEndNameChanges = object.m_anchorName.Changes();
+    return object.m_anchorEnd;
+}
+
 int CDocBody::AnchorOrdinal(CFloatObject& object) const
 {
     if (object.m_anchorState == kAnchorNone || object.m_anchorName.empty()) return -1;
-    const ParaEndIndex& index = IndexParaEnds();
-    // The end looked up is kept in the object, as CheckAnchor keeps it.
-    if (object.m_anchorEndStamp != index.stamp || !object.m_anchorEnd ||
-        object.m_anchorEndNameChanges != object.m_anchorName.Changes()) {
-        const auto found = index.byName.find(object.m_anchorName.Get());
-        if (found == index.byName.end()) return -1;
-        object.m_anchorEnd = found->second;
-        object.m_anchorEndStamp = index.stamp;
-        object.m_anchorEndNameChanges = object.m_anchorName.Changes();
-    }
-    return EndOrdinal(*object.m_anchorEnd);
+    const CParaEndItem* end = AnchorEnd(object, IndexParaEnds());
+    return end ? EndOrdinal(*end) : -1;
 }
 
 const std::vector<int>& CDocBody::ObjectsCutting(int frame) const
@@ -1328,7 +1334,7 @@ std::vector<plat::Rect> CDocBody::RegionsBeforeEnd(int frame, int skip, const CP
     std::vector<plat::Rect> rects{m_frames[static_cast<size_t>(frame)].m_rect};
     std::optional<int> ordinal;
     for (const int k : ObjectsCutting(frame)) {
-        if (k == skip || k >= m_objects->GetCount()) continue;
+        if (k == skip) continue;
         if (!ordinal) ordinal = EndOrdinal(end);
         if (AnchorOrdinal(*m_objects->GetObject(k)) >= *ordinal) continue;
         CutRegions(rects, RegionBox(k), m_objects->GetObject(k)->m_wrapMode);
@@ -1535,22 +1541,13 @@ void CDocBody::StopGoingRound(const ParaEndIndex& index)
 
 void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index, int k)
 {
-    // Every layout checks every object: the end found last time is taken while the index
-    // has given no name another end since (a long import checks its objects thousands of
-    // times).
-    const CParaEndItem* end = object.m_anchorEnd;
-    if (object.m_anchorEndStamp != index.stamp || !end || object.m_anchorEndNameChanges != object.m_anchorName.Changes()) {
-        const auto found = index.byName.find(object.m_anchorName.Get());
-        if (found == index.byName.end()) {
-            // The paragraph is gone: attach afresh where the object stands.
-            object.DropAnchor();
-            AttachAnchor(object, index);
-            return;
-        }
-        end = found->second;
-        object.m_anchorEnd = end;
-        object.m_anchorEndStamp = index.stamp;
-        object.m_anchorEndNameChanges = object.m_anchorName.Changes();
+    // Every layout checks every object.
+    const CParaEndItem* end = AnchorEnd(object, index);
+    if (!end) {
+        // The paragraph is gone: attach afresh where the object stands.
+        object.DropAnchor();
+        AttachAnchor(object, index);
+        return;
     }
     const int y = end->GetTop();
     const int top = object.m_bounds.top;

@@ -19,7 +19,6 @@
 #include <memory>
 #include <optional>
 #include <utility>
-#include <unordered_map>
 #include <vector>
 
 #include "document/text_flow.h"
@@ -494,6 +493,9 @@ private:
     // that of the end an object follows (-1 when it follows none).
     int EndOrdinal(const CParaEndItem& end) const;
     int AnchorOrdinal(CFloatObject& object) const;
+    // The paragraph end the object follows, by its name in the index (kept in the object);
+    // null when the index has none by that name.
+    const CParaEndItem* AnchorEnd(CFloatObject& object, const ParaEndIndex& index) const;
     // The regions of a frame the text runs through before it reaches the end: the frame cut
     // by every object but `skip` that follows an earlier end or none.
     std::vector<plat::Rect> RegionsBeforeEnd(int frame, int skip, const CParaEndItem& end) const;

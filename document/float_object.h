@@ -372,8 +372,8 @@ public:
     std::uint64_t m_anchorEndStamp = 0;
     std::uint64_t m_anchorEndNameChanges = 0;
     // The body's last finding of where the object stands clear of the text before its end
-    // (from m_clearFrom down: m_clearTop): good while the regions, the paragraph ends, the
-    // anchors, the box and the end stand as they did.
+    // (from `from` down: `top`): good while the regions, the paragraph ends, the anchors,
+    // the box and the end stand as they did.
     struct ClearFinding {
         std::uint64_t regions = 0;
         std::uint64_t ends = 0;
