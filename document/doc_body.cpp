@@ -786,6 +786,7 @@ void CDocBody::UpdateAnchors()
     const bool goesRound = m_runSettles && std::ranges::find(m_runMoves, standing) != m_runMoves.end();
     const bool dealRows = std::exchange(m_dealRows, m_dealRows && !goesRound);
     const bool dealAll = std::exchange(m_dealAllTables, false) && !goesRound;
+    std::vector<int> attached;
     for (int k = 0; k < m_objects->GetCount(); ++k) {
         CFloatObject& object = *m_objects->GetObject(k);
         // The pieces a table goes on in, as they stood before its anchor changes (a table
@@ -793,8 +794,12 @@ void CDocBody::UpdateAnchors()
         const int end = object.IsTable() ? PiecesEnd(k) : k + 1;
         // Where the table went before: its pieces go on from there.
         const int wentTo = BoxGoneTo(object).top;
-        if (object.m_anchorState == kAnchorNone) AttachAnchor(object, index);
-        else CheckAnchor(object, index, k);
+        if (object.m_anchorState == kAnchorNone) {
+            AttachAnchor(object, index);
+            if (object.m_anchorState == kAnchorAttached && end == k + 1) attached.push_back(k);
+        } else {
+            CheckAnchor(object, index, k);
+        }
         // The pieces a table goes on in follow it.
         if (object.IsTable()) {
             const int piecesEnd = UpdatePieces(k, end, dealAll, wentTo);
@@ -809,12 +814,38 @@ void CDocBody::UpdateAnchors()
         }
     }
     m_dealRows = dealRows;
+    ReattachWhereCut(attached, index);
     if (goesRound) StopGoingRound(index);
     const bool toMove = HasObjectToMove();
     if (!goesRound && noted && toMove) m_runMoves.push_back(std::move(standing));
     // Read only when the next layout finds objects to move, as this pass leaves them.
     if (toMove) m_passLeft = Standing(index);
     else m_passLeft.clear();
+}
+
+void CDocBody::ReattachWhereCut(const std::vector<int>& attached, const ParaEndIndex& index)
+{
+    // An object the pass attached took the last end whose text its place leaves alone, the
+    // objects after it in the list, not attached yet, standing as fixed ones do (every
+    // object of a file just opened is attached so). One of those that came to follow the
+    // same end or a later one no longer shapes that text, which the object may then cut:
+    // it follows an end whose text it leaves alone with every object attached, where it
+    // stands, rather than move at the next layout (a file opened would not stay as it was
+    // saved). A few rounds: an object attached afresh changes what the others' ends see.
+    for (int round = 0; round < kReattachRounds && !attached.empty(); ++round) {
+        bool changed = false;
+        for (int k : attached) {
+            CFloatObject& object = *m_objects->GetObject(k);
+            if (object.m_anchorState != kAnchorAttached) continue;
+            const CParaEndItem* end = AnchorEnd(object, index);
+            const int top = object.m_bounds.top;
+            if (!end || CachedTopClear(object, k, *end, top) == top) continue;
+            const AnchorName was = object.m_anchorName;
+            AttachAnchor(object, index);
+            changed = changed || object.m_anchorName != was;
+        }
+        if (!changed) break;
+    }
 }
 
 std::vector<CDocBody::StandingObject> CDocBody::Standing(const ParaEndIndex& index) const

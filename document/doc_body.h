@@ -434,6 +434,10 @@ private:
                                     const CTextItem* stop = nullptr) const;
     // k: the object's place in the list, when the caller knows it (else -1).
     void CheckAnchor(CFloatObject& object, const ParaEndIndex& index, int k = -1);
+    // Objects a pass attached (places in the list) whose place cuts the text before the end
+    // they took, now that the pass attached the others, are attached afresh where they stand.
+    void ReattachWhereCut(const std::vector<int>& attached, const ParaEndIndex& index);
+    static constexpr int kReattachRounds = 4;
     // A table laid out over pages stands as pieces, each a table of its next rows, one
     // after the other in the stacking order: a piece goes on directly below the one before
     // it (its top rule on that one's bottom rule), or at the top of the next page's text.

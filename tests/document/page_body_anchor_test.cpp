@@ -4,10 +4,13 @@
 // removes items, and text in the overflow must still be reported.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "document/format_state.h"
+#include "platform/base/system.h"
 #include "tests/document/page_body_support.h"
 #include "tests/support/dump_difference.h"
 
@@ -279,6 +282,49 @@ TEST_F(AnchorMoves, AnObjectOverTheColumnBeforeItsEndGoesBelowIt)
     EXPECT_FALSE(body().HasObjectToMove());
     EXPECT_EQ(o->m_bounds, stood);
     ExpectSameAsWholeBuild();
+    ExpectSound();
+}
+
+// A file opened attaches its objects in one layout, one after another in the list: each
+// while those after it, not yet attached, still cut the page's regions as fixed objects
+// do. Once one of those follows an end at or after the end an earlier one took, the text
+// before that end no longer runs around it, and the earlier one may cut that text: it
+// must follow an end whose text it leaves alone then, where it stands, rather than move at
+// the next layout. The objects of all wraps on a page of short paragraphs below are one
+// such page (found by a search over random pages): saved and opened again, it must lay out
+// as it was saved, and a layout after that must move nothing.
+TEST_F(AnchorMoves, ObjectsAFileAttachesTogetherStayWhereTheyWereSaved)
+{
+    std::u16string text;
+    for (int words : {2, 2, 1, 3, 1, 2, 3, 3}) {
+        for (int w = 0; w < words; ++w) text += u"abcd ";
+        text += u"\r";
+    }
+    Append(text);
+    const struct {
+        int x, y, width, height;
+        std::uint8_t wrap;
+    } objects[] = {{1371, 1234, 1360, 367, kWrapNone}, {1011, 910, 2737, 771, kWrapLeft},
+                   {2437, 2717, 1487, 458, kWrapLeft}, {2225, 1558, 332, 889, kWrapBoth},
+                   {2149, 2085, 1801, 261, kWrapLeft}, {978, 2245, 3137, 870, kWrapRight}};
+    for (const auto& o : objects) AddObject(plat::Rect(o.x, o.y, o.x + o.width, o.y + o.height), o.wrap);
+    for (int k = 0; k < 4 && body().HasObjectToMove(); ++k) body().RelayoutWhole();
+    ASSERT_FALSE(body().HasObjectToMove());
+    const std::vector<plat::Rect> saved = Boxes();
+    const CLayoutSnapshot layout = TakeLayoutSnapshot(body());
+
+    const std::string dir = plat::MakePrivateTempDir(plat::TempDirUtf8());
+    const plat::String file = plat::Utf8ToUtf16(dir + "/attached.qln");
+    ASSERT_EQ(doc.FileSave(file), 1);
+    ASSERT_EQ(doc.FileOpen(file, false), 1);
+    std::filesystem::remove_all(dir);
+    ASSERT_FALSE(body().HasObjectToMove());
+    EXPECT_TRUE(Boxes() == saved);
+    EXPECT_EQ(DiffLayouts(TakeLayoutSnapshot(body()), layout), "") << "the file opened (right) lays out otherwise";
+    body().RelayoutWhole();
+    EXPECT_FALSE(body().HasObjectToMove());
+    EXPECT_TRUE(Boxes() == saved) << "an object moved at the layout after the file opened";
+    EXPECT_EQ(DiffLayouts(TakeLayoutSnapshot(body()), layout), "") << "the layout after the opening (right) differs";
     ExpectSound();
 }
 
