@@ -878,12 +878,11 @@ void CDocBody::AnchorAfresh(int first, int end, const ParaEndIndex& index, bool 
     if (always || object.m_anchorState == kAnchorMustMove) AttachAnchor(object, index);
     if (!object.IsTable()) return;
     // Its pieces keep their places to it and take its anchor; when it follows none, they
-    // follow no end of its either: each is anchored afresh where it stands.
+    // follow none either.
     FollowFirstPiece(first, end, object.m_bounds.top);
-    const bool none = object.m_anchorState == kAnchorNone;
     for (int i = first + 1; i < end; ++i) {
         CFloatObject& piece = *m_objects->GetObject(i);
-        if (none || piece.m_anchorState == kAnchorMustMove) AttachAnchor(piece, index);
+        if (piece.m_anchorState == kAnchorMustMove) AttachAnchor(piece, index);
     }
 }
 
@@ -1185,7 +1184,9 @@ void CDocBody::FollowFirstPiece(int first, int end, int wentTo)
         CFloatObject& piece = *m_objects->GetObject(k);
         const std::int64_t top = std::int64_t(moves ? BoxGoneTo(piece).top : piece.m_bounds.top) + shift;
         if (!anchored) {
-            if (piece.m_anchorState == kAnchorNone) AttachAnchor(piece, IndexParaEnds());
+            // A table that follows no paragraph end stands where it is, its pieces with it:
+            // none follows an end of its own, which text cut away could take from under it.
+            if (piece.m_anchorState != kAnchorNone || !piece.m_anchorName.empty()) piece.DropAnchor();
             continue;
         }
         CopyAnchor(piece, table, top);

@@ -849,8 +849,8 @@ private:
         if (saved.settled) {
             // A native file keeps no anchors: the opened one anchors each object afresh where
             // it stands.
-            ASSERT_EQ(FirstDifference(undotest::WithoutAnchorEnds(DumpLayout(Body())),
-                                      undotest::WithoutAnchorEnds(DumpLayout(reopened->Body()))),
+            ASSERT_EQ(FirstDifference(undotest::WithoutAnchors(DumpLayout(Body())),
+                                      undotest::WithoutAnchors(DumpLayout(reopened->Body()))),
                       "")
                 << "the saved file (right) opened again lays out otherwise than the document (left)";
         }

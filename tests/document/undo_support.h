@@ -44,23 +44,26 @@ void PlaySequence(CQlDoc& doc, const char* sequence, std::vector<State> states, 
     }
 }
 
-// The layout dump without the paragraph end each object follows and its offset from it:
-// a native file does not keep them (undo snapshots do), so an opened file anchors each
-// object afresh where it stands.
-inline std::string WithoutAnchorEnds(const std::string& dump)
+// The layout dump without the objects' anchors (whether each follows a paragraph end,
+// which one and at what offset): a native file does not keep them (undo snapshots do), so
+// an opened file anchors each object afresh where it stands. Two objects whose places keep
+// the text before one end alone only while the other does not follow it take that end in
+// the order the file's objects are attached in, which need not be the order they came to
+// it in the document: the places, the pieces and the text are what a file gives back.
+inline std::string WithoutAnchors(const std::string& dump)
 {
     std::string out;
     for (size_t from = 0; from < dump.size();) {
         const size_t end = std::min(dump.find('\n', from), dump.size());
         size_t cut = end;
-        if (dump.compare(from, 7, "object ") == 0) cut = std::min(dump.find(" to item ", from), end);
+        if (dump.compare(from, 7, "object ") == 0) cut = std::min(dump.find(" anchor ", from), end);
         out.append(dump, from, cut - from).append("\n");
         from = end + 1;
     }
     return out;
 }
 
-// The first line of the document's layout (DumpLayout, without the objects' anchor ends)
+// The first line of the document's layout (DumpLayout, without the objects' anchors)
 // that differs from the layout of its native file, saved and opened in a new document, as
 // "line N: <document> | <reopened>"; empty when the two are the same. What a file keeps
 // comes back as it stood, whatever edits, undos and redos made it.
@@ -70,8 +73,8 @@ inline std::string ReopenedLayoutDifference(CQlDoc& doc)
     if (doc.FileSave(path) != 1) return "the document was not saved";
     doctest::ShownDoc reopened;
     if (reopened.doc.FileOpen(path, false) != 1) return "the saved file did not open";
-    return testsupport::FirstDifference(WithoutAnchorEnds(DumpLayout(*doc.GetBody())),
-                                        WithoutAnchorEnds(DumpLayout(reopened.Body())));
+    return testsupport::FirstDifference(WithoutAnchors(DumpLayout(*doc.GetBody())),
+                                        WithoutAnchors(DumpLayout(reopened.Body())));
 }
 
 } // namespace undotest
