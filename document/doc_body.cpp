@@ -814,8 +814,8 @@ void CDocBody::UpdateAnchors()
         }
     }
     m_dealRows = dealRows;
+    if (goesRound) StopGoingRound(index, attached);
     ReattachWhereCut(attached, index);
-    if (goesRound) StopGoingRound(index);
     const bool toMove = HasObjectToMove();
     if (!goesRound && noted && toMove) m_runMoves.push_back(std::move(standing));
     // Read only when the next layout finds objects to move, as this pass leaves them.
@@ -825,13 +825,15 @@ void CDocBody::UpdateAnchors()
 
 void CDocBody::ReattachWhereCut(const std::vector<int>& attached, const ParaEndIndex& index)
 {
-    // An object the pass attached took the last end whose text its place leaves alone, the
-    // objects after it in the list, not attached yet, standing as fixed ones do (every
-    // object of a file just opened is attached so). One of those that came to follow the
-    // same end or a later one no longer shapes that text, which the object may then cut:
-    // it follows an end whose text it leaves alone with every object attached, where it
-    // stands, rather than move at the next layout (a file opened would not stay as it was
-    // saved). A few rounds: an object attached afresh changes what the others' ends see.
+    // An object the pass attached took the last end whose text its place leaves alone as
+    // the objects after it in the list stood then: not attached yet, standing as fixed ones
+    // do (every object of a file just opened is attached so), or following the ends they
+    // were to be stopped going round from. One of those that came to follow the same end or
+    // a later one no longer shapes that text, one that came to follow an earlier end now
+    // does: the object may cut that text then. It follows an end whose text it leaves alone
+    // with every object attached, where it stands, rather than move at the next layout (a
+    // file opened would not stay as it was saved, a layout stopped would go on). A few
+    // rounds: an object attached afresh changes what the others' ends see.
     for (int round = 0; round < kReattachRounds && !attached.empty(); ++round) {
         bool changed = false;
         for (int k : attached) {
@@ -1554,7 +1556,7 @@ void CDocBody::NoteLayoutRun()
     m_runSettles = false;
 }
 
-void CDocBody::StopGoingRound(const ParaEndIndex& index)
+void CDocBody::StopGoingRound(const ParaEndIndex& index, std::vector<int>& attached)
 {
     for (int k = 0; k < m_objects->GetCount(); ++k) {
         CFloatObject& object = *m_objects->GetObject(k);
@@ -1567,6 +1569,7 @@ void CDocBody::StopGoingRound(const ParaEndIndex& index)
         }
         // Anchored afresh where it stands, or to none when no end is above it.
         AnchorAfresh(k, end, index, false);
+        if (end == k + 1 && object.m_anchorState == kAnchorAttached) attached.push_back(k);
         k = end - 1;
     }
 }

@@ -434,8 +434,9 @@ private:
                                     const CTextItem* stop = nullptr) const;
     // k: the object's place in the list, when the caller knows it (else -1).
     void CheckAnchor(CFloatObject& object, const ParaEndIndex& index, int k = -1);
-    // Objects a pass attached (places in the list) whose place cuts the text before the end
-    // they took, now that the pass attached the others, are attached afresh where they stand.
+    // Objects a pass attached (places in the list), or anchored afresh to stop them going
+    // round, whose place cuts the text before the end they took, now that the pass attached
+    // the others, are attached afresh where they stand.
     void ReattachWhereCut(const std::vector<int>& attached, const ParaEndIndex& index);
     static constexpr int kReattachRounds = 4;
     // A table laid out over pages stands as pieces, each a table of its next rows, one
@@ -476,8 +477,9 @@ private:
     // paragraph end follows where an object stands, and the object follows its end).
     // Every object the pass would move stays where it stands, around which the text was
     // just laid out, anchored afresh there (as an opened file anchors it), so that the
-    // layouts after, a save and a reopen find it settled; a table with its pieces.
-    void StopGoingRound(const ParaEndIndex& index);
+    // layouts after, a save and a reopen find it settled; a table with its pieces. The
+    // places of the objects (not tables) it anchors go into `attached`.
+    void StopGoingRound(const ParaEndIndex& index, std::vector<int>& attached);
     int DealPieces(int first, int end, int wentTo);
     void FollowFirstPiece(int first, int end, int wentTo);
     // The piece takes the table's anchor, at the offset that puts it at `top`.
