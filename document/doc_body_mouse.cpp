@@ -128,8 +128,9 @@ std::uint8_t CDocBody::OnLButtonDown(int x, int y, bool shift)
         // Tables handle their own clicks; handles and vertices count only on a selected
         // object; a text shape's text area takes the click into its text.
         if (hit->IsTable()) {
-            // Moving a table's row or column boundary is undone as one step, as a reshape is.
-            if (doc && (code == kHitRowBoundary || code == kHitColumnBoundary))
+            // Moving a table's row or column boundary, or the table by its handle, is undone
+            // as one step, as a reshape or a drag of another object is.
+            if (doc && (code == kHitRowBoundary || code == kHitColumnBoundary || IsMoveCode(code)))
                 m_pressUndo = doc->TakeUndoState(-1, -1);
             RecordPressed(hit);
             return code;

@@ -263,6 +263,8 @@ TEST_F(Mouse, AClickLeavesTheDocumentUnmodifiedAndADragIsMarkedAndUndoable)
         {"a drag on a tracked area", 50, false, true, true, {5400, 4500}, true},
         {"a drag of a table's row boundary", '5', true, true, true, {5400, 5400}, true},
         {"a drag of a table's column boundary", '6', true, true, true, {5400, 4500}, true},
+        {"a click on a table's handle", 26, true, true, false, {4500, 4500}, false},
+        {"a drag of a table by its handle", 26, true, true, false, {6000, 5250}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
