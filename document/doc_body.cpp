@@ -795,7 +795,14 @@ void CDocBody::UpdateAnchors()
         // Where the table went before: its pieces go on from there.
         const int wentTo = BoxGoneTo(object).top;
         if (object.m_anchorState == kAnchorNone) {
-            AttachAnchor(object, index);
+            // An object is attached where it was put (drawn, pasted, dragged, opened): one
+            // for which no end was found then follows none until it is put elsewhere. Text
+            // cut from above it would otherwise bring it an end, which the text pasted back
+            // would carry down the page, taking the object from where it was put.
+            if (object.m_followsNoneAt != object.m_bounds) {
+                AttachAnchor(object, index);
+                if (object.m_anchorState == kAnchorNone) object.m_followsNoneAt = object.m_bounds;
+            }
             if (object.m_anchorState == kAnchorAttached && end == k + 1) attached.push_back(k);
         } else {
             CheckAnchor(object, index, k);
@@ -1488,6 +1495,7 @@ void CDocBody::AttachAnchor(CFloatObject& object, const ParaEndIndex& index, con
     }
     const int top = object.m_bounds.top;
     object.m_anchorState = kAnchorAttached;
+    object.m_followsNoneAt.reset();
     object.m_anchorName = found->GetName();
     // The index holds the first end of a name by it, which need not be this one.
     if (const auto named = index.byName.find(object.m_anchorName.Get()); named != index.byName.end()) {

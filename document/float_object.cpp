@@ -133,6 +133,10 @@ void CFloatObject::TakeBaseRecord(BaseRecord record, int mode)
         // stood is not dealt again, which would move a row grown into the bottom margin.
         m_dealtFrom = record.dealtFrom;
         m_dealtTop = record.dealtTop;
+        // A step is taken after the layout that looked for an end for each object: one that
+        // followed none then follows none where it stands.
+        m_followsNoneAt.reset();
+        if (m_anchorState == kAnchorNone) m_followsNoneAt = m_bounds;
     }
 }
 

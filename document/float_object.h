@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "document/doc_node.h"
@@ -386,6 +387,9 @@ public:
         std::int32_t from = 0;
         std::int32_t top = 0;
     } m_clear;
+    // Where the object stood when the layout found no paragraph end for it to follow: it
+    // follows none while it stands there, whatever text comes and goes around it.
+    std::optional<plat::Rect> m_followsNoneAt;
     // A table's pieces as the body last dealt them: from this top (where its paragraph put
     // it) to a first piece at m_dealtTop. The same top again deals them the same way.
     std::int32_t m_dealtFrom = INT32_MIN;

@@ -328,6 +328,51 @@ TEST_F(AnchorMoves, ObjectsAFileAttachesTogetherStayWhereTheyWereSaved)
     ExpectSound();
 }
 
+// An object put where it follows no paragraph end (over a paragraph's second line, below
+// no end) stays where it was put while the text around it comes and goes. A cut of the text
+// above it brings the paragraph's end up above it, which the text pasted back would carry
+// down the page again, and the object with it: the cut pasted back leaves the object, and
+// the text, where they stood. Put elsewhere, it follows the end above it there.
+TEST_F(AnchorMoves, AnObjectThatFollowsNoEndStaysWhereItWasPut)
+{
+    std::u16string text;
+    for (int k = 0; k < 4; ++k) text += u"汉字排版与分页测试文档。";
+    text += u"\r第二段。\r第三段。\r";
+    Append(text);
+    const plat::Rect t = TextArea(0);
+    const int first = NthParaEnd(0);
+    const CTextItem& start = Item(0);
+    const int top = start.GetLineTop() + start.GetLineHeight() + 60;
+    ASSERT_GT(Item(first).GetTop(), top) << "the first paragraph ends below the object's top";
+    objtest::CTestObject* o = AddObject(plat::Rect(t.left + 400, top, t.left + 1400, top + 400), kWrapBoth);
+    ASSERT_EQ(o->m_anchorState, kAnchorNone) << "no end above it";
+    const plat::Rect put = o->m_bounds;
+    const std::string dump = DumpLayout(body());
+
+    doc.GetFormatState()->SetFocusObject(&body());
+    Select(0, first);
+    ASSERT_TRUE(doc.EditCut());
+    for (int k = 0; k < 4 && body().HasObjectToMove(); ++k) body().RelayoutWhole();
+    ASSERT_LT(Item(NthParaEnd(0)).GetTop(), top) << "the cut brought the end up above it";
+    EXPECT_EQ(o->m_bounds, put);
+    EXPECT_EQ(o->m_anchorState, kAnchorNone) << "it follows the end the cut brought up no more than before";
+
+    Caret(0);
+    ASSERT_TRUE(doc.EditPaste());
+    for (int k = 0; k < 4 && body().HasObjectToMove(); ++k) body().RelayoutWhole();
+    ASSERT_FALSE(body().HasObjectToMove());
+    EXPECT_EQ(o->m_bounds, put) << "the paste leaves it where it was put";
+    EXPECT_EQ(testsupport::FirstDifference(dump, DumpLayout(body())), "");
+    ExpectSameAsWholeBuild();
+
+    // Put below the first paragraph's end (a keyboard move, 15 twips a pixel), it follows it.
+    const int below = Item(NthParaEnd(0)).GetLineTop() + 2 * Item(NthParaEnd(0)).GetLineHeight();
+    o->MoveBy(false, 0, (below - top) / 15 + 1);
+    EXPECT_GT(o->m_bounds.top, put.top);
+    EXPECT_EQ(o->m_anchorState, kAnchorAttached);
+    ExpectSound();
+}
+
 // Objects across the width of the page on page after page, each anchored to a paragraph
 // end above it: text put in near the top moves them all, and each one's move reflows the
 // text below it into the next page, where the next one's end then moves again. An edit's
