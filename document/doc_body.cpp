@@ -1195,7 +1195,7 @@ void CDocBody::FollowFirstPiece(int first, int end, int wentTo)
         if (!anchored) {
             // A table that follows no paragraph end stands where it is, its pieces with it:
             // none follows an end of its own, which text cut away could take from under it.
-            if (piece.m_anchorState != kAnchorNone || !piece.m_anchorName.empty()) piece.DropAnchor();
+            piece.DropAnchor();
             continue;
         }
         CopyAnchor(piece, table, top);
