@@ -1217,6 +1217,12 @@ CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const CFloatObje
     if (piece.m_anchorState != kAnchorNone && before.m_anchorState != kAnchorNone &&
         piece.m_anchorName != before.m_anchorName)
         return PieceLink::kNone;
+    return PlaceLinkOf(piece, before, moved);
+}
+
+CDocBody::PieceLink CDocBody::PlaceLinkOf(const CFloatObject& piece, const CFloatObject& before, bool moved) const
+{
+    if (!before.IsTable()) return PieceLink::kNone;
     const plat::Rect p = moved ? BoxGoneTo(piece) : piece.m_bounds;
     const plat::Rect b = moved ? BoxGoneTo(before) : before.m_bounds;
     // The rows' height only counts for a piece whose top stands within the one before (and

@@ -417,6 +417,11 @@ protected:
     // anchor (stacking-order indices, ascending).
     template <class Carries>
     std::vector<int> CarriedObjects(Carries carries) const;
+    // Objects `carried` (whole piece runs, in the stacking order) in the order a record
+    // writes them: a table of its own standing where the next piece of the table before it
+    // would stand goes before that table, so that reading back by places alone keeps the
+    // two apart.
+    std::vector<int> WritingOrder(const std::vector<int>& carried) const;
 
 private:
     struct ParaEndIndex;
@@ -445,6 +450,9 @@ private:
     enum class PieceLink { kNone, kBelow, kNextPage };
     // With `moved`, as they stand once the objects still to move have moved.
     PieceLink LinkOf(const CFloatObject& piece, const CFloatObject& before, bool moved = false) const;
+    // The same by their places alone, as one that has no anchors to go by reads them (a
+    // file opened, objects pasted at one paragraph end).
+    PieceLink PlaceLinkOf(const CFloatObject& piece, const CFloatObject& before, bool moved = false) const;
     // The same for a piece and a table before it standing in the boxes given, the rows of
     // the one before `beforeRows` high (twips, without its margins).
     PieceLink LinkOf(const CFloatObject& piece, const plat::Rect& p, const plat::Rect& b, std::int64_t beforeRows) const;

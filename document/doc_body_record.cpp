@@ -2,6 +2,7 @@
 // then its objects (find and replace-all).
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <set>
 #include <utility>
 #include <vector>
@@ -37,6 +38,28 @@ std::vector<int> CDocBody::CarriedObjects(Carries carries) const
     return carried;
 }
 
+std::vector<int> CDocBody::WritingOrder(const std::vector<int>& carried) const
+{
+    std::vector<std::pair<int, int>> runs;
+    for (size_t i = 0; i < carried.size();) {
+        const int last = PieceRun(carried[i]).second;
+        // The place a run goes before: past every run it would be read as going on from. A
+        // run read as going on from none keeps its place; one moved up stands below those
+        // it passed, which therefore are never read as going on from it.
+        size_t at = runs.size();
+        while (at > 0 && PlaceLinkOf(*m_objects->GetObject(carried[i]), *m_objects->GetObject(runs[at - 1].second)) !=
+                             PieceLink::kNone)
+            --at;
+        runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(at), {carried[i], last});
+        i += static_cast<size_t>(last - carried[i] + 1);
+    }
+    std::vector<int> order;
+    order.reserve(carried.size());
+    for (const auto& [first, last] : runs)
+        for (int k = first; k <= last; ++k) order.push_back(k);
+    return order;
+}
+
 std::int32_t CDocBody::CountBlockObjects(const CParaEndItem& end) const
 {
     const plat::String& name = end.GetName();
@@ -46,7 +69,7 @@ std::int32_t CDocBody::CountBlockObjects(const CParaEndItem& end) const
 void CDocBody::SaveBlockObjects(plat::Archive& ar, const CParaEndItem& end)
 {
     const plat::String& name = end.GetName();
-    for (const int k : CarriedObjects([&](const plat::String& n) { return n == name; })) {
+    for (const int k : WritingOrder(CarriedObjects([&](const plat::String& n) { return n == name; }))) {
         CFloatObject* object = m_objects->GetObject(k);
         ar.WriteU16(object->GetNodeType());
         object->Save(ar, kArchiveClipboard, 0, 0);
@@ -248,7 +271,14 @@ void CDocBody::CarryObjectsAfter(int from, std::int32_t dy)
 void CDocBody::Save(plat::Archive& ar, int mode)
 {
     CTextFlow::Save(ar, mode);
-    m_objects->Save(ar, mode);
+    if (mode == kArchiveUndo) {
+        // The record keeps the anchors, which tell the pieces of a table from its neighbours.
+        m_objects->Save(ar, mode);
+        return;
+    }
+    std::vector<int> all(static_cast<size_t>(m_objects->GetCount()));
+    std::iota(all.begin(), all.end(), 0);
+    m_objects->Save(ar, mode, CPageObjectList::kKeepPlace, WritingOrder(all));
 }
 
 void CDocBody::Load(plat::Archive& ar, int mode, int dx, int dy)

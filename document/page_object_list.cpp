@@ -1,6 +1,7 @@
 #include "document/page_object_list.h"
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 #include "document/float_object.h"
@@ -81,9 +82,16 @@ void CPageObjectList::ClearSelection()
 
 void CPageObjectList::Save(plat::Archive& ar, int mode, CGroupPlacement placement)
 {
+    std::vector<int> order(static_cast<size_t>(GetCount()));
+    std::iota(order.begin(), order.end(), 0);
+    Save(ar, mode, placement, order);
+}
+
+void CPageObjectList::Save(plat::Archive& ar, int mode, CGroupPlacement placement, const std::vector<int>& order)
+{
     const bool selectedOnly = mode == kArchiveClipboard && CountSelected() > 0;
     std::vector<CFloatObject*> objects;
-    for (int i = 0; i < GetCount(); ++i) {
+    for (const int i : order) {
         CFloatObject* object = GetObject(i);
         if (!selectedOnly || object->IsSelected()) objects.push_back(object);
     }

@@ -26,6 +26,7 @@
 #include "objects/table_grid.h"
 #include "objects/table_object.h"
 #include "platform/base/system.h"
+#include "tests/document/undo_support.h"
 #include "tests/support/dump_difference.h"
 #include "tests/support/headless_windows.h"
 
@@ -890,4 +891,74 @@ TEST_F(LongTableClipboard, AnUndoKeepsARowGrownPastThePageBottomOfATableOnTheNex
     const Shape after = Now();
     EXPECT_EQ(after.rows, before.rows);
     EXPECT_EQ(testsupport::FirstDifference(before.layout, after.layout), "");
+}
+
+namespace {
+
+// A table of `firstRows` rows, a paragraph, then a second table of the same columns whose
+// first row is eight lines high.
+std::string TwoTablesRtf(int firstRows)
+{
+    std::string s = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+                    "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\n"
+                    "\\pard\\plain\\f0\\fs24 Title\\par\n";
+    for (int r = 0; r < firstRows; ++r)
+        s.append("\\trowd\\trgaph108\\cellx2000\\cellx4000\\pard\\plain\\intbl\\f0\\fs24 a")
+            .append(std::to_string(r))
+            .append("\\cell x\\cell\\row\n");
+    s += "\\pard\\plain\\f0\\fs24 After table a.\\par\n";
+    for (int r = 0; r < 3; ++r) {
+        s.append("\\trowd\\trgaph108\\cellx2000\\cellx4000\\pard\\plain\\intbl\\f0\\fs24 b").append(std::to_string(r));
+        if (r == 0)
+            for (int line = 1; line < 8; ++line) s.append("\\par line ").append(std::to_string(line));
+        s += "\\cell y\\cell\\row\n";
+    }
+    return s + "\\pard\\plain\\f0\\fs24 After table b.\\par\n}";
+}
+
+} // namespace
+
+// Two tables of their own, the second at the top of the next page's text because its first
+// row had no room at the foot of the page the first ends on: where a next piece of the first
+// would stand. The document tells them apart by their anchors; a file keeps none, and gives
+// the two back as two all the same, as a cut pasted back does.
+TEST_F(LongTableEdit, ATableOfItsOwnWhereANextPieceWouldStandStaysOfItsOwn)
+{
+    bool found = false;
+    for (int rows = 20; rows < 60 && !found; ++rows) {
+        Open(TwoTablesRtf(rows));
+        // The second table's first piece at the top of a page's text, directly after the
+        // first table's last in the stacking order, its first row too tall for the room
+        // below that one.
+        int second = -1;
+        for (int k = 1; k < Body().GetObjectCount(); ++k) {
+            const CTableCell& cell = *dynamic_cast<CTableObject&>(*Body().GetObject(k)).GetGrid()->GetCell(0, 0);
+            if (cell.GetText(0, 2) == u"b0") second = k;
+        }
+        ASSERT_GT(second, 0);
+        const CFloatObject& b = *Body().GetObject(second);
+        const CFloatObject& a = *Body().GetObject(second - 1);
+        if (b.m_bounds.top != Body().GetPageFrame(PageOf(b.m_bounds.top)).m_rect.top ||
+            PageOf(a.m_bounds.bottom) + 1 != PageOf(b.m_bounds.top) || a.m_bounds.left != b.m_bounds.left ||
+            a.m_bounds.bottom + b.GetTableRows()->GetFirstRowHeight() <=
+                Body().GetPageFrame(PageOf(a.m_bounds.bottom)).m_rect.bottom)
+            continue;
+        found = true;
+        SCOPED_TRACE(std::to_string(rows) + " rows in the first table");
+        const Shape before = Now();
+        EXPECT_EQ(undotest::ReopenedLayoutDifference(doc), "");
+
+        Select(Find(u"Title") + 6, Body().GetCount() - 1);
+        ASSERT_TRUE(doc.EditCut());
+        ASSERT_TRUE(doc.EditPaste());
+        for (int k = 0; k < 4 && Body().HasObjectToMove(); ++k) Body().RelayoutWhole();
+        ASSERT_FALSE(Body().HasObjectToMove());
+        const Shape after = Now();
+        EXPECT_EQ(after.tables, before.tables);
+        EXPECT_EQ(after.letters, before.letters);
+        EXPECT_EQ(testsupport::FirstDifference(undotest::ObjectLinesInOrder(before.layout),
+                                               undotest::ObjectLinesInOrder(after.layout)),
+                  "");
+    }
+    EXPECT_TRUE(found) << "no first table ends where the second's first row has no room";
 }

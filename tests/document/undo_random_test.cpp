@@ -204,19 +204,6 @@ DayState InOrderOfPlaces(DayState state)
     return state;
 }
 
-std::string ObjectLinesInOrder(const std::string& dump)
-{
-    std::istringstream in(dump);
-    std::string line, out;
-    std::vector<std::string> objects;
-    while (std::getline(in, line)) {
-        if (line.rfind("object ", 0) == 0) objects.push_back(line.substr(std::min(line.find(" type "), line.size())));
-        else out += line + "\n";
-    }
-    std::sort(objects.begin(), objects.end());
-    for (const std::string& o : objects) out += "object" + o + "\n";
-    return out;
-}
 
 
 plat::String FlowText(const CTextFlow& flow)
@@ -833,7 +820,7 @@ private:
         ASSERT_FALSE(Body().HasObjectToMove()) << "a cut of " << range << " pasted back: the objects never settle";
         ASSERT_EQ(Differs(InOrderOfPlaces(State()), InOrderOfPlaces(before)), "")
             << "a cut of " << range << " pasted back";
-        ASSERT_EQ(FirstDifference(ObjectLinesInOrder(dump), ObjectLinesInOrder(DumpLayout(Body()))), "")
+        ASSERT_EQ(FirstDifference(undotest::ObjectLinesInOrder(dump), undotest::ObjectLinesInOrder(DumpLayout(Body()))), "")
             << "a cut of " << range << " pasted back";
     }
 
@@ -848,15 +835,17 @@ private:
         const DayState saved = State();
         if (saved.settled) {
             // A native file keeps no anchors: the opened one anchors each object afresh where
-            // it stands.
-            ASSERT_EQ(FirstDifference(undotest::WithoutAnchors(DumpLayout(Body())),
-                                      undotest::WithoutAnchors(DumpLayout(reopened->Body()))),
+            // it stands. A table of its own that stands where a next piece of the table before
+            // it would is written before that table (the stacking order of the two, which do
+            // not meet, is all that changes).
+            ASSERT_EQ(FirstDifference(undotest::ObjectLinesInOrder(undotest::WithoutAnchors(DumpLayout(Body()))),
+                                      undotest::ObjectLinesInOrder(undotest::WithoutAnchors(DumpLayout(reopened->Body())))),
                       "")
                 << "the saved file (right) opened again lays out otherwise than the document (left)";
         }
         std::swap(m_shown, reopened);
         m_doc = &m_shown->doc;
-        ASSERT_EQ(Differs(State(), saved), "") << "the saved file opened again";
+        ASSERT_EQ(Differs(InOrderOfPlaces(State()), InOrderOfPlaces(saved)), "") << "the saved file opened again";
     }
 
     std::unique_ptr<doctest::ShownDoc> m_shown = std::make_unique<doctest::ShownDoc>();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,23 @@ inline std::string WithoutAnchors(const std::string& dump)
     return out;
 }
 
+// The dump with the objects' lines sorted, each without its place in the stacking order:
+// objects pasted go on top of it, and a file writes a table of its own that stands where a
+// next piece of the table before it would stand before that table.
+inline std::string ObjectLinesInOrder(const std::string& dump)
+{
+    std::istringstream in(dump);
+    std::string line, out;
+    std::vector<std::string> objects;
+    while (std::getline(in, line)) {
+        if (line.rfind("object ", 0) == 0) objects.push_back(line.substr(std::min(line.find(" type "), line.size())));
+        else out += line + "\n";
+    }
+    std::sort(objects.begin(), objects.end());
+    for (const std::string& o : objects) out += "object" + o + "\n";
+    return out;
+}
+
 // The first line of the document's layout (DumpLayout, without the objects' anchors)
 // that differs from the layout of its native file, saved and opened in a new document, as
 // "line N: <document> | <reopened>"; empty when the two are the same. What a file keeps
@@ -73,8 +91,8 @@ inline std::string ReopenedLayoutDifference(CQlDoc& doc)
     if (doc.FileSave(path) != 1) return "the document was not saved";
     doctest::ShownDoc reopened;
     if (reopened.doc.FileOpen(path, false) != 1) return "the saved file did not open";
-    return testsupport::FirstDifference(WithoutAnchors(DumpLayout(*doc.GetBody())),
-                                        WithoutAnchors(DumpLayout(reopened.Body())));
+    return testsupport::FirstDifference(ObjectLinesInOrder(WithoutAnchors(DumpLayout(*doc.GetBody()))),
+                                        ObjectLinesInOrder(WithoutAnchors(DumpLayout(reopened.Body()))));
 }
 
 } // namespace undotest
