@@ -1217,6 +1217,10 @@ CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const CFloatObje
     if (piece.m_anchorState != kAnchorNone && before.m_anchorState != kAnchorNone &&
         piece.m_anchorName != before.m_anchorName)
         return PieceLink::kNone;
+    // Nor is a table whose rows were dealt from its own top (a first piece) ever read as a
+    // piece of another: a layout on the way may put it, a table of its own, where a next
+    // piece of the table before it would stand.
+    if (piece.m_dealtFrom != INT32_MIN) return PieceLink::kNone;
     return PlaceLinkOf(piece, before, moved);
 }
 

@@ -391,7 +391,8 @@ public:
     // follows none while it stands there, whatever text comes and goes around it.
     std::optional<plat::Rect> m_followsNoneAt;
     // A table's pieces as the body last dealt them: from this top (where its paragraph put
-    // it) to a first piece at m_dealtTop. The same top again deals them the same way.
+    // it) to a first piece at m_dealtTop. The same top again deals them the same way. Set on
+    // first pieces only: a table dealt so is never read as a piece of the one before it.
     std::int32_t m_dealtFrom = INT32_MIN;
     std::int32_t m_dealtTop = INT32_MIN;
     std::uint8_t m_selected = 0;

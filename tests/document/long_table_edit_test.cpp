@@ -124,6 +124,26 @@ protected:
         return (y - first) / pitch;
     }
     int CaretTop() { return Body().GetItem(Body().GetCaretPos().m_index)->GetLineTop(); }
+    // Cuts the text from `from` to `to` and pastes it back there: the letters, the tables
+    // and the layout (the objects in the order of their places) come back as they were.
+    void ExpectACutPastedBackGivesTheDocumentBack(int from, int to)
+    {
+        const Shape before = Now();
+        doc.GetFormatState()->SetFocusObject(&Body());
+        Select(from, to);
+        ASSERT_TRUE(doc.EditCut());
+        Select(from, from);
+        ASSERT_TRUE(doc.EditPaste());
+        for (int k = 0; k < 6 && Body().HasObjectToMove(); ++k) Body().RelayoutWhole();
+        ASSERT_FALSE(Body().HasObjectToMove());
+        const Shape after = Now();
+        EXPECT_EQ(after.tables, before.tables);
+        EXPECT_EQ(after.letters, before.letters);
+        EXPECT_EQ(testsupport::FirstDifference(undotest::ObjectLinesInOrder(before.layout),
+                                               undotest::ObjectLinesInOrder(after.layout)),
+                  "");
+    }
+
     int CaretPage() { return PageOf(CaretTop()); }
 
     CHeadlessWindows window;
@@ -945,20 +965,26 @@ TEST_F(LongTableEdit, ATableOfItsOwnWhereANextPieceWouldStandStaysOfItsOwn)
             continue;
         found = true;
         SCOPED_TRACE(std::to_string(rows) + " rows in the first table");
-        const Shape before = Now();
         EXPECT_EQ(undotest::ReopenedLayoutDifference(doc), "");
-
-        Select(Find(u"Title") + 6, Body().GetCount() - 1);
-        ASSERT_TRUE(doc.EditCut());
-        ASSERT_TRUE(doc.EditPaste());
-        for (int k = 0; k < 4 && Body().HasObjectToMove(); ++k) Body().RelayoutWhole();
-        ASSERT_FALSE(Body().HasObjectToMove());
-        const Shape after = Now();
-        EXPECT_EQ(after.tables, before.tables);
-        EXPECT_EQ(after.letters, before.letters);
-        EXPECT_EQ(testsupport::FirstDifference(undotest::ObjectLinesInOrder(before.layout),
-                                               undotest::ObjectLinesInOrder(after.layout)),
-                  "");
+        ExpectACutPastedBackGivesTheDocumentBack(Find(u"Title") + 6, Body().GetCount() - 1);
     }
     EXPECT_TRUE(found) << "no first table ends where the second's first row has no room";
+}
+
+// Tables of their own that follow one paragraph end, stacked over each other's rows and
+// over two pages (as a long working day of drawing and pasting left them). A cut of the
+// text above them, pasted back, moves them up and down again through layouts on the way in
+// which one of them stands where a next piece of the table before it would: it stays a
+// table of its own, and the document comes back as it stood.
+TEST_F(LongTableEdit, TablesOverEachOtherComeBackAsTheyStoodAfterACutPastedBack)
+{
+    const char* root = std::getenv("QUILN_FIXTURES");
+    ASSERT_NE(root, nullptr) << "QUILN_FIXTURES names the fixtures folder";
+    const std::string file = std::string(root) + "/long-table/tables-over-each-other.qln";
+    ASSERT_EQ(doc.FileOpen(plat::Utf8ToUtf16(file), false), 1);
+    for (int k = 0; k < 6 && Body().HasObjectToMove(); ++k) Body().RelayoutWhole();
+    ASSERT_FALSE(Body().HasObjectToMove());
+    ASSERT_GE(Now().tables, 6);
+    // Text of the first pages that takes some of the tables with it.
+    ExpectACutPastedBackGivesTheDocumentBack(105, 348);
 }
