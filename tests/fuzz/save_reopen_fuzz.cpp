@@ -4,6 +4,7 @@
 // objects moved. Then the document is saved to a private file: a save that says TRUE must
 // give a file that opens again with the same objects, and a save that refuses must leave
 // the file it would have replaced as it was.
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/doc_body.h"
 #include "document/ql_doc.h"
@@ -25,6 +28,18 @@ namespace {
 {
     std::fprintf(stderr, "save_reopen_fuzz: %s\n", what);
     __builtin_trap();
+}
+
+// Each object's kind and width, sorted.
+std::vector<std::pair<std::uint16_t, int>> Kinds(CQlDoc& doc)
+{
+    std::vector<std::pair<std::uint16_t, int>> kinds;
+    for (int k = 0; k < doc.GetBody()->GetObjectCount(); ++k) {
+        const CFloatObject& o = *doc.GetBody()->GetObject(k);
+        kinds.emplace_back(o.GetNodeType(), o.m_width);
+    }
+    std::sort(kinds.begin(), kinds.end());
+    return kinds;
 }
 
 class Reader {
@@ -161,10 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CQlDoc other(&otherWindow, &otherWindow);
     if (other.FileOpen(PathOf("d.qln"), false) != 1) Fail("a file the save wrote does not open");
     if (other.GetBody()->GetObjectCount() != doc.GetBody()->GetObjectCount()) Fail("objects lost on opening");
-    for (int k = 0; k < doc.GetBody()->GetObjectCount(); ++k) {
-        const CFloatObject& a = *doc.GetBody()->GetObject(k);
-        const CFloatObject& b = *other.GetBody()->GetObject(k);
-        if (a.GetNodeType() != b.GetNodeType() || a.m_width != b.m_width) Fail("an object changed on opening");
-    }
+    // In any order: a table of its own that stands where a next piece of the table before it
+    // would is written before that table.
+    if (Kinds(doc) != Kinds(other)) Fail("an object changed on opening");
     return 0;
 }
