@@ -124,6 +124,7 @@ protected:
         return (y - first) / pitch;
     }
     int CaretTop() { return Body().GetItem(Body().GetCaretPos().m_index)->GetLineTop(); }
+    int CaretPage() { return PageOf(CaretTop()); }
     // Cuts the text from `from` to `to` and pastes it back there: the letters, the tables
     // and the layout (the objects in the order of their places) come back as they were.
     void ExpectACutPastedBackGivesTheDocumentBack(int from, int to)
@@ -143,8 +144,6 @@ protected:
                                                undotest::ObjectLinesInOrder(after.layout)),
                   "");
     }
-
-    int CaretPage() { return PageOf(CaretTop()); }
 
     CHeadlessWindows window;
     CQlDoc doc{&window, &window};
@@ -987,4 +986,48 @@ TEST_F(LongTableEdit, TablesOverEachOtherComeBackAsTheyStoodAfterACutPastedBack)
     ASSERT_GE(Now().tables, 6);
     // Text of the first pages that takes some of the tables with it.
     ExpectACutPastedBackGivesTheDocumentBack(105, 348);
+}
+
+// Two tables drawn one below the other beside a long paragraph, both following the title's
+// end above them; lines put in above push them down until the second's first row has no
+// room below the first at the page's foot, and it goes on at the top of the next page's
+// text, where a next piece of the first would stand, a table of its own all the same. A
+// cut of the title pasted back carries both at that one end, and brings back two tables.
+TEST_F(LongTableEdit, TwoTablesFollowingOneEndStayTwoThroughACutPastedBack)
+{
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+                      "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\n"
+                      "\\pard\\plain\\f0\\fs24 Title\\par\n\\pard\\plain\\f0\\fs24 ";
+    for (int k = 0; k < 600; ++k) rtf += "words ";
+    Open(rtf + "\\par\n}");
+    auto draw = [&](int left, int top) {
+        ASSERT_NE(doc.BeginInsertTable(), nullptr);
+        const plat::Point from(left / 15, top / 15), to(left / 15 + 120, top / 15 + 40);
+        ASSERT_EQ(doc.CreatePress(from), CQlDoc::CreateMouse::kCapture);
+        doc.CreateMove(to);
+        ASSERT_EQ(doc.CreateRelease(to), CQlDoc::CreateMouse::kRelease);
+    };
+    const plat::Rect text = Body().GetPageFrame(0).m_rect;
+    draw(text.left + 3000, text.top + 3000);
+    ASSERT_EQ(Body().GetObjectCount(), 1);
+    draw(text.left + 3000, Body().GetObject(0)->m_bounds.bottom + 15);
+    ASSERT_EQ(Body().GetObjectCount(), 2);
+    const CFloatObject& a = *Body().GetObject(0);
+    const CFloatObject& b = *Body().GetObject(1);
+    ASSERT_EQ(a.m_anchorName, b.m_anchorName) << "both follow the title's end";
+    ASSERT_EQ(a.m_bounds.left, b.m_bounds.left);
+
+    doc.GetFormatState()->SetFocusObject(&Body());
+    bool found = false;
+    for (int k = 0; k < 80 && !found; ++k) {
+        Select(0, 0);
+        doc.InsertChar(u'\r');
+        for (int n = 0; n < 6 && Body().HasObjectToMove(); ++n) Body().RelayoutWhole();
+        // On the way the second table's rows are dealt over the two pages.
+        found = Body().GetObjectCount() == 2 && PageOf(a.m_bounds.bottom) == 0 && b.m_bounds.top == Body().GetPageFrame(1).m_rect.top &&
+                a.m_bounds.bottom + b.GetTableRows()->GetFirstRowHeight() > Body().GetPageFrame(0).m_rect.bottom;
+    }
+    ASSERT_TRUE(found) << "the second table never went on at the next page's top";
+    const int title = Find(u"Title");
+    ExpectACutPastedBackGivesTheDocumentBack(title, title + 6);
 }
