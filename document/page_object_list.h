@@ -42,7 +42,7 @@ public:
     // The record: int32 count, then each object's uint16 node type and its record. Mode 3
     // with a selection writes only the selected objects.
     void Save(plat::Archive& ar, int mode, CGroupPlacement placement = kKeepPlace);
-    // Every object, in the order given (places in the list, each once).
+    // The same with the objects in the order given (places in the list, each once).
     void Save(plat::Archive& ar, int mode, CGroupPlacement placement, const std::vector<int>& order);
     // The record of an undo step after which every object stays itself (an edit of the
     // body's text or of one object's part moves the objects at most): the count, then each

@@ -204,8 +204,6 @@ DayState InOrderOfPlaces(DayState state)
     return state;
 }
 
-
-
 plat::String FlowText(const CTextFlow& flow)
 {
     return flow.GetText(0, flow.GetCount());
