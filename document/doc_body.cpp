@@ -182,9 +182,12 @@ void CDocBody::CutRegions(std::vector<plat::Rect>& rects, const plat::Rect& o, i
     // A frame cut by many objects holds many fragments: they are cut as plain rectangles
     // in a row, each replaced in its place by its fragments (top, left, right, bottom),
     // which this object does not cut again; later objects cut them.
-    // A fragment whose side, held off another object, ends within the gap of this one is
-    // cut by it too, from where that side stood before it was held off: the text keeps the
-    // gap from every object beside it.
+    // A fragment is cut from where its sides stood before they were held off the objects
+    // they face: one whose side ends within the gap of this object is cut by it too, so the
+    // text keeps the gap from every object beside it, and its pieces are held off those
+    // objects once, as it was. The text beside an object is as wide whatever stands above or
+    // below it: an object put below the lines before its paragraph end leaves them as they
+    // ran, and has one place to rest.
     const plat::Rect& frame = m_frames[0].m_rect;
     std::vector<plat::Rect> out;
     out.reserve(rects.size() + 4);
@@ -194,12 +197,9 @@ void CDocBody::CutRegions(std::vector<plat::Rect>& rects, const plat::Rect& o, i
     };
     for (const plat::Rect& fragment : rects) {
         plat::Rect r = fragment;
-        plat::Rect in = r.Intersect(o);
-        if (in.IsEmpty()) {
-            if (r.left != frame.left) r.left -= kRegionGap;
-            if (r.right != frame.right) r.right += kRegionGap;
-            in = r.Intersect(o);
-        }
+        if (r.left != frame.left) r.left -= kRegionGap;
+        if (r.right != frame.right) r.right += kRegionGap;
+        const plat::Rect in = r.Intersect(o);
         if (in.IsEmpty()) {
             out.push_back(fragment);
             continue;

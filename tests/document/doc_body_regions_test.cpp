@@ -187,12 +187,12 @@ const RegionCase kRegionCases[] = {
      {{{4000, 5000, 6000, 5210}, kWrapBoth}},
      {{{1333, 1333, 10405, 5000}, 0}, {{1333, 5210, 10405, 15337}, 0}},
      1},
-    {"TwoOverlappingObjectsInsetTwiceBesideTheFirst",
+    {"TwoOverlappingObjectsKeepOneGapBesideTheFirst",
      {{{4000, 5000, 6000, 7000}, kWrapBoth}, {{3000, 6000, 8000, 9000}, kWrapBoth}},
      {{{1333, 1333, 10405, 5000}, 0},
-      {{1333, 5000, 3790, 6000}, 0}, // 210 from the first object: inset by both
+      {{1333, 5000, 3895, 6000}, 0}, // cut again by the second, still 105 from the first
       {{1333, 6000, 2895, 7000}, 0},
-      {{6210, 5000, 10405, 6000}, 0},
+      {{6105, 5000, 10405, 6000}, 0},
       {{8105, 6000, 10405, 7000}, 0},
       {{1333, 7000, 2895, 9000}, 0},
       {{8105, 7000, 10405, 9000}, 0},

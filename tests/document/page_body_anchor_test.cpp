@@ -455,6 +455,62 @@ TEST_F(AnchorMoves, AnObjectSettlesBelowItsEndWhereverItStarts)
     }
 }
 
+// A box anchored just below the end of a paragraph whose first line runs down the left
+// column, beside a tall object, to within a gap of the column's side: the box cuts the
+// column below the end's line, and the column above it stays as wide (one gap from the
+// tall object, not a second one from the box), so the paragraph runs as without the box.
+// Put where its end and offset put it, a line higher, or below the tall object, the box
+// settles in that one place.
+TEST_F(AnchorMoves, ABoxBelowItsEndLeavesTheColumnAboveItAsWide)
+{
+    bool found = false;
+    for (int letters = 1; letters < 60 && !found; ++letters) {
+        SCOPED_TRACE(std::to_string(letters) + " letters first");
+        std::string settled;
+        for (int start = 0; start < 3; ++start) {
+            doc.Reset();
+            UsePage(kSmallMargins, kSmallPaper);
+            std::u16string text = std::u16string(static_cast<size_t>(letters), u'i');
+            for (int k = 0; k < 12; ++k) text += u" ab cd";
+            text += u"\r";
+            for (int k = 0; k < 12; ++k) text += u"abcdefgh\r";
+            Append(text);
+            const plat::Rect t = TextArea(0);
+            const int middle = (t.left + t.right) / 2;
+            AddObject(plat::Rect(middle - 300, t.top, middle + 300, t.top + 2400), kWrapBoth);
+            body().RelayoutWhole();
+            int end = 0;
+            while (!IsParaEndType(Item(end).GetNodeType())) ++end;
+            // How far the first line's letters reach: within a gap of the column's side, a
+            // second gap there sends a word on.
+            int reach = 0;
+            for (int i = 0; i < end && Item(i).GetLineTop() == Item(0).GetLineTop(); ++i)
+                if (Item(i).GetCode() != u' ') reach = std::max(reach, Item(i).GetLeft() + Item(i).GetWidth());
+            if (reach <= middle - 300 - 2 * CDocBody::kRegionGap || Item(end).GetLeft() > middle) break;
+            found = true;
+            const int endTop = Item(end).GetTop();
+            const int offset = Item(end).GetLineHeight() + 60;
+            const int tops[] = {endTop + offset, endTop + 60, t.top + 2500};
+            const int top = tops[start];
+            objtest::CTestObject* o = AddObject(plat::Rect(t.left + 200, top, middle - 200, top + 600), kWrapBoth);
+            o->m_anchorName = ParaEnd(end).GetName();
+            o->m_anchorOffset = offset;
+            o->m_anchorState = kAnchorAttached;
+            body().RelayoutWhole();
+            for (int k = 0; k < 4 && body().HasObjectToMove(); ++k) body().RelayoutWhole();
+            ASSERT_FALSE(body().HasObjectToMove()) << "the box never settles, from start " << start;
+            EXPECT_EQ(AnchorEnd(*o), end);
+            EXPECT_EQ(Item(end).GetTop(), endTop) << "the paragraph runs otherwise, from start " << start;
+            EXPECT_EQ(o->m_bounds.top, endTop + offset) << "from start " << start;
+            ExpectSameAsWholeBuild();
+            const std::string dump = DumpLayout(body());
+            if (settled.empty()) settled = dump;
+            else EXPECT_EQ(testsupport::FirstDifference(settled, dump), "") << "settled elsewhere from start " << start;
+        }
+    }
+    EXPECT_TRUE(found) << "no first line reached within a gap of the column's side";
+}
+
 // A small object over the tall one between the two columns, anchored less than a line
 // below a paragraph end of the left column: the end's line stands beside it, in a column
 // the object cuts nothing of. Moved by an edit above, it follows the end at its own offset

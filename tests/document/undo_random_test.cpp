@@ -534,9 +534,14 @@ private:
         FocusBody(at);
         const int lineTop = Body().GetItem(at)->GetLineTop();
         const int down = key % 2 == 0 ? 1 : -1;
+        // A line wholly past the caret's that way (not one beside it, a little higher or
+        // lower, which the keys pass over).
+        const int lineBottom = lineTop + Body().GetItem(at)->GetLineHeight();
         bool further = false;
-        for (int i = 0; i < Body().GetCount() && !further; ++i)
-            further = (Body().GetItem(i)->GetLineTop() - lineTop) * down > 0;
+        for (int i = 0; i < Body().GetCount() && !further; ++i) {
+            const CTextItem& item = *Body().GetItem(i);
+            further = down > 0 ? item.GetLineTop() >= lineBottom : item.GetLineTop() + item.GetLineHeight() <= lineTop;
+        }
         // Two thirds of a page, as the view's page keys move.
         constexpr int kPageMove = 10000;
         switch (key) {
