@@ -1377,19 +1377,29 @@ const std::vector<int>& CDocBody::ObjectsCutting(int frame) const
     return f.of[static_cast<size_t>(frame)];
 }
 
-std::vector<plat::Rect> CDocBody::RegionsBeforeEnd(int frame, int skip, const CParaEndItem& end) const
+std::vector<plat::Rect> CDocBody::RegionsBeforeEnd(int frame, int skip, const CParaEndItem& end,
+                                                   const plat::Rect* skipAt) const
 {
     // The frame cut as the last build cuts it, by the objects the text up to the end flows
-    // around: those that follow an end before it or none. (The ends' order is looked up only
-    // where another object meets the frame.)
+    // around: those that follow an end before it or none; with `skipAt`, by the skipped
+    // object too, standing there, in its turn among them by the places. (The ends' order is
+    // looked up only where another object meets the frame.)
     std::vector<plat::Rect> rects{m_frames[static_cast<size_t>(frame)].m_rect};
+    std::optional<RegionSource> own;
+    if (skipAt) own = RegionSource{*skipAt, m_objects->GetObject(skip)->m_wrapMode};
     std::optional<int> ordinal;
     for (const int k : ObjectsCutting(frame)) {
         if (k == skip) continue;
         if (!ordinal) ordinal = EndOrdinal(end);
         if (AnchorOrdinal(*m_objects->GetObject(k)) >= *ordinal) continue;
-        CutRegions(rects, RegionBox(k), m_objects->GetObject(k)->m_wrapMode);
+        const RegionSource source{RegionBox(k), m_objects->GetObject(k)->m_wrapMode};
+        if (own && own->CutsBefore(source)) {
+            CutRegions(rects, own->bounds, own->wrap);
+            own.reset();
+        }
+        CutRegions(rects, source.bounds, source.wrap);
     }
+    if (own) CutRegions(rects, own->bounds, own->wrap);
     return rects;
 }
 
@@ -1444,6 +1454,7 @@ int CDocBody::TopClearOfTextBefore(int k, const CParaEndItem& end, int top) cons
         if (r.right != fr.right) r.right += kRegionGap;
         return !r.Intersect(box).IsEmpty();
     };
+    const size_t a = static_cast<size_t>(at - regions.begin());
     plat::Rect box = m_objects->GetObject(k)->m_bounds;
     for (bool moved = true; moved;) {
         box.Offset(0, plat::SaturateI32(std::int64_t(top) - box.top));
@@ -1451,6 +1462,22 @@ int CDocBody::TopClearOfTextBefore(int k, const CParaEndItem& end, int top) cons
         for (auto r = regions.begin(); r != at; ++r)
             if (r->bottom > top && cuts(*r, box)) top = r->bottom, moved = true;
         if (top < line && cuts(*at, box)) top = plat::SaturateI32(line), moved = true;
+        if (moved) continue;
+        // Cut in its turn by its place, it may cut a piece of text area before an object of
+        // an earlier end has parted it, and take from it what that object would have left
+        // beside it (one that lets no text beside it takes the whole width of the piece):
+        // the text must find every region up to its end's line as it was.
+        const std::vector<plat::Rect> with = RegionsBeforeEnd(frame, k, end, &box);
+        for (size_t i = 0; i <= a; ++i) {
+            const plat::Rect& was = regions[i];
+            const bool kept = i < with.size() && (i < a ? with[i] == was
+                                                        : with[i].left == was.left && with[i].right == was.right &&
+                                                              with[i].top == was.top &&
+                                                              with[i].bottom >= std::min<std::int64_t>(line, was.bottom));
+            if (kept) continue;
+            if (was.bottom > top) top = was.bottom, moved = true;
+            break;
+        }
     }
     return top;
 }

@@ -512,7 +512,8 @@ private:
     const CParaEndItem* AnchorEnd(CFloatObject& object, const ParaEndIndex& index) const;
     // The regions of a frame the text runs through before it reaches the end: the frame cut
     // by every object but `skip` that follows an earlier end or none.
-    std::vector<plat::Rect> RegionsBeforeEnd(int frame, int skip, const CParaEndItem& end) const;
+    std::vector<plat::Rect> RegionsBeforeEnd(int frame, int skip, const CParaEndItem& end,
+                                             const plat::Rect* skipAt = nullptr) const;
     // The first top from `top` down at which object k, following the end, cuts none of the
     // regions the text runs through before that end, nor the end's own line.
     int TopClearOfTextBefore(int k, const CParaEndItem& end, int top) const;

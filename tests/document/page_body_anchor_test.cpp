@@ -511,6 +511,70 @@ TEST_F(AnchorMoves, ABoxBelowItsEndLeavesTheColumnAboveItAsWide)
     EXPECT_TRUE(found) << "no first line reached within a gap of the column's side";
 }
 
+// Two boxes a little apart, the left one a little lower, part the text area: a column left
+// of the lower box, and one right of the higher. A table that lets no text beside it stands
+// between them, over the higher box, anchored just below the first paragraph end of the
+// left column. Put a little higher, above the lower box's top, it would cut the text area
+// before the lower box parts it and take the whole left column away (the end would then
+// stand right of the higher box, from where its offset puts the table just there): it goes
+// below the column instead, the column comes back with its end, and the table settles
+// where that end and its offset put it, as from its own place.
+TEST_F(AnchorMoves, AnObjectTakesNoColumnThatAnObjectOfAnEarlierEndLeaves)
+{
+    std::string settled;
+    for (const bool higher : {false, true}) {
+        SCOPED_TRACE(higher ? "put above the lower box's top" : "put where its end and offset put it");
+        doc.Reset();
+        UsePage(kSmallMargins, kSmallPaper);
+        std::u16string text;
+        for (int k = 0; k < 40; ++k) text += u"abcd\r";
+        Append(text);
+        const plat::Rect t = TextArea(0);
+        const int w = t.right - t.left, y = t.top + 1000;
+        const plat::Rect high(t.left + w * 6 / 10, y, t.left + w * 8 / 10, y + 900);
+        const plat::Rect low(t.left + w * 3 / 10, y + 200, high.left - 300, y + 1100);
+        AddObject(high, kWrapBoth);
+        AddObject(low, kWrapBoth);
+        body().RelayoutWhole();
+        int end = -1;
+        for (int i = 0; i < body().GetCount() && end < 0; ++i)
+            if (IsParaEndType(Item(i).GetNodeType()) && Item(i).GetLeft() < low.left && Item(i).GetTop() >= low.top) end = i;
+        ASSERT_GE(end, 0) << "a paragraph ends left of the lower box";
+        const int endTop = Item(end).GetTop();
+        const int offset = 72;
+        objtest::CTestObject* table =
+            AddObject(plat::Rect(low.right + 30, endTop + offset, high.right - 100, endTop + offset + 600), kWrapNone);
+        if (higher) {
+            // Above the lower box's top the table parts the text area first: the end goes
+            // on right of the higher box, and the table is put at its offset from there.
+            table->m_bounds.Offset(0, y + 10 - table->m_bounds.top);
+            table->DropAnchor();
+            table->m_followsNoneAt = table->m_bounds;
+            body().BuildPageRegions();
+            body().RelayoutWhole();
+            ASSERT_EQ(table->m_bounds.top, y + 10);
+            const int there = Item(end).GetTop();
+            ASSERT_GT(Item(end).GetLeft(), high.right) << "the end goes on right of the higher box";
+            ASSERT_LT(there + offset, low.top);
+            table->m_bounds.Offset(0, there + offset - table->m_bounds.top);
+            body().BuildPageRegions();
+        }
+        table->m_anchorName = ParaEnd(end).GetName();
+        table->m_anchorOffset = offset;
+        table->m_anchorState = kAnchorAttached;
+        body().RelayoutWhole();
+        for (int k = 0; k < 4 && body().HasObjectToMove(); ++k) body().RelayoutWhole();
+        ASSERT_FALSE(body().HasObjectToMove()) << "the table never settles";
+        EXPECT_EQ(AnchorEnd(*table), end);
+        EXPECT_EQ(Item(end).GetTop(), endTop) << "the end stands left of the lower box";
+        EXPECT_EQ(table->m_bounds.top, endTop + offset);
+        ExpectSameAsWholeBuild();
+        const std::string dump = DumpLayout(body());
+        if (settled.empty()) settled = dump;
+        else EXPECT_EQ(testsupport::FirstDifference(settled, dump), "") << "settled elsewhere than from its place";
+    }
+}
+
 // A small object over the tall one between the two columns, anchored less than a line
 // below a paragraph end of the left column: the end's line stands beside it, in a column
 // the object cuts nothing of. Moved by an edit above, it follows the end at its own offset
