@@ -1403,6 +1403,20 @@ std::vector<plat::Rect> CDocBody::RegionsBeforeEnd(int frame, int skip, const CP
     return rects;
 }
 
+bool CDocBody::CutsBeforeAnObjectOfAnEarlierEnd(int frame, int skip, const CParaEndItem& end, const plat::Rect& box) const
+{
+    const RegionSource own{box, m_objects->GetObject(skip)->m_wrapMode};
+    std::optional<int> ordinal;
+    for (const int k : ObjectsCutting(frame)) {
+        if (k == skip) continue;
+        const RegionSource source{RegionBox(k), m_objects->GetObject(k)->m_wrapMode};
+        if (!own.CutsBefore(source)) continue;
+        if (!ordinal) ordinal = EndOrdinal(end);
+        if (AnchorOrdinal(*m_objects->GetObject(k)) < *ordinal) return true;
+    }
+    return false;
+}
+
 int CDocBody::CachedTopClear(CFloatObject& object, int k, const CParaEndItem& end, int top) const
 {
     // Every layout checks every object: a keystroke that moves no object and no end finds
@@ -1466,7 +1480,9 @@ int CDocBody::TopClearOfTextBefore(int k, const CParaEndItem& end, int top) cons
         // Cut in its turn by its place, it may cut a piece of text area before an object of
         // an earlier end has parted it, and take from it what that object would have left
         // beside it (one that lets no text beside it takes the whole width of the piece):
-        // the text must find every region up to its end's line as it was.
+        // the text must find every region up to its end's line as it was. Cut after all of
+        // them, it takes only what the checks above see.
+        if (!CutsBeforeAnObjectOfAnEarlierEnd(frame, k, end, box)) break;
         const std::vector<plat::Rect> with = RegionsBeforeEnd(frame, k, end, &box);
         for (size_t i = 0; i <= a; ++i) {
             const plat::Rect& was = regions[i];

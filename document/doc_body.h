@@ -514,6 +514,9 @@ private:
     // by every object but `skip` that follows an earlier end or none.
     std::vector<plat::Rect> RegionsBeforeEnd(int frame, int skip, const CParaEndItem& end,
                                              const plat::Rect* skipAt = nullptr) const;
+    // Whether object `skip`, standing at `box`, cuts the frame before an object that follows
+    // an end before `end` or none (by their places).
+    bool CutsBeforeAnObjectOfAnEarlierEnd(int frame, int skip, const CParaEndItem& end, const plat::Rect& box) const;
     // The first top from `top` down at which object k, following the end, cuts none of the
     // regions the text runs through before that end, nor the end's own line.
     int TopClearOfTextBefore(int k, const CParaEndItem& end, int top) const;
