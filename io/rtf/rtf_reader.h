@@ -147,7 +147,7 @@ private:
     int ReadShape();
 
     // ---- tables ----
-    // One scan from a \trowd (rtf_tables.cpp).
+    // One scan from a \trowd (rtf_table_scan.cpp).
     class TableScan;
     int ScanTable();
     // Whether the last refused scan's record says that a scan from here is refused too;
