@@ -1,5 +1,6 @@
 // The font table (entries in braces or without them: number, family, charset, panose and
-// name, the face chosen by the face rule below) and the colour table (\red, \green,
+// name, the face chosen by the face rule below; an entry it cannot read is passed over,
+// a stray word before an entry's \f alone) and the colour table (\red, \green,
 // \blue; an entry it cannot read is the automatic colour). A font's alternative name and
 // theme words, and theme colours, tints and shades are passed over.
 #include "io/rtf/rtf_reader.h"
@@ -62,55 +63,51 @@ const CRtfReaderFont* CRtfReader::CurrentFont() const
 
 int CRtfReader::ReadFontTable()
 {
-    int c = ReadChar();
-    if (c == '\\') {
-        // Entries without braces, each ended by its semicolon; the last may end with the
-        // table's closing brace, which the main loop needs back.
-        for (;;) {
-            UngetChar(c);
-            bool tableClosed = false;
-            if (!ReadFontEntry(&tableClosed)) return 0;
-            if (tableClosed) {
-                UngetChar('}');
-                return 1;
-            }
-            do c = ReadChar();
-            while (c == ' ');
-            if (c == 0) return 0;
-            if (c == '}') {
-                UngetChar(c);
-                return 1;
-            }
-            if (c != '\\') return SkipGroup(0);
-        }
-    }
+    // Entries in braces and entries without them (each ended by its semicolon, the last
+    // perhaps by the table's closing brace, which the main loop needs back), as they come.
+    // An entry that cannot be read is passed over whole and the table reads on; bytes
+    // between entries are passed over.
     for (;;) {
-        while (c != '{' && c != '}') {
-            if (c == 0) return 0;
-            c = ReadChar();
-        }
+        const int c = ReadChar();
+        if (c == 0) return 0;
         if (c == '}') {
             UngetChar(c);
             return 1;
         }
-        // An entry that cannot be read is passed over whole; the table reads on.
+        if (c != '{' && c != '\\') continue;
+        const bool braced = c == '{';
+        if (!braced) UngetChar(c);
         const long entryStart = GetInputPos();
-        if (!ReadFontEntry()) {
-            SetInputPos(entryStart);
-            if (!SkipGroup(1)) return 0;
-        }
-        c = ReadChar();
+        if (ReadFontEntry(braced)) continue;
+        SetInputPos(entryStart);
+        if (!(braced ? SkipGroup(1) : SkipFontEntry())) return 0;
     }
 }
 
-bool CRtfReader::ReadFontEntry(bool* tableClosed)
+int CRtfReader::SkipFontEntry()
+{
+    for (;;) {
+        const int c = ReadRawChar();
+        if (c == 0) return 0;
+        if (c == ';') return 1;
+        if (c == '{' || c == '}') {
+            UngetChar(c);
+            return 1;
+        }
+        // An escaped byte (a brace or a semicolon among them) is no end.
+        if (c == '\\' && ReadRawChar() == 0) return 0;
+    }
+}
+
+bool CRtfReader::ReadFontEntry(bool braced)
 {
     auto font = std::make_unique<CRtfReaderFont>();
     Word word;
     int byte = 0;
-    // Words that name a theme font (\flomajor and the like) may stand before \f.
+    // Words before \f (a theme font's \flomajor and the like, or a stray \par or \row)
+    // are passed over: a stray word loses only itself.
     int token = ReadToken(word, byte, true);
-    while (token == kTokenWord && !word.Is("f") && word.name.size() > 1 && word.name[0] == 'f') token = ReadToken(word, byte, true);
+    while (token == kTokenWord && !word.Is("f")) token = ReadToken(word, byte, true);
     if (token != kTokenWord || !word.Is("f")) return false;
     font->number = word.number;
 
@@ -195,9 +192,9 @@ bool CRtfReader::ReadFontEntry(bool* tableClosed)
         c = ReadChar();
     }
     // The rest of the entry, up to and including its closing brace. An entry without
-    // braces ends at its semicolon; a closing brace instead ends the table.
-    if (tableClosed) {
-        *tableClosed = closed;
+    // braces ends at its semicolon; a closing brace instead ends the table, which takes it.
+    if (!braced) {
+        if (closed) UngetChar('}');
         // A group that ended the name is passed over.
         for (int d = closed ? 0 : depth; d > 0;) {
             const int r = ReadRawChar();

@@ -111,9 +111,13 @@ private:
 
     // ---- font and colour tables ----
     int ReadFontTable();
-    // An entry in braces, or (with tableClosed) one without braces, which says whether the
-    // table's closing brace ended it.
-    bool ReadFontEntry(bool* tableClosed = nullptr);
+    // An entry in braces, read to its closing brace, or one without them, read to its
+    // semicolon (a closing brace there ends the table and is left in the input). False for
+    // an entry that cannot be read, wherever it stopped.
+    bool ReadFontEntry(bool braced);
+    // Passes over an entry without braces that cannot be read: to its semicolon, or to the
+    // brace that begins the next entry or ends the table (left in the input).
+    int SkipFontEntry();
     int ReadColorTable();
     // The font text is set in: the group's, else the default one.
     const CRtfReaderFont* CurrentFont() const;

@@ -293,6 +293,32 @@ TEST_F(RtfReaderTest, TextOfOtherProgramsComesInWhole)
     ReadCases(cases);
 }
 
+// A stray control word in a font table, with its entries in braces or without them: at the
+// table's start, before an entry's \f, as an entry of its own and before the table's closing
+// brace, it loses only itself. Both fonts and every letter come in, as LibreOffice keeps
+// them (without braces the reader used to give up the whole file).
+TEST_F(RtfReaderTest, AStrayWordInAFontTableLosesOnlyItself)
+{
+    const std::string words[] = {"\\par", "\\row", "\\uc1", "\\lang1033", "\\cell", "\\tab", "\\page", "\\*"};
+    std::vector<std::string> names, rtfs;
+    for (const std::string& w : words) {
+        names.push_back("without braces, " + w);
+        rtfs.push_back("{\\rtf1{\\fonttbl" + w + "\\f0\\fnil Alpha;" + w + "\\f1\\fnil Beta;" + w + "}");
+        names.push_back("in braces, " + w);
+        rtfs.push_back("{\\rtf1{\\fonttbl" + w + "{\\f0\\fnil Alpha;}{" + w + "\\f1\\fnil Beta;}{" + w + "}" + w + "}");
+    }
+    std::vector<Case> cases;
+    for (std::size_t k = 0; k < names.size(); ++k)
+        cases.push_back({names[k].c_str(), rtfs[k] + "\\f0 aaa\\f1 bbb\\par more}", 1, "aaabbb\nmore", [](CQlDoc& d) {
+                             for (const auto& [ch, face] : {std::pair{"a", u"Alpha"}, std::pair{"b", u"Beta"}}) {
+                                 const CCharFormat* f = FormatOf(d, ch);
+                                 ASSERT_NE(f, nullptr) << ch;
+                                 EXPECT_EQ(f->m_westernFace, face) << ch;
+                             }
+                         }});
+    ReadCases(cases);
+}
+
 // Revision marks come in as the model's inserted and deleted text, under author records
 // added to the document's list with the names of the file's table of authors.
 TEST_F(RtfReaderTest, RevisionsComeInWithTheirAuthors)
