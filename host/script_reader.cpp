@@ -7,6 +7,8 @@ namespace host {
 namespace {
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+// The control's strings end at a NUL, which would drop the rest of the string unsaid.
+constexpr const char* kNulInString = "a NUL character in a string";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
@@ -76,6 +78,10 @@ private:
         };
         while (m_at < m_text.size()) {
             const char c = m_text[m_at++];
+            if (c == '\0') {
+                *reason = kNulInString;
+                return false;
+            }
             if (c == '"') {
                 if (flush()) return true;
                 *reason = "a string that is not UTF-8 text";
@@ -101,6 +107,10 @@ private:
                     }
                     value = value * 16 + digit;
                     ++m_at;
+                }
+                if (value == 0) {
+                    *reason = kNulInString;
+                    return false;
                 }
                 if (!flush()) {
                     *reason = "a string that is not UTF-8 text";

@@ -1,7 +1,8 @@
 // The reader of host scripts. A line is a member call, `MemberName arg1 arg2 ...`, or a
 // host action, `!name arg ...`; `#` outside a string starts a comment. Arguments are
-// strings in double quotes (with the escapes \" \\ \n and \uXXXX), whole numbers written
-// in decimal, or, for actions, bare words (key names, button names, paths).
+// strings in double quotes (with the escapes \" \\ \n and \uXXXX; no NUL, written or
+// escaped), whole numbers written in decimal, or, for actions, bare words (key names,
+// button names, paths).
 #pragma once
 #include <cstdint>
 #include <string>

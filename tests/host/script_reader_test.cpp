@@ -57,8 +57,9 @@ TEST(HostScriptReader, ReadsCallsActionsAndTheirArguments)
 
 TEST(HostScriptReader, RefusesLinesItCannotReadAndSaysWhy)
 {
+    using namespace std::literals;
     const struct {
-        const char* text;
+        std::string_view text;
         const char* reason;
     } cases[] = {
         {"InsertString \"open", "a string without its closing quote"},
@@ -68,6 +69,9 @@ TEST(HostScriptReader, RefusesLinesItCannotReadAndSaysWhy)
         {"InsertString \"a\"\"b\"", "argument 1: no space after it"},
         {"InsertString ab\"c\"", "a quote inside the word ab"},
         {"InsertString \"\xC3\x28\"", "a string that is not UTF-8 text"},
+        // The control's strings end at a NUL: the rest would be dropped without a word.
+        {"InsertString \"ab\0cd\""sv, "a NUL character in a string"},
+        {"InsertString \"ef\\u0000gh\"", "a NUL character in a string"},
         {"SetFontSize 99999999999999", "the number 99999999999999 is out of range"},
         {"3D", "a line must start with a member name"},
         {"File-New", "a line must start with a member name"},
