@@ -336,9 +336,8 @@ public:
     void OnKeyRight(bool shift);
     void OnKeyUp(bool shift);
     void OnKeyDown(bool shift);
-    // PageUp and PageDown: a move whose point lies on no line and on another page than the
-    // caret's goes to that page's line nearest the point, when the page has text (a table
-    // over the rest of the page stands beside it).
+    // PageUp and PageDown, from the caret of the body or of a cell being edited: to the
+    // text or, without Shift, the table's cell at the point (doc_body_keys.cpp).
     void MoveUpBy(bool extend, int distance) override;
     void MoveDownBy(bool extend, int distance) override;
 

@@ -1,4 +1,5 @@
-// The interface of a table that an import builds and that the page body deals over pages.
+// The interface of a table that an import builds, that the page body deals over pages and
+// that its page keys enter.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -73,4 +74,8 @@ public:
     // whole from a file longer than a table holds), laid out and not yet placed; they leave
     // this one. None by default.
     virtual std::vector<std::unique_ptr<CFloatObject>> TakeFollowingTables();
+    // The caret goes into the cell nearest the point (page twips), to the place its text
+    // finds nearest the point: the table alone is selected, that cell the one edited.
+    // Nothing by default.
+    virtual void EnterCellNear(int /*x*/, int /*y*/) {}
 };

@@ -603,22 +603,6 @@ void CTextFlow::MoveToHeight(bool extend, int step, std::int64_t distance)
             }
         }
         y += distance;
-        if (distance != 0) {
-            // Where no line holds that height (an object beside the text fills it, a table
-            // over whole pages) the move goes on to the first line past it that way, never
-            // back to the nearest line behind it.
-            const int way = distance > 0 ? 1 : -1;
-            for (int i = m_caret.m_index + way; i >= 0 && i < GetCount(); i += way) {
-                const CTextItem* item = ItemAt(i);
-                if (IsZeroWidthSpace(*item)) continue;
-                if (OnLineOf(*item, plat::SaturateI32(y))) break;
-                const std::int64_t top = item->GetLineTop();
-                if (way > 0 ? top > y : top + item->GetLineHeight() <= y) {
-                    y = top;
-                    break;
-                }
-            }
-        }
         m_caret.m_index = PosFromPoint(x, plat::SaturateI32(y)).m_index;
     }
     FinishMove(extend);

@@ -39,6 +39,14 @@ void CTableGrid::SelectCell(CTableCell& cell)
     ActivateCurrentCell();
 }
 
+void CTableGrid::EnterCellNear(int x, int y)
+{
+    if (m_rows == 0) return;
+    CTableCell& cell = *CellUnder(x, y);
+    cell.SetCaret(cell.PosFromPoint(x - cell.m_textX, y - cell.m_textY));
+    SelectCell(cell);
+}
+
 bool CTableGrid::SelectCellText(const CTextFlow& text)
 {
     const int key = GetCellKey(text);

@@ -219,6 +219,9 @@ public:
                                CSpellError** error);
     // The cell becomes the current cell and the range end, and its text the focus text.
     void SelectCell(CTableCell& cell);
+    // SelectCell of the cell nearest the point (table-local twips), its caret at the place
+    // its text finds nearest the point.
+    void EnterCellNear(int x, int y);
     bool HoldsCellText(const CTextFlow& text) const override { return GetCellKey(text) >= 0; }
     bool SelectCellText(const CTextFlow& text) override;
     // Whether a range of cells (more than one slot) is selected.

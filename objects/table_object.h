@@ -142,6 +142,7 @@ public:
     void InsertColumnAfter(int column) override;
     void DeleteColumnAt(int column) override;
     std::vector<std::unique_ptr<CFloatObject>> TakeFollowingTables() override { return std::move(m_following); }
+    void EnterCellNear(int x, int y) override;
     CTextFlow* SetCell(int row, int column, std::uint8_t alignment, std::uint8_t verticalAlignment,
                        bool mergeUp) override;
     void SetRules(std::span<const CBorderLine> horizontal, std::span<const CBorderLine> vertical) override;

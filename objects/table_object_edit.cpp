@@ -79,6 +79,14 @@ void CTableObject::OnKeyDown(bool shift)
     if (m_grid) m_grid->MoveDown(shift);
 }
 
+void CTableObject::EnterCellNear(int x, int y)
+{
+    if (!m_grid || m_grid->GetRows() == 0) return;
+    if (CDocBody* body = GetBody()) body->DeselectAll();
+    SetSelected(true);
+    m_grid->EnterCellNear(x - m_bounds.left, y - m_bounds.top);
+}
+
 void CTableObject::GetHandles(CPointList& handles)
 {
     handles.RemoveAll();
