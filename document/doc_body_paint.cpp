@@ -105,6 +105,13 @@ void CDocBody::DrawCaret(plat::Dc& dc, double zoom, int x0, int y0)
     CTextFlow* focus = state ? state->GetFocusObject() : this;
     if (focus == this) {
         CTextFlow::DrawCaret(dc, zoom, x0, y0);
+        // The objects the selection carries, which its cut takes with it, show as selected.
+        for (const int k : GetSelectionObjects()) {
+            const plat::Rect& box = m_objects->GetObject(k)->m_bounds;
+            plat::Rect shown = TwipsToPixelsRect(dc, zoom, box.left, box.top, box.right, box.bottom);
+            shown.Offset(x0, y0);
+            dc.InvertRect(shown);
+        }
     } else if (focus) {
         focus->DrawCaret(dc, zoom, x0, y0);
         m_caretRect = focus->GetCaretRect();

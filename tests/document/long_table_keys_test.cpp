@@ -1,6 +1,6 @@
 // PageDown and PageUp through a table laid out over pages, from the body's text and from a
 // cell: the caret goes a page key's distance at every press and stops in the table's rows
-// on each of its pages.
+// on each of its pages; and a body selection that carries the table draws it as selected.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,10 +21,12 @@
 #include "objects/table_object.h"
 #include "platform/base/system.h"
 #include "tests/support/headless_windows.h"
+#include "tests/support/pixel_probe.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::Canvas;
 
 // A4: two paragraphs, a table of 81 rows of four cells "r<row>c<column>" over two pages,
 // then enough paragraphs for a third page.
@@ -204,6 +206,55 @@ TEST_F(LongTableKeys, PageDownAndPageUpStopInTheRowsOnEveryPage)
             if (!row.down) std::reverse(tablePages.begin(), tablePages.end());
             EXPECT_EQ(piecePages, tablePages) << "the pages the caret stopped in the table on";
             EXPECT_EQ(was.row, -1) << "the caret ends in the text";
+        }
+    }
+}
+
+// Shift+Up from the text after the table up into the text above it, and Shift+PageDown from
+// the start over the table: the table goes with the selection and is drawn as selected, each
+// of its pieces inverted; a selection that leaves it out leaves it as it is.
+TEST_F(LongTableKeys, ASelectionThatCarriesTheTableDrawsItSelected)
+{
+    struct Row {
+        const char* selection;
+        void (*select)(CDocBody& body, int distance, int tableTop);
+        bool carries;
+    };
+    const Row rows[] = {
+        {"Shift+Up from the text after the table into the text above it",
+         [](CDocBody& body, int, int tableTop) {
+             body.OnKeyCtrlEnd(false);
+             for (int k = 0; k < 100 && body.GetItem(body.GetCaretPos().m_index)->GetLineTop() > tableTop; ++k)
+                 body.OnKeyUp(true);
+         },
+         true},
+        {"Shift+PageDown from the start",
+         [](CDocBody& body, int distance, int) {
+             body.OnKeyCtrlHome(false);
+             body.MoveDownBy(true, distance);
+         },
+         true},
+        {"Shift+Down over the title",
+         [](CDocBody& body, int, int) {
+             body.OnKeyCtrlHome(false);
+             body.OnKeyDown(true);
+         },
+         false},
+    };
+    const int distance = doc.PixelsToTwips(480);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.selection);
+        row.select(Body(), distance, Pieces().front()->m_bounds.top);
+        ASSERT_TRUE(Body().HasSelection());
+        ASSERT_EQ(!Body().GetSelectionObjects().empty(), row.carries);
+        for (const CTableObject* piece : Pieces()) {
+            // The piece's middle drawn alone at zoom 1, where its box inverted is black.
+            const plat::Rect& box = piece->m_bounds;
+            const int x = doc.TwipsToPixels((box.left + box.right) / 2), y = doc.TwipsToPixels((box.top + box.bottom) / 2);
+            Canvas c(40, 40);
+            Body().DrawCaret(c.dc, 1.0, 20 - x, 20 - y);
+            EXPECT_EQ(c.At(20, 20), row.carries ? testsupport::kBlack : testsupport::kWhite)
+                << "the piece on page " << PageOf(box.top);
         }
     }
 }
