@@ -854,6 +854,7 @@ CQuilnMembers::Long CQuilnMembers::Count(int counter)
 {
     CQlDoc* doc = Editable();
     if (!doc || !doc->GetBody()) return 0;
+    doc->SettleLayout();
     CStatistics stats;
     doc->GetBody()->CountStatistics(stats);
     return stats[static_cast<CStatistics::Counter>(counter)];

@@ -726,6 +726,7 @@ public:
             piece = std::move(m_aside->back());
             m_aside->pop_back();
         }
+        piece->m_goesOn = i > 0;
         m_list.InsertObject(m_first + i, std::move(piece));
         ++m_count;
     }
@@ -898,11 +899,20 @@ void CDocBody::AnchorAfresh(int first, int end, const ParaEndIndex& index, bool 
 bool CDocBody::GoesOnFrom(int k) const
 {
     if (k <= 0 || k >= m_objects->GetCount()) return false;
-    const CFloatObject& piece = *m_objects->GetObject(k);
-    const CFloatObject& before = *m_objects->GetObject(k - 1);
-    // While a table still has to move, its pieces hold the rows dealt from where it goes
-    // and stand where they were, where their boxes may show another run.
-    return LinkOf(piece, before, true) != PieceLink::kNone;
+    return m_objects->GetObject(k)->m_goesOn && m_objects->GetObject(k - 1)->IsTable();
+}
+
+bool CDocBody::GoesOnNextPage(int k) const
+{
+    return GoesOnFrom(k + 1) && m_objects->GetObject(k + 1)->m_bounds.top > m_objects->GetObject(k)->m_bounds.bottom;
+}
+
+void CDocBody::LinkPiecesByPlaces(int from)
+{
+    for (int k = std::max(from, 0); k < m_objects->GetCount(); ++k) {
+        CFloatObject& object = *m_objects->GetObject(k);
+        object.m_goesOn = k > from && PlaceLinkOf(object, *m_objects->GetObject(k - 1)) != PieceLink::kNone;
+    }
 }
 
 int CDocBody::PiecesEnd(int first) const
@@ -999,100 +1009,93 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
 {
     using plat::ArchiveException;
     using Places = std::vector<CPageObjectList::PlaceRecord>;
-    // Each object of the list against its record; a table's pieces, whose rows may have
-    // passed between them since, against the records that hold as many rows: the shortest
-    // runs of tables of its columns, in the list and in the record, that hold as many. The
-    // runs are not read off the links of the pieces' boxes, which show other runs while a
-    // table still has to move (its rows were dealt from where it goes).
+    // The record keeps the links between the pieces of each table as the list held them:
+    // each run of pieces in the list stands against the run in its place in the record,
+    // which together hold as many rows (a later layout may have dealt them into other pieces,
+    // or into more or fewer).
     struct Unit {
-        int first, end;     // in the list
-        int from, to;       // in the record
+        int first, end; // in the list
+        int from, to;   // in the record
     };
-    // The units as far as the records go: false when they end before the list does.
-    auto match = [this](const Places& places, std::vector<Unit>& units) {
+    auto listRunEnd = [this](int i) {
+        int end = i + 1;
+        while (GoesOnFrom(end)) ++end;
+        return end;
+    };
+    auto recordRunEnd = [](const Places& places, int j) {
+        int to = j + 1;
+        while (to < static_cast<int>(places.size()) && places[static_cast<size_t>(to)].base.goesOn) ++to;
+        return to;
+    };
+    auto rowsOf = [](const CTableBuildTarget& table, const CPageObjectList::PlaceRecord& place, bool piece) {
+        if (place.rows < (piece ? 1 : 0) || place.rows > table.GetMaxRows())
+            throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+        return place.rows;
+    };
+    auto match = [&](const Places& places) {
+        std::vector<Unit> units;
         const int count = m_objects->GetCount(), size = static_cast<int>(places.size());
         int i = 0, j = 0;
-        while (i < count) {
-            if (j >= size) return false;
+        for (; i < count && j < size; i = units.back().end, j = units.back().to) {
             const CFloatObject& object = *m_objects->GetObject(i);
-            if (places[static_cast<size_t>(j)].type != object.GetNodeType())
-                throw ArchiveException(ArchiveException::kBadClass, "undo object type");
+            const Unit unit{i, listRunEnd(i), j, recordRunEnd(places, j)};
+            if (places[static_cast<size_t>(j)].base.goesOn) throw ArchiveException(ArchiveException::kBadIndex, "undo table piece");
+            for (int k = unit.from; k < unit.to; ++k)
+                if (places[static_cast<size_t>(k)].type != object.GetNodeType())
+                    throw ArchiveException(ArchiveException::kBadClass, "undo object type");
             const CTableBuildTarget* table = object.GetTableRows();
             if (!table) {
-                units.push_back({i, i + 1, j, j + 1});
-                ++i;
-                ++j;
-                continue;
+                if (unit.to - unit.from != 1 || unit.end - unit.first != 1)
+                    throw ArchiveException(ArchiveException::kBadIndex, "undo table piece");
+            } else {
+                std::int64_t rows = 0, recorded = 0;
+                for (int k = unit.first; k < unit.end; ++k) rows += m_objects->GetObject(k)->GetTableRows()->CountRows();
+                for (int k = unit.from; k < unit.to; ++k) recorded += rowsOf(*table, places[static_cast<size_t>(k)], k > unit.from);
+                if (rows != recorded) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
             }
-            auto recordedRows = [&](int k) {
-                const std::int32_t r = places[static_cast<size_t>(k)].rows;
-                if (r < 0 || r > table->GetMaxRows()) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
-                return r;
-            };
-            int end = i + 1, to = j + 1;
-            std::int64_t rows = table->CountRows(), recorded = recordedRows(j);
-            while (rows != recorded) {
-                if (rows < recorded) {
-                    const CFloatObject* next = end < count ? m_objects->GetObject(end) : nullptr;
-                    if (!next || next->GetNodeType() != object.GetNodeType() || !table->SharesColumnsWith(*next))
-                        throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
-                    rows += next->GetTableRows()->CountRows();
-                    ++end;
-                } else {
-                    if (to >= size) return false;
-                    if (places[static_cast<size_t>(to)].type != object.GetNodeType())
-                        throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
-                    const std::int32_t r = recordedRows(to);
-                    if (r < 1) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
-                    recorded += r;
-                    ++to;
-                }
-            }
-            units.push_back({i, end, j, to});
-            i = end;
-            j = to;
+            units.push_back(unit);
         }
-        if (j != size) throw ArchiveException(ArchiveException::kBadIndex, "undo object count");
-        return true;
+        if (i != count || j != size) throw ArchiveException(ArchiveException::kBadIndex, "undo object count");
+        return units;
     };
-    // The object of the list the kept entry stands for, found as the entries before it are
-    // matched: in the unit that holds the entry, as far into it.
+    // The object of the list the kept entry stands for: in the run of the list that stands
+    // for the record's run holding the entry, as far into it.
     int keptAt = -1;
     // Pieces made for the record's rows while its part is read, the kept one among them:
     // they wait aside and come back when the places are put back, the first made first.
     auto aside = std::make_shared<std::vector<std::unique_ptr<CFloatObject>>>();
     auto places = std::make_shared<Places>(m_objects->ReadPlaces(ar, kept, [&](plat::Archive& in, const Places& read) {
-        std::vector<Unit> before;
-        match(read, before);
-        Unit unit{0, 0, 0, 0};
-        if (!before.empty()) {
-            const Unit& last = before.back();
-            unit = last.to > kept ? last : Unit{last.end, last.end, last.to, last.to};
+        // The runs before the entry's, in the record and in the list.
+        int from = 0, first = 0;
+        for (int j = 0; j < kept; j = recordRunEnd(read, j)) {
+            if (recordRunEnd(read, j) > kept) break;
+            if (first >= m_objects->GetCount()) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
+            from = recordRunEnd(read, j);
+            first = listRunEnd(first);
         }
-        keptAt = unit.first + kept - unit.from;
+        if (first >= m_objects->GetCount()) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
+        keptAt = first + kept - from;
         // A later layout may have dealt the table's rows into other pieces than the record
         // has them: the pieces up to the kept one take the record's rows while its part is
         // read against it, and their own again after, so that the part's record meets the
         // piece it was taken of and nothing changes yet.
+        const CFloatObject* head = m_objects->GetObject(first);
+        const CTableBuildTarget* table = head->GetTableRows();
         std::vector<int> recorded, held;
         std::vector<const CFloatObject*> run;
         std::int64_t want = 0, have = 0;
-        for (int k = unit.from; k <= kept; ++k) {
-            recorded.push_back(read[static_cast<size_t>(k)].rows);
-            want += recorded.back();
+        if (table) {
+            for (int k = from; k <= kept; ++k) {
+                recorded.push_back(rowsOf(*table, read[static_cast<size_t>(k)], k > from));
+                want += recorded.back();
+            }
+            for (int i = first; have < want && i < listRunEnd(first); ++i) {
+                run.push_back(m_objects->GetObject(i));
+                held.push_back(run.back()->GetTableRows()->CountRows());
+                have += held.back();
+            }
         }
-        const CFloatObject* head = m_objects->GetObject(unit.first);
-        const CTableBuildTarget* table = head ? head->GetTableRows() : nullptr;
-        for (int i = unit.first; table && have < want && i < m_objects->GetCount(); ++i) {
-            const CFloatObject* piece = m_objects->GetObject(i);
-            if (piece->GetNodeType() != head->GetNodeType() || (i > unit.first && !table->SharesColumnsWith(*piece)))
-                break;
-            run.push_back(piece);
-            held.push_back(piece->GetTableRows()->CountRows());
-            have += held.back();
-        }
-        const bool moved = table && have >= want &&
-                           !(held.size() >= recorded.size() && std::equal(recorded.begin(), recorded.end(), held.begin()));
+        const bool moved = table && !(held.size() >= recorded.size() && std::equal(recorded.begin(), recorded.end(), held.begin()));
         auto readPart = [&] {
             CFloatObject* object = m_objects->GetObject(keptAt);
             if (!object) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
@@ -1102,9 +1105,10 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
             readPart();
             return;
         }
+        if (have < want) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
         std::vector<int> shared = recorded;
         if (have > want) shared.push_back(static_cast<int>(have - want));
-        CListedPieces pieces(*m_objects, unit.first, static_cast<int>(run.size()), aside.get());
+        CListedPieces pieces(*m_objects, first, static_cast<int>(run.size()), aside.get());
         if (!ShareRows(pieces, shared)) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
         std::vector<const CFloatObject*> made;
         for (int i = static_cast<int>(run.size()); i < pieces.Count(); ++i) made.push_back(&pieces.Piece(i));
@@ -1119,11 +1123,6 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
             });
         };
         try {
-            // The kept piece stands where it stood, or is one made for the record's rows.
-            const int at = keptAt - unit.first;
-            if (at >= pieces.Count() ||
-                (at < static_cast<int>(run.size()) && m_objects->GetObject(keptAt) != run[static_cast<size_t>(at)]))
-                throw ArchiveException(ArchiveException::kBadIndex, "undo object");
             readPart();
         } catch (...) {
             shareBack();
@@ -1131,23 +1130,18 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
         }
         shareBack();
     }));
-    auto units = std::make_shared<std::vector<Unit>>();
-    match(*places, *units);
-    bool keptMatched = kept < 0;
-    for (const Unit& unit : *units) {
-        if (kept < unit.from || kept >= unit.to) continue;
-        // The part an undo step keeps is in one of the pieces, which together hold as many
-        // rows as the record's. Putting the places back passes the rows between them as the
-        // part was read against them, the pieces up to the kept one alike (pieces are made
-        // or dropped after it only), so that it stays that piece, with the rows its record has.
-        if (keptAt != unit.first + kept - unit.from) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
-        keptMatched = true;
+    auto units = std::make_shared<std::vector<Unit>>(match(*places));
+    if (kept >= 0) {
+        const auto unit = std::ranges::find_if(*units, [kept](const Unit& u) { return kept >= u.from && kept < u.to; });
+        if (unit == units->end() || keptAt != unit->first + kept - unit->from)
+            throw ArchiveException(ArchiveException::kBadIndex, "undo object");
     }
-    if (!keptMatched) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
     return [this, places, units, aside, kept] {
         // From the last, so that pieces made or dropped leave the places before them as they are.
         for (auto unit = units->rbegin(); unit != units->rend(); ++unit) {
             if (unit->to - unit->from > 1 || unit->end - unit->first > 1) {
+                // The pieces up to the kept one pass their rows as the part was read against
+                // them (pieces are made or dropped after it only), so that it stays that piece.
                 std::vector<int> rows;
                 for (int k = unit->from; k < unit->to; ++k) rows.push_back((*places)[static_cast<size_t>(k)].rows);
                 const bool keeps = kept >= unit->from && kept < unit->to;
@@ -1208,54 +1202,20 @@ void CDocBody::FollowFirstPiece(int first, int end, int wentTo)
     }
 }
 
-CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const CFloatObject& before, bool moved) const
+CDocBody::PieceLink CDocBody::PlaceLinkOf(const CFloatObject& piece, const CFloatObject& before) const
 {
-    if (!before.IsTable()) return PieceLink::kNone;
-    // A piece keeps its table's anchor: tables anchored to paragraphs of their own are
-    // tables of their own wherever they stand (two that follow their paragraphs may stand
-    // one over the other for a layout).
-    if (piece.m_anchorState != kAnchorNone && before.m_anchorState != kAnchorNone &&
-        piece.m_anchorName != before.m_anchorName)
-        return PieceLink::kNone;
-    // Nor is a table whose rows were dealt from its own top (a first piece) ever read as a
-    // piece of another: a layout on the way may put it, a table of its own, where a next
-    // piece of the table before it would stand.
-    if (piece.m_dealtFrom != INT32_MIN) return PieceLink::kNone;
-    return PlaceLinkOf(piece, before, moved);
-}
-
-CDocBody::PieceLink CDocBody::PlaceLinkOf(const CFloatObject& piece, const CFloatObject& before, bool moved) const
-{
-    if (!before.IsTable()) return PieceLink::kNone;
-    const plat::Rect p = moved ? BoxGoneTo(piece) : piece.m_bounds;
-    const plat::Rect b = moved ? BoxGoneTo(before) : before.m_bounds;
-    // The rows' height only counts for a piece whose top stands within the one before (and
-    // summing a long table's rows at every anchor pass would cost a keystroke beside it).
-    return LinkOf(piece, p, b, p.top > b.top && p.top <= b.bottom ? RowsHeight(before) : 0);
-}
-
-std::int64_t CDocBody::RowsHeight(const CFloatObject& table)
-{
-    const CTableBuildTarget* rows = table.GetTableRows();
-    if (!rows) return 0;
-    const std::vector<int> heights = rows->GetRowHeights();
-    return std::accumulate(heights.begin(), heights.end(), std::int64_t(0));
-}
-
-CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const plat::Rect& p, const plat::Rect& b,
-                                     std::int64_t beforeRows) const
-{
-    if (!piece.IsTable() || p.left != b.left) return PieceLink::kNone;
+    if (!before.IsTable() || !piece.IsTable()) return PieceLink::kNone;
+    const plat::Rect& p = piece.m_bounds;
+    const plat::Rect& b = before.m_bounds;
+    if (p.left != b.left) return PieceLink::kNone;
     if (p.top > b.top && p.top <= b.bottom) {
         // Directly below: where the rows of the one before end (its top rule on their bottom
-        // rule), or at its box's bottom (a pasted piece joined to it, to be dealt again).
-        // Higher up it stands over those rows: a table of its own drawn or pasted there,
-        // which an edit above must not deal with them as one table's. Only a piece at the
-        // top of a page's text, or on a page after the one the rows before begin on (they
-        // ran past their page, and it went on below them there), may stand over them: a row
-        // grown in its cell since the rows were dealt reaches it there, until the table
-        // next moves.
-        if (std::int64_t(p.top) >= std::int64_t(b.top) + beforeRows || p.top == NextTextTop(p.top - 1) ||
+        // rule), or at its box's bottom. Higher up it stands over those rows: a table of its
+        // own drawn or pasted there. Only a piece at the top of a page's text, or on a page
+        // after the one the rows before begin on (they ran past their page, and it went on
+        // below them there), may stand over them: a row grown in its cell since the rows
+        // were dealt reaches it there.
+        if (std::int64_t(p.top) >= std::int64_t(b.top) + RowsHeight(before) || p.top == NextTextTop(p.top - 1) ||
             p.top >= NextTextTop(b.top))
             return PieceLink::kBelow;
         return PieceLink::kNone;
@@ -1270,6 +1230,14 @@ CDocBody::PieceLink CDocBody::LinkOf(const CFloatObject& piece, const plat::Rect
     const std::int64_t first = rows ? rows->GetFirstRowHeight() : 0;
     if (std::int64_t(b.bottom) + first <= m_frames[static_cast<size_t>(page)].m_rect.bottom) return PieceLink::kNone;
     return PieceLink::kNextPage;
+}
+
+std::int64_t CDocBody::RowsHeight(const CFloatObject& table)
+{
+    const CTableBuildTarget* rows = table.GetTableRows();
+    if (!rows) return 0;
+    const std::vector<int> heights = rows->GetRowHeights();
+    return std::accumulate(heights.begin(), heights.end(), std::int64_t(0));
 }
 
 int CDocBody::PageReaching(std::int64_t y) const
@@ -1517,7 +1485,7 @@ plat::Rect CDocBody::RegionBox(int k) const
 {
     const CFloatObject& object = *m_objects->GetObject(k);
     plat::Rect box = object.m_bounds;
-    if (object.IsTable() && k + 1 < m_objects->GetCount() && LinkOf(*m_objects->GetObject(k + 1), object) == PieceLink::kNextPage) {
+    if (GoesOnNextPage(k)) {
         // The rest of the page is the table's: the text after it goes on below its last piece.
         const int page = PageGoneOnFrom(box.bottom);
         if (page >= 0) box.bottom = std::max(box.bottom, m_frames[static_cast<size_t>(page)].m_rect.bottom);
@@ -1586,6 +1554,13 @@ std::uint64_t CDocBody::NewRegionsStamp()
 {
     static std::atomic<std::uint64_t> next{1};
     return next++;
+}
+
+void CDocBody::SettleObjects()
+{
+    // Each whole layout goes on with the run the edit began, settling for up to its passes.
+    constexpr int kRounds = kSettlingAnchorPasses / kEditAnchorPasses + 1;
+    for (int round = 0; round < kRounds && HasObjectToMove(); ++round) RelayoutWhole();
 }
 
 void CDocBody::NoteEdit()
@@ -1805,9 +1780,27 @@ CFloatObject* CDocBody::AddObject(std::unique_ptr<CFloatObject> object)
 
 std::unique_ptr<CFloatObject> CDocBody::RemoveObject(CFloatObject* object)
 {
+    // The first piece of a table going alone leaves the next one to begin the table; any
+    // other piece going leaves the one after it going on from the piece before.
+    const int k = IndexOfObject(*object);
+    if (k >= 0 && !object->m_goesOn && GoesOnFrom(k + 1)) m_objects->GetObject(k + 1)->m_goesOn = false;
     std::unique_ptr<CDocNode> node = m_objects->Remove(object);
     m_editedInRun = true;
     return std::unique_ptr<CFloatObject>(static_cast<CFloatObject*>(node.release()));
+}
+
+void CDocBody::Reappend(CFloatObject& object)
+{
+    const int k = IndexOfObject(object);
+    if (k < 0) return;
+    const auto [first, last] = PieceRun(k);
+    std::vector<std::unique_ptr<CDocNode>> run;
+    for (int i = first; i <= last; ++i) run.push_back(m_objects->Detach(first));
+    for (std::unique_ptr<CDocNode>& node : run) {
+        std::unique_ptr<CFloatObject> piece(static_cast<CFloatObject*>(node.release()));
+        piece->m_layer = object.m_layer;
+        m_objects->AddObject(std::move(piece));
+    }
 }
 
 void CDocBody::DeleteAllObjects()

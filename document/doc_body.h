@@ -155,6 +155,9 @@ public:
     // Unlinks the object and hands it back; null when it is not in the list.
     std::unique_ptr<CFloatObject> RemoveObject(CFloatObject* object);
     void DeleteAllObjects();
+    // Moves the object to the top of the stacking order: a table with all its pieces, in
+    // their order, each taking the object's layer.
+    void Reappend(CFloatObject& object);
     int GetSelectedCount() const;
     CFloatObject* GetSelectedObject(int n) const;
     void DeselectAll();
@@ -173,6 +176,9 @@ public:
     // for the caller to lay out again around them. Nothing for an unanchored table, or
     // pieces that no longer stand together in the stacking order.
     void DealRowsAgain(const std::vector<CFloatObject*>& pieces);
+    // The objects an edit's layout left to follow their paragraphs go on moving, as the
+    // layouts after it move them, until they rest (or a bound of whole layouts is reached).
+    void SettleObjects();
     // An edit comes (its undo step was just taken) or an undo step is put back: the
     // layouts from here on are a new run, whose anchor passes cannot go round through
     // what the passes before it did.
@@ -444,17 +450,18 @@ private:
     void ReattachWhereCut(const std::vector<int>& attached, const ParaEndIndex& index);
     static constexpr int kReattachRounds = 4;
     // A table laid out over pages stands as pieces, each a table of its next rows, one
-    // after the other in the stacking order: a piece goes on directly below the one before
-    // it (its top rule on that one's bottom rule), or at the top of the next page's text.
+    // after the other in the stacking order (CFloatObject::m_goesOn): a piece goes on
+    // directly below the one before it (its top rule on that one's bottom rule), or at the
+    // top of the next page's text. A native file keeps no such link: the pieces of a file
+    // opened are read off their places once (PlaceLinkOf), and the file is written so that
+    // they read back as they were (WritingOrder).
     enum class PieceLink { kNone, kBelow, kNextPage };
-    // With `moved`, as they stand once the objects still to move have moved.
-    PieceLink LinkOf(const CFloatObject& piece, const CFloatObject& before, bool moved = false) const;
-    // The same by their places alone, as one that has no anchors to go by reads them (a
-    // file opened, objects pasted at one paragraph end).
-    PieceLink PlaceLinkOf(const CFloatObject& piece, const CFloatObject& before, bool moved = false) const;
-    // The same for a piece and a table before it standing in the boxes given, the rows of
-    // the one before `beforeRows` high (twips, without its margins).
-    PieceLink LinkOf(const CFloatObject& piece, const plat::Rect& p, const plat::Rect& b, std::int64_t beforeRows) const;
+    PieceLink PlaceLinkOf(const CFloatObject& piece, const CFloatObject& before) const;
+    // The objects from `from` on, read from a file, go on from each other where their
+    // places say so.
+    void LinkPiecesByPlaces(int from);
+    // Whether object k+1 is a piece of table k that goes on at the top of a later page.
+    bool GoesOnNextPage(int k) const;
     // The height of the table's rows (twips, without its margins); 0 for another object.
     static std::int64_t RowsHeight(const CFloatObject& table);
     // Whether table `first` (its pieces up to `end`) stands still, attached, above its
@@ -761,14 +768,9 @@ private:
     int m_layoutDeferred = 0;
     // Objects of a pasted block are placed with a whole layout before and after each.
     bool m_wholePlacementLayouts = false;
-    // The last object a pasted block placed: the paragraph end it anchors to and the box it
-    // was copied in, against which the next tells whether it went on from it.
-    struct PlacedBlockObject {
-        plat::String end;
-        plat::Rect copied;
-        std::int64_t copiedRows = 0; // RowsHeight of the object as copied
-    };
-    PlacedBlockObject m_lastPlaced;
+    // Where the table a pasted block placed last stood when it was copied: its pieces after
+    // it keep their places to it.
+    std::int32_t m_firstPieceCopiedTop = 0;
 
     // The first and last place in the stacking order of the pieces of the table laid out
     // over pages that object k is one of; k and k for any other object.

@@ -354,7 +354,7 @@ void CDocBody::DragSelected(int x, int y)
         bool vertical = true;
         for (int i = first; selected && i <= last; ++i) {
             CFloatObject* piece = m_objects->GetObject(i);
-            if (i > first && LinkOf(*piece, *m_objects->GetObject(i - 1)) == PieceLink::kNextPage) vertical = false;
+            if (i > first && GoesOnNextPage(i - 1)) vertical = false;
             moving.push_back({piece, vertical});
         }
         k = last + 1;

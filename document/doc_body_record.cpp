@@ -18,11 +18,6 @@
 #include "platform/base/saturate.h"
 #include "platform/file/archive.h"
 
-namespace {
-
-
-} // namespace
-
 // ---- record ----
 
 template <class Carries>
@@ -69,8 +64,10 @@ std::int32_t CDocBody::CountBlockObjects(const CParaEndItem& end) const
 void CDocBody::SaveBlockObjects(plat::Archive& ar, const CParaEndItem& end)
 {
     const plat::String& name = end.GetName();
-    for (const int k : WritingOrder(CarriedObjects([&](const plat::String& n) { return n == name; }))) {
+    // Whole runs of pieces, in their order: each piece says it goes on from the one before.
+    for (const int k : CarriedObjects([&](const plat::String& n) { return n == name; })) {
         CFloatObject* object = m_objects->GetObject(k);
+        if (GoesOnFrom(k)) ar.WriteU16(kPieceEntry);
         ar.WriteU16(object->GetNodeType());
         object->Save(ar, kArchiveClipboard, 0, 0);
         ar.WriteI32(object->m_anchorOffset);
@@ -96,10 +93,14 @@ std::vector<int> CDocBody::GetSelectionObjects() const
 std::unique_ptr<CDocNode> CDocBody::LoadBlockObject(plat::Archive& ar, std::uint16_t type, int mode,
                                                     std::int32_t& anchorOffset)
 {
+    const bool piece = type == kPieceEntry;
+    if (piece) type = ar.ReadU16();
     std::unique_ptr<CFloatObject> object = CreateDocObject(GetDoc(), type, m_objects.get());
     if (!object) throw plat::ArchiveException(plat::ArchiveException::kBadClass, "object type in a text block");
     object->Load(ar, mode);
     object->OnLoaded();
+    if (piece && !object->IsTable()) throw plat::ArchiveException(plat::ArchiveException::kBadClass, "table piece");
+    object->m_goesOn = piece;
     anchorOffset = ar.ReadI32();
     return object;
 }
@@ -112,47 +113,38 @@ void CDocBody::PlaceBlockObject(std::unique_ptr<CDocNode> node, std::int32_t anc
     const CTextItem& end = *ItemAt(endIndex);
     const plat::String& endName = static_cast<const CParaEndItem&>(end).GetName();
     const plat::Rect copied = object->m_bounds;
-    // A piece of a table laid out over pages that went on from the table placed just before
-    // it (as the copy stood) and would not go on from it there as it did (the paragraph end
-    // stands elsewhere on its page than the copy's, or the piece before was dealt again)
-    // joins that table's last piece instead, and the table's rows are dealt over the pages
-    // again from its first: by its offset alone it would stand on another piece or part
-    // from its table.
-    std::int64_t top = std::int64_t(end.GetTop()) + anchorOffset;
-    plat::Rect at = copied;
-    at.Offset(0, plat::SaturateI32(top - copied.top));
     const int last = m_objects->GetCount() - 1;
-    CFloatObject* before = last >= 0 ? m_objects->GetObject(last) : nullptr;
-    const PieceLink link = before && m_lastPlaced.end == endName && before->m_anchorName == endName &&
-                                   SharesColumns(*before, *object)
-                               ? LinkOf(*object, copied, m_lastPlaced.copied, m_lastPlaced.copiedRows)
-                               : PieceLink::kNone;
-    const bool joins = link != PieceLink::kNone && (before->m_bounds.top - m_lastPlaced.copied.top != at.top - copied.top ||
-                                                    LinkOf(*object, at, before->m_bounds, RowsHeight(*before)) != link);
-    m_lastPlaced = {endName, copied, RowsHeight(*object)};
-    if (joins) {
+    // A piece goes on from the object the block placed just before it, the last in the list.
+    if (object->m_goesOn && !(last >= 0 && m_objects->GetObject(last)->IsTable())) object->m_goesOn = false;
+    if (object->m_goesOn) {
+        // It keeps its place to its table's first piece, moved with it: where the first piece
+        // stands as copied, so do its pieces; where it moved, the check deals the table's rows
+        // over the pages from its new place, and the pieces go where the rows do.
         CFloatObject& table = *m_objects->GetObject(PieceRun(last).first);
-        const int joined = before->m_bounds.bottom;
-        object->Offset(0, joined - copied.top);
-        CopyAnchor(*object, table, joined);
+        const std::int64_t top = std::int64_t(copied.top) + table.m_bounds.top - m_firstPieceCopiedTop;
+        object->Offset(0, plat::SaturateI32(top - copied.top));
+        CopyAnchor(*object, table, object->m_bounds.top);
         object->m_anchorState = kAnchorAttached;
-        object->m_targetTop = joined;
+        object->m_targetTop = object->m_bounds.top;
         AddObject(std::move(object));
-        if (table.m_anchorState != kAnchorMustMove) {
-            table.m_anchorState = kAnchorMustMove;
-            table.m_targetTop = table.m_bounds.top;
+        if (table.m_bounds.top != m_firstPieceCopiedTop) {
+            // Its rows are others now than those it was last dealt with, if it was.
+            if (table.m_anchorState != kAnchorMustMove) {
+                table.m_anchorState = kAnchorMustMove;
+                table.m_targetTop = table.m_bounds.top;
+            }
+            table.m_dealtFrom = INT32_MIN;
         }
-        // Its rows are others now than those it was last dealt with.
-        table.m_dealtFrom = INT32_MIN;
     } else {
-        // Else where the check below would move it: where its anchor puts it when it fits on
-        // the page there, else at the top of the next page's text. A table that does not fit
+        m_firstPieceCopiedTop = copied.top;
+        // Where the check below would move it: where its anchor puts it when it fits on the
+        // page there, else at the top of the next page's text. A table that does not fit
         // there starts just below the paragraph end, and the check deals its rows over the
         // pages from its anchor; one pasted where its copy stood has not moved, and stands as
         // it did (a row grown past the page's bottom stays until the table next moves).
-        top = AnchoredTop(end.GetTop(), anchorOffset, object->m_bounds.Height());
-        if (object->IsTable() && top != at.top)
-            top = at.top == copied.top ? at.top : std::int64_t(end.GetTop()) + end.GetHeight() + kRegionGap;
+        const std::int64_t at = std::int64_t(end.GetTop()) + anchorOffset;
+        std::int64_t top = AnchoredTop(end.GetTop(), anchorOffset, object->m_bounds.Height());
+        if (object->IsTable() && top != at) top = at == copied.top ? at : std::int64_t(end.GetTop()) + end.GetHeight() + kRegionGap;
         object->Offset(0, plat::SaturateI32(top - object->m_bounds.top));
         // A table's rows are dealt over the pages from where it stands, as when a table moves
         // (its place on the page may leave rows below the page's text), unless it stands
@@ -272,7 +264,7 @@ void CDocBody::Save(plat::Archive& ar, int mode)
 {
     CTextFlow::Save(ar, mode);
     if (mode == kArchiveUndo) {
-        // The record keeps the anchors, which tell the pieces of a table from its neighbours.
+        // The record keeps the objects' anchors and the links between a table's pieces.
         m_objects->Save(ar, mode);
         return;
     }
@@ -302,7 +294,11 @@ void CDocBody::Load(plat::Archive& ar, int mode, int dx, int dy)
         if (state && state->GetFocusObject() == this) state->SetFocusObject(this);
     };
 
-    if (mode != kArchiveInsert || (IsEmpty() && GetObjectCount() == 0)) {
+    // Where the objects read begin in the list: a file keeps no links between the pieces of
+    // a table, which are read off their places once the pages stand.
+    const bool replaces = mode != kArchiveInsert || (IsEmpty() && GetObjectCount() == 0);
+    const int firstRead = replaces ? 0 : GetObjectCount();
+    if (replaces) {
         // The record replaces the content; an inserted file into an empty body keeps its
         // own places (no offset).
         auto objects = std::make_unique<CPageObjectList>(doc, this);
@@ -335,6 +331,7 @@ void CDocBody::Load(plat::Archive& ar, int mode, int dx, int dy)
     }
 
     SetGeometryFromDocument();
+    if (mode == kArchiveFile || mode == kArchiveInsert) LinkPiecesByPlaces(firstRead);
     BuildPageRegions();
     RelayoutWhole();
 }

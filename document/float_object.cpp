@@ -105,6 +105,9 @@ CFloatObject::BaseRecord CFloatObject::ReadBaseRecord(plat::Archive& ar, int mod
         r.targetTop = ar.ReadI32();
         r.dealtFrom = ar.ReadI32();
         r.dealtTop = ar.ReadI32();
+        const std::uint8_t goesOn = ar.ReadU8();
+        if (goesOn > 1) throw ArchiveException(ArchiveException::kBadSchema, "table piece");
+        r.goesOn = goesOn != 0;
     }
     return r;
 }
@@ -133,6 +136,7 @@ void CFloatObject::TakeBaseRecord(BaseRecord record, int mode)
         // stood is not dealt again, which would move a row grown into the bottom margin.
         m_dealtFrom = record.dealtFrom;
         m_dealtTop = record.dealtTop;
+        m_goesOn = record.goesOn;
         // A step is taken after the layout that looked for an end for each object: one that
         // followed none then follows none where it stands.
         m_followsNoneAt.reset();
@@ -164,6 +168,7 @@ void CFloatObject::SaveBase(plat::Archive& ar, int mode, int dx, int dy) const
         ar.WriteI32(m_targetTop);
         ar.WriteI32(m_dealtFrom);
         ar.WriteI32(m_dealtTop);
+        ar.WriteU8(m_goesOn ? 1 : 0);
     }
 }
 
@@ -415,6 +420,10 @@ void CFloatObject::AfterBoxChange()
 
 void CFloatObject::Reappend()
 {
+    if (CDocBody* body = GetBody()) {
+        body->Reappend(*this);
+        return;
+    }
     auto* list = dynamic_cast<CNodeList*>(m_parent);
     if (!list) return;
     std::unique_ptr<CDocNode> self = list->Remove(this);

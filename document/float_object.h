@@ -390,9 +390,14 @@ public:
     // Where the object stood when the layout found no paragraph end for it to follow: it
     // follows none while it stands there, whatever text comes and goes around it.
     std::optional<plat::Rect> m_followsNoneAt;
+    // A table laid out over pages stands as pieces, one after the other in the stacking
+    // order: this one goes on from the table just before it in the list (its rows come after
+    // that one's). Set where rows are dealt over pages and kept by the list, undo records and
+    // copies; never read from where the pieces stand, which a layout on the way may change.
+    bool m_goesOn = false;
     // A table's pieces as the body last dealt them: from this top (where its paragraph put
     // it) to a first piece at m_dealtTop. The same top again deals them the same way. Set on
-    // first pieces only: a table dealt so is never read as a piece of the one before it.
+    // first pieces only.
     std::int32_t m_dealtFrom = INT32_MIN;
     std::int32_t m_dealtTop = INT32_MIN;
     std::uint8_t m_selected = 0;
@@ -417,6 +422,7 @@ public:
         std::int32_t targetTop = 0;
         std::int32_t dealtFrom = INT32_MIN;
         std::int32_t dealtTop = INT32_MIN;
+        bool goesOn = false;
     };
     static BaseRecord ReadBaseRecord(plat::Archive& ar, int mode);
     void TakeBaseRecord(BaseRecord record, int mode);

@@ -654,6 +654,9 @@ void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::S
     // Tables of other columns cannot share rows: each such stretch is dealt on its own,
     // going on from the one before.
     bool joins = above && grid && std::int64_t(above->m_bounds.bottom) == top;
+    // Joined to the table above, it goes on from that one's last piece, the last object.
+    const CDocBody& body = *doc.GetBody();
+    const bool goesOn = joins && body.GetObjectCount() > 0 && body.GetObject(body.GetObjectCount() - 1) == above;
     std::size_t from = 0;
     while (from < run.pieces.size()) {
         std::size_t to = from + 1;
@@ -673,6 +676,7 @@ void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::S
             const auto& rowsOf = dynamic_cast<const CTableBuildTarget&>(piece);
             const std::int64_t width = std::max(1, from == 0 ? size.cx : piece.m_width);
             piece.PlaceBox(left, pieceTop, width, margins + SumOf(rowsOf.GetRowHeights()));
+            piece.m_goesOn = from > 0 || k > 0 || goesOn;
             top = piece.m_bounds.bottom;
             add(std::move(stretch.pieces[k]));
         }

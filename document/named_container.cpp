@@ -64,6 +64,7 @@ constexpr std::uint16_t kFirstLineTopEntry = 0xFF20;
 // The entry after that one that holds the top of the line the item after the block stood on
 // as it was copied (a block that ends the text has none).
 constexpr std::uint16_t kNextLineTopEntry = 0xFF21;
+// (0xFF22 is CNamedContainer::kPieceEntry.)
 
 void ClampRange(int count, int& from, int& to)
 {
@@ -571,8 +572,11 @@ CNamedContainer::CTextBlock CNamedContainer::ParseTextBlock(plat::Archive& ar, i
             continue;
         }
         if (!IsItemType(type)) {
-            // Objects follow the paragraph end they anchor to, and nothing else.
+            // Objects follow the paragraph end they anchor to, and nothing else; a piece of a
+            // table follows the entry of the object it goes on from.
             if (!afterParaEnd) throw ArchiveException(ArchiveException::kBadIndex, "object without a paragraph end");
+            if (type == kPieceEntry && (block.objects.empty() || block.objects.back().afterItem + 1 != block.items.size()))
+                throw ArchiveException(ArchiveException::kBadIndex, "table piece without its table");
             CTextBlock::Object entry;
             entry.object = LoadBlockObject(ar, type, mode, entry.anchorOffset);
             entry.afterItem = block.items.size() - 1;

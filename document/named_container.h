@@ -168,8 +168,13 @@ protected:
     // plain container has none; the page body supplies and takes them.
     virtual std::int32_t CountBlockObjects(const CParaEndItem& end) const;
     virtual void SaveBlockObjects(plat::Archive& ar, const CParaEndItem& end);
-    // An entry of a text block that is not a text item: the object of that node type read
-    // with its anchor offset, not yet placed. A plain container refuses it.
+    // The prefix of an object entry of a text block for a piece of a table laid out over
+    // pages that goes on from the object entry just before it; neither an item type nor an
+    // object's. Blocks written without it hold tables of their own.
+    static constexpr std::uint16_t kPieceEntry = 0xFF22;
+    // An entry of a text block that is not a text item: the object of that node type (or,
+    // after kPieceEntry, of the type that follows) read with its anchor offset, not yet
+    // placed. A plain container refuses it.
     virtual std::unique_ptr<CDocNode> LoadBlockObject(plat::Archive& ar, std::uint16_t type, int mode,
                                                       std::int32_t& anchorOffset);
     // Places a read object below the paragraph end at `end`, just inserted before it; the

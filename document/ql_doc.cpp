@@ -158,6 +158,11 @@ void CQlDoc::RefreshFocusContainer(CTextFlow* text)
     }
 }
 
+void CQlDoc::SettleLayout()
+{
+    if (m_body) m_body->SettleObjects();
+}
+
 // ---- the view and the frame ----
 
 plat::Window* CQlDoc::GetControlWindow() const

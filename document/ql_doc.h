@@ -237,6 +237,8 @@ public:
     plat::Window* GetDialogParent() const override { return GetCanvas(); }
     void ScrollToCaret() const override;
     void RequestRepaint() const override;
+    // Before an operation, and before the document is saved, exported or counted.
+    void SettleLayout() override;
     // While a key typed into the body's text (a character, Enter, Backspace, Delete) runs,
     // the band of the desk (twips) it changed, when that is all it changed, so that the
     // view repaints only that band; false at any other time.

@@ -157,6 +157,7 @@ plat::String CQlDoc::ExportMark(int part) const
 
 int CQlDoc::ExportFile(int part, const plat::String& path)
 {
+    SettleLayout();
     if (!m_body) return 0;
     if (part == 0) {
         // Deleted text is left out, whatever the view shows.
@@ -182,6 +183,7 @@ int CQlDoc::ExportFileTitle(const plat::String& path)
 
 int CQlDoc::ExportHtml(const plat::String& path)
 {
+    SettleLayout();
     HtmlPagePath parts;
     if (!m_body || !SplitHtmlPath(path, parts) || !FitsPathBuffer(path)) return 0;
     // The pictures go into a new folder that replaces NAME.files only once the page is
@@ -202,6 +204,7 @@ int CQlDoc::ExportHtml(const plat::String& path)
 
 int CQlDoc::ExportEHtml(const plat::String& path, const plat::String& listPath)
 {
+    SettleLayout();
     HtmlPagePath parts;
     if (!m_body || !SplitHtmlPath(path, parts) || !FitsPathBuffer(listPath)) return 0;
     // The list file is opened first: one that cannot be written (a missing folder, a pipe,
@@ -249,6 +252,7 @@ int CQlDoc::ExportEHtml(const plat::String& path, const plat::String& listPath)
 
 int CQlDoc::ExportRtf(const plat::String& path)
 {
+    SettleLayout();
     if (!m_body || !FitsPathBuffer(path)) return 0;
     AwaitObjectContent(m_body.get());
     const bool written = WriteReplacing(path, [&](plat::Stream& file) {
@@ -308,6 +312,7 @@ std::unique_ptr<plat::Bitmap> CQlDoc::RenderPageBitmap(int page)
 
 int CQlDoc::ExportPdf(const plat::String& path)
 {
+    SettleLayout();
     const plat::Size paper = GetPaperSize();
     const int pages = GetPageCount();
     if (pages <= 0) return 0;

@@ -170,6 +170,8 @@ int CQlDoc::FinishOpen(bool accepted)
 int CQlDoc::FileSave(const plat::String& path)
 {
     if (!m_header || !m_body) return 0;
+    // The file keeps where the objects rest, not where an edit's layout left them on the way.
+    SettleLayout();
     if (m_frame) {
         // The autosave timer pauses; its setting stays.
         m_frame->PauseAutosaveTimer();

@@ -51,9 +51,9 @@ TEST(FloatObjectRecord, DefaultObjectWritesTheBaseRecordOfEachMode)
 
     const Bytes undo = Store([&](plat::Archive& ar) { object.Save(ar, kArchiveUndo, 0, 0); });
     Bytes expected = base;
-    // selected, state, name, offset, target, and the top a table's rows were dealt from and
-    // to (none).
-    const Bytes tail = Hex("00 00 | ff feff 00 | 00000000 00000000 | 00000080 00000080");
+    // selected, state, name, offset, target, the top a table's rows were dealt from and to
+    // (none), and whether it goes on from the table before it (no).
+    const Bytes tail = Hex("00 00 | ff feff 00 | 00000000 00000000 | 00000080 00000080 | 00");
     expected.insert(expected.end(), tail.begin(), tail.end());
     EXPECT_EQ(undo, expected);
 }
@@ -87,6 +87,7 @@ TEST(FloatObjectRecord, EveryModeReadsBackWhatItWrote)
     o->m_targetTop = 4321;
     o->m_dealtFrom = 4000;
     o->m_dealtTop = 5200;
+    o->m_goesOn = true;
     for (int mode : {kArchiveFile, kArchiveUndo, kArchiveClipboard}) {
         SCOPED_TRACE(mode);
         const Bytes bytes = Store([&](plat::Archive& ar) { o->Save(ar, mode, 0, 0); });
@@ -105,6 +106,7 @@ TEST(FloatObjectRecord, EveryModeReadsBackWhatItWrote)
         EXPECT_EQ(back.m_targetTop, undo ? 4321 : 0);
         EXPECT_EQ(back.m_dealtFrom, undo ? 4000 : INT32_MIN);
         EXPECT_EQ(back.m_dealtTop, undo ? 5200 : INT32_MIN);
+        EXPECT_EQ(back.m_goesOn, undo);
         EXPECT_EQ(Store([&](plat::Archive& ar) { back.Save(ar, mode, 0, 0); }), bytes);
     }
 }

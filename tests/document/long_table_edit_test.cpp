@@ -26,6 +26,7 @@
 #include "objects/table_grid.h"
 #include "objects/table_object.h"
 #include "platform/base/system.h"
+#include "platform/gfx/bitmap.h"
 #include "tests/document/undo_support.h"
 #include "tests/support/dump_difference.h"
 #include "tests/support/headless_windows.h"
@@ -1031,3 +1032,127 @@ TEST_F(LongTableEdit, TwoTablesFollowingOneEndStayTwoThroughACutPastedBack)
     const int title = Find(u"Title");
     ExpectACutPastedBackGivesTheDocumentBack(title, title + 6);
 }
+
+namespace {
+
+// An object drawn with the mouse on the first page (pixels of the desk at 100 %), over the
+// text above a long table: a table, a text shape, a rectangle or an ellipse (as the random
+// day draws them), or a picture inserted below the caret's line; drawn in the file opened,
+// or in it saved and opened again after an ellipse and a table were drawn there.
+struct Drawing {
+    const char* what;
+    int kind; // 0-3 drawn, 4 a picture
+    plat::Rect box;
+    bool drawnAndReopenedFirst;
+};
+
+class LongTableDrawnOver : public LongTableEdit, public testing::WithParamInterface<Drawing> {
+protected:
+    // Every row of the document's long table with the top it is drawn at, in the order of
+    // their places on the desk: the names of their first cells ("c5_<row>_0").
+    std::vector<std::string> RowsByPlace() { return RowsByPlace(Body()); }
+    static std::vector<std::string> RowsByPlace(const CDocBody& body)
+    {
+        std::vector<std::pair<std::int64_t, std::string>> rows;
+        for (int k = 0; k < body.GetObjectCount(); ++k) {
+            auto* table = dynamic_cast<CTableObject*>(body.GetObject(k));
+            if (!table) continue;
+            const CTableGrid& grid = *table->GetGrid();
+            std::int64_t top = table->m_bounds.top;
+            const std::vector<int> heights = grid.GetRowHeights();
+            for (int r = 0; r < grid.GetRows(); ++r) {
+                const CTableCell& cell = *grid.GetCell(r, 0);
+                const std::string text = plat::Utf16ToUtf8(cell.GetText(0, cell.GetCount() - 1));
+                if (text.starts_with("c5_")) rows.emplace_back(top, text.substr(0, text.find(' ')));
+                top += heights[static_cast<size_t>(r)];
+            }
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::string> names;
+        for (const auto& row : rows) names.push_back(row.second);
+        return names;
+    }
+    static std::vector<std::string> RowsInOrder()
+    {
+        std::vector<std::string> names;
+        for (int r = 0; r < 60; ++r) names.push_back("c5_" + std::to_string(r) + "_0");
+        return names;
+    }
+    void Open()
+    {
+        const char* root = std::getenv("QUILN_FIXTURES");
+        ASSERT_NE(root, nullptr) << "QUILN_FIXTURES names the fixtures folder";
+        const std::string file = std::string(root) + "/long-table/drawn-over.rtf";
+        ASSERT_EQ(doc.OpenRtf(plat::Utf8ToUtf16(file), false), 1);
+    }
+    void Draw(const Drawing& d)
+    {
+        if (d.kind == 4) {
+            const fs::path png = fs::path(m_dir) / "drawn.png";
+            ASSERT_TRUE(plat::Bitmap::Create(60, 40)->SavePng(plat::Utf8ToUtf16(png.string())));
+            doc.GetFormatState()->SetFocusObject(&Body());
+            Body().SetCaret(CTextPos(Find(u"pm001") + 20, Body().GetName()));
+            ASSERT_EQ(doc.InsertImage(plat::Utf8ToUtf16(png.string()), u"", 0, 0, 0, 0), 1);
+            return;
+        }
+        ASSERT_NE(d.kind == 0 ? doc.BeginInsertTable() : d.kind == 1 ? doc.BeginInsertText()
+                                                                     : doc.BeginInsertShape(d.kind == 2 ? 0x1201 : 0x1209),
+                  nullptr);
+        const plat::Point from(d.box.left, d.box.top), to(d.box.right, d.box.bottom);
+        ASSERT_EQ(doc.CreatePress(from), CQlDoc::CreateMouse::kCapture);
+        doc.CreateMove(to);
+        ASSERT_EQ(doc.CreateRelease(to), CQlDoc::CreateMouse::kRelease);
+    }
+};
+
+} // namespace
+
+// An object drawn over the text above a long table, in a document opened from another
+// writer's file or from its native file: whatever the layouts on the way do, the table's
+// rows stand in their order, each once, live and in the file saved then; the layout is a
+// whole relayout's; and an undo of the drawing followed by its redo gives back the document
+// the undo was taken from.
+TEST_P(LongTableDrawnOver, KeepsTheRowsInOrderLiveSavedAndRedone)
+{
+    const Drawing& d = GetParam();
+    Open();
+    ASSERT_EQ(RowsByPlace(), RowsInOrder()) << "as opened";
+    const std::string saved = (fs::path(m_dir) / "drawn.qln").string();
+    if (d.drawnAndReopenedFirst) {
+        Draw({"", 3, {346, 382, 489, 417}, false});
+        Draw({"", 0, {288, 66, 468, 113}, false});
+        ASSERT_EQ(doc.FileSave(plat::Utf8ToUtf16(saved)), 1);
+        ASSERT_EQ(doc.FileOpen(plat::Utf8ToUtf16(saved), false), 1);
+        ASSERT_EQ(RowsByPlace(), RowsInOrder()) << "opened again";
+    }
+    Draw(d);
+    if (HasFatalFailure()) return;
+    // What the host sees next: the document saved.
+    ASSERT_EQ(doc.FileSave(plat::Utf8ToUtf16(saved)), 1);
+    EXPECT_EQ(RowsByPlace(), RowsInOrder()) << "live";
+    const std::string live = DumpLayout(Body());
+    Body().RelayoutWhole();
+    EXPECT_EQ(testsupport::FirstDifference(live, DumpLayout(Body())), "") << "against a whole relayout";
+    {
+        CHeadlessWindows windows;
+        CQlDoc reopened{&windows, &windows};
+        ASSERT_EQ(reopened.FileOpen(plat::Utf8ToUtf16(saved), false), 1);
+        EXPECT_EQ(RowsByPlace(*reopened.GetBody()), RowsInOrder()) << "saved";
+    }
+    ASSERT_TRUE(doc.EditUndo());
+    ASSERT_TRUE(doc.EditRedo());
+    EXPECT_EQ(testsupport::FirstDifference(live, DumpLayout(Body())), "") << "undone and redone";
+    EXPECT_EQ(RowsByPlace(), RowsInOrder()) << "undone and redone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, LongTableDrawnOver,
+    testing::Values(Drawing{"TextShapeAtTheTop", 1, {117, 167, 203, 200}, true},
+                    Drawing{"TextShapeAtTheTopOfTheFile", 1, {117, 167, 203, 200}, false},
+                    Drawing{"EllipseInTheText", 3, {160, 230, 300, 270}, true},
+                    Drawing{"TableInTheText", 0, {150, 250, 330, 300}, true},
+                    Drawing{"RectangleAboveTheTable", 2, {150, 380, 420, 430}, false},
+                    Drawing{"TextShapeBesideTheTable", 1, {560, 470, 640, 520}, true},
+                    Drawing{"PictureInTheText", 4, {0, 0, 0, 0}, true},
+                    Drawing{"PictureInTheTextOfTheFile", 4, {0, 0, 0, 0}, false}),
+    [](const testing::TestParamInfo<Drawing>& info) { return std::string(info.param.what); });

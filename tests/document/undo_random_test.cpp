@@ -277,11 +277,25 @@ private:
     // The model's start: the document as it is now.
     void Begin()
     {
-        m_states.assign(1, State());
+        m_states.assign(1, Settled());
         m_at = 0;
         m_trimmed = false;
         m_startDump = DumpLayout(Body());
         Mark();
+    }
+
+    // A table's cells one after the other, or a text shape's text.
+    static plat::String ObjectText(const CFloatObject& o)
+    {
+        plat::String text;
+        if (const auto* table = dynamic_cast<const CTableObject*>(&o); table && table->GetGrid()) {
+            const CTableGrid& grid = *table->GetGrid();
+            for (int r = 0; r < grid.GetRows(); ++r)
+                for (int c = 0; c < grid.GetColumns(); ++c) text += FlowText(*grid.GetCell(r, c)) + u'|';
+        } else if (const auto* shape = dynamic_cast<const CTextShapeObject*>(&o); shape && shape->GetFrame()) {
+            text = FlowText(*shape->GetFrame());
+        }
+        return text;
     }
 
     DayState State() const
@@ -290,18 +304,18 @@ private:
         s.text = FlowText(Body());
         for (int k = 0; k < Body().GetObjectCount(); ++k) {
             const CFloatObject& o = *Body().GetObject(k);
-            plat::String text;
-            if (const auto* table = dynamic_cast<const CTableObject*>(&o); table && table->GetGrid()) {
-                const CTableGrid& grid = *table->GetGrid();
-                for (int r = 0; r < grid.GetRows(); ++r)
-                    for (int c = 0; c < grid.GetColumns(); ++c) text += FlowText(*grid.GetCell(r, c)) + u'|';
-            } else if (const auto* shape = dynamic_cast<const CTextShapeObject*>(&o); shape && shape->GetFrame()) {
-                text = FlowText(*shape->GetFrame());
-            }
-            s.objects.push_back({o.GetNodeType(), o.m_width, o.m_height, o.m_bounds, text});
+            s.objects.push_back({o.GetNodeType(), o.m_width, o.m_height, o.m_bounds, ObjectText(o)});
         }
         s.settled = !Body().HasObjectToMove();
         return s;
+    }
+
+    // The state as the document's next operation finds it: what the last one's layouts left
+    // to move at rest.
+    DayState Settled() const
+    {
+        m_doc->SettleLayout();
+        return State();
     }
 
     // The undo stack as the model last saw it.
@@ -317,14 +331,14 @@ private:
     {
         if (Stack().Top() != m_lastTop || Stack().At(Stack().Top()) != m_lastStep) {
             m_states.resize(m_at + 1);
-            m_states.push_back(State());
+            m_states.push_back(Settled());
             if (m_states.size() > CUndoStack::kMaxUndo + 1) {
                 m_states.erase(m_states.begin());
                 m_trimmed = true;
             }
             m_at = m_states.size() - 1;
         } else {
-            ASSERT_EQ(Differs(State(), m_states[m_at]), "") << "a step that cannot be undone changed the document";
+            ASSERT_EQ(Differs(Settled(), m_states[m_at]), "") << "a step that cannot be undone changed the document";
         }
         Mark();
     }
@@ -345,9 +359,10 @@ private:
             int weight;
             std::string (UndoDay::*act)();
         } kStepKinds[] = {
-            {28, &UndoDay::Type}, {14, &UndoDay::Enter}, {5, &UndoDay::BackspaceKey}, {4, &UndoDay::Paste},
+            {25, &UndoDay::Type}, {14, &UndoDay::Enter}, {5, &UndoDay::BackspaceKey}, {4, &UndoDay::Paste},
             {2, &UndoDay::Copy},  {2, &UndoDay::Cut},    {6, &UndoDay::MoveCaret},    {4, &UndoDay::Draw},
-            {5, &UndoDay::Move},  {16, &UndoDay::UndoBurst}, {14, &UndoDay::Redo},
+            {2, &UndoDay::DrawOnATablesPage}, {5, &UndoDay::Move}, {1, &UndoDay::DeleteObject},
+            {16, &UndoDay::UndoBurst}, {14, &UndoDay::Redo},
         };
         int roll = Pick(100);
         for (const auto& kind : kStepKinds) {
@@ -580,7 +595,7 @@ private:
     // After an undo or a redo: the state the model holds for the step it went to.
     void ExpectModelsState()
     {
-        ASSERT_EQ(Differs(State(), m_states[m_at]), "") << "after an undo or a redo";
+        ASSERT_EQ(Differs(Settled(), m_states[m_at]), "") << "after an undo or a redo";
         Mark();
     }
 
@@ -623,21 +638,94 @@ private:
         EXPECT_EQ(m_doc->CreateRelease(to), CQlDoc::CreateMouse::kRelease);
     }
 
+    static constexpr const char* kDrawnKinds[] = {"draw a table", "draw a text shape", "draw a rectangle",
+                                                  "draw an ellipse"};
+
     std::string Draw()
     {
         plat::Rect box;
         if (!FreeBox(120, 60, box)) return "no room to draw";
+        const TableRows rows = HeldRows();
         const int kind = Pick(4);
         DrawObject(kind, box);
         ++m_drawn;
-        static const char* const kNames[] = {"draw a table", "draw a text shape", "draw a rectangle",
-                                             "draw an ellipse"};
-        return kNames[kind];
+        ExpectRowsKept(rows);
+        return kDrawnKinds[kind];
+    }
+
+    // An object drawn anywhere on a page that a piece of a table stands on, over its text,
+    // the table or other objects.
+    std::string DrawOnATablesPage()
+    {
+        std::vector<CFloatObject*> tables = Tables();
+        if (tables.empty()) return Draw();
+        const int page = PageOf(PickOf(tables)->m_bounds.top);
+        const plat::Rect sheet = Body().GetPageRect(page);
+        const int width = 40 + Pick(120), height = 20 + Pick(80);
+        const int left = sheet.left / 15 + Pick(sheet.Width() / 15 - width);
+        const int top = sheet.top / 15 + Pick(sheet.Height() / 15 - height);
+        const TableRows rows = HeldRows();
+        const int kind = Pick(4);
+        DrawObject(kind, plat::Rect(left, top, left + width, top + height));
+        ++m_drawn;
+        ExpectRowsKept(rows);
+        return std::string(kDrawnKinds[kind]) + " on page " + std::to_string(page + 1);
+    }
+
+    // An object other than a table (drawn, or a picture) selected and deleted.
+    std::string DeleteObject()
+    {
+        std::vector<CFloatObject*> objects;
+        for (int k = 0; k < Body().GetObjectCount(); ++k)
+            if (!Body().GetObject(k)->IsTable()) objects.push_back(Body().GetObject(k));
+        if (objects.empty()) return "nothing to delete";
+        CFloatObject& object = *PickOf(objects);
+        FocusBody(0);
+        object.SetSelected(true);
+        const TableRows rows = HeldRows();
+        m_doc->EditDelete();
+        ExpectRowsKept(rows);
+        return "delete an object";
+    }
+
+    // The rows of the tables the document holds, each table's pieces one after the other:
+    // the tables by their first pieces, and their cells' text.
+    struct TableRows {
+        std::vector<const CFloatObject*> tables;
+        plat::String text;
+    };
+    TableRows HeldRows() const
+    {
+        TableRows rows;
+        for (int k = 0; k < Body().GetObjectCount(); ++k)
+            if (Body().GetObject(k)->IsTable() && !Body().GetObject(k)->m_goesOn) rows.tables.push_back(Body().GetObject(k));
+        rows.text = RowsOf(rows.tables);
+        return rows;
+    }
+    plat::String RowsOf(const std::vector<const CFloatObject*>& tables) const
+    {
+        plat::String text;
+        for (const CFloatObject* table : tables)
+            for (const CFloatObject* piece : Body().PiecesOf(*table)) text += ObjectText(*piece);
+        return text;
+    }
+    // A step that changes no cell leaves every table's rows in their order, each once.
+    void ExpectRowsKept(const TableRows& before) const
+    {
+        ASSERT_EQ(TextDifference(RowsOf(before.tables), before.text), "") << "the tables' rows";
     }
 
     // A drawn shape pressed on its outline (the middle of its left side) and dragged to a
     // free place.
     std::string Move()
+    {
+        const TableRows rows = HeldRows();
+        const std::string moved = MoveAShape();
+        ExpectRowsKept(rows);
+        return moved;
+    }
+
+    std::string MoveAShape()
     {
         std::vector<CFloatObject*> shapes;
         for (int k = 0; k < Body().GetObjectCount(); ++k)
@@ -673,17 +761,16 @@ private:
             << "the step's layout (right) differs from a whole relayout (left)";
     }
 
-    // The pieces of a table laid out over pages (tables one after the other in the stacking
-    // order) follow each other down the pages: the rows of each begin below the last row of
-    // the one before (a piece directly below another has its rules on that one's), and no
-    // piece's rows are drawn over another's on any page.
+    // The pieces of a table laid out over pages (the tables the body holds as one, one after
+    // the other in the stacking order) stand down the pages in the order of their rows: the
+    // rows of each begin below the last row of the one before (a piece directly below another
+    // has its rules on that one's), and no piece's rows are drawn over another's on any page.
     void ExpectPiecesInTurn()
     {
         const int count = Body().GetObjectCount();
         for (int first = 0; first < count; ++first) {
             if (!Body().GetObject(first)->IsTable()) continue;
-            int end = first + 1;
-            while (end < count && IsPieceOf(*Body().GetObject(end), *Body().GetObject(end - 1))) ++end;
+            const int end = first + static_cast<int>(Body().PiecesOf(*Body().GetObject(first)).size());
             for (int k = first + 1; k < end; ++k) {
                 const plat::Rect piece = RowsOf(k), before = RowsOf(k - 1);
                 // A row that grew while its cell was typed in stays in its piece until its
@@ -702,21 +789,6 @@ private:
             }
             first = end - 1;
         }
-    }
-
-    // A piece goes on from the table before it: a table of its columns, with its anchor,
-    // further down (tables of their own may share a paragraph end once the paragraphs
-    // between them are joined, or stand over each other where they were drawn or pasted).
-    // On the page the one before begins on, a piece goes on only from one that holds as
-    // many rows as a table holds, directly below them: rows that fit on the page stay in
-    // the one before. Below or over a table of fewer rows there stands a table of its own.
-    bool IsPieceOf(const CFloatObject& piece, const CFloatObject& before) const
-    {
-        const auto* table = dynamic_cast<const CTableObject*>(&before);
-        return table && piece.IsTable() && piece.m_bounds.left == before.m_bounds.left &&
-               !before.m_anchorName.Get().empty() && piece.m_anchorName == before.m_anchorName &&
-               piece.m_bounds.top > before.m_bounds.top && table->SharesColumnsWith(piece) &&
-               (PageOf(piece.m_bounds.top) > PageOf(before.m_bounds.top) || table->CountRows() >= table->GetMaxRows());
     }
 
     // The page whose sheet, or the gap below it, holds y.
@@ -778,14 +850,14 @@ private:
         const size_t steps = m_at;
         for (; m_at > 0; --m_at) {
             ASSERT_TRUE(m_doc->EditUndo());
-            ASSERT_EQ(Differs(State(), m_states[m_at - 1]), "") << "undoing step " << m_at << " of " << steps;
+            ASSERT_EQ(Differs(Settled(), m_states[m_at - 1]), "") << "undoing step " << m_at << " of " << steps;
         }
         if (m_states[0].settled && !Body().HasObjectToMove()) {
             ASSERT_EQ(FirstDifference(m_startDump, DumpLayout(Body())), "") << "after undoing " << steps << " steps";
         }
         for (; m_at < steps; ++m_at) {
             ASSERT_TRUE(m_doc->EditRedo());
-            ASSERT_EQ(Differs(State(), m_states[m_at + 1]), "") << "redoing step " << m_at + 1 << " of " << steps;
+            ASSERT_EQ(Differs(Settled(), m_states[m_at + 1]), "") << "redoing step " << m_at + 1 << " of " << steps;
         }
         if (!Body().HasObjectToMove()) {
             ASSERT_EQ(FirstDifference(now, DumpLayout(Body())), "") << "after redoing " << steps << " steps";
