@@ -124,7 +124,14 @@ protected:
         const int first = doc.GetPageRect(0).top, pitch = doc.GetPageRect(1).top - first;
         return (y - first) / pitch;
     }
-    int CaretTop() { return Body().GetItem(Body().GetCaretPos().m_index)->GetLineTop(); }
+    // The top of the caret's line on the desk, in the body's text or in a cell.
+    int CaretTop()
+    {
+        const CTextFlow& focus = *doc.GetFormatState()->GetFocusObject();
+        const CTextPos caret = focus.GetCaretPos();
+        const CTextItem& item = *focus.GetItem(caret.m_index);
+        return focus.GetItemPagePos(caret).y - item.GetTop() + item.GetLineTop();
+    }
     int CaretPage() { return PageOf(CaretTop()); }
     // Cuts the text from `from` to `to` and pastes it back there: the letters, the tables
     // and the layout (the objects in the order of their places) come back as they were.

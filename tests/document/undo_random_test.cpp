@@ -566,7 +566,11 @@ private:
         default: Body().OnKeyUp(false); break;
         }
         const std::string what = std::string(kKeys[key]) + " " + where + " from item " + std::to_string(at);
-        const int now = Body().GetItem(Body().GetCaretPos().m_index)->GetLineTop();
+        // The caret's line on the desk: the page keys take it into the cells of a table too.
+        const CTextFlow& focus = *m_doc->GetFormatState()->GetFocusObject();
+        const CTextPos caret = focus.GetCaretPos();
+        const CTextItem& item = *focus.GetItem(caret.m_index);
+        const int now = focus.GetItemPagePos(caret).y - item.GetTop() + item.GetLineTop();
         if (further) {
             EXPECT_GT((now - lineTop) * down, 0) << what << ": the caret went from line " << lineTop << " to " << now;
         }
