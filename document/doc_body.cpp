@@ -1470,14 +1470,13 @@ int CDocBody::AnchoredTop(int y, std::int32_t offset, int height) const
 {
     const int t = plat::SaturateI32(std::int64_t(y) + offset);
     const int b = plat::SaturateI32(std::int64_t(t) + height);
-    if (FitsOnPage(t, b)) return t;
-    // Above a page's text, on that page (where a user may have moved it), it keeps its
-    // offset too, or text taken away and put back would leave it at the text's top. Only a
-    // place past a page's text sends it on.
+    // Anywhere on one page, its margins too (where a user may have put it), it keeps its
+    // offset: an object that stood in a page's bottom margin, followed its end up the page
+    // while text above was cut, and came back down with the text pasted back, must stand
+    // where it stood, not at the next page's text. Only a place running past a page's sheet
+    // sends it on.
     const int page = PageReaching(t);
-    if (page < kMaxPages && GetPageRect(page).top <= t && t < m_frames[static_cast<size_t>(page)].m_rect.top &&
-        GetPageRect(page).bottom >= b)
-        return t;
+    if (page < kMaxPages && GetPageRect(page).top <= t && GetPageRect(page).bottom >= b) return t;
     return NextTextTop(t);
 }
 
@@ -1653,15 +1652,6 @@ int CDocBody::FirstPageWhere(Holds holds, Exact exact) const
         else i = mid + 1;
     }
     return i < kMaxPages && exact(i) ? i : kMaxPages;
-}
-
-bool CDocBody::FitsOnPage(int a, int b) const
-{
-    auto reaches = [&](int i) { return m_frames[static_cast<size_t>(i)].m_rect.bottom >= a; };
-    const int i = FirstPageWhere(reaches, reaches);
-    if (i >= kMaxPages) return false;
-    if (m_frames[static_cast<size_t>(i)].m_rect.top > a) return false; // a lies between two text areas
-    return GetPageRect(i).bottom >= b;
 }
 
 bool CDocBody::HasObjectToMove() const

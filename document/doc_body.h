@@ -134,8 +134,6 @@ public:
     // line beside it at its top); with `stop`, to one before that paragraph end only.
     void AttachAnchor(CFloatObject& object, const CTextItem* stop = nullptr);
     void CheckAnchor(CFloatObject& object);
-    // Whether a span from a to b starts inside a page's text area and ends on that page.
-    bool FitsOnPage(int a, int b) const;
     bool HasObjectToMove() const;
     // Moves every object that must move to its target top; true when there was one.
     bool MoveAnchoredObjects();

@@ -541,8 +541,8 @@ TEST_F(BodyText, AnObjectWhoseParagraphMovedUpAcrossAPageGoesToItsPagesTextTop)
 }
 
 // An object put above the second page's text (in its top margin) follows its paragraph at
-// its offset while its place stays on that page; a place between the pages or below the
-// first page's text sends it to the second page's text.
+// its offset while its place stays on one page, margins and all; a place between the pages,
+// or one that runs past the first page's lower edge, sends it to the second page's text.
 TEST_F(BodyText, AnObjectAboveItsPagesTextKeepsItsOffsetThere)
 {
     const int paper = Frame(1).top - 1133; // the second page's upper edge
@@ -556,7 +556,8 @@ TEST_F(BodyText, AnObjectAboveItsPagesTextKeepsItsOffsetThere)
         {12300, true},  // down, still above it
         {12900, true},  // down into the text
         {11300, false}, // up between the pages
-        {10400, false}, // up into the first page's bottom margin
+        {10400, false}, // up into the first page's bottom margin, past its lower edge
+        {9322, true},   // up into the first page's bottom margin, wholly on that page
         {8000, true},   // up onto the first page's text
     };
     for (const Case& c : cases) {
@@ -614,21 +615,3 @@ TEST_F(BodyText, AnObjectMarkedToMoveWithoutAnAnchorIsReleased)
     EXPECT_EQ(o->m_targetTop, 0);
 }
 
-TEST_F(Body, FitsOnPageNeedsAStartInsideATextAreaAndAnEndOnThatPage)
-{
-    struct Case {
-        int a, b;
-        bool fits;
-    };
-    const Case cases[] = {
-        {kTextTop, kTextTop + 100, true},
-        {kTextTop - 1, kTextTop + 100, false},      // in the top margin
-        {5000, 16470, true},                        // ends on the page's lower edge
-        {5000, 16471, false},
-        {kTextBottom, 16000, true},                 // starts on the text's last line
-        {kTextBottom + 1, 16000, false},            // in the bottom margin
-        {Frame(1).top, Frame(1).top + 15000, true},
-        {Frame(499).bottom + 1, 0x1FFFFFFF, false}, // past the last page
-    };
-    for (const Case& c : cases) EXPECT_EQ(body->FitsOnPage(c.a, c.b), c.fits) << c.a << ".." << c.b;
-}

@@ -243,9 +243,12 @@ public:
     int Drawn() const { return m_drawn; }
     int Enters() const { return m_enters; }
 
-private:
     // Fewer steps than the undo stack holds, so that undoing everything reaches the start.
     static constexpr int kCheckpointEvery = 80;
+    // The longest run of undos and redos (UndoBurst), which a checkpoint waits for.
+    static constexpr int kLongestBurst = 60;
+
+private:
     // Layouts a checkpoint's paste waits for its objects to settle.
     static constexpr int kSettlingLayouts = 4;
 
@@ -606,7 +609,7 @@ private:
     // A run of undos, often redone in part, now and then a deep one: U U R R, U U U R, ...
     std::string UndoBurst()
     {
-        m_undoRun = Pick(6) == 0 ? Pick(30) : Pick(4);
+        m_undoRun = Pick(6) == 0 ? Pick(kLongestBurst / 2) : Pick(4);
         m_redoRun = Pick(2) ? Pick(m_undoRun + 2) : 0;
         return Undo();
     }
@@ -995,11 +998,12 @@ TEST_P(UndoRandomDay, EveryUndoAndRedoBringsBackTheModelsState)
         day.Run(steps);
         if (HasFatalFailure()) return;
         // The day did what it is for: many paragraphs made, objects drawn, many undos, and
-        // checkpoints.
+        // a checkpoint as often as it comes due once a burst of undos ends (the objects rest
+        // after every step).
         EXPECT_GT(day.Enters(), steps / 50);
         EXPECT_GT(day.Drawn(), 0);
         EXPECT_GT(day.Undone(), steps / 10);
-        EXPECT_GE(day.Checkpoints(), steps / 200);
+        EXPECT_GE(day.Checkpoints(), steps / (UndoDay::kCheckpointEvery + UndoDay::kLongestBurst));
     }
 }
 
