@@ -259,8 +259,9 @@ std::vector<std::string> CheckLayoutInvariants(CDocBody& body)
         if (!Holds(text, line.box))
             faults.push_back(lineText(line) + " crosses the text area " + RectText(text) + " of page " +
                              std::to_string(page + 1));
+        // An object shapes the text it meets: one wholly in a margin holds no line off.
         for (size_t k = 0; k < wrapAreas.size(); ++k)
-            if (Overlaps(line.box, wrapAreas[k]))
+            if (Overlaps(line.box, wrapAreas[k]) && Overlaps(body.GetObject(static_cast<int>(k))->m_bounds, text))
                 faults.push_back(lineText(line) + " overlaps the wrap area " + RectText(wrapAreas[k]) + " of object " +
                                  std::to_string(k));
         for (const CLaidOutLine* other : byPage[static_cast<size_t>(page)])
