@@ -30,21 +30,25 @@ int CRtfReader::ReadFootnote()
     entry.start = GetInputPos();
     const int startTop = m_stack.Top();
     bool sizeSet = false;
-    for (;;) {
+    // The end of the input (or a word or group the reader stops at) ends the footnote there,
+    // and the import: the text read so far still follows the body.
+    int result = 1;
+    for (bool open = true; open && result;) {
         const int c = ReadChar();
-        if (c == 0) return 0;
-        if (c == '\\') {
+        if (c == 0) {
+            result = 0;
+        } else if (c == '\\') {
             Word w;
-            if (!ReadControlWord(w)) return 0;
-            if (w.Is("fs") && !sizeSet) {
+            result = ReadControlWord(w);
+            if (result && w.Is("fs") && !sizeSet) {
                 entry.size = SnapFontSize(std::int64_t(w.number) * 10);
                 sizeSet = true;
             }
         } else if (c == '{') {
-            if (!PushGroup()) return 0;
+            result = PushGroup();
         } else if (c == '}') {
-            if (!PopGroup()) return 0;
-            if (m_stack.Top() < startTop) break;
+            result = PopGroup();
+            open = m_stack.Top() >= startTop;
         }
     }
     const int number = m_footnotes.count + 1;
@@ -53,9 +57,10 @@ int CRtfReader::ReadFootnote()
     ImportInsertTextA(FootnoteMark(number));
     ImportSetCharPosition(0);
     m_formatSent = false;
-    entry.end = GetInputPos() - 1;
+    // Before the closing brace, or at the point the reading stopped.
+    entry.end = GetInputPos() - result;
     ++m_footnotes.count;
-    return 1;
+    return result;
 }
 
 int CRtfReader::ImportFootnotes()

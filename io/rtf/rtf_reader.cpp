@@ -35,7 +35,7 @@ int CRtfReader::ReadFile(const std::string& path)
     ImportPlaceAtParagraphStart(!m_ownWriter);
     ImportPageSetup(12240, 15840, 1800, 1800, 1440, 1440);
     const int result = Parse();
-    if (result) FinishBody();
+    FinishBody();
     std::fclose(m_file);
     m_file = nullptr;
     ImportFlush();
@@ -44,6 +44,8 @@ int CRtfReader::ReadFile(const std::string& path)
 
 void CRtfReader::FinishBody()
 {
+    // Also after a stop (the input cut inside a picture, say): nothing read before it is
+    // dropped, the footnotes marked in the text included.
     if (m_tailOpen) {
         // The file's last paragraph has no \par: its text keeps the format it was written
         // in, not the one the closing brace gives back (footnotes after the body end it
@@ -62,7 +64,7 @@ int CRtfReader::ReadBuffer(const std::uint8_t* data, std::size_t length)
     m_ownWriter = IsOwnHead(std::string_view(reinterpret_cast<const char*>(m_data), std::min(m_length, kOwnRtfHead.size() + 1)));
     ImportPlaceAtParagraphStart(!m_ownWriter);
     const int result = Parse();
-    if (result) FinishBody();
+    FinishBody();
     ImportFlush();
     return result;
 }

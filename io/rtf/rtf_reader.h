@@ -32,7 +32,8 @@ public:
 
     // A file named in code page 936: 0 when it cannot be opened (nothing sent). Sends the
     // default page setup first. 1 when the text was read to its end, 0 when the import
-    // stopped at an error (what came before stays).
+    // stopped at an error (what came before stays, footnotes and tables included: the end
+    // of the input inside a group ends it there).
     int ReadFile(const std::string& path);
     // The bytes of a clipboard block; no page setup.
     int ReadBuffer(const std::uint8_t* data, std::size_t length);
@@ -57,6 +58,8 @@ private:
         bool hasNumber = false;
         bool Is(const char* w) const { return name == w; }
     };
+    // After a backslash. False for a word or number too long, or a backslash that ends the
+    // input; the input's end after a word's letters or digits ends the word.
     bool ReadControlWord(Word& word);
     enum Token : int { kTokenFail = -1, kTokenOpen = 1, kTokenClose = 2, kTokenWord = 3, kTokenByte = 4, kTokenQuote = 5 };
     int ReadToken(Word& word, int& byte, bool skipBlanks);
@@ -157,6 +160,7 @@ private:
     // Whether the last refused scan's record says that a scan from here is refused too;
     // m_nestedRows is then as that scan would leave it.
     bool RecordedRefusal();
+    // 0 when the reader stops inside the table, whose rows read so far are placed.
     int BuildTable();
     void SendRowMerges(int row);
     // Every cell's borders, on the columns it spans.

@@ -150,8 +150,8 @@ struct CRtfScanRecord {
     // Where the scan stopped.
     enum class End : std::uint8_t {
         kNone,      // nothing recorded
-        kInput,     // at the end of the input, or at a word or brace that cannot be read
-        kOutside,   // where the text after the table begins
+        kInput,     // at the end of the input, or at a word or brace that cannot be read, no row read
+        kOutside,   // where the text after the table begins, or after its last row
         kOther,     // reading on past the rows a table takes, at a row whose scan takes a table
     };
     struct RowStart {
@@ -162,8 +162,6 @@ struct CRtfScanRecord {
     };
     std::vector<RowStart> rowStarts;
     End end = End::kNone;
-    int rows = 0;               // \row words read in all
-    int nestedAtEnd = 0;        // \trowd words after the last \row
 };
 
 struct CRtfFootnoteTable {

@@ -1,10 +1,11 @@
 // The table scan: from a \trowd it reads ahead over the rows (\trowd to \row: cell
 // boundaries, cells merged up and left, vertical alignment, cell borders, row padding, the
-// alignment of each cell's text) to the table's end, and says whether they make a table,
-// which the build (rtf_tables.cpp) then reads again into the sink. A refused scan leaves a
-// record of the rows it read, so that the scans from those rows are not read over them
-// again: a scan refused at the rows a table takes reads on over the later rows for their
-// scans.
+// alignment of each cell's text) to the table's end (where the text after its last row
+// begins, at a section's end, or at the end of the input, which a row it cuts does not
+// reach), and says whether they make a table, which the build (rtf_tables.cpp) then reads
+// again into the sink. A refused scan leaves a record of the rows it read, so that the
+// scans from those rows are not read over them again: a scan refused at the rows a table
+// takes reads on over the later rows for their scans.
 #include "io/rtf/rtf_reader.h"
 
 #include <algorithm>
@@ -95,10 +96,9 @@ bool CRtfReader::RecordedRefusal()
         return true;
     };
     if (at->refusedNested >= 0) return refused(at->refusedNested);
-    // Past its first \row a scan from here reads as the recorded one did; before it, only a
+    // The recorded scan read no row to the end of the input, nor does one from here: only a
     // brace ends it early (judged above).
-    if (r.end == CRtfScanRecord::End::kInput)
-        return refused(at->rowsBefore < r.rows ? r.nestedAtEnd : static_cast<int>(r.rowStarts.end() - at - 1));
+    if (r.end == CRtfScanRecord::End::kInput) return refused(static_cast<int>(r.rowStarts.end() - at - 1));
     return false;
 }
 
@@ -129,7 +129,7 @@ public:
             const long at = m_reader.GetInputPos();
             const int c = m_reader.ReadChar();
             std::optional<int> done;
-            if (c == 0) done = Refuse(End::kInput);
+            if (c == 0) done = Cut();
             else if (c == '\\') done = ReadWord(at);
             else if (c == '{') done = OpenGroup();
             else if (c == '}') done = CloseGroup(at);
@@ -141,13 +141,21 @@ public:
 private:
     // A \pard without \intbl was read since the last \row: text there is after the table.
     bool Outside() const { return m_pardSeen && !m_intblSeen; }
+    // Nothing of a row was read since the last \row.
+    bool BetweenRows() const { return m_nested == 0 && !m_intblSeen && m_table.currentCell == 0; }
+    // A word that puts text or ends a paragraph, or a section.
+    static bool EndsTable(const Word& w)
+    {
+        return w.Is("par") || w.Is("'") || w.Is("u") || w.Is("tab") || w.Is("line") || w.Is("page") || w.Is("sect");
+    }
 
     std::optional<int> ReadWord(long at)
     {
         Word w;
-        if (!m_reader.ReadControlWord(w)) return Refuse(End::kInput);
-        if (Outside() && m_table.rows > 0 &&
-            (w.Is("par") || w.Is("'") || w.Is("u") || w.Is("tab") || w.Is("line") || w.Is("page") || w.Is("sect")))
+        if (!m_reader.ReadControlWord(w)) return Cut();
+        // After the last row text ends the table once a paragraph outside it began; a
+        // section's end ends it wherever it stands.
+        if (m_table.rows > 0 && (Outside() ? EndsTable(w) : w.Is("sect") && BetweenRows()))
             return Finish(at, End::kOutside);
         if (w.Is("cellx")) {
             TakeBoundary(w.number);
@@ -247,6 +255,7 @@ private:
     std::optional<int> EndRow()
     {
         CRtfTableState& t = m_table;
+        m_afterRow = m_reader.GetInputPos();
         m_cell = 0;
         m_pardSeen = m_intblSeen = false;
         if (t.rows < INT32_MAX) ++t.rows;
@@ -296,18 +305,17 @@ private:
             m_reader.UngetChar('{');
             return Finish(m_reader.GetInputPos(), End::kOutside);
         }
-        if (m_startTop + m_depth + 1 >= CRtfGroupStack::kCapacity) return Refuse(End::kInput);
+        if (m_startTop + m_depth + 1 >= CRtfGroupStack::kCapacity) return Cut();
         ++m_depth;
         return std::nullopt;
     }
 
     std::optional<int> CloseGroup(long at)
     {
-        // The group that holds the table closes after its last row: the table ends there (the
-        // file's closing brace, with nothing after it, would otherwise end the scan at the end
-        // of the input and refuse the table).
+        // The group that holds the table closes after its last row and a paragraph outside
+        // it: the table ends there.
         if (Outside() && m_table.rows > 0) return Finish(at, End::kOutside);
-        if (m_startTop + m_depth < 0) return Refuse(End::kInput);
+        if (m_startTop + m_depth < 0) return Cut();
         --m_depth;
         return std::nullopt;
     }
@@ -337,17 +345,22 @@ private:
         }
         m_table.endPos = endPos;
         m_reader.SetInputPos(m_start);
-        m_reader.m_nestedRows = m_nested;
+        // The build reads every \trowd before the table's end; those after it, which began
+        // no row that ended, are read after the table as this scan read them.
+        m_reader.m_nestedRows = endPos == m_afterRow ? m_nested : 0;
         return 1;
     }
+
+    // The input ends, or holds a word or brace the reader stops at: the rows read so far
+    // are a table that ends where the last of them ends (before the file's closing brace,
+    // or a row the input cut), or text when none ended.
+    int Cut() { return m_table.rows > 0 ? Finish(m_afterRow, End::kOutside) : Refuse(End::kInput); }
 
     // Refused, with the record of what was read.
     int Refuse(End end)
     {
         m_reader.SetInputPos(m_start);
         m_record.end = end;
-        m_record.rows = m_table.rows;
-        m_record.nestedAtEnd = m_nested;
         // Reading on, this scan itself ended at its last row.
         m_reader.m_nestedRows = m_readOn ? 0 : m_nested;
         m_reader.m_scanRecord = std::move(m_record);
@@ -413,6 +426,8 @@ private:
     int m_depth = 0;
     int m_nested = 0;
     long m_lastPard = -1, m_lastIntbl = -1;
+    // Just after the last \row.
+    long m_afterRow = -1;
     bool m_pardSeen = false, m_intblSeen = false;
     // The cell the cell words describe (its \cellx not read yet).
     int m_cell = 0;

@@ -68,12 +68,16 @@ int CRtfReader::BuildTable()
     int row = 0, f = 0;
     bool ended = false;
     m_hexHigh = -1;
-    while (GetInputPos() < t.endPos) {
+    int result = 1;
+    while (result && GetInputPos() < t.endPos) {
         const int c = ReadChar();
         if (c == 0) break;
         if (c == '\\') {
             Word w;
-            if (!ReadControlWord(w)) return 0;
+            if (!ReadControlWord(w)) {
+                result = 0;
+                continue;
+            }
             // A table the document refused (a single cell) reads as text: its cells apart,
             // each row a paragraph, as a table the scan refuses.
             if (!built && (w.Is("cell") || w.Is("row"))) {
@@ -83,7 +87,7 @@ int CRtfReader::BuildTable()
             }
             if (w.Is("trowd") || w.Is("row")) continue;
             if (!w.Is("cell")) {
-                if (!DispatchControlWord(w)) return 0;
+                result = DispatchControlWord(w);
                 continue;
             }
             if (ended) continue;
@@ -113,14 +117,15 @@ int CRtfReader::BuildTable()
             if (cell.mergeLeft && f > 0) continue;
             ImportSetTableCell(row, column, cell.alignment, cell.verticalAlignment, cell.mergeUp);
         } else if (c == '{') {
-            if (!PushGroup()) return 0;
+            result = PushGroup();
         } else if (c == '}') {
-            if (!PopGroup()) return 0;
+            result = PopGroup();
         } else {
             ReadInnerByte(c);
         }
     }
-    // A table whose rows never all closed is still placed, so no table stays in progress.
+    // A table whose rows never all closed is still placed, so no table stays in progress:
+    // one the input ends in (inside a picture of a cell, say) keeps the rows read so far.
     if (!ended) ImportEndTable();
-    return 1;
+    return result;
 }

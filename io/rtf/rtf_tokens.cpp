@@ -114,12 +114,12 @@ bool CRtfReader::ReadControlWord(Word& word)
         value = std::min<std::int64_t>(value * 10 + (c - '0'), std::int64_t(1) << 40);
         c = ReadRawChar();
     }
-    if (c == 0) return false;
     if (digits > 0) {
         word.hasNumber = true;
         word.number = ClampNumber(negative ? -value : value);
     }
-    if (c != ' ' && c != '\r' && c != '\n') UngetChar(c);
+    // The end of the input ends the word too (a file cut right after its last \row).
+    if (c != 0 && c != ' ' && c != '\r' && c != '\n') UngetChar(c);
     return true;
 }
 

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <string_view>
 
 #include "control/object_kinds.h"
 #include "io/rtf/rtf_importer.h"
@@ -356,15 +358,23 @@ TEST(RtfTables, ACellWithoutBordersIsPaintedWithoutLines)
     EXPECT_GT(inkAcross(pageY(a.top), pageX(a.left) + 3, pageX(a.right) - 3, false), 10) << "the bordered cell's top";
 }
 
+// Opens a file of a fixtures' folder through the document; the reader's own result (-1
+// when the file is not there).
+int OpenFixture(CQlDoc& doc, const char* folder, const char* name)
+{
+    const char* root = std::getenv("QUILN_FIXTURES");
+    EXPECT_NE(root, nullptr);
+    doc.Reset();
+    const fs::path file = fs::path(root ? root : "") / "rtf" / folder / name;
+    if (!fs::exists(file)) return -1;
+    EXPECT_EQ(doc.OpenRtf(plat::Utf8ToUtf16(file.string()), false), 1);
+    return RegisterRtfImporter().GetLastResult();
+}
+
 // Opens a file of the fixtures' pass folder through the document, which reads it to its end.
 void OpenPassFixture(CQlDoc& doc, const char* name)
 {
-    const char* root = std::getenv("QUILN_FIXTURES");
-    ASSERT_NE(root, nullptr);
-    doc.Reset();
-    const fs::path file = fs::path(root) / "rtf" / "pass" / name;
-    ASSERT_EQ(doc.OpenRtf(plat::Utf8ToUtf16(file.string()), false), 1);
-    EXPECT_EQ(RegisterRtfImporter().GetLastResult(), 1);
+    ASSERT_EQ(OpenFixture(doc, "pass", name), 1);
 }
 
 // A cell's text without its final paragraph end.
@@ -493,6 +503,49 @@ TEST(RtfPictures, APictureOneDigitShortLosesNothingAfterIt)
         int pictures = 0;
         for (int k = 0; k < doc.GetBody()->GetObjectCount(); ++k) pictures += doc.GetBody()->GetObject(k)->GetNodeType() == kNodeImage;
         EXPECT_EQ(pictures, r.pictures);
+    }
+}
+
+// A file whose table is broken in a cell (an extra closing brace ending the document's
+// group, a picture never closed) or cut short inside its last row: every letter read before
+// the damage comes in, and the rows read whole stay a table with their cells' text (the
+// input's end inside a picture used to take the whole table with it). Each damage alone,
+// and the three in one file. LibreOffice keeps the first paragraph and the two rows before
+// the extra brace (46 letters), and nothing of a file whose document group never closes.
+TEST(RtfTables, AFileBrokenOrCutInACellKeepsWhatCameBefore)
+{
+    KindsForImport kinds;
+    struct Row {
+        const char* folder; // pass: read to its end; fail: the reader stopped
+        const char* file;
+        int tableRows;
+        int letters; // of the body and the cells
+        std::string body;
+    } const rows[] = {
+        {"fail", "table_cell_picture_cut_after_an_extra_brace.rtf", 4, 64, "First paragraph.\n"},
+        {"fail", "table_cell_with_an_extra_brace.rtf", 4, 89, "First paragraph.\nText after the table.\n"},
+        // The rest of the file is in the picture's group, as its braces say.
+        {"pass", "table_cell_picture_never_closed.rtf", 4, 64, "First paragraph.\n"},
+        {"pass", "table_cut_inside_its_last_row.rtf", 3, 74, "First paragraph.\nlater one    later tw"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        CQlDoc doc;
+        EXPECT_EQ(OpenFixture(doc, r.folder, r.file), std::string_view(r.folder) == "pass" ? 1 : 0);
+        const auto tables = rtftest::ObjectsOf<CTableObject>(doc);
+        ASSERT_EQ(tables.size(), 1u);
+        const CTableGrid& grid = *tables[0]->GetGrid();
+        ASSERT_EQ(grid.GetRows(), r.tableRows);
+        ASSERT_EQ(grid.GetColumns(), 2);
+        EXPECT_EQ(CellText(grid, 0, 0), "alpha one");
+        EXPECT_EQ(CellText(grid, 1, 1), "bravo two");
+        EXPECT_EQ(CellText(grid, 2, 0), "early one");
+        std::string all = rtftest::BodyText(doc);
+        EXPECT_EQ(all, r.body);
+        for (int row = 0; row < grid.GetRows(); ++row)
+            for (int column = 0; column < 2; ++column) all += CellText(grid, row, column);
+        EXPECT_EQ(std::count_if(all.begin(), all.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }),
+                  r.letters);
     }
 }
 

@@ -677,6 +677,48 @@ TEST_F(RtfReaderTest, TablesOfOtherWritersEndAndRepeatTheirRows)
     EXPECT_EQ(BodyText(doc), "ax    y    \nb");
 }
 
+// However a table's last row is followed, it closes the table: by the file's closing brace,
+// the end of the input, a destination, a section's end (the row after it a table of its
+// own), a paragraph, or a row's properties before that paragraph (the table after it is a
+// table too). Each comes in as a table with every letter in its cells, as LibreOffice reads
+// them.
+TEST_F(RtfReaderTest, ATablesLastRowClosesItWhateverFollows)
+{
+    const std::string rows = "{\\rtf1 before\\par\\trowd\\cellx2000\\cellx4000\\pard\\intbl a1\\cell b1\\cell\\row\n"
+                             "\\trowd\\cellx2000\\cellx4000\\pard\\intbl a2\\cell b2\\cell\\row";
+    const std::string next = "\\trowd\\cellx3000\\cellx6000\\pard\\intbl c1\\cell d1\\cell\\row";
+    using Cells = std::vector<std::string>;
+    const Cells first = {"a1", "b1", "a2", "b2"};
+    struct Row {
+        const char* name;
+        std::string rtf;
+        std::vector<Cells> tables; // each table's cells, row by row
+        std::string text;
+    } const cases[] = {
+        {"the file's closing brace", rows + "\n}", {first}, "before\n"},
+        {"the end of the input", rows, {first}, "before\n"},
+        {"a destination, then the closing brace", rows + "{\\*\\bkmkend t}}", {first}, "before\n"},
+        {"a section's end", rows + "\\sect" + next + "\\pard after\\par}", {first, {"c1", "d1"}}, "before\n\nafter\n"},
+        {"a paragraph", rows + "\\pard\\par}", {first}, "before\n\n"},
+        {"a row's properties, then a paragraph", rows + "\\trowd\\pard after\\par" + next + "\\pard{x}}",
+         {first, {"c1", "d1"}}, "before\nafter\nx"},
+    };
+    for (const Row& r : cases) {
+        SCOPED_TRACE(r.name);
+        doc.Reset();
+        EXPECT_EQ(Read(r.rtf), 1);
+        std::vector<Cells> tables;
+        for (const CFakeTable* t : ObjectsOf<CFakeTable>(doc)) {
+            Cells cells;
+            for (int row = 0; row < t->m_rows; ++row)
+                for (int k = 0; k < t->m_columns; ++k) cells.push_back(plat::Utf16ToUtf8(t->CellText(row, k)));
+            tables.push_back(cells);
+        }
+        EXPECT_EQ(tables, r.tables);
+        EXPECT_EQ(BodyText(doc), r.text);
+    }
+}
+
 // Rows that a table scan refuses come in as paragraphs, about as fast as the same words
 // as paragraphs: a refused scan is not started again over the rows it read. Rows that never
 // end (\trowd and \row with no cell between), and rows whose boundaries take more values
@@ -685,8 +727,15 @@ TEST_F(RtfReaderTest, TablesOfOtherWritersEndAndRepeatTheirRows)
 TEST_F(RtfReaderTest, RefusedRowsReadAboutAsFastAsParagraphs)
 {
     constexpr int kRows = 3000;
-    // Two cells whose first boundary takes 30 values in turn.
-    auto boundaries = [](int k) { return "\\cellx" + std::to_string(1000 + k % 30 * 10) + "\\cellx5000"; };
+    // Two cells whose first boundary takes 30 values in turn; the last row alone has more
+    // boundaries than a table takes, so that the rows before the end of the input make no
+    // table of their own either.
+    auto boundaries = [](int k) {
+        std::string words;
+        if (k == kRows - 1)
+            for (int b = 1; b <= 20; ++b) words += "\\cellx" + std::to_string(b * 250);
+        return words + "\\cellx" + std::to_string(1000 + k % 30 * 10) + "\\cellx5000";
+    };
     struct Row {
         const char* what;
         std::function<std::string(int)> row;       // the k-th row
@@ -1047,6 +1096,11 @@ TEST_F(RtfReaderTest, DamageLosesItselfAlone)
              EXPECT_EQ(field(d, "e", &CCharFormat::m_italic), 0);
          }},
         {"a code page 936 pair after it", "{\\rtf1 a\\'lp\\'b0\\'a1b}", 1, "a啊b", {}},
+        // The end of the input inside a group ends it there: what was read before stays,
+        // a footnote's text after the body too.
+        {"a file cut inside a picture after a footnote", "{\\rtf1 a{\\footnote {note}}b{\\pict\\pngblip 8950", 0,
+         "a(1)b\n(1)note", {}},
+        {"a file cut inside a footnote", "{\\rtf1 a\\par b{\\footnote {\\fs24 no", 0, "a\nb(1)\n(1)no", {}},
     };
     ReadCases(cases);
 
