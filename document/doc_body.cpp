@@ -1557,9 +1557,12 @@ std::uint64_t CDocBody::NewRegionsStamp()
 
 void CDocBody::SettleObjects()
 {
-    // Each whole layout goes on with the run the edit began, settling for up to its passes.
+    // Each whole layout goes on with the run the edit began, settling for up to its passes,
+    // also inside the operation that asks for it.
     constexpr int kRounds = kSettlingAnchorPasses / kEditAnchorPasses + 1;
+    const bool settling = std::exchange(m_settling, true);
     for (int round = 0; round < kRounds && HasObjectToMove(); ++round) RelayoutWhole();
+    m_settling = settling;
 }
 
 void CDocBody::NoteEdit()
@@ -1582,7 +1585,7 @@ void CDocBody::NoteLayoutRun()
         // Another layout of an operation (a cut, a paste) is part of its edit, whose later
         // steps may still bring the objects' paragraphs back: the run goes on, and only
         // layouts asked for outside one settle.
-        m_runSettles = !GetDoc() || !GetDoc()->InOperation();
+        m_runSettles = !GetDoc() || !GetDoc()->InOperation() || m_settling;
         return;
     }
     m_runInputs = now;

@@ -718,6 +718,7 @@ private:
     std::vector<StandingObject> m_passLeft; // how the last anchor pass left the objects
     bool m_editedInRun = false;             // an edit since the run began
     bool m_runSettles = false;              // the layouts now only settle what the run's edit left to move
+    bool m_settling = false;                // SettleObjects runs: its layouts settle inside an operation too
     int m_anchorRetry = 0;                  // the retry of the layout whose anchor pass runs
 
     // The band noted since BeginChangedBand.

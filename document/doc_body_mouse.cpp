@@ -248,6 +248,7 @@ void CDocBody::OnLButtonUp(int x, int y)
     if (doc && m_pressUndo) doc->PushTakenUndoState(std::move(m_pressUndo));
     BuildPageRegions();
     RelayoutWhole();
+    SettleObjects();
     if (doc) {
         doc->SetModified();
         doc->RequestRepaint();

@@ -86,9 +86,6 @@ public:
     public:
         explicit COperationScope(CDocContext& doc) : m_doc(doc)
         {
-            // What the last one left to settle rests first: an edit or an undo starts from,
-            // and keeps for undo, the document as its layouts come to rest.
-            if (m_doc.m_operationDepth == 0) m_doc.SettleLayout();
             if (m_doc.m_operationDepth++ == 0) m_doc.m_overflowWarned = false;
         }
         ~COperationScope() { --m_doc.m_operationDepth; }
@@ -100,9 +97,6 @@ public:
     };
     // Whether one of those is under way: its layouts are part of it.
     bool InOperation() const { return m_operationDepth > 0; }
-    // The objects an operation's layouts left to follow their paragraphs move until they
-    // rest, as the layouts after it would move them.
-    virtual void SettleLayout() {}
     // Whether the overflow warning is to be given now: once in an operation, and every
     // time outside one. Taking it counts it as given.
     bool TakeOverflowWarning()

@@ -411,6 +411,7 @@ void CFloatObject::AfterBoxChange()
     if (CDocBody* body = GetBody()) {
         body->BuildPageRegions();
         body->RelayoutWhole();
+        body->SettleObjects();
     }
     if (m_doc) {
         m_doc->SetModified(true);

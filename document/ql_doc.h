@@ -237,8 +237,12 @@ public:
     plat::Window* GetDialogParent() const override { return GetCanvas(); }
     void ScrollToCaret() const override;
     void RequestRepaint() const override;
-    // Before an operation, and before the document is saved, exported or counted.
-    void SettleLayout() override;
+    // The objects the last edit's layouts left to follow their paragraphs move until they
+    // rest, as the layouts after it would move them: after an object is drawn, inserted,
+    // moved or deleted, before an undo or a redo (whose records keep the document as it
+    // rests), and before the document is saved, exported or counted. Text edits leave them
+    // to the layouts after them: a cut pasted back finds them where the cut left them.
+    void SettleLayout();
     // While a key typed into the body's text (a character, Enter, Backspace, Delete) runs,
     // the band of the desk (twips) it changed, when that is all it changed, so that the
     // view repaints only that band; false at any other time.

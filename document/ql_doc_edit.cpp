@@ -48,6 +48,7 @@ void CQlDoc::EditDelete()
             m_body->RemoveObject(object);
             m_body->BuildPageRegions();
             m_body->RelayoutWhole();
+            SettleLayout();
             m_formatState->SetFocusObject(m_body.get());
             break;
         case kDeleteCells:
@@ -64,6 +65,7 @@ void CQlDoc::EditDelete()
         for (int n = selected - 1; n >= 0; --n) m_body->RemoveObject(m_body->GetSelectedObject(n));
         m_body->BuildPageRegions();
         m_body->RelayoutWhole();
+        SettleLayout();
         m_formatState->SetFocusObject(m_body.get());
     }
     SetModified(true);

@@ -147,6 +147,7 @@ CFloatObject* CQlDoc::AddNewObject(std::unique_ptr<CFloatObject> object)
     CFloatObject* added = m_body->AddObject(std::move(object));
     m_body->BuildPageRegions();
     m_body->RelayoutWhole();
+    SettleLayout();
     SetModified(true);
     // The view places the new pages before a repaint would rescale it for them.
     if (m_view) m_view->ScrollToRect(TwipsToPixelsRect(added->m_bounds));

@@ -231,8 +231,12 @@ public:
             ASSERT_EQ(m_doc->CanUndo(), m_at > 0);
             ASSERT_EQ(m_doc->CanRedo(), m_at + 1 < m_states.size());
             CheckLayout();
-            // A checkpoint waits for a burst's end and for the objects to settle.
-            if (m_step >= m_nextCheckpoint && m_undoRun == 0 && m_redoRun == 0 && !Body().HasObjectToMove()) {
+            // A checkpoint waits for a burst's end, and for the objects to settle as the
+            // layouts after an edit settle them (the state the model holds with them).
+            if (m_step >= m_nextCheckpoint && m_undoRun == 0 && m_redoRun == 0) {
+                m_doc->SettleLayout();
+                m_states[m_at] = State();
+                if (Body().HasObjectToMove()) continue;
                 m_nextCheckpoint = m_step + kCheckpointEvery;
                 Checkpoint();
             }
@@ -280,7 +284,7 @@ private:
     // The model's start: the document as it is now.
     void Begin()
     {
-        m_states.assign(1, Settled());
+        m_states.assign(1, State());
         m_at = 0;
         m_trimmed = false;
         m_startDump = DumpLayout(Body());
@@ -313,14 +317,6 @@ private:
         return s;
     }
 
-    // The state as the document's next operation finds it: what the last one's layouts left
-    // to move at rest.
-    DayState Settled() const
-    {
-        m_doc->SettleLayout();
-        return State();
-    }
-
     // The undo stack as the model last saw it.
     void Mark()
     {
@@ -334,14 +330,14 @@ private:
     {
         if (Stack().Top() != m_lastTop || Stack().At(Stack().Top()) != m_lastStep) {
             m_states.resize(m_at + 1);
-            m_states.push_back(Settled());
+            m_states.push_back(State());
             if (m_states.size() > CUndoStack::kMaxUndo + 1) {
                 m_states.erase(m_states.begin());
                 m_trimmed = true;
             }
             m_at = m_states.size() - 1;
         } else {
-            ASSERT_EQ(Differs(Settled(), m_states[m_at]), "") << "a step that cannot be undone changed the document";
+            ASSERT_EQ(Differs(State(), m_states[m_at]), "") << "a step that cannot be undone changed the document";
         }
         Mark();
     }
@@ -602,7 +598,7 @@ private:
     // After an undo or a redo: the state the model holds for the step it went to.
     void ExpectModelsState()
     {
-        ASSERT_EQ(Differs(Settled(), m_states[m_at]), "") << "after an undo or a redo";
+        ASSERT_EQ(Differs(State(), m_states[m_at]), "") << "after an undo or a redo";
         Mark();
     }
 
@@ -857,14 +853,14 @@ private:
         const size_t steps = m_at;
         for (; m_at > 0; --m_at) {
             ASSERT_TRUE(m_doc->EditUndo());
-            ASSERT_EQ(Differs(Settled(), m_states[m_at - 1]), "") << "undoing step " << m_at << " of " << steps;
+            ASSERT_EQ(Differs(State(), m_states[m_at - 1]), "") << "undoing step " << m_at << " of " << steps;
         }
         if (m_states[0].settled && !Body().HasObjectToMove()) {
             ASSERT_EQ(FirstDifference(m_startDump, DumpLayout(Body())), "") << "after undoing " << steps << " steps";
         }
         for (; m_at < steps; ++m_at) {
             ASSERT_TRUE(m_doc->EditRedo());
-            ASSERT_EQ(Differs(Settled(), m_states[m_at + 1]), "") << "redoing step " << m_at + 1 << " of " << steps;
+            ASSERT_EQ(Differs(State(), m_states[m_at + 1]), "") << "redoing step " << m_at + 1 << " of " << steps;
         }
         if (!Body().HasObjectToMove()) {
             ASSERT_EQ(FirstDifference(now, DumpLayout(Body())), "") << "after redoing " << steps << " steps";
@@ -998,8 +994,7 @@ TEST_P(UndoRandomDay, EveryUndoAndRedoBringsBackTheModelsState)
         day.Run(steps);
         if (HasFatalFailure()) return;
         // The day did what it is for: many paragraphs made, objects drawn, many undos, and
-        // a checkpoint as often as it comes due once a burst of undos ends (the objects rest
-        // after every step).
+        // a checkpoint as often as it comes due once a burst of undos ends.
         EXPECT_GT(day.Enters(), steps / 50);
         EXPECT_GT(day.Drawn(), 0);
         EXPECT_GT(day.Undone(), steps / 10);
