@@ -1009,93 +1009,100 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
 {
     using plat::ArchiveException;
     using Places = std::vector<CPageObjectList::PlaceRecord>;
-    // The record keeps the links between the pieces of each table as the list held them:
-    // each run of pieces in the list stands against the run in its place in the record,
-    // which together hold as many rows (a later layout may have dealt them into other pieces,
-    // or into more or fewer).
+    // Each object of the list against its record; a table's pieces, whose rows may have
+    // passed between them since, against the records that hold as many rows: the shortest
+    // runs of tables of its columns, in the list and in the record, that hold as many. The
+    // runs are not read off the links of the pieces' boxes, which show other runs while a
+    // table still has to move (its rows were dealt from where it goes).
     struct Unit {
-        int first, end; // in the list
-        int from, to;   // in the record
+        int first, end;     // in the list
+        int from, to;       // in the record
     };
-    auto listRunEnd = [this](int i) {
-        int end = i + 1;
-        while (GoesOnFrom(end)) ++end;
-        return end;
-    };
-    auto recordRunEnd = [](const Places& places, int j) {
-        int to = j + 1;
-        while (to < static_cast<int>(places.size()) && places[static_cast<size_t>(to)].base.goesOn) ++to;
-        return to;
-    };
-    auto rowsOf = [](const CTableBuildTarget& table, const CPageObjectList::PlaceRecord& place, bool piece) {
-        if (place.rows < (piece ? 1 : 0) || place.rows > table.GetMaxRows())
-            throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
-        return place.rows;
-    };
-    auto match = [&](const Places& places) {
-        std::vector<Unit> units;
+    // The units as far as the records go: false when they end before the list does.
+    auto match = [this](const Places& places, std::vector<Unit>& units) {
         const int count = m_objects->GetCount(), size = static_cast<int>(places.size());
         int i = 0, j = 0;
-        for (; i < count && j < size; i = units.back().end, j = units.back().to) {
+        while (i < count) {
+            if (j >= size) return false;
             const CFloatObject& object = *m_objects->GetObject(i);
-            const Unit unit{i, listRunEnd(i), j, recordRunEnd(places, j)};
-            if (places[static_cast<size_t>(j)].base.goesOn) throw ArchiveException(ArchiveException::kBadIndex, "undo table piece");
-            for (int k = unit.from; k < unit.to; ++k)
-                if (places[static_cast<size_t>(k)].type != object.GetNodeType())
-                    throw ArchiveException(ArchiveException::kBadClass, "undo object type");
+            if (places[static_cast<size_t>(j)].type != object.GetNodeType())
+                throw ArchiveException(ArchiveException::kBadClass, "undo object type");
             const CTableBuildTarget* table = object.GetTableRows();
             if (!table) {
-                if (unit.to - unit.from != 1 || unit.end - unit.first != 1)
-                    throw ArchiveException(ArchiveException::kBadIndex, "undo table piece");
-            } else {
-                std::int64_t rows = 0, recorded = 0;
-                for (int k = unit.first; k < unit.end; ++k) rows += m_objects->GetObject(k)->GetTableRows()->CountRows();
-                for (int k = unit.from; k < unit.to; ++k) recorded += rowsOf(*table, places[static_cast<size_t>(k)], k > unit.from);
-                if (rows != recorded) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+                units.push_back({i, i + 1, j, j + 1});
+                ++i;
+                ++j;
+                continue;
             }
-            units.push_back(unit);
+            auto recordedRows = [&](int k) {
+                const std::int32_t r = places[static_cast<size_t>(k)].rows;
+                if (r < 0 || r > table->GetMaxRows()) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+                return r;
+            };
+            int end = i + 1, to = j + 1;
+            std::int64_t rows = table->CountRows(), recorded = recordedRows(j);
+            while (rows != recorded) {
+                if (rows < recorded) {
+                    const CFloatObject* next = end < count ? m_objects->GetObject(end) : nullptr;
+                    if (!next || next->GetNodeType() != object.GetNodeType() || !table->SharesColumnsWith(*next))
+                        throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+                    rows += next->GetTableRows()->CountRows();
+                    ++end;
+                } else {
+                    if (to >= size) return false;
+                    if (places[static_cast<size_t>(to)].type != object.GetNodeType())
+                        throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+                    const std::int32_t r = recordedRows(to);
+                    if (r < 1) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
+                    recorded += r;
+                    ++to;
+                }
+            }
+            units.push_back({i, end, j, to});
+            i = end;
+            j = to;
         }
-        if (i != count || j != size) throw ArchiveException(ArchiveException::kBadIndex, "undo object count");
-        return units;
+        if (j != size) throw ArchiveException(ArchiveException::kBadIndex, "undo object count");
+        return true;
     };
-    // The object of the list the kept entry stands for: in the run of the list that stands
-    // for the record's run holding the entry, as far into it.
+    // The object of the list the kept entry stands for, found as the entries before it are
+    // matched: in the unit that holds the entry, as far into it.
     int keptAt = -1;
     // Pieces made for the record's rows while its part is read, the kept one among them:
     // they wait aside and come back when the places are put back, the first made first.
     auto aside = std::make_shared<std::vector<std::unique_ptr<CFloatObject>>>();
     auto places = std::make_shared<Places>(m_objects->ReadPlaces(ar, kept, [&](plat::Archive& in, const Places& read) {
-        // The runs before the entry's, in the record and in the list.
-        int from = 0, first = 0;
-        for (int j = 0; j < kept; j = recordRunEnd(read, j)) {
-            if (recordRunEnd(read, j) > kept) break;
-            if (first >= m_objects->GetCount()) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
-            from = recordRunEnd(read, j);
-            first = listRunEnd(first);
+        std::vector<Unit> before;
+        match(read, before);
+        Unit unit{0, 0, 0, 0};
+        if (!before.empty()) {
+            const Unit& last = before.back();
+            unit = last.to > kept ? last : Unit{last.end, last.end, last.to, last.to};
         }
-        if (first >= m_objects->GetCount()) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
-        keptAt = first + kept - from;
+        keptAt = unit.first + kept - unit.from;
         // A later layout may have dealt the table's rows into other pieces than the record
         // has them: the pieces up to the kept one take the record's rows while its part is
         // read against it, and their own again after, so that the part's record meets the
         // piece it was taken of and nothing changes yet.
-        const CFloatObject* head = m_objects->GetObject(first);
-        const CTableBuildTarget* table = head->GetTableRows();
         std::vector<int> recorded, held;
         std::vector<const CFloatObject*> run;
         std::int64_t want = 0, have = 0;
-        if (table) {
-            for (int k = from; k <= kept; ++k) {
-                recorded.push_back(rowsOf(*table, read[static_cast<size_t>(k)], k > from));
-                want += recorded.back();
-            }
-            for (int i = first; have < want && i < listRunEnd(first); ++i) {
-                run.push_back(m_objects->GetObject(i));
-                held.push_back(run.back()->GetTableRows()->CountRows());
-                have += held.back();
-            }
+        for (int k = unit.from; k <= kept; ++k) {
+            recorded.push_back(read[static_cast<size_t>(k)].rows);
+            want += recorded.back();
         }
-        const bool moved = table && !(held.size() >= recorded.size() && std::equal(recorded.begin(), recorded.end(), held.begin()));
+        const CFloatObject* head = m_objects->GetObject(unit.first);
+        const CTableBuildTarget* table = head ? head->GetTableRows() : nullptr;
+        for (int i = unit.first; table && have < want && i < m_objects->GetCount(); ++i) {
+            const CFloatObject* piece = m_objects->GetObject(i);
+            if (piece->GetNodeType() != head->GetNodeType() || (i > unit.first && !table->SharesColumnsWith(*piece)))
+                break;
+            run.push_back(piece);
+            held.push_back(piece->GetTableRows()->CountRows());
+            have += held.back();
+        }
+        const bool moved = table && have >= want &&
+                           !(held.size() >= recorded.size() && std::equal(recorded.begin(), recorded.end(), held.begin()));
         auto readPart = [&] {
             CFloatObject* object = m_objects->GetObject(keptAt);
             if (!object) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
@@ -1105,10 +1112,9 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
             readPart();
             return;
         }
-        if (have < want) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
         std::vector<int> shared = recorded;
         if (have > want) shared.push_back(static_cast<int>(have - want));
-        CListedPieces pieces(*m_objects, first, static_cast<int>(run.size()), aside.get());
+        CListedPieces pieces(*m_objects, unit.first, static_cast<int>(run.size()), aside.get());
         if (!ShareRows(pieces, shared)) throw ArchiveException(ArchiveException::kBadIndex, "undo table rows");
         std::vector<const CFloatObject*> made;
         for (int i = static_cast<int>(run.size()); i < pieces.Count(); ++i) made.push_back(&pieces.Piece(i));
@@ -1123,6 +1129,11 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
             });
         };
         try {
+            // The kept piece stands where it stood, or is one made for the record's rows.
+            const int at = keptAt - unit.first;
+            if (at >= pieces.Count() ||
+                (at < static_cast<int>(run.size()) && m_objects->GetObject(keptAt) != run[static_cast<size_t>(at)]))
+                throw ArchiveException(ArchiveException::kBadIndex, "undo object");
             readPart();
         } catch (...) {
             shareBack();
@@ -1130,18 +1141,23 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
         }
         shareBack();
     }));
-    auto units = std::make_shared<std::vector<Unit>>(match(*places));
-    if (kept >= 0) {
-        const auto unit = std::ranges::find_if(*units, [kept](const Unit& u) { return kept >= u.from && kept < u.to; });
-        if (unit == units->end() || keptAt != unit->first + kept - unit->from)
-            throw ArchiveException(ArchiveException::kBadIndex, "undo object");
+    auto units = std::make_shared<std::vector<Unit>>();
+    match(*places, *units);
+    bool keptMatched = kept < 0;
+    for (const Unit& unit : *units) {
+        if (kept < unit.from || kept >= unit.to) continue;
+        // The part an undo step keeps is in one of the pieces, which together hold as many
+        // rows as the record's. Putting the places back passes the rows between them as the
+        // part was read against them, the pieces up to the kept one alike (pieces are made
+        // or dropped after it only), so that it stays that piece, with the rows its record has.
+        if (keptAt != unit.first + kept - unit.from) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
+        keptMatched = true;
     }
+    if (!keptMatched) throw ArchiveException(ArchiveException::kBadIndex, "undo object");
     return [this, places, units, aside, kept] {
         // From the last, so that pieces made or dropped leave the places before them as they are.
         for (auto unit = units->rbegin(); unit != units->rend(); ++unit) {
             if (unit->to - unit->from > 1 || unit->end - unit->first > 1) {
-                // The pieces up to the kept one pass their rows as the part was read against
-                // them (pieces are made or dropped after it only), so that it stays that piece.
                 std::vector<int> rows;
                 for (int k = unit->from; k < unit->to; ++k) rows.push_back((*places)[static_cast<size_t>(k)].rows);
                 const bool keeps = kept >= unit->from && kept < unit->to;

@@ -135,8 +135,6 @@ bool CQlDoc::EditUndo()
 {
     COperationScope operation(*this);
     if (!CanUndo()) return false;
-    // The redo record keeps the document as it rests.
-    SettleLayout();
     const int step = m_undo.Top();
     if (!ReadsBack([&] {
             SaveRedoState();
@@ -167,7 +165,6 @@ bool CQlDoc::EditRedo()
 {
     COperationScope operation(*this);
     if (!CanRedo()) return false;
-    SettleLayout();
     const int step = m_undo.Top() + 1;
     if (!ReadsBack([&] { RestoreSnapshot(*m_undo.RedoAt(step)); })) {
         // Every later state is reached only through this one.
