@@ -653,10 +653,13 @@ void PlaceTableOnPages(CQlDoc& doc, std::unique_ptr<CFloatObject> table, plat::S
     for (std::unique_ptr<CFloatObject>& next : following) run.pieces.push_back(std::move(next));
     // Tables of other columns cannot share rows: each such stretch is dealt on its own,
     // going on from the one before.
-    bool joins = above && grid && std::int64_t(above->m_bounds.bottom) == top;
-    // Joined to the table above, it goes on from that one's last piece, the last object.
+    // The table above is read only while it is still the last object: a layout since it was
+    // placed may have dealt its rows into fewer pieces, dropping the one it was. Joined to
+    // it, this one goes on from it.
     const CDocBody& body = *doc.GetBody();
-    const bool goesOn = joins && body.GetObjectCount() > 0 && body.GetObject(body.GetObjectCount() - 1) == above;
+    const bool aboveLast = above && body.GetObjectCount() > 0 && body.GetObject(body.GetObjectCount() - 1) == above;
+    bool joins = aboveLast && grid && std::int64_t(above->m_bounds.bottom) == top;
+    const bool goesOn = joins;
     std::size_t from = 0;
     while (from < run.pieces.size()) {
         std::size_t to = from + 1;
