@@ -1163,3 +1163,28 @@ INSTANTIATE_TEST_SUITE_P(
                     Drawing{"PictureInTheText", 4, {0, 0, 0, 0}, true},
                     Drawing{"PictureInTheTextOfTheFile", 4, {0, 0, 0, 0}, false}),
     [](const testing::TestParamInfo<Drawing>& info) { return std::string(info.param.what); });
+
+// The document holds which tables are the pieces of one: a piece brought to the front takes
+// the whole table with it, its pieces still in order and its rows too; the first piece
+// deleted alone leaves the rest one table, which begins at the next.
+TEST_F(LongTableEdit, RestackingOrDeletingAPieceKeepsTheTableItsPieces)
+{
+    Open(TableDocumentRtf(150, 2, {"Last paragraph after the table."}));
+    const size_t count = Body().PiecesOf(*Body().GetObject(0)).size();
+    ASSERT_GE(count, 3u);
+    const std::vector<std::string> rows = Now().rows;
+    CFloatObject* second = Body().GetObject(1);
+    second->BringToFront();
+    const std::vector<CFloatObject*> pieces = Body().PiecesOf(*second);
+    ASSERT_EQ(pieces.size(), count) << "the table came to the front whole";
+    EXPECT_EQ(Body().GetObject(Body().GetObjectCount() - static_cast<int>(count)), pieces.front());
+    EXPECT_EQ(Now().rows, rows);
+    for (CFloatObject* piece : pieces) EXPECT_EQ(piece->m_layer, CFloatObject::kTopLayer);
+
+    CFloatObject* first = pieces.front();
+    Body().RemoveObject(first).reset();
+    const std::vector<CFloatObject*> rest = Body().PiecesOf(*pieces[1]);
+    EXPECT_EQ(rest.size(), count - 1);
+    EXPECT_EQ(rest.front(), pieces[1]);
+    EXPECT_FALSE(pieces[1]->m_goesOn);
+}
