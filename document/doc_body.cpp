@@ -727,12 +727,14 @@ public:
             m_aside->pop_back();
         }
         piece->m_goesOn = i > 0;
+        m_made.push_back(piece.get());
         m_list.InsertObject(m_first + i, std::move(piece));
         ++m_count;
     }
     void Erase(int i) override
     {
         CFloatObject* piece = &Piece(i);
+        std::erase(m_made, piece);
         CDocContext* doc = m_list.GetDoc();
         if (CFormatState* state = doc ? doc->GetFormatState() : nullptr; state && state->m_trackedObject == piece)
             state->m_trackedObject = nullptr;
@@ -742,8 +744,11 @@ public:
             m_list.RemoveAt(m_first + i);
         --m_count;
     }
+    // Whether the piece was made while the rows passed between the pieces.
+    bool Made(const CFloatObject& piece) const { return std::ranges::find(m_made, &piece) != m_made.end(); }
 
 private:
+    std::vector<const CFloatObject*> m_made;
     CPageObjectList& m_list;
     int m_first;
     int m_count;
@@ -922,21 +927,39 @@ int CDocBody::PiecesEnd(int first) const
     return end;
 }
 
+bool CDocBody::RowsReachOverNextPiece(int first, int end) const
+{
+    for (int k = first + 1; k < end; ++k) {
+        const plat::Rect& before = m_objects->GetObject(k - 1)->m_bounds;
+        const std::int64_t rowsEnd = std::int64_t(before.top) + RowsHeight(*m_objects->GetObject(k - 1));
+        const int page = PageGoneOnFrom(before.top);
+        const bool pastPage = page >= 0 && rowsEnd > m_frames[static_cast<size_t>(page)].m_rect.bottom;
+        if (!pastPage && rowsEnd > m_objects->GetObject(k)->m_bounds.top) return true;
+    }
+    return false;
+}
+
 int CDocBody::UpdatePieces(int first, int end, bool dealAll, int wentTo)
 {
     CFloatObject& table = *m_objects->GetObject(first);
     const bool anchored = table.m_anchorState != kAnchorNone && !table.m_anchorName.empty() && table.m_anchorEnd;
+    // Rows grown in a cell since they were dealt reach over the piece going on below them
+    // on their page: dealt again, the pieces after them go down. (Rows that run past their
+    // page stay in their piece over the next page's top until the table next moves.)
+    if (end - first > 1 && RowsReachOverNextPiece(first, end)) table.m_rowsDue = true;
     if (anchored && !dealAll && table.m_anchorState == kAnchorMustMove && table.m_targetTop == table.m_dealtFrom &&
         table.m_bounds.top == table.m_dealtTop) {
         // Dealt from there already (a table that starts the page after its paragraph's).
         table.m_anchorState = kAnchorAttached;
         table.m_targetTop = 0;
-    } else if (anchored && (dealAll || table.m_anchorState == kAnchorMustMove)) {
+        table.m_rowsDue = false;
+    } else if (anchored && (dealAll || table.m_rowsDue || table.m_anchorState == kAnchorMustMove)) {
         if (m_dealRows) return DealPieces(first, end, wentTo);
-        // Dealt at the next layout, as the table still has to move: until then it goes where
-        // it went, its pieces with it, so that they still go on from each other there (a
-        // shift by part of a page would part them from the page tops they were dealt to).
-        if (dealAll) m_dealAllTables = true;
+        // Dealt at a later pass that deals rows (the next layout's first), as the table still
+        // has to move: until then it goes where it went, its pieces with it, so that they
+        // still go on from each other there (a shift by part of a page would part them from
+        // the page tops they were dealt to).
+        table.m_rowsDue = true;
         if (table.m_anchorState == kAnchorMustMove) table.m_targetTop = wentTo;
     }
     FollowFirstPiece(first, end, wentTo);
@@ -947,6 +970,7 @@ int CDocBody::DealPieces(int first, int end, int wentTo)
 {
     CListedPieces run(*m_objects, first, end - first);
     CFloatObject& table = run.Piece(0);
+    table.m_rowsDue = false;
     const std::vector<int> heights = RowHeightsOfPieces(run, 0, run.Count());
     const CTableBuildTarget* build = table.GetTableRows();
     if (heights.empty() || !build) {
@@ -957,7 +981,7 @@ int CDocBody::DealPieces(int first, int end, int wentTo)
     const std::int64_t margins =
         std::max<std::int64_t>(0, table.m_height - std::accumulate(own.begin(), own.end(), std::int64_t(0)));
     const std::int64_t top = table.m_anchorState == kAnchorMustMove ? table.m_targetTop : table.m_bounds.top;
-    const CTableDeal deal = DealTableRows(*this, heights, margins, top, build->GetMaxRows());
+    CTableDeal deal = DealTableRows(*this, heights, margins, top, build->GetMaxRows());
     table.m_dealtFrom = plat::SaturateI32(top);
     table.m_dealtTop = deal.pieces.empty() ? INT32_MIN : plat::SaturateI32(deal.pieces.front().top);
     std::vector<int> rows;
@@ -978,26 +1002,35 @@ int CDocBody::DealPieces(int first, int end, int wentTo)
         FollowFirstPiece(first, end, wentTo);
         return end;
     }
-    // Rows that cannot pass between the pieces leave them as they are, following the first.
-    const std::vector<plat::Rect> before = [&] {
-        std::vector<plat::Rect> boxes;
-        for (int i = 0; i < run.Count(); ++i) boxes.push_back(run.Piece(i).m_bounds);
-        return boxes;
-    }();
+    // The pieces that stay are known by themselves: the sharing may drop one in the middle
+    // and make one at the end, which then stands where another stood before.
+    std::vector<std::pair<const CFloatObject*, plat::Rect>> before;
+    for (int i = 0; i < run.Count(); ++i) before.emplace_back(&run.Piece(i), run.Piece(i).m_bounds);
     if (!ShareRows(run, rows)) {
-        FollowFirstPiece(first, end, wentTo);
-        return end;
+        // Rows that cannot pass between the pieces (a cell's column grew in one of them)
+        // stay in theirs: the pieces go where pieces holding them are placed from the
+        // table's top, each going on at the top of a page as dealt ones do, not by how far
+        // the first moved (which would leave a piece part of the way down its page).
+        std::vector<int> counts;
+        for (int i = 0; i < run.Count(); ++i) counts.push_back(run.Piece(i).GetTableRows()->CountRows());
+        deal = PlaceTableRows(*this, heights, counts, margins, top, build->GetMaxRows());
+        if (static_cast<int>(deal.pieces.size()) != run.Count()) {
+            FollowFirstPiece(first, end, wentTo);
+            return end;
+        }
+        table.m_dealtTop = plat::SaturateI32(deal.pieces.front().top);
     }
     const int left = table.m_bounds.left;
     for (int i = 0; i < run.Count(); ++i) {
         CFloatObject& piece = run.Piece(i);
         const int target = plat::SaturateI32(deal.pieces[static_cast<size_t>(i)].top);
+        const bool made = run.Made(piece);
         // A new piece stands where it goes; every piece that changed moves (by nothing, when
         // only its rows changed), so that the text is laid out again around it.
-        if (i >= static_cast<int>(before.size())) piece.PlaceBox(left, target, piece.m_width, piece.m_height);
+        if (made) piece.PlaceBox(left, target, piece.m_width, piece.m_height);
         if (i > 0) CopyAnchor(piece, table, target);
-        const bool changed = i >= static_cast<int>(before.size()) || piece.m_bounds != before[static_cast<size_t>(i)] ||
-                             piece.m_bounds.top != target;
+        const auto was = std::ranges::find(before, &piece, &std::pair<const CFloatObject*, plat::Rect>::first);
+        const bool changed = made || was == before.end() || piece.m_bounds != was->second || piece.m_bounds.top != target;
         piece.m_anchorState = changed ? kAnchorMustMove : kAnchorAttached;
         piece.m_targetTop = target;
     }

@@ -462,6 +462,9 @@ private:
     bool GoesOnNextPage(int k) const;
     // The height of the table's rows (twips, without its margins); 0 for another object.
     static std::int64_t RowsHeight(const CFloatObject& table);
+    // Whether the rows of a piece of the table's pieces [first, end) reach below the top of
+    // the piece after it while they end on their page.
+    bool RowsReachOverNextPiece(int first, int end) const;
     // Whether table `first` (its pieces up to `end`) stands still, attached, above its
     // paragraph end: where an opened file would not anchor it to that end.
     bool StandsAboveItsEnd(int first, int end) const;

@@ -28,6 +28,9 @@ using plat::ArchiveException;
 constexpr plat::ColorRef kWhite = 0xFFFFFF;
 // The caption is laid out this much narrower than the object and drawn half of it in.
 constexpr int kCaptionMargin = 200;
+// The bits of an undo record's table piece byte.
+constexpr std::uint8_t kGoesOn = 1;
+constexpr std::uint8_t kRowsDue = 2;
 // Tracker geometry, in pixels: the hatched band and the handles lie outside the box.
 constexpr int kTrackerBand = 4;
 constexpr int kTrackerHandle = 5;
@@ -105,9 +108,10 @@ CFloatObject::BaseRecord CFloatObject::ReadBaseRecord(plat::Archive& ar, int mod
         r.targetTop = ar.ReadI32();
         r.dealtFrom = ar.ReadI32();
         r.dealtTop = ar.ReadI32();
-        const std::uint8_t goesOn = ar.ReadU8();
-        if (goesOn > 1) throw ArchiveException(ArchiveException::kBadSchema, "table piece");
-        r.goesOn = goesOn != 0;
+        const std::uint8_t piece = ar.ReadU8();
+        if (piece > (kGoesOn | kRowsDue)) throw ArchiveException(ArchiveException::kBadSchema, "table piece");
+        r.goesOn = (piece & kGoesOn) != 0;
+        r.rowsDue = (piece & kRowsDue) != 0;
     }
     return r;
 }
@@ -137,6 +141,7 @@ void CFloatObject::TakeBaseRecord(BaseRecord record, int mode)
         m_dealtFrom = record.dealtFrom;
         m_dealtTop = record.dealtTop;
         m_goesOn = record.goesOn;
+        m_rowsDue = record.rowsDue;
         // A step is taken after the layout that looked for an end for each object: one that
         // followed none then follows none where it stands.
         m_followsNoneAt.reset();
@@ -168,7 +173,7 @@ void CFloatObject::SaveBase(plat::Archive& ar, int mode, int dx, int dy) const
         ar.WriteI32(m_targetTop);
         ar.WriteI32(m_dealtFrom);
         ar.WriteI32(m_dealtTop);
-        ar.WriteU8(m_goesOn ? 1 : 0);
+        ar.WriteU8(static_cast<std::uint8_t>((m_goesOn ? kGoesOn : 0) | (m_rowsDue ? kRowsDue : 0)));
     }
 }
 

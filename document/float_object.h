@@ -400,6 +400,10 @@ public:
     // first pieces only.
     std::int32_t m_dealtFrom = INT32_MIN;
     std::int32_t m_dealtTop = INT32_MIN;
+    // A table that moved where its rows were not dealt (a layout's late passes deal none),
+    // or whose rows grew in a cell over the piece below them on their page: the next pass
+    // that may deal rows deals them from where it stands.
+    bool m_rowsDue = false;
     std::uint8_t m_selected = 0;
     plat::String m_exportName;                // remembered by the HTML writers
     plat::String m_exportPath;
@@ -423,6 +427,7 @@ public:
         std::int32_t dealtFrom = INT32_MIN;
         std::int32_t dealtTop = INT32_MIN;
         bool goesOn = false;
+        bool rowsDue = false;
     };
     static BaseRecord ReadBaseRecord(plat::Archive& ar, int mode);
     void TakeBaseRecord(BaseRecord record, int mode);

@@ -12,8 +12,9 @@ namespace {
 // Deals the rows a piece at a time: where the next piece begins, and how many rows it takes.
 class CRowDealer {
 public:
-    CRowDealer(const CDocBody& body, std::span<const int> heights, std::int64_t margins, int maxRows)
-        : m_body(body), m_heights(heights), m_margins(margins), m_maxRows(std::max(maxRows, 1))
+    CRowDealer(const CDocBody& body, std::span<const int> heights, std::int64_t margins, int maxRows,
+               std::span<const int> counts = {})
+        : m_body(body), m_heights(heights), m_counts(counts), m_margins(margins), m_maxRows(std::max(maxRows, 1))
     {
     }
 
@@ -59,14 +60,16 @@ private:
         m_top = std::max<std::int64_t>(m_top, area.top);
         const bool lastPage = page + 1 >= CDocBody::kMaxPages;
         const int left = static_cast<int>(m_heights.size() - m_next);
-        int rows = std::min(left, m_maxRows);
+        const bool counted = m_deal.pieces.size() < m_counts.size();
+        int rows = counted ? std::min(left, m_counts[m_deal.pieces.size()]) : std::min(left, m_maxRows);
         bool pageEnds = false;
         if (!lastPage) {
             const int fit = RowsThatFit(std::int64_t(area.bottom) - m_top);
             if (fit < rows) {
                 if (fit == 0 && m_top > area.top) return false;
-                // A row taller than the whole text area stays whole, alone on its page.
-                rows = std::max(fit, 1);
+                // A row taller than the whole text area stays whole, alone on its page;
+                // rows counted to a piece stay in it, running past the page.
+                if (!counted) rows = std::max(fit, 1);
                 pageEnds = true;
             }
         }
@@ -103,6 +106,8 @@ private:
 
     const CDocBody& m_body;
     std::span<const int> m_heights;
+    // The rows each piece holds, where they are given.
+    std::span<const int> m_counts;
     std::int64_t m_margins;
     int m_maxRows;
     std::size_t m_next = 0;
@@ -182,6 +187,12 @@ CTableDeal DealTableRows(const CDocBody& body, std::span<const int> heights, std
                          int maxRows, bool joinsAbove)
 {
     return CRowDealer(body, heights, margins, maxRows).Deal(top, joinsAbove);
+}
+
+CTableDeal PlaceTableRows(const CDocBody& body, std::span<const int> heights, std::span<const int> counts,
+                          std::int64_t margins, std::int64_t top, int maxRows)
+{
+    return CRowDealer(body, heights, margins, maxRows, counts).Deal(top, false);
 }
 
 bool ShareRows(CTablePieceRun& run, std::span<const int> rows)

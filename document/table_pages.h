@@ -40,6 +40,13 @@ struct CTableDeal {
 CTableDeal DealTableRows(const CDocBody& body, std::span<const int> heights, std::int64_t margins, std::int64_t top,
                          int maxRows, bool joinsAbove = false);
 
+// Places pieces holding `counts` of the rows each (in order, together all of them) as the
+// dealing places its pieces: a piece whose rows do not all fit in the rest of its page runs
+// past it, and the next goes on directly below the one before, or at the top of the next
+// page's text where not even its first row fits below it.
+CTableDeal PlaceTableRows(const CDocBody& body, std::span<const int> heights, std::span<const int> counts,
+                          std::int64_t margins, std::int64_t top, int maxRows);
+
 // The pieces of one table, in order, as ShareRows changes them.
 class CTablePieceRun {
 public:

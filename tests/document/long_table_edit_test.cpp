@@ -1188,3 +1188,120 @@ TEST_F(LongTableEdit, RestackingOrDeletingAPieceKeepsTheTableItsPieces)
     EXPECT_EQ(rest.front(), pieces[1]);
     EXPECT_FALSE(pieces[1]->m_goesOn);
 }
+
+// Rows made taller and shorter in their pieces (as typing in their cells does), then dealt
+// again: the piece that held a row alone gives it back to the one before and goes, and the
+// rows after it need a piece more at the end, made where the one that went stood in the
+// list. Every piece stands where the table stands across the page, its rows in order.
+TEST_F(LongTableEdit, APieceMadeWhereAnotherWentStandsWithItsTable)
+{
+    Open(TableDocumentRtf(130, 2, {"Last paragraph after the table."}));
+    const std::vector<std::string> rows = Now().rows;
+    const int tall = Body().GetPageFrame(0).m_rect.Height() - 60;
+    // Row `row` of the table (counted over its pieces) made `height` tall.
+    auto resize = [&](int row, int height) {
+        for (CFloatObject* piece : Body().PiecesOf(*Body().GetObject(0))) {
+            auto& table = dynamic_cast<CTableObject&>(*piece);
+            if (row >= table.CountRows()) {
+                row -= table.CountRows();
+                continue;
+            }
+            CTableGrid& grid = *table.GetGrid();
+            grid.ResizeRow(grid.GetRowHeights()[static_cast<size_t>(row)], height, row);
+            grid.UpdateTotalSize();
+            table.TakeGridSize();
+            return;
+        }
+        FAIL() << "no row " << row;
+    };
+    auto deal = [&] {
+        Body().DealTablesAgain();
+        Body().RelayoutWhole();
+        for (int k = 0; k < 8 && Body().HasObjectToMove(); ++k) Body().RelayoutWhole();
+        ASSERT_FALSE(Body().HasObjectToMove());
+    };
+    const int normal = Body().GetObject(0)->GetTableRows()->GetRowHeights()[0];
+    // The first row taller: the first piece holds fewer rows, and the next row, made as
+    // tall as a page's text, stands alone in the second piece.
+    resize(0, normal + 1500);
+    deal();
+    const int next = Body().GetObject(0)->GetTableRows()->CountRows();
+    resize(next, tall);
+    deal();
+    ASSERT_EQ(Body().GetObject(1)->GetTableRows()->CountRows(), 1) << "the tall row stands alone";
+    const size_t pieces = Body().PiecesOf(*Body().GetObject(0)).size();
+    // Both back to their text, and a row further on as tall as a page's text.
+    resize(0, normal);
+    resize(next, normal);
+    resize(next + 60, tall);
+    deal();
+    EXPECT_EQ(Now().rows, rows);
+    const std::vector<CFloatObject*> now = Body().PiecesOf(*Body().GetObject(0));
+    EXPECT_EQ(now.size(), pieces);
+    EXPECT_EQ(now.size(), static_cast<size_t>(Body().GetObjectCount()));
+    for (const CFloatObject* piece : now)
+        EXPECT_EQ(piece->m_bounds.left, now.front()->m_bounds.left) << "the piece at " << piece->m_bounds.top;
+    EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+}
+
+// A column made wider in one piece (as a long word typed in its cell makes it): rows no
+// longer pass between that piece and the others. Moved down and up the page, the pieces
+// still go on from each other as a deal places them, directly below the one before or at
+// the top of the next page's text where not even their first row fits below it, so that
+// the file saved then opens as the same table; and a row grown in a piece's cell does not
+// reach over the piece below it on its page.
+TEST_F(LongTableEdit, PiecesWhoseColumnsCameToDifferGoOnWhereTheirFileFindsThem)
+{
+    Open(TableDocumentRtf(130, 2, {"Last paragraph after the table."}));
+    const std::vector<std::string> rows = Now().rows;
+    ASSERT_GE(Body().GetObjectCount(), 3);
+    {
+        auto& second = dynamic_cast<CTableObject&>(*Body().GetObject(1));
+        CTableGrid& grid = *second.GetGrid();
+        const int width = grid.GetColumnWidths()[0];
+        grid.ResizeColumn(width, width + 600, 0);
+        grid.UpdateTotalSize();
+        second.TakeGridSize();
+        ASSERT_FALSE(second.SharesColumnsWith(*Body().GetObject(0)));
+    }
+    const size_t pieces = Body().PiecesOf(*Body().GetObject(0)).size();
+    auto expectOneTable = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        for (int k = 0; k < 8 && Body().HasObjectToMove(); ++k) Body().RelayoutWhole();
+        ASSERT_FALSE(Body().HasObjectToMove());
+        EXPECT_EQ(Now().rows, rows);
+        EXPECT_EQ(Body().PiecesOf(*Body().GetObject(0)).size(), pieces);
+        EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+        EXPECT_EQ(undotest::ReopenedLayoutDifference(doc), "");
+    };
+    doc.GetFormatState()->SetFocusObject(&Body());
+    const int paragraph = Find(u"One paragraph");
+    for (int k = 0; k < 3; ++k) {
+        Select(paragraph + k, paragraph + k);
+        doc.InsertChar(u'\r');
+        expectOneTable("Enter " + std::to_string(k + 1) + " above the table");
+    }
+    for (int k = 0; k < 5; ++k) {
+        Select(paragraph + 3 - k, paragraph + 3 - k);
+        doc.Backspace();
+        expectOneTable("Backspace " + std::to_string(k + 1) + " above the table");
+    }
+    // Where a piece now goes on directly below the one before, that one's last row grown.
+    int below = 1;
+    while (below < Body().GetObjectCount() && Body().GetObject(below)->m_bounds.top > Body().GetObject(below - 1)->m_bounds.bottom)
+        ++below;
+    ASSERT_LT(below, Body().GetObjectCount()) << "a piece goes on directly below the one before";
+    const CFloatObject& above = *Body().GetObject(below - 1);
+    const plat::Point at((above.m_bounds.left + 300) / 15, (above.m_bounds.bottom - 200) / 15);
+    doc.OnLButtonDown(at, 0);
+    doc.OnLButtonUp(at);
+    for (int k = 0; k < 3; ++k) doc.InsertChar(u'\r');
+    Body().RelayoutWhole();
+    for (int k = 0; k < 8 && Body().HasObjectToMove(); ++k) Body().RelayoutWhole();
+    EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+    const CFloatObject& grown = *Body().GetObject(below - 1);
+    const std::vector<int> heights = grown.GetTableRows()->GetRowHeights();
+    EXPECT_GE(Body().GetObject(below)->m_bounds.top, grown.m_bounds.top + std::accumulate(heights.begin(), heights.end(), 0))
+        << "the piece below stands below the grown row";
+    EXPECT_EQ(undotest::ReopenedLayoutDifference(doc), "");
+}

@@ -776,6 +776,8 @@ private:
             const int end = first + static_cast<int>(Body().PiecesOf(*Body().GetObject(first)).size());
             for (int k = first + 1; k < end; ++k) {
                 const plat::Rect piece = RowsOf(k), before = RowsOf(k - 1);
+                ASSERT_EQ(Body().GetObject(k)->m_bounds.left, Body().GetObject(first)->m_bounds.left)
+                    << "piece " << k << " of the table at " << first << " stands apart from it";
                 // A row that grew while its cell was typed in stays in its piece until its
                 // table next moves, even past its page's text and over the rows the next
                 // page begins with; a row taller than a page runs past it too. The pieces
