@@ -931,6 +931,8 @@ bool CDocBody::RowsReachOverNextPiece(int first, int end) const
 {
     for (int k = first + 1; k < end; ++k) {
         const plat::Rect& before = m_objects->GetObject(k - 1)->m_bounds;
+        // Its rows end within its box: a piece below the box is below them.
+        if (before.bottom <= m_objects->GetObject(k)->m_bounds.top) continue;
         const std::int64_t rowsEnd = std::int64_t(before.top) + RowsHeight(*m_objects->GetObject(k - 1));
         const int page = PageGoneOnFrom(before.top);
         const bool pastPage = page >= 0 && rowsEnd > m_frames[static_cast<size_t>(page)].m_rect.bottom;
