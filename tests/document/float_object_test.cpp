@@ -88,6 +88,7 @@ TEST(FloatObjectRecord, EveryModeReadsBackWhatItWrote)
     o->m_dealtFrom = 4000;
     o->m_dealtTop = 5200;
     o->m_goesOn = true;
+    o->m_rowsDue = true;
     for (int mode : {kArchiveFile, kArchiveUndo, kArchiveClipboard}) {
         SCOPED_TRACE(mode);
         const Bytes bytes = Store([&](plat::Archive& ar) { o->Save(ar, mode, 0, 0); });
@@ -107,6 +108,7 @@ TEST(FloatObjectRecord, EveryModeReadsBackWhatItWrote)
         EXPECT_EQ(back.m_dealtFrom, undo ? 4000 : INT32_MIN);
         EXPECT_EQ(back.m_dealtTop, undo ? 5200 : INT32_MIN);
         EXPECT_EQ(back.m_goesOn, undo);
+        EXPECT_EQ(back.m_rowsDue, undo);
         EXPECT_EQ(Store([&](plat::Archive& ar) { back.Save(ar, mode, 0, 0); }), bytes);
     }
 }
@@ -140,6 +142,10 @@ TEST(FloatObjectRecord, ValuesTheSystemNeverWritesAreRefusedAndLeaveTheObject)
         {"anchor state 3",
          "03 02 | 00000000 00000000 01000000 01000000 | 01000000 01000000 | ff feff 00 | 00 03 ff feff 00 00000000 "
          "00000000",
+         kArchiveUndo},
+        {"table piece byte 4",
+         "03 02 | 00000000 00000000 01000000 01000000 | 01000000 01000000 | ff feff 00 | 00 00 ff feff 00 00000000 "
+         "00000000 00000080 00000080 04",
          kArchiveUndo},
         {"cut in the caption", "03 02 | 00000000 00000000 01000000 01000000 | 01000000 01000000 | ff feff 05 41",
          kArchiveFile},
