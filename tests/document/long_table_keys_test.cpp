@@ -37,7 +37,9 @@ std::string LongTableRtf()
                     "\\pard\\plain\\f0\\fs24 Title\\par\\pard\\plain\\f0\\fs24 Text above the table.\\par\n";
     for (int r = 0; r < 81; ++r) {
         s += "\\trowd\\trgaph108\\cellx2075\\cellx4150\\cellx6225\\cellx8300\\pard\\plain\\intbl\\f0\\fs24 ";
-        for (int c = 0; c < 4; ++c) s += "r" + std::to_string(r) + "c" + std::to_string(c) + "\\cell ";
+        // Appended piece by piece: GCC 12 at -O3 takes "r" + std::to_string(r) for a copy
+        // larger than any object (-Wstringop-overflow).
+        for (int c = 0; c < 4; ++c) s.append("r").append(std::to_string(r)).append("c").append(std::to_string(c)).append("\\cell ");
         s += "\\row\n";
     }
     s += "\\pard\\plain\\f0\\fs24 Text after the table.\\par\n";
@@ -82,7 +84,7 @@ protected:
     // The piece and the cell of column 2 in the row, by its text.
     const CTableCell* CellOfRow(int row, const CTableObject** piece = nullptr)
     {
-        const std::u16string text = plat::Utf8ToUtf16("r" + std::to_string(row) + "c2");
+        const std::u16string text = plat::Utf8ToUtf16(std::string("r").append(std::to_string(row)).append("c2"));
         for (const CTableObject* table : Pieces()) {
             const CTableGrid& grid = *table->GetGrid();
             for (int r = 0; r < grid.GetRows(); ++r) {
