@@ -792,7 +792,7 @@ void CDocBody::UpdateAnchors()
     const bool goesRound = m_runSettles && std::ranges::find(m_runMoves, standing) != m_runMoves.end();
     const bool dealRows = std::exchange(m_dealRows, m_dealRows && !goesRound);
     const bool dealAll = std::exchange(m_dealAllTables, false) && !goesRound;
-    std::vector<int> attached;
+    const std::uint64_t attachments = m_attachments;
     for (int k = 0; k < m_objects->GetCount(); ++k) {
         CFloatObject& object = *m_objects->GetObject(k);
         // The pieces a table goes on in, as they stood before its anchor changes (a table
@@ -801,15 +801,8 @@ void CDocBody::UpdateAnchors()
         // Where the table went before: its pieces go on from there.
         const int wentTo = BoxGoneTo(object).top;
         if (object.m_anchorState == kAnchorNone) {
-            // An object is attached where it was put (drawn, pasted, dragged, opened): one
-            // for which no end was found then follows none until it is put elsewhere. Text
-            // cut from above it would otherwise bring it an end, which the text pasted back
-            // would carry down the page, taking the object from where it was put.
-            if (object.m_followsNoneAt != object.m_bounds) {
-                AttachAnchor(object, index);
-                if (object.m_anchorState == kAnchorNone) object.m_followsNoneAt = object.m_bounds;
-            }
-            if (object.m_anchorState == kAnchorAttached && end == k + 1) attached.push_back(k);
+            // An object is attached where it was put (drawn, pasted, dragged, opened).
+            if (object.m_followsNoneAt != object.m_bounds) AttachWhereItStands(object, index);
         } else {
             CheckAnchor(object, index, k);
         }
@@ -827,8 +820,8 @@ void CDocBody::UpdateAnchors()
         }
     }
     m_dealRows = dealRows;
-    if (goesRound) StopGoingRound(index, attached);
-    ReattachWhereCut(attached, index);
+    if (goesRound) StopGoingRound(index);
+    if (m_attachments != attachments) ReattachWhereCut(index);
     const bool toMove = HasObjectToMove();
     if (!goesRound && noted && toMove) m_runMoves.push_back(std::move(standing));
     // Read only when the next layout finds objects to move, as this pass leaves them.
@@ -836,27 +829,37 @@ void CDocBody::UpdateAnchors()
     else m_passLeft.clear();
 }
 
-void CDocBody::ReattachWhereCut(const std::vector<int>& attached, const ParaEndIndex& index)
+void CDocBody::AttachWhereItStands(CFloatObject& object, const ParaEndIndex& index)
+{
+    AttachAnchor(object, index);
+    if (object.m_anchorState == kAnchorNone) object.m_followsNoneAt = object.m_bounds;
+}
+
+void CDocBody::ReattachWhereCut(const ParaEndIndex& index)
 {
     // An object the pass attached took the last end whose text its place leaves alone as
     // the objects after it in the list stood then: not attached yet, standing as fixed ones
-    // do (every object of a file just opened is attached so), or following the ends they
-    // were to be stopped going round from. One of those that came to follow the same end or
-    // a later one no longer shapes that text, one that came to follow an earlier end now
-    // does: the object may cut that text then. It follows an end whose text it leaves alone
-    // with every object attached, where it stands, rather than move at the next layout (a
-    // file opened would not stay as it was saved, a layout stopped would go on). A few
-    // rounds: an object attached afresh changes what the others' ends see.
-    for (int round = 0; round < kReattachRounds && !attached.empty(); ++round) {
+    // do (every object of a file just opened is attached so), following an end the edit
+    // took away, or following the ends they were to be stopped going round from. The
+    // objects checked before it in the pass saw it so too. One of those that came to follow
+    // the same end or a later one no longer shapes the text before the others' ends, one
+    // that came to follow an earlier end now does: an object may cut that text then, a
+    // table in pieces as any other (a whole layout would move it). It follows an end whose
+    // text it leaves alone with every object attached, where it stands, rather than move at
+    // the next layout (a file opened would not stay as it was saved, a layout stopped would
+    // go on). A few rounds: an object attached afresh changes what the others' ends see.
+    for (int round = 0; round < kReattachRounds; ++round) {
         bool changed = false;
-        for (int k : attached) {
+        for (int k = 0; k < m_objects->GetCount(); ++k) {
             CFloatObject& object = *m_objects->GetObject(k);
+            const int end = object.IsTable() ? PiecesEnd(k) : k + 1;
+            const int first = std::exchange(k, end - 1);
             if (object.m_anchorState != kAnchorAttached) continue;
-            const CParaEndItem* end = AnchorEnd(object, index);
+            const CParaEndItem* at = AnchorEnd(object, index);
             const int top = object.m_bounds.top;
-            if (!end || CachedTopClear(object, k, *end, top) == top) continue;
+            if (!at || CachedTopClear(object, first, *at, top) == top) continue;
             const AnchorName was = object.m_anchorName;
-            AttachAnchor(object, index);
+            AnchorAfresh(first, end, index, true);
             changed = changed || object.m_anchorName != was;
         }
         if (!changed) break;
@@ -1565,6 +1568,7 @@ void CDocBody::AttachAnchor(CFloatObject& object, const ParaEndIndex& index, con
         return;
     }
     const int top = object.m_bounds.top;
+    ++m_attachments;
     object.m_anchorState = kAnchorAttached;
     object.m_followsNoneAt.reset();
     object.m_anchorName = found->GetName();
@@ -1645,7 +1649,7 @@ void CDocBody::NoteLayoutRun()
     m_runSettles = false;
 }
 
-void CDocBody::StopGoingRound(const ParaEndIndex& index, std::vector<int>& attached)
+void CDocBody::StopGoingRound(const ParaEndIndex& index)
 {
     for (int k = 0; k < m_objects->GetCount(); ++k) {
         CFloatObject& object = *m_objects->GetObject(k);
@@ -1658,7 +1662,6 @@ void CDocBody::StopGoingRound(const ParaEndIndex& index, std::vector<int>& attac
         }
         // Anchored afresh where it stands, or to none when no end is above it.
         AnchorAfresh(k, end, index, false);
-        if (end == k + 1 && object.m_anchorState == kAnchorAttached) attached.push_back(k);
         k = end - 1;
     }
 }
@@ -1670,7 +1673,7 @@ void CDocBody::CheckAnchor(CFloatObject& object, const ParaEndIndex& index, int 
     if (!end) {
         // The paragraph is gone: attach afresh where the object stands.
         object.DropAnchor();
-        AttachAnchor(object, index);
+        AttachWhereItStands(object, index);
         return;
     }
     const int y = end->GetTop();

@@ -442,10 +442,17 @@ private:
                                     const CTextItem* stop = nullptr) const;
     // k: the object's place in the list, when the caller knows it (else -1).
     void CheckAnchor(CFloatObject& object, const ParaEndIndex& index, int k = -1);
-    // Objects a pass attached (places in the list), or anchored afresh to stop them going
-    // round, whose place cuts the text before the end they took, now that the pass attached
-    // the others, are attached afresh where they stand.
-    void ReattachWhereCut(const std::vector<int>& attached, const ParaEndIndex& index);
+    // Attaches an object where it was put, or where it stands once the end it followed is
+    // gone. One for which no end is found then follows none until it is put elsewhere: text
+    // cut from above it would otherwise bring it an end, which the text pasted back would
+    // carry down the page, taking the object from where it stood; and a later layout, the
+    // other objects attached, would find it an end the layout that let it go did not.
+    void AttachWhereItStands(CFloatObject& object, const ParaEndIndex& index);
+    // After a pass that attached objects (to ends of their own, found where they stand, or
+    // afresh to stop them going round): every attached object (a table with its pieces)
+    // whose place cuts the text before its end, now that the others follow the ends they
+    // took, is attached afresh where it stands.
+    void ReattachWhereCut(const ParaEndIndex& index);
     static constexpr int kReattachRounds = 4;
     // A table laid out over pages stands as pieces, each a table of its next rows, one
     // after the other in the stacking order (CFloatObject::m_goesOn): a piece goes on
@@ -492,9 +499,8 @@ private:
     // paragraph end follows where an object stands, and the object follows its end).
     // Every object the pass would move stays where it stands, around which the text was
     // just laid out, anchored afresh there (as an opened file anchors it), so that the
-    // layouts after, a save and a reopen find it settled; a table with its pieces. The
-    // places of the objects (not tables) it anchors go into `attached`.
-    void StopGoingRound(const ParaEndIndex& index, std::vector<int>& attached);
+    // layouts after, a save and a reopen find it settled; a table with its pieces.
+    void StopGoingRound(const ParaEndIndex& index);
     int DealPieces(int first, int end, int wentTo);
     void FollowFirstPiece(int first, int end, int wentTo);
     // The piece takes the table's anchor, at the offset that puts it at `top`.
@@ -719,6 +725,7 @@ private:
     std::vector<StandingObject> Standing(const ParaEndIndex& index) const;
     std::vector<std::vector<StandingObject>> m_runMoves;
     std::vector<StandingObject> m_passLeft; // how the last anchor pass left the objects
+    std::uint64_t m_attachments = 0;        // how many times an object was attached to an end
     bool m_editedInRun = false;             // an edit since the run began
     bool m_runSettles = false;              // the layouts now only settle what the run's edit left to move
     bool m_settling = false;                // SettleObjects runs: its layouts settle inside an operation too

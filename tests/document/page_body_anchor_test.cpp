@@ -170,6 +170,23 @@ public:
         ExpectSound();
         ExpectSameAsWholeBuild();
     }
+    // Paragraphs of the given numbers of words on page 1, and objects put over them (each
+    // anchored where it is put), settled as the layouts after an edit settle them.
+    struct Placed {
+        int x, y, width, height;
+        std::uint8_t wrap;
+    };
+    void ShortParagraphsAndObjects(std::initializer_list<int> words, std::initializer_list<Placed> objects)
+    {
+        std::u16string text;
+        for (int count : words) {
+            for (int w = 0; w < count; ++w) text += u"abcd ";
+            text += u"\r";
+        }
+        Append(text);
+        for (const Placed& o : objects) AddObject(plat::Rect(o.x, o.y, o.x + o.width, o.y + o.height), o.wrap);
+        for (int k = 0; k < 4 && body().HasObjectToMove(); ++k) body().RelayoutWhole();
+    }
     // The first item of the paragraph that holds the item.
     int ParagraphStart(int index) const
     {
@@ -295,20 +312,10 @@ TEST_F(AnchorMoves, AnObjectOverTheColumnBeforeItsEndGoesBelowIt)
 // as it was saved, and a layout after that must move nothing.
 TEST_F(AnchorMoves, ObjectsAFileAttachesTogetherStayWhereTheyWereSaved)
 {
-    std::u16string text;
-    for (int words : {2, 2, 1, 3, 1, 2, 3, 3}) {
-        for (int w = 0; w < words; ++w) text += u"abcd ";
-        text += u"\r";
-    }
-    Append(text);
-    const struct {
-        int x, y, width, height;
-        std::uint8_t wrap;
-    } objects[] = {{1371, 1234, 1360, 367, kWrapNone}, {1011, 910, 2737, 771, kWrapLeft},
-                   {2437, 2717, 1487, 458, kWrapLeft}, {2225, 1558, 332, 889, kWrapBoth},
-                   {2149, 2085, 1801, 261, kWrapLeft}, {978, 2245, 3137, 870, kWrapRight}};
-    for (const auto& o : objects) AddObject(plat::Rect(o.x, o.y, o.x + o.width, o.y + o.height), o.wrap);
-    for (int k = 0; k < 4 && body().HasObjectToMove(); ++k) body().RelayoutWhole();
+    ShortParagraphsAndObjects({2, 2, 1, 3, 1, 2, 3, 3},
+                              {{1371, 1234, 1360, 367, kWrapNone}, {1011, 910, 2737, 771, kWrapLeft},
+                               {2437, 2717, 1487, 458, kWrapLeft}, {2225, 1558, 332, 889, kWrapBoth},
+                               {2149, 2085, 1801, 261, kWrapLeft}, {978, 2245, 3137, 870, kWrapRight}});
     ASSERT_FALSE(body().HasObjectToMove());
     const std::vector<plat::Rect> saved = Boxes();
     const CLayoutSnapshot layout = TakeLayoutSnapshot(body());
@@ -326,6 +333,53 @@ TEST_F(AnchorMoves, ObjectsAFileAttachesTogetherStayWhereTheyWereSaved)
     EXPECT_TRUE(Boxes() == saved) << "an object moved at the layout after the file opened";
     EXPECT_EQ(DiffLayouts(TakeLayoutSnapshot(body()), layout), "") << "the layout after the opening (right) differs";
     ExpectSound();
+}
+
+// A paragraph end Backspace takes away leaves the objects that followed it to follow an
+// end found where they stand, which may come after the ends of objects the layout checked
+// before them in the same pass: an object that stood clear of the text before its own end
+// only because such an object, following an earlier end, cut that text first now cuts
+// it. The pass checks every object again once one was attached, and attaches those where
+// they stand. One for which no end is found follows none, as one put where no end is
+// found does, rather than take an end at the next layout, the others attached. A whole
+// layout after the edit then moves nothing and anchors nothing otherwise. Pages found by
+// a search over random pages: objects of every wrap over short paragraphs (one beside a
+// tall object in the middle), one paragraph end taken away.
+TEST_F(AnchorMoves, AnEndTakenAwayLeavesTheObjectsAsAWholeLayoutWould)
+{
+    const struct {
+        std::initializer_list<int> words;
+        std::initializer_list<Placed> objects;
+        int end;
+    } pages[] = {
+        {{4, 4, 4, 4, 2, 3, 2, 2, 4, 1, 3, 4},
+         {{1208, 1708, 457, 298, kWrapRight}, {739, 1086, 1087, 710, kWrapBoth}, {1152, 1455, 1699, 405, kWrapRight},
+          {1197, 1269, 1212, 1051, kWrapLeft}, {3122, 1175, 1753, 509, kWrapLeft}, {1877, 2269, 369, 930, kWrapBoth}},
+         20},
+        {{1, 2, 3, 3, 1, 2, 4, 3, 4, 2, 2, 1},
+         {{2453, 801, 677, 1349, kWrapBoth}, {971, 1893, 1335, 493, kWrapRight}, {671, 2135, 1055, 555, kWrapNone},
+          {1363, 1684, 2002, 336, kWrapLeft}, {1004, 1043, 1929, 283, kWrapLeft}, {3523, 1465, 2845, 877, kWrapNone},
+          {2037, 1659, 947, 466, kWrapNone}, {3334, 2406, 1994, 403, kWrapBoth}},
+         5},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE("the end of item " + std::to_string(page.end) + " taken away");
+        doc.Reset();
+        UsePage(kSmallMargins, kSmallPaper);
+        ShortParagraphsAndObjects(page.words, page.objects);
+        ASSERT_FALSE(body().HasObjectToMove());
+        ASSERT_TRUE(IsParaEndType(Item(page.end).GetNodeType()));
+        Caret(page.end + 1);
+        body().OnBackspace();
+        ASSERT_FALSE(body().HasObjectToMove());
+        const std::vector<plat::Rect> boxes = Boxes();
+        const CLayoutSnapshot layout = TakeLayoutSnapshot(body());
+        body().RelayoutWhole();
+        EXPECT_FALSE(body().HasObjectToMove()) << "an object moves at the layout after the edit";
+        EXPECT_TRUE(Boxes() == boxes);
+        EXPECT_EQ(DiffLayouts(TakeLayoutSnapshot(body()), layout), "") << "the edit's layout (right) differs from a whole one";
+        ExpectSound();
+    }
 }
 
 // An object put where it follows no paragraph end (over a paragraph's second line, below
