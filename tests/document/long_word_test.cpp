@@ -13,6 +13,7 @@
 #include "document/doc_body.h"
 #include "document/ql_doc.h"
 #include "platform/base/system.h"
+#include "tests/support/cpu_clock.h"
 #include "tests/support/headless_windows.h"
 
 namespace fs = std::filesystem;
@@ -21,7 +22,8 @@ namespace {
 
 constexpr int kLength = 200000;
 
-using Clock = std::chrono::steady_clock;
+// The processor time the work takes, whatever else the machine is doing.
+using Clock = testsupport::ThreadCpuClock;
 
 double SecondsSince(Clock::time_point start)
 {

@@ -12,6 +12,7 @@
 
 #include "document/doc_importer.h"
 #include "io/rtf/rtf_importer.h"
+#include "tests/support/cpu_clock.h"
 #include "io/rtf/rtf_reader.h"
 #include "media/image_cache.h"
 #include "platform/base/system.h"
@@ -722,8 +723,8 @@ TEST_F(RtfReaderTest, ATablesLastRowClosesItWhateverFollows)
 // Rows that a table scan refuses come in as paragraphs, about as fast as the same words
 // as paragraphs: a refused scan is not started again over the rows it read. Rows that never
 // end (\trowd and \row with no cell between), and rows whose boundaries take more values
-// than a table takes within the rows it holds. Best of a few runs each, taken in turns, so
-// that other work on the machine weighs on both alike.
+// than a table takes within the rows it holds. Best of a few runs each, in the processor time
+// the reading takes, so that other work on the machine weighs on neither.
 TEST_F(RtfReaderTest, RefusedRowsReadAboutAsFastAsParagraphs)
 {
     constexpr int kRows = 3000;
@@ -747,7 +748,7 @@ TEST_F(RtfReaderTest, RefusedRowsReadAboutAsFastAsParagraphs)
          [&](int k) { return "\\trowd" + boundaries(k) + "\\pard\\intbl a\\cell b\\cell\\row "; },
          [&](int k) { return "\\pard" + boundaries(k) + " a\\tab b\\tab\\par "; }},
     };
-    using Clock = std::chrono::steady_clock;
+    using Clock = testsupport::ThreadCpuClock;
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -8,6 +8,7 @@
 
 #include "media/raster_image.h"
 #include "tests/media/magick.h"
+#include "tests/support/cpu_clock.h"
 
 using magick::Bytes;
 
@@ -212,9 +213,9 @@ TEST(DecodeBudget, BombsAreRefusedBeforeDecodingWithTheCodecsMessage)
         SCOPED_TRACE(c.file);
         const Bytes file = magick::ReadFile(std::string(root) + "/images/fail/" + c.file);
         ASSERT_FALSE(file.empty());
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = testsupport::ThreadCpuClock::now();
         EXPECT_EQ(FailureOf(file, c.format), c.message);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+        EXPECT_LT(testsupport::ThreadCpuClock::now() - start, std::chrono::milliseconds(500));
     }
 }
 
