@@ -24,6 +24,7 @@
 #include "platform/print/printers.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/message.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
 #include "resources/res_dialogs.h"
 #include "resources/res_editor_dialogs.h"

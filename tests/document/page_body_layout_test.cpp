@@ -13,7 +13,6 @@ namespace {
 // Eleven CJK characters and a full stop: 2700 twips of the small page's 3403-twip text
 // width (a CJK character is 225 twips at the default size).
 const std::u16string kCjk = u"汉字排版与分页测试文档。";
-const std::u16string kLatin = u"The quick brown fox jumps over the lazy dog. ";
 
 } // namespace
 

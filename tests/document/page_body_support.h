@@ -28,6 +28,9 @@ namespace pagebody {
 constexpr plat::Rect kSmallMargins{10, 10, 10, 10};
 constexpr plat::Size kSmallPaper{80, 60};
 
+// A Latin sentence the layout tests mix with CJK text.
+inline const std::u16string kLatin = u"The quick brown fox jumps over the lazy dog. ";
+
 inline std::string Join(const std::vector<std::string>& lines)
 {
     std::string out;
