@@ -121,8 +121,8 @@ CQuilnMembers::Bool CQuilnMembers::OpenMain(const Str& path, Long readOnly, DocO
 {
     CQlMain* frame = Printable();
     if (!frame) return Refused();
-    // A refused or damaged file leaves the new empty document the reader made; the caller
-    // learns of it from the result.
+    // A file that cannot be read or is refused leaves the document as it was or a new
+    // empty one, as each open says (ql_doc.h); the caller learns of it from the result.
     const int read = (frame->GetMainDoc()->*open)(path, readOnly != 0);
     frame->GetMainView()->ResetScroll();
     return read;

@@ -627,10 +627,10 @@ public:
     // a paragraph of its own. 1, or 0 when the document is read-only, the file cannot be
     // opened, no reader recognises it or the reader refuses it (the body as it was).
     int AppendImported(const plat::String& path);
-    // An RTF file through the registered RTF reader: the open replaces the document (a
-    // file that cannot be read leaves an empty one), the append adds it after the body's
-    // last paragraph. 1, or 0 when no RTF reader is registered (or, for the append, the
-    // document is read-only).
+    // An RTF file through the registered RTF reader: the open replaces the document, the
+    // append adds it after the body's last paragraph. 1, or 0 when no RTF reader is
+    // registered, the open's path names no readable regular file (the document as it was)
+    // or the append's document is read-only. A damaged file is read up to its fault.
     int OpenRtf(const plat::String& path, bool readOnly);
     int AppendRtf(const plat::String& path);
     // A Word file through the registered Word reader; a file whose bytes 2 to 4 are "rtf"

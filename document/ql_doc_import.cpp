@@ -165,11 +165,11 @@ int CQlDoc::OpenRtf(const plat::String& path, bool readOnly)
 {
     CDocImporter* rtf = FindDocImporterByName(kRtfFormatName);
     if (!rtf) return 0;
+    // A path that names no readable regular file is refused as the native open refuses it:
+    // the document stays as it was.
     plat::File file;
-    if (file.TryOpen(path, plat::File::kRead)) return OpenImported(*rtf, file, readOnly);
-    // A file that cannot be read leaves an empty document.
-    plat::MemFile nothing;
-    return OpenImported(*rtf, nothing, readOnly);
+    if (!file.TryOpen(path, plat::File::kRead)) return 0;
+    return OpenImported(*rtf, file, readOnly);
 }
 
 int CQlDoc::AppendRtf(const plat::String& path)

@@ -5,7 +5,8 @@
 // footers, the style sheet, the list tables (a \listtext group is read as the text it
 // holds, so list numbers come in as written), field instructions (a field's result is
 // read as text), annotations, the document's information and every starred group not
-// named here. Words not named here are ignored.
+// named here. A destination word (or \*) names a destination only where it opens its
+// group; written anywhere else it is passed over alone. Words not named here are ignored.
 #include "io/rtf/rtf_reader.h"
 
 #include <algorithm>
@@ -19,19 +20,32 @@
 
 using rtfread::kBullet;
 
-bool CRtfReader::IsSkippedDestination(const std::string& n)
+CRtfReader::Destination CRtfReader::DestinationOf(const std::string& n)
 {
     // Asked for every control word of the file: the names are kept sorted and halved.
-    static constexpr std::string_view kSkipped[] = {
-        "aftnsep", "aftnsepc", "annotation", "atnauthor", "atnid", "colorschememapping", "comment", "datastore",
-        "docvar", "fchars", "filetbl", "fldinst", "footer", "footerf", "footerl", "footerr", "ftnsep", "ftnsepc",
-        "header", "headerf", "headerl", "headerr", "info", "latentstyles", "lchars", "listoverridetable",
-        "listtable",
+    using enum Destination;
+    static constexpr std::pair<std::string_view, Destination> kDestinations[] = {
+        // The star before a destination this reader may not know.
+        {"*", kRead},
+        {"aftnsep", kSkipped}, {"aftnsepc", kSkipped}, {"annotation", kSkipped}, {"atnauthor", kSkipped},
+        {"atnid", kSkipped}, {"colorschememapping", kSkipped}, {"colortbl", kRead}, {"comment", kSkipped},
+        {"datastore", kSkipped}, {"docvar", kSkipped}, {"fchars", kSkipped}, {"filetbl", kSkipped},
+        {"fldinst", kSkipped}, {"fonttbl", kRead}, {"footer", kSkipped}, {"footerf", kSkipped},
+        {"footerl", kSkipped}, {"footerr", kSkipped}, {"footnote", kRead}, {"ftnsep", kSkipped},
+        {"ftnsepc", kSkipped}, {"header", kSkipped}, {"headerf", kSkipped}, {"headerl", kSkipped},
+        {"headerr", kSkipped}, {"info", kSkipped}, {"latentstyles", kSkipped}, {"lchars", kSkipped},
+        {"listoverridetable", kSkipped}, {"listtable", kSkipped},
         // The text for readers that cannot flatten nested tables, which this one does.
-        "nonesttables", "pgdsctbl", "pn", "pntxta", "pntxtb", "private", "rsidtbl", "stylesheet", "tc", "template",
-        "themedata", "txe", "userprops", "xe", "xmlnstbl"};
-    static_assert(std::ranges::is_sorted(kSkipped));
-    return std::ranges::binary_search(kSkipped, std::string_view(n));
+        {"nonesttables", kSkipped},
+        {"nonshppict", kRead}, {"object", kRead}, {"pgdsctbl", kSkipped}, {"pict", kRead}, {"pn", kSkipped},
+        {"pntxta", kSkipped}, {"pntxtb", kSkipped}, {"private", kSkipped}, {"revtbl", kRead},
+        {"rsidtbl", kSkipped}, {"shp", kRead}, {"stylesheet", kSkipped}, {"tc", kSkipped}, {"template", kSkipped},
+        {"themedata", kSkipped}, {"txe", kSkipped}, {"userprops", kSkipped}, {"xe", kSkipped},
+        {"xmlnstbl", kSkipped}};
+    static_assert(std::ranges::is_sorted(kDestinations, {}, &std::pair<std::string_view, Destination>::first));
+    const auto at = std::ranges::lower_bound(kDestinations, std::string_view(n), {},
+                                             &std::pair<std::string_view, Destination>::first);
+    return at != std::end(kDestinations) && at->first == n ? at->second : kNone;
 }
 
 int CRtfReader::DoControlWord()
@@ -53,7 +67,12 @@ int CRtfReader::DispatchControlWord(const Word& w)
     // A word ends an escape its digits did not finish.
     EndHexEscape();
     CRtfGroupState& g = m_group;
-    if (IsSkippedDestination(n)) return SkipGroup(0);
+    if (const Destination destination = DestinationOf(n); destination != Destination::kNone) {
+        // Written without its opening brace, the word opens nothing: the group it stands in,
+        // and everything after it, read on.
+        if (!w.opensGroup) return 1;
+        if (destination == Destination::kSkipped) return SkipGroup(0);
+    }
     switch (n[0]) {
     case '\'':
         m_group.readMode = CRtfGroupState::ReadMode::kHex;

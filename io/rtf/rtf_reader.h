@@ -56,6 +56,8 @@ private:
         std::string name;
         std::int32_t number = 0;
         bool hasNumber = false;
+        // The word stands right after its group's opening brace.
+        bool opensGroup = false;
         bool Is(const char* w) const { return name == w; }
     };
     // After a backslash. False for a word or number too long, or a backslash that ends the
@@ -86,8 +88,10 @@ private:
     int Parse();
     int DoControlWord();
     int DispatchControlWord(const Word& word);
-    // Whether the word names a group that holds no body text.
-    static bool IsSkippedDestination(const std::string& name);
+    // What a destination word names where it opens its group: a group that holds no body
+    // text (skipped), or one a reader of its own takes (read); kNone for other words.
+    enum class Destination { kNone, kSkipped, kRead };
+    static Destination DestinationOf(const std::string& name);
     // After the body: its last paragraph's format when it had no end, then the footnotes.
     void FinishBody();
 
@@ -225,4 +229,6 @@ private:
     CRtfFootnoteTable m_footnotes;
     // Set while the footnote pass runs, where a footnote word is not read again.
     bool m_inFootnotePass = false;
+    // An opening brace was read and nothing after it yet: the next word opens its group.
+    bool m_groupOpened = false;
 };

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "io/rtf/rtf_reader_internal.h"
 
@@ -91,6 +92,7 @@ void CRtfReader::SetInputPos(long pos)
 bool CRtfReader::ReadControlWord(Word& word)
 {
     word = Word();
+    word.opensGroup = std::exchange(m_groupOpened, false);
     int c = ReadRawChar();
     if (c == 0) return false;
     if (!IsLetter(c)) {
@@ -206,12 +208,14 @@ bool CRtfReader::PushGroup()
 {
     // A brace ends an escape its digits did not finish: the group after it is not hex.
     EndHexEscape();
+    m_groupOpened = true;
     return m_stack.Push(m_group);
 }
 
 bool CRtfReader::PopGroup()
 {
     m_formatSent = false;
+    m_groupOpened = false;
     return m_stack.Pop(m_group);
 }
 
@@ -235,6 +239,9 @@ void CRtfReader::EndHexEscape()
 
 void CRtfReader::ReadInnerByte(int byte)
 {
+    // A star without its backslash ("{*\themedata", as some writers damage "{\*\") still
+    // lets the word after it open the group.
+    if (byte != '*') m_groupOpened = false;
     if (m_group.readMode == CRtfGroupState::ReadMode::kHex)
         TakeHexDigit(byte);
     else

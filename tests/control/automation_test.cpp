@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "control/object_kinds.h"
@@ -550,9 +552,14 @@ TEST_F(AutomationTest, RtfAndTextFilesOpenAndAppend)
     EXPECT_FALSE(CallBool(u"IsFileModified"));
     EXPECT_TRUE(CallBool(u"AppendRTF", {Variant::Str(rtfPath)}));
     EXPECT_EQ(Paragraphs(), "plain\n啊\nbold text\nsecond");
-    // A missing RTF file opens as an empty document; a missing text file is refused.
-    EXPECT_TRUE(CallBool(u"FileOpenRTF", {Variant::Str(PathOf("missing.rtf")), Variant::Long(0)}));
-    EXPECT_EQ(Paragraphs(), "");
+    // A path that names no readable regular file is refused, the open document kept.
+    std::filesystem::create_directory(Folder() / "folder");
+    ASSERT_EQ(::mkfifo((Folder() / "pipe.rtf").c_str(), 0600), 0);
+    for (const plat::String& path : {PathOf("missing.rtf"), PathOf("folder"), plat::String(), PathOf("pipe.rtf")}) {
+        SCOPED_TRACE(plat::Utf16ToUtf8(path));
+        EXPECT_FALSE(CallBool(u"FileOpenRTF", {Variant::Str(path), Variant::Long(0)}));
+        EXPECT_EQ(Paragraphs(), "plain\n啊\nbold text\nsecond");
+    }
     EXPECT_FALSE(CallBool(u"FileOpenText", {Variant::Str(PathOf("missing.txt")), Variant::Long(0)}));
     // The native open hands an RTF file to the RTF reader too.
     EXPECT_TRUE(CallBool(u"FileOpen", {Variant::Str(rtfPath), Variant::Long(1)}));

@@ -169,6 +169,8 @@ TEST_F(RtfReaderTest, ControlWordsAndTheCharacterPath)
          [](CQlDoc& d) { EXPECT_EQ(FormatOf(d, "a")->m_westernFace.size(), 255u); }},
         {"starred groups, info, headers and footers are skipped",
          "{\\rtf1{\\*\\bkmkstart x}{\\info{\\title t}}a{\\headerl h}{\\header no}{\\footerf f}b}", 1, "ab", {}},
+        // Some writers drop the star's backslash: the star is text, the group still skipped.
+        {"a destination after a star without its backslash", "{\\rtf1 a{*\\themedata 504b}b}", 1, "a*b", {}},
         {"\\u gives its character and skips the substitutes of \\uc",
          "{\\rtf1 a\\u3585?b\\uc2\\u21834\\'b0\\'a1c\\u-3??d}", 1, "aกb啊c\uFFFDd", {}},
         {"control symbols, a backslash before a line end ends the paragraph",
@@ -1105,8 +1107,18 @@ TEST_F(RtfReaderTest, DamageLosesItselfAlone)
     };
     ReadCases(cases);
 
-    // Every letter of the cells (row by row) and of the body after them comes in; the
-    // cells are as given where the table stands whole.
+    // The letters of the tables' cells (row by row) and of the body after them.
+    auto letters = [this] {
+        std::string all;
+        for (const CFakeTable* t : ObjectsOf<CFakeTable>(doc))
+            for (int r = 0; r < t->m_rows; ++r)
+                for (int k = 0; k < t->m_columns; ++k) all += plat::Utf16ToUtf8(t->CellText(r, k));
+        all += BodyText(doc);
+        std::erase_if(all, [](char ch) { return ch < 'a' || ch > 'z'; });
+        return all;
+    };
+
+    // Every letter comes in; the cells are as given where the table stands whole.
     struct TableCase {
         const char* name;
         std::string rtf;
@@ -1139,11 +1151,37 @@ TEST_F(RtfReaderTest, DamageLosesItselfAlone)
         for (int r = 0; r < t.m_rows; ++r)
             for (int k = 0; k < t.m_columns; ++k) cells.push_back(plat::Utf16ToUtf8(t.CellText(r, k)));
         EXPECT_EQ(cells, c.cells);
+        EXPECT_EQ(letters(), c.letters);
+    }
+
+    // A destination word without its opening brace, in a paragraph or in place of a cell's
+    // \cell, opens nothing: every letter of the text, the rows after it and the text after
+    // the table comes in.
+    struct Place {
+        const char* name;
+        std::string rtf;
         std::string letters;
-        for (const std::string& text : cells) letters += text;
-        letters += BodyText(doc);
-        std::erase_if(letters, [](char ch) { return ch < 'a' || ch > 'z'; });
-        EXPECT_EQ(letters, c.letters);
+    } const places[] = {
+        {"in a paragraph", "{\\rtf1\\pard alpha bravo\\par\n\\pard charlie WORD delta\\par\n\\pard echo foxtrot\\par}",
+         "alphabravocharliedeltaechofoxtrot"},
+        {"in a cell",
+         "{\\rtf1\\pard before\\par\n"
+         "\\trowd\\cellx2000\\cellx4000\\pard\\intbl alpha\\cell bravo\\cell\\row\n"
+         "\\trowd\\cellx2000\\cellx4000\\pard\\intbl charlie WORD\n\\pard\\intbl delta\\cell\\row\n"
+         "\\trowd\\cellx2000\\cellx4000\\pard\\intbl echo\\cell foxtrot\\cell\\row\n"
+         "\\pard after\\par more\\par}",
+         "alphabravocharliedeltaechofoxtrotbeforeaftermore"},
+    };
+    for (const char* word : {"\\shp", "\\object", "\\pict", "\\fonttbl", "\\footnote", "\\stylesheet", "\\info",
+                             "\\listtable", "\\fldinst", "\\*\\themedata"}) {
+        for (const Place& p : places) {
+            SCOPED_TRACE(std::string(word) + " " + p.name);
+            std::string rtf = p.rtf;
+            rtf.replace(rtf.find("WORD"), 4, word);
+            doc.Reset();
+            EXPECT_EQ(Read(rtf), 1);
+            EXPECT_EQ(letters(), p.letters);
+        }
     }
 }
 
