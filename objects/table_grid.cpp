@@ -255,6 +255,17 @@ bool CTableGrid::HasColumnsOf(const CTableGrid& other) const
     return m_columns == other.m_columns && GetColumnWidths() == other.GetColumnWidths();
 }
 
+void CTableGrid::MeetRulesAtSeam(CTableGrid& next)
+{
+    const auto drawn = [](const std::unique_ptr<CBorderLine>& line) { return line && line->m_style != kLineNone; };
+    for (int c = 0; c < m_columns; ++c) {
+        std::unique_ptr<CBorderLine>& above = m_horizontalLines[m_rows][c];
+        std::unique_ptr<CBorderLine>& below = next.m_horizontalLines[0][c];
+        if (drawn(below)) above = std::make_unique<CBorderLine>(*below);
+        else if (drawn(above)) below = std::make_unique<CBorderLine>(*above);
+    }
+}
+
 bool CTableGrid::MoveLastRowsTo(int count, CTableGrid& next)
 {
     const int first = m_rows - count;
@@ -265,6 +276,8 @@ bool CTableGrid::MoveLastRowsTo(int count, CTableGrid& next)
         next.m_rowPadding = m_rowPadding;
     } else if (!HasColumnsOf(next)) {
         return false;
+    } else {
+        MeetRulesAtSeam(next);
     }
     const int cutY = CutJoinedCellsAt(first);
     const int moved = SumOfRows(first, m_rows);
@@ -288,6 +301,7 @@ bool CTableGrid::TakeFirstRowsOf(int count, CTableGrid& next)
     if (count < 1 || count > next.m_rows || m_rows < 1 || m_rows + count > kMaxTableRows || &next == this ||
         !HasColumnsOf(next))
         return false;
+    MeetRulesAtSeam(next);
     const int bottom = kTableMargin + SumOfRows(0, m_rows);
     const int cutY = next.CutJoinedCellsAt(count);
     std::array<std::unique_ptr<CBorderLine>, kMaxTableColumns + 1> cut;

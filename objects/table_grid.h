@@ -112,7 +112,7 @@ public:
     // `next`, of the same columns, the one below): the last `count` rows of this grid go
     // to the top of `next` (which may be empty), or the first `count` of `next` to the
     // bottom of this one, with their cells, texts and rules; the rule along the cut is both
-    // grids' own. A cell joined down across the cut is cut there as MoveRowsFrom cuts it.
+    // grids' own, and where they met, the one MeetRulesAtSeam keeps. A cell joined down across the cut is cut there as MoveRowsFrom cuts it.
     // False, with nothing done, when a grid would hold none of its rows or more than
     // kMaxTableRows, or the columns differ. No cell is laid out again but a cut one.
     bool MoveLastRowsTo(int count, CTableGrid& next);
@@ -356,6 +356,11 @@ private:
     // slots there free), each cell once, moved down by dy; their rules go with them, the
     // rule above the first and below the last included.
     void PassRows(int from, int count, CTableGrid& into, int to, int dy);
+    // The rule under this grid's last row and the one over the first row of `next` (the
+    // grid below it) become one, kept by both: the drawn one, the lower's where both are,
+    // as a reader joins a row's bottom border and the top border of the row below. They
+    // differ where a reader joined two tables below each other.
+    void MeetRulesAtSeam(CTableGrid& next);
     // The height of rows [from, to).
     int SumOfRows(int from, int to) const;
     // The rows and columns the border dialog edits: the current cell's span, or the

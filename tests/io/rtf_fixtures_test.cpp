@@ -319,6 +319,20 @@ TEST(RtfTables, RowsTakeThePaddingTheFileGivesAboveAndBelowTheirText)
     }
 }
 
+// Ink on a page's pixel column (row) `at`, give or take `spread` pixels, over [from, to)
+// along it.
+int InkAcross(const plat::Bitmap& page, int at, int from, int to, bool vertical, int spread = 1)
+{
+    int ink = 0;
+    for (int d = -spread; d <= spread; ++d)
+        for (int t = from; t < to; ++t) {
+            const int px = vertical ? at + d : t, py = vertical ? t : at + d;
+            if (px >= 0 && py >= 0 && px < page.Width() && py < page.Height())
+                ink += page.GetPixel(px, py) != plat::Rgb(255, 255, 255);
+        }
+    return ink;
+}
+
 // A cell written without borders draws no line around it; its neighbour's borders are drawn.
 TEST(RtfTables, ACellWithoutBordersIsPaintedWithoutLines)
 {
@@ -333,17 +347,8 @@ TEST(RtfTables, ACellWithoutBordersIsPaintedWithoutLines)
     ASSERT_NE(page, nullptr);
     const plat::Rect frame = doc.GetPageRect(0);
     const plat::Rect& table = tables[0]->m_bounds;
-    // Ink on a page column (row) within a pixel of x (y), over the middle of the span.
-    const auto inkAcross = [&](int x, int from, int to, bool vertical) {
-        int ink = 0;
-        for (int d = -1; d <= 1; ++d)
-            for (int t = from; t < to; ++t) {
-                const int px = vertical ? x + d : t, py = vertical ? t : x + d;
-                if (px >= 0 && py >= 0 && px < page->Width() && py < page->Height())
-                    ink += page->GetPixel(px, py) != plat::Rgb(255, 255, 255);
-            }
-        return ink;
-    };
+    // Ink within a pixel of a column (row), over the middle of the span.
+    const auto inkAcross = [&](int x, int from, int to, bool vertical) { return InkAcross(*page, x, from, to, vertical); };
     const auto pageX = [&](int twips) { return (table.left + twips - frame.left) / 15; };
     const auto pageY = [&](int twips) { return (table.top + twips - frame.top) / 15; };
     const plat::Rect a = grid.GetCell(0, 0)->GetRect(), b = grid.GetCell(0, 1)->GetRect();
@@ -356,6 +361,54 @@ TEST(RtfTables, ACellWithoutBordersIsPaintedWithoutLines)
     EXPECT_EQ(inkAcross(pageY(b.top), bFrom, bTo, false), 0) << "a rule above the cell without borders";
     EXPECT_EQ(inkAcross(pageY(b.bottom), bFrom, bTo, false), 0) << "a rule below the cell without borders";
     EXPECT_GT(inkAcross(pageY(a.top), pageX(a.left) + 3, pageX(a.right) - 3, false), 10) << "the bordered cell's top";
+}
+
+// A table longer than a table holds comes in as tables joined below each other, their rows
+// dealt over the pages as one table's. Its rules as LibreOffice writes them (a top border on
+// the first row alone, a bottom border under every row): on the pages every row has its rule
+// under it, where the tables join too, and the first its rule above.
+TEST(RtfTables, EveryRowHasItsRuleUnderItWhereTheReadTablesJoin)
+{
+    KindsForImport kinds;
+    constexpr int kRows = 70;
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\\paperw11906\\paperh16838"
+                      "\\margl1800\\margr1800\\margt1440\\margb1440\n\\pard\\f0\\fs24 before\\par\n";
+    for (int r = 0; r < kRows; ++r) {
+        const std::string cell = std::string(r == 0 ? "\\clbrdrt\\brdrs" : "") + "\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs";
+        rtf += "\\trowd" + cell + "\\cellx3000" + cell + "\\cellx6000\\pard\\intbl row ";
+        rtf.append(std::to_string(r)).append("\\cell x\\cell\\row\n");
+    }
+    rtf += "\\pard after\\par}";
+    CQlDoc doc;
+    const auto pieces = OpenTables(doc, rtf);
+    ASSERT_GE(pieces.size(), 2u);
+    std::vector<std::unique_ptr<plat::Bitmap>> pages(static_cast<size_t>(doc.GetPageCount()));
+    int row = 0;
+    for (const CTableObject* piece : pieces) {
+        const CTableGrid& grid = *piece->GetGrid();
+        const plat::Rect& box = piece->m_bounds;
+        int page = 0;
+        while (page + 1 < doc.GetPageCount() && doc.GetPageRect(page + 1).top <= box.top) ++page;
+        if (!pages[static_cast<size_t>(page)]) pages[static_cast<size_t>(page)] = doc.RenderPageBitmap(page);
+        ASSERT_NE(pages[static_cast<size_t>(page)], nullptr);
+        const plat::Bitmap& bitmap = *pages[static_cast<size_t>(page)];
+        const plat::Rect frame = doc.GetPageRect(page);
+        // The rule runs the table's width; text never fills a pixel row of it.
+        const int from = (box.left + grid.GetCell(0, 0)->GetRect().left - frame.left) / 15 + 3;
+        const int to = (box.left + grid.GetCell(0, 1)->GetRect().right - frame.left) / 15 - 3;
+        const auto ruled = [&](int twips) {
+            const int y = (box.top + twips - frame.top) / 15;
+            int most = 0;
+            for (int d = -2; d <= 2; ++d) most = std::max(most, InkAcross(bitmap, y + d, from, to, false, 0));
+            return most * 10 >= (to - from) * 9;
+        };
+        if (row == 0) {
+            EXPECT_TRUE(ruled(grid.GetCell(0, 0)->GetRect().top)) << "above the first row";
+        }
+        for (int r = 0; r < grid.GetRows(); ++r, ++row)
+            EXPECT_TRUE(ruled(grid.GetCell(r, 0)->GetRect().bottom)) << "under row " << row << " on page " << page + 1;
+    }
+    EXPECT_EQ(row, kRows);
 }
 
 // Opens a file of a fixtures' folder through the document; the reader's own result (-1
