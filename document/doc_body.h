@@ -58,6 +58,9 @@ public:
     virtual ~CRtfCellSource() = default;
     virtual void CollectRtfFonts(plat::Stream& out, CRtfFontTable& fonts) = 0;
     virtual void CollectRtfColors(plat::Stream& out, CRtfColorTable& colors) = 0;
+    // The table's rows without the paragraph that ends a table: a piece of a table laid
+    // out over pages, with the pieces after it still to come.
+    virtual void WriteRtfRows(plat::Stream& out, const CRtfFontTable& fonts, const CRtfColorTable& colors) = 0;
 };
 
 // One rectangle of text area and the page it lies on (500: the overflow frame).
@@ -304,14 +307,18 @@ public:
     // The object not yet written with the smallest top, then left; the earlier in the
     // list on a full tie. Null when all are written.
     CFloatObject* NextHtmlObject() const;
+    // Whether the object goes before the item in the text: its top-left corner lies above
+    // the item, or level with it and to its left.
+    static bool StandsBefore(const CFloatObject& object, const CTextItem& item);
     // The default faces and colours, those of the text and of every object's cells; then
     // the table group.
     void CollectRtfFonts(plat::Stream& out, CRtfFontTable& fonts) override;
     void CollectRtfColors(plat::Stream& out, CRtfColorTable& colors) override;
     // "\ql".."\qj", indents and line spacing of the paragraph holding the item.
     void WriteRtfParagraphProps(plat::Stream& out, int index);
-    // The whole body as RTF, objects in the text as shapes and the rest as pictures after
-    // it; and the selected items only, with the shapes that stand among them.
+    // The whole body as RTF, and the selected items only with the objects their cut would
+    // take: each object in the text (as a shape) before the first item it stands before,
+    // those nothing follows after the text (as pictures).
     void ExportRtf(plat::Stream& out, const CRtfFontTable& fonts, const CRtfColorTable& colors);
     void ExportRtfSelection(plat::Stream& out, const CRtfFontTable& fonts, const CRtfColorTable& colors);
 
@@ -596,8 +603,12 @@ private:
     // The HTML and RTF body walks shared by both variants and by the selection.
     void ExportHtmlBody(plat::Stream& out, const plat::String& folderPath, const plat::String& baseName,
                         bool wide);
+    // The RTF walk writes the objects not marked exported.
     void ExportRtfRange(plat::Stream& out, const CRtfFontTable& fonts, const CRtfColorTable& colors, int start,
-                        int end, bool selection);
+                        int end);
+    // One object, a table laid out over pages with all its pieces, marked exported.
+    void WriteRtfObject(plat::Stream& out, const CFloatObject& object, bool inText, const CRtfFontTable& fonts,
+                        const CRtfColorTable& colors);
     // The object a press took, with its record as the press left it; at the release,
     // whether the drag changed it (its record differs, or it is gone), and then the
     // press's undo snapshot goes onto the stack.

@@ -36,6 +36,12 @@ CFloatObject* CDocBody::NextHtmlObject() const
     return best;
 }
 
+bool CDocBody::StandsBefore(const CFloatObject& object, const CTextItem& item)
+{
+    return object.m_bounds.top < item.GetTop() ||
+           (object.m_bounds.top == item.GetTop() && object.m_bounds.left < item.GetLeft());
+}
+
 void CDocBody::ExportHtml(plat::Stream& out, const plat::String& folderPath, const plat::String& baseName)
 {
     ExportHtmlBody(out, folderPath, baseName, false);
@@ -105,8 +111,7 @@ void CDocBody::ExportHtmlBody(plat::Stream& out, const plat::String& folderPath,
         // table of its own (objects stacked one below the other above a line come one after
         // the other, none of the line's text between them); the text goes on from the first
         // item the object's writer left.
-        while (object && (object->m_bounds.top < item->GetTop() ||
-                          (object->m_bounds.top == item->GetTop() && object->m_bounds.left < item->GetLeft()))) {
+        while (object && StandsBefore(*object, *item)) {
             closeRun();
             closeParagraph();
             closeTable(true);

@@ -56,43 +56,60 @@ void CDocBody::WriteRtfParagraphProps(plat::Stream& out, int index)
 
 void CDocBody::ExportRtf(plat::Stream& out, const CRtfFontTable& fonts, const CRtfColorTable& colors)
 {
-    ExportRtfRange(out, fonts, colors, 0, GetCount(), false);
+    for (int k = 0; k < GetObjectCount(); ++k)
+        if (CFloatObject* object = GetObject(k)) object->m_exported = false;
+    ExportRtfRange(out, fonts, colors, 0, GetCount());
 }
 
 void CDocBody::ExportRtfSelection(plat::Stream& out, const CRtfFontTable& fonts, const CRtfColorTable& colors)
 {
     int start = 0, end = 0;
     GetSelectionRange(start, end);
-    ExportRtfRange(out, fonts, colors, start, std::min(end, GetCount()), true);
+    // The objects its cut would take with it, and no others.
+    for (int k = 0; k < GetObjectCount(); ++k)
+        if (CFloatObject* object = GetObject(k)) object->m_exported = true;
+    for (const int k : GetSelectionObjects()) GetObject(k)->m_exported = false;
+    ExportRtfRange(out, fonts, colors, start, std::min(end, GetCount()));
+}
+
+void CDocBody::WriteRtfObject(plat::Stream& out, const CFloatObject& object, bool inText,
+                              const CRtfFontTable& fonts, const CRtfColorTable& colors)
+{
+    // Every page's text area has the same left: shapes are placed from it twice over, less
+    // the inset.
+    const int originX = 2 * GetPageFrame(0).m_rect.left - kShapeOriginInset;
+    // A table laid out over pages is one table to a reader: the rows of every piece, in
+    // order, nothing between them, then the end its last piece writes.
+    const auto [first, last] = PieceRun(IndexOfObject(object));
+    for (int k = first; k <= last; ++k) {
+        CFloatObject& piece = *GetObject(k);
+        if (k < last) {
+            if (auto* cells = dynamic_cast<CRtfCellSource*>(&piece)) cells->WriteRtfRows(out, fonts, colors);
+        } else if (inText) {
+            piece.WriteRtfShape(out, originX, piece.m_bounds.top, fonts, colors);
+        } else {
+            piece.WriteRtfPicture(out, fonts, colors);
+        }
+        piece.m_exported = true;
+    }
 }
 
 void CDocBody::ExportRtfRange(plat::Stream& out, const CRtfFontTable& fonts, const CRtfColorTable& colors,
-                              int start, int end, bool selection)
+                              int start, int end)
 {
     if (start < 0 || start >= end) return;
     CRtfRunState run;
     WriteRtfParagraphProps(out, start);
-    // A selection considers only the objects below its first item.
-    const int startTop = ItemAt(start)->GetTop();
-    for (int k = 0; k < GetObjectCount(); ++k)
-        if (CFloatObject* object = GetObject(k)) object->m_exported = selection && object->m_bounds.top <= startTop;
     WriteRtfRunFormat(out, fonts, colors, *ItemAt(start), run, true);
 
-    const int lastPage = std::max(GetPageCount() - 1, 0);
-    const int areaLeft = GetPageFrame(0).m_rect.left;
-    int page = 0; // the frame holding the item; items come in page order
     CFloatObject* object = NextHtmlObject();
     for (int i = start; i < end; ++i) {
         const CTextItem& item = *ItemAt(i);
-        while (page < lastPage && item.GetTop() >= GetPageFrame(page).m_rect.bottom) ++page;
-        const plat::Rect& frame = GetPageFrame(page).m_rect;
+        // Each object before the first item below it or to its right, whichever page that
+        // item is on.
         bool wroteObject = false;
-        while (object && frame.Contains(plat::Point(object->m_bounds.left, object->m_bounds.top)) &&
-               (object->m_bounds.top < item.GetTop() ||
-                (object->m_bounds.top == item.GetTop() && object->m_bounds.left < item.GetLeft()))) {
-            object->WriteRtfShape(out, frame.left + areaLeft - kShapeOriginInset, object->m_bounds.top, fonts, colors);
-            object->m_exported = true;
-            object = NextHtmlObject();
+        for (; object && StandsBefore(*object, item); object = NextHtmlObject()) {
+            WriteRtfObject(out, *object, true, fonts, colors);
             wroteObject = true;
         }
         // A reader may start a group's run afresh and not take it back at the group's end
@@ -119,9 +136,6 @@ void CDocBody::ExportRtfRange(plat::Stream& out, const CRtfFontTable& fonts, con
             break;
         }
     }
-    if (selection) return;
-    while ((object = NextHtmlObject()) != nullptr) {
-        object->WriteRtfPicture(out, fonts, colors);
-        object->m_exported = true;
-    }
+    // The objects nothing follows, after the text.
+    for (; object; object = NextHtmlObject()) WriteRtfObject(out, *object, false, fonts, colors);
 }

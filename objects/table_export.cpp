@@ -197,7 +197,7 @@ int CTableGrid::WriteHtmlW(plat::Stream& out)
     return WriteGridHtml(*this, out, true);
 }
 
-int CTableGrid::WriteRtf(plat::Stream& out, const CRtfFontTable& fonts, const CRtfColorTable& colors)
+void CTableGrid::WriteRtfRows(plat::Stream& out, const CRtfFontTable& fonts, const CRtfColorTable& colors)
 {
     for (int r = 0; r < m_rows; ++r) {
         // The cells met in the row at their first column, left to right.
@@ -206,6 +206,11 @@ int CTableGrid::WriteRtf(plat::Stream& out, const CRtfFontTable& fonts, const CR
             if (const CTableCell* cell = m_cells[r][c]; cell && cell->m_startCol == c) cells.push_back(cell);
 
         std::string head = "\\trowd \n";
+        // A padding other than the model's (a table of another writer's file) is written, so
+        // that its rows come back as high as they stand.
+        if (m_rowPadding != kCellPadding)
+            head += "\\trpaddt" + std::to_string(m_rowPadding / 2) + "\\trpaddft3\\trpaddb" +
+                    std::to_string(m_rowPadding - m_rowPadding / 2) + "\\trpaddfb3\n";
         std::int64_t right = 0;
         for (const CTableCell* cell : cells) {
             if (cell->m_endRow > cell->m_startRow) head += r == cell->m_startRow ? "\\clvmgf \n" : "\\clvmrg \n";
@@ -231,6 +236,11 @@ int CTableGrid::WriteRtf(plat::Stream& out, const CRtfFontTable& fonts, const CR
         }
         WriteAscii(out, "}\n\\row\n");
     }
+}
+
+int CTableGrid::WriteRtf(plat::Stream& out, const CRtfFontTable& fonts, const CRtfColorTable& colors)
+{
+    WriteRtfRows(out, fonts, colors);
     WriteAscii(out, "\\pard \\qj \\li0\\ri0\\nowidctlpar\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0\\itap0 \n"
                     "{\\par}");
     return 1;
@@ -273,6 +283,11 @@ void CTableObject::WriteRtfShape(plat::Stream& out, int, int, const CRtfFontTabl
                                  const CRtfColorTable& colors)
 {
     if (m_grid) m_grid->WriteRtf(out, fonts, colors);
+}
+
+void CTableObject::WriteRtfRows(plat::Stream& out, const CRtfFontTable& fonts, const CRtfColorTable& colors)
+{
+    if (m_grid) m_grid->WriteRtfRows(out, fonts, colors);
 }
 
 void CTableObject::CollectRtfFonts(plat::Stream& out, CRtfFontTable& fonts)

@@ -336,8 +336,10 @@ public:
     // The table as an HTML table element, 8-bit (code page 936) or UTF-16; returns 1.
     int WriteHtml(plat::Stream& out);
     int WriteHtmlW(plat::Stream& out);
-    // The table as RTF rows with the export's font and colour tables; returns 1.
+    // The table as RTF rows with the export's font and colour tables, then the paragraph
+    // that ends it; returns 1. The rows alone for a piece that more rows follow.
     int WriteRtf(plat::Stream& out, const CRtfFontTable& fonts, const CRtfColorTable& colors);
+    void WriteRtfRows(plat::Stream& out, const CRtfFontTable& fonts, const CRtfColorTable& colors);
     // Every cell's faces and colours, each cell once, into the export's tables.
     void CollectRtfFonts(plat::Stream& out, CRtfFontTable& fonts);
     void CollectRtfColors(plat::Stream& out, CRtfColorTable& colors);

@@ -124,6 +124,7 @@ public:
                        const CRtfColorTable& colors) override;
     void CollectRtfFonts(plat::Stream& out, CRtfFontTable& fonts) override;
     void CollectRtfColors(plat::Stream& out, CRtfColorTable& colors) override;
+    void WriteRtfRows(plat::Stream& out, const CRtfFontTable& fonts, const CRtfColorTable& colors) override;
 
     // An import builds the grid cell by cell (table_import.cpp).
     bool BeginGrid(int rows, int columns, std::span<const std::int32_t> widths) override;

@@ -119,6 +119,7 @@ struct CRtfRowPadding {
     std::int32_t value = 0;
     std::int32_t unit = 0;
     std::int32_t Twips() const { return unit == kTwipsUnit ? std::max<std::int32_t>(value, 0) : 0; }
+    bool IsGiven() const { return unit == kTwipsUnit; }
 };
 
 struct CRtfTableRow {

@@ -59,8 +59,12 @@ int CRtfReader::BuildTable()
     // segment, as its tables are made; the rules of other writers' tables are as written.
     if (!m_ownWriter) SendBorders();
     // Other writers' rows are as high as their text and the padding above and below it that
-    // the first row gives (none unless it says so: they pad a row by its rules alone).
-    if (!m_ownWriter) ImportSetRowPadding(ClampNumber(std::int64_t(t.row[0].paddingTop.Twips()) + t.row[0].paddingBottom.Twips()));
+    // the first row gives (none unless it says so: they pad a row by its rules alone); ours
+    // have the model's padding unless the first row gives another.
+    const CRtfRowPadding& top = t.row[0].paddingTop;
+    const CRtfRowPadding& bottom = t.row[0].paddingBottom;
+    if (!m_ownWriter || top.IsGiven() || bottom.IsGiven())
+        ImportSetRowPadding(ClampNumber(std::int64_t(top.Twips()) + bottom.Twips()));
     SendRowMerges(0);
     const CRtfTableCell& first = t.row[0].cells[0];
     ImportSetTableCell(0, 0, first.alignment, first.verticalAlignment, first.mergeUp);

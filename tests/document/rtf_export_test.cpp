@@ -215,8 +215,8 @@ TEST(RtfExportTest, ObjectsAsPicturesAndShapes)
 
 namespace {
 
-// The selection's items only, from its own paragraph's properties on; objects are written
-// only as shapes among the selected text, none after it.
+// The selection's items only, from its own paragraph's properties on, with the objects its
+// cut would take (those that follow its paragraph ends) as shapes among the selected text.
 TEST(RtfExportTest, SelectionWritesItsItemsAndTheShapesAmongThem)
 {
     objtest::ScopedTestKind kind;
@@ -227,6 +227,8 @@ TEST(RtfExportTest, SelectionWritesItsItemsAndTheShapesAmongThem)
     d.Body().AddObject(objtest::NewObject(&d.doc, frame.left + 4000, d.Body().GetItem(8)->GetTop() - 1, 1500, 750,
                                           kWrapNone));
     d.Body().AddObject(objtest::NewObject(&d.doc, frame.left + 4000, frame.bottom - 1000, 1500, 750));
+    d.Body().BuildPageRegions();
+    d.Body().RelayoutWhole();
     CTextPos caret = d.Body().GetStartPos(), anchor = caret;
     anchor.m_index = 2;  // "rst\rsec"
     caret.m_index = 9;

@@ -269,7 +269,8 @@ TEST(RtfTables, CellBordersBecomeTheRulesAsWritten)
 
 // A row is as high as its tallest text and the padding above and below it that the file's
 // \trpaddt and \trpaddb give in twips (\trpaddft3, \trpaddfb3; without them, or with
-// the padding beside the text only, none); this program's own files keep the model's.
+// the padding beside the text only, none); this program's own files keep the model's,
+// unless their rows give one (the export writes it for another writer's table).
 TEST(RtfTables, RowsTakeThePaddingTheFileGivesAboveAndBelowTheirText)
 {
     KindsForImport kinds;
@@ -292,7 +293,9 @@ TEST(RtfTables, RowsTakeThePaddingTheFileGivesAboveAndBelowTheirText)
         {"unit none: ignored", table("{\\rtf1", "\\trpaddt30\\trpaddft0\\trpaddb20\\trpaddfb0"), 0},
         {"beside the text only", table("{\\rtf1", "\\trgaph108\\trpaddl108\\trpaddfl3\\trpaddr108\\trpaddfr3"), 0},
         {"more than the model's", table("{\\rtf1", "\\trpaddt100\\trpaddft3\\trpaddb100\\trpaddfb3"), kCellPadding},
-        {"this program's own file", table(std::string(kOwnRtfHead), "\\trpaddt0\\trpaddft3\\trpaddb0\\trpaddfb3"), kCellPadding},
+        {"this program's own file", table(std::string(kOwnRtfHead), ""), kCellPadding},
+        {"this program's own file with its rows' padding",
+         table(std::string(kOwnRtfHead), "\\trpaddt0\\trpaddft3\\trpaddb0\\trpaddfb3"), 0},
     };
     int unpadded = -1;
     for (const Case& k : cases) {
@@ -313,7 +316,7 @@ TEST(RtfTables, RowsTakeThePaddingTheFileGivesAboveAndBelowTheirText)
         // The text is the same whatever the padding: only the rows grow.
         if (unpadded < 0) {
             unpadded = total;
-        } else if (k.name != std::string("this program's own file")) {
+        } else if (!std::string(k.name).starts_with("this program's own file")) {
             EXPECT_EQ(total, unpadded + 3 * k.padding);
         }
     }
