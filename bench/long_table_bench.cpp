@@ -6,7 +6,12 @@
 //   BM_LongTableKeystrokeAbove  a character typed there (the table moves when the paragraph
 //                               gains a line);
 //   BM_LongTableJoinAbove       a Backspace at the start of a paragraph above the table,
-//                               joining it to the one before.
+//                               joining it to the one before;
+//   BM_LongTableEnterInCell     an Enter at the end of a cell of the row two above the last
+//                               on the table's first page: the row grows past the page, and
+//                               the rows are dealt over the pages again from there;
+//   BM_LongTableKeystrokeInCell a character typed there (the row grows when the cell's text
+//                               gains a line).
 // Each step is timed on its own, ten a round, the round's steps undone untimed after it; the
 // counters report the median and the slowest step and the table's pieces.
 #include <benchmark/benchmark.h>
@@ -22,9 +27,13 @@
 #include "document/doc_body.h"
 #include "document/doc_frame.h"
 #include "document/doc_view.h"
+#include "document/format_state.h"
 #include "document/ql_doc.h"
 #include "document/text_item.h"
 #include "io/rtf/rtf_importer.h"
+#include "objects/table_cell.h"
+#include "objects/table_grid.h"
+#include "objects/table_object.h"
 #include "platform/base/strings.h"
 #include "platform/base/system.h"
 
@@ -159,5 +168,35 @@ void BM_LongTableJoinAbove(benchmark::State& state)
               });
 }
 BENCHMARK(BM_LongTableJoinAbove)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The caret at the end of the first cell of the row two above the last on the table's first
+// page, the piece selected.
+void CaretInCell(LongTable& t)
+{
+    CDocBody& body = *t.doc.GetBody();
+    body.DeselectAll();
+    auto& table = dynamic_cast<CTableObject&>(*body.GetObject(0));
+    table.SetSelected(true);
+    CFormatState& state = *t.doc.GetFormatState();
+    state.m_currentCell = CCellPos(table.GetGrid()->GetRows() - 2, 0);
+    state.m_rangeEndCell = state.m_currentCell;
+    CTableCell& cell = *table.GetGrid()->GetCellAt(state.m_currentCell);
+    cell.SetCaret(CTextPos(cell.GetCount() - 1, cell.GetName()));
+    table.GetGrid()->ActivateCurrentCell();
+}
+
+void BM_LongTableEnterInCell(benchmark::State& state)
+{
+    TimeSteps(state, CaretInCell, [](LongTable& t, int) { t.doc.InsertChar(u'\r'); });
+}
+BENCHMARK(BM_LongTableEnterInCell)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LongTableKeystrokeInCell(benchmark::State& state)
+{
+    const std::u16string typed = u"单元格里的字 typed, ";
+    TimeSteps(state, CaretInCell,
+              [&](LongTable& t, int i) { t.doc.InsertChar(typed[static_cast<size_t>(i) % typed.size()]); });
+}
+BENCHMARK(BM_LongTableKeystrokeInCell)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -948,9 +948,8 @@ int CDocBody::UpdatePieces(int first, int end, bool dealAll, int wentTo)
 {
     CFloatObject& table = *m_objects->GetObject(first);
     const bool anchored = table.m_anchorState != kAnchorNone && !table.m_anchorName.empty() && table.m_anchorEnd;
-    // Rows grown in a cell since they were dealt reach over the piece going on below them
-    // on their page: dealt again, the pieces after them go down. (Rows that run past their
-    // page stay in their piece over the next page's top until the table next moves.)
+    // Rows grown since they were dealt (a file may keep them so) reach over the piece going
+    // on below them on their page: dealt again, the pieces after them go down.
     if (end - first > 1 && RowsReachOverNextPiece(first, end)) table.m_rowsDue = true;
     if (anchored && !dealAll && table.m_anchorState == kAnchorMustMove && table.m_targetTop == table.m_dealtFrom &&
         table.m_bounds.top == table.m_dealtTop) {
@@ -1887,6 +1886,19 @@ std::vector<CFloatObject*> CDocBody::PiecesOf(const CFloatObject& table) const
     const auto [first, last] = PieceRun(k);
     for (int i = first; i <= last; ++i) pieces.push_back(m_objects->GetObject(i));
     return pieces;
+}
+
+bool CDocBody::TakeTableSize(CFloatObject& piece, plat::Size size, const std::vector<CFloatObject*>& pieces)
+{
+    if (size.cx == piece.m_width && size.cy == piece.m_height) return false;
+    const bool rowsChanged = size.cy != piece.m_height;
+    piece.m_width = size.cx;
+    piece.m_height = size.cy;
+    piece.RecalcLayout();
+    if (rowsChanged && piece.IsTable()) DealRowsAgain(pieces);
+    BuildPageRegions();
+    RelayoutWhole();
+    return true;
 }
 
 void CDocBody::DealRowsAgain(const std::vector<CFloatObject*>& pieces)

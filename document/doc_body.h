@@ -170,13 +170,15 @@ public:
     // among them (alone for a table in one piece); empty when it is none of the body's
     // objects.
     std::vector<CFloatObject*> PiecesOf(const CFloatObject& table) const;
-    // After a command changed the rows of a table (`pieces`: its pieces as PiecesOf gave
-    // them before, which a piece that shrank may no longer go on from): its rows are dealt
-    // over the pages again from its first piece, as a move of the table deals them, and the
-    // pieces stand where the rows go, made or dropped as the table needs. The text is left
-    // for the caller to lay out again around them. Nothing for an unanchored table, or
-    // pieces that no longer stand together in the stacking order.
-    void DealRowsAgain(const std::vector<CFloatObject*>& pieces);
+    // A table's grid came to another size (its cells typed or pasted in or formatted, its
+    // rows or columns changed): `piece`, the table or a piece of it, takes it. When its
+    // rows grew or shrank, those of its table (`pieces`: its pieces as PiecesOf gave them
+    // before) are dealt over the pages again from its first piece, as a move of the table
+    // deals them: a row no longer fitting its page goes on at the next page's text top
+    // (one taller than that stands alone there, the rows after it below it), and rows that
+    // came to fit come back. Then the text is laid out again around them. False when the
+    // size stayed.
+    bool TakeTableSize(CFloatObject& piece, plat::Size size, const std::vector<CFloatObject*>& pieces);
     // The objects an edit's layout left to follow their paragraphs go on moving, as the
     // layouts after it move them, until they rest (or a bound of whole layouts is reached).
     void SettleObjects();
@@ -509,6 +511,11 @@ private:
     // layouts after, a save and a reopen find it settled; a table with its pieces.
     void StopGoingRound(const ParaEndIndex& index);
     int DealPieces(int first, int end, int wentTo);
+    // The rows of the table whose pieces are `pieces` dealt over the pages again from its
+    // first piece, as a move of the table deals them; the pieces stand where the rows go,
+    // made or dropped as the table needs. Nothing for an unanchored table, or pieces that no
+    // longer stand together in the stacking order.
+    void DealRowsAgain(const std::vector<CFloatObject*>& pieces);
     void FollowFirstPiece(int first, int end, int wentTo);
     // The piece takes the table's anchor, at the offset that puts it at `top`.
     static void CopyAnchor(CFloatObject& piece, const CFloatObject& table, std::int64_t top);

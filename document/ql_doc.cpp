@@ -148,14 +148,7 @@ void CQlDoc::RefreshFocusContainer(CTextFlow* text)
         return;
     }
     const plat::Size grid = host->RelayoutGrid();
-    if (grid.cx == object->m_width && grid.cy == object->m_height) return;
-    object->m_width = grid.cx;
-    object->m_height = grid.cy;
-    object->RecalcLayout();
-    if (CDocBody* body = object->GetBody()) {
-        body->BuildPageRegions();
-        body->RelayoutWhole();
-    }
+    if (object->GetBody() == m_body.get()) TakeTableSize(*object, grid, m_body->PiecesOf(*object));
 }
 
 void CQlDoc::SettleLayout()

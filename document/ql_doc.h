@@ -700,9 +700,14 @@ private:
     // Steps after a text edit: running formats into the state (the paragraph format
     // too when asked), the holder refitted, modified, caret scrolled into view.
     void FinishTextCommand(CTextFlow& text, bool charFormat, bool paraFormat);
-    // A table whose grid changed size takes it, and the body flows around it again;
-    // then modified and repainted.
-    void SyncTableSize(CFloatObject& table, CCellFormatTarget& grid);
+    // A table whose grid changed size takes it (TakeTableSize); then modified and
+    // repainted. `pieces`: those of its table as they stood before (by default as now).
+    void SyncTableSize(CFloatObject& table, CCellFormatTarget& grid, std::vector<CFloatObject*> pieces = {});
+    // The table, a piece of one (`pieces`: its table's pieces as they stood before its grid
+    // changed), takes its grid's new size as CDocBody::TakeTableSize does (rows that grew or
+    // shrank dealt over the pages again), and the piece that then holds the cell being edited
+    // is the selected one. False when the size stayed.
+    bool TakeTableSize(CFloatObject& table, plat::Size size, const std::vector<CFloatObject*>& pieces);
     // A row, column or merge command: its test, the undo step, the grid's operation (for a
     // column command, `onPieces` at the same column on the table's other pieces), the
     // steps after it; false when the test refused.
@@ -711,8 +716,7 @@ private:
     // After a command changed the table's grid (`pieces`: the pieces of the table laid out
     // over pages that it was one of, `sharing` those that had its columns): the step taken
     // back past the text limit or when those pieces no longer share its columns (false);
-    // else the size sync, with the rows of a table in pieces dealt over the pages again when
-    // its height changed, and the piece that now holds the cell being edited selected.
+    // else the size sync.
     bool FinishTableCommand(CFloatObject& table, CCellFormatTarget& grid, const std::vector<CFloatObject*>& pieces,
                             const std::vector<CFloatObject*>& sharing);
     // The BLOCK and UNIT pastes, each read whole before its undo step; false when refused.

@@ -212,18 +212,33 @@ CCellFormatTarget* CQlDoc::GetSelectedTableGrid() const
     return host ? host->GetTableGrid() : nullptr;
 }
 
-void CQlDoc::SyncTableSize(CFloatObject& table, CCellFormatTarget& grid)
+void CQlDoc::SyncTableSize(CFloatObject& table, CCellFormatTarget& grid, std::vector<CFloatObject*> pieces)
 {
-    const plat::Size size = grid.GetTotalSize();
-    if (size.cx != table.m_width || size.cy != table.m_height) {
-        table.m_width = size.cx;
-        table.m_height = size.cy;
-        table.RecalcLayout();
-        m_body->BuildPageRegions();
-        m_body->RelayoutWhole();
-    }
+    if (pieces.empty()) pieces = m_body->PiecesOf(table);
+    TakeTableSize(table, grid.GetTotalSize(), pieces);
     SetModified(true);
     RequestRepaint();
+}
+
+bool CQlDoc::TakeTableSize(CFloatObject& table, plat::Size size, const std::vector<CFloatObject*>& pieces)
+{
+    if (!m_body->TakeTableSize(table, size, pieces)) return false;
+    // The cell being edited may have passed to another piece: that piece is the selected
+    // table, and the cell its current cell.
+    const CTextFlow* focus = m_formatState ? m_formatState->GetFocusObject() : nullptr;
+    if (!focus || pieces.empty()) return true;
+    for (CFloatObject* piece : m_body->PiecesOf(*pieces.front())) {
+        auto* host = dynamic_cast<CTextHostObject*>(piece);
+        CCellFormatTarget* cells = host ? host->GetTableGrid() : nullptr;
+        if (!cells || !cells->HoldsCellText(*focus)) continue;
+        if (!piece->IsSelected()) {
+            m_body->DeselectAll();
+            piece->SetSelected(true);
+            cells->SelectCellText(*focus);
+        }
+        break;
+    }
+    return true;
 }
 
 void CQlDoc::ApplyCharFormatField(int kind, const CCharFormat& values)

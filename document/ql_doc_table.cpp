@@ -133,39 +133,7 @@ bool CQlDoc::FinishTableCommand(CFloatObject& table, CCellFormatTarget& grid, co
         RequestRepaint();
         return false;
     }
-    const plat::Size size = grid.GetTotalSize();
-    if (size.cy == table.m_height || pieces.size() < 2) {
-        // A table in one piece keeps its rows together, as when typing grows it, until it
-        // next moves.
-        SyncTableSize(table, grid);
-    } else {
-        // Rows that grew or shrank in a table laid out over pages are dealt over them again
-        // from its first piece, so that none stands past its page's text and the pieces go
-        // on from each other (the table, a piece of it, may go when its rows pass on).
-        table.m_width = size.cx;
-        table.m_height = size.cy;
-        table.RecalcLayout();
-        m_body->DealRowsAgain(pieces);
-        m_body->BuildPageRegions();
-        m_body->RelayoutWhole();
-        SetModified(true);
-        RequestRepaint();
-    }
-    // The cell being edited may have passed to another piece: that piece is the selected
-    // table, and the cell its current cell.
-    const CTextFlow* focus = m_formatState->GetFocusObject();
-    if (!focus || pieces.empty()) return true;
-    for (CFloatObject* piece : m_body->PiecesOf(*pieces.front())) {
-        auto* host = dynamic_cast<CTextHostObject*>(piece);
-        CCellFormatTarget* cells = host ? host->GetTableGrid() : nullptr;
-        if (!cells || !cells->HoldsCellText(*focus)) continue;
-        if (!piece->IsSelected()) {
-            m_body->DeselectAll();
-            piece->SetSelected(true);
-            cells->SelectCellText(*focus);
-        }
-        break;
-    }
+    SyncTableSize(table, grid, pieces);
     return true;
 }
 

@@ -133,6 +133,46 @@ protected:
         return focus.GetItemPagePos(caret).y - item.GetTop() + item.GetLineTop();
     }
     int CaretPage() { return PageOf(CaretTop()); }
+    // The rows of the tables stand as dealt: in their order down the pages (each by its
+    // first cell, "r<row>c0"), none over another, every piece within its page's text but for
+    // one that holds a row taller than that alone at the top of a page's text; and no line
+    // runs over a row.
+    void ExpectRowsDealt(const std::string& when)
+    {
+        SCOPED_TRACE(when);
+        struct Row {
+            std::int64_t top, bottom;
+            std::string name;
+        };
+        std::vector<Row> rows;
+        for (int k = 0; k < Body().GetObjectCount(); ++k) {
+            auto* table = dynamic_cast<CTableObject*>(Body().GetObject(k));
+            if (!table) continue;
+            const plat::Rect box = table->m_bounds;
+            const plat::Rect text = Body().GetPageFrame(PageOf(box.top)).m_rect;
+            const CTableGrid& grid = *table->GetGrid();
+            const std::vector<int> heights = grid.GetRowHeights();
+            if (box.bottom > text.bottom) {
+                EXPECT_EQ(grid.GetRows(), 1) << "piece " << k << " runs past its page's text";
+                EXPECT_EQ(box.top, text.top) << "piece " << k << " runs past its page's text";
+            }
+            std::int64_t top = std::int64_t(box.top) + kTableMargin;
+            for (int r = 0; r < grid.GetRows(); ++r) {
+                const CTableCell& cell = *grid.GetCell(r, 0);
+                const std::string name = plat::Utf16ToUtf8(cell.GetText(0, 5));
+                rows.push_back({top, top + heights[static_cast<size_t>(r)], name.substr(0, name.find('c'))});
+                top += heights[static_cast<size_t>(r)];
+            }
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.top < b.top; });
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].name, "r" + std::to_string(i)) << "the row at " << rows[i].top;
+            if (i > 0) {
+                EXPECT_GE(rows[i].top, rows[i - 1].bottom) << rows[i].name << " stands over " << rows[i - 1].name;
+            }
+        }
+        EXPECT_EQ(CheckLayoutInvariants(Body()), std::vector<std::string>());
+    }
     // Cuts the text from `from` to `to` and pastes it back there: the letters, the tables
     // and the layout (the objects in the order of their places) come back as they were.
     void ExpectACutPastedBackGivesTheDocumentBack(int from, int to)
@@ -254,9 +294,9 @@ TEST_F(LongTableClipboard, ACutPastedBackInPlaceGivesTheDocumentBack)
     }
 }
 
-// A row grown past the page's text bottom by Enter in its cell stays in its piece until the
-// table next moves; the table cut with its paragraph and pasted back where it stood has not
-// moved: it comes back as it stood, the grown row in it, not dealt over two pages.
+// The last row grown past the page's text bottom by Enter in its cell goes on at the top of
+// the next page's text, a piece of its own; the table cut with its paragraph and pasted back
+// where it stood comes back as it stood, in its two pieces.
 TEST_F(LongTableClipboard, ACutPastedBackKeepsARowGrownPastThePageBottom)
 {
     Open(TableDocumentRtf(30, 2, {"Last paragraph after the table."}));
@@ -266,8 +306,8 @@ TEST_F(LongTableClipboard, ACutPastedBackKeepsARowGrownPastThePageBottom)
     doc.OnLButtonDown(at, 0);
     doc.OnLButtonUp(at);
     for (int k = 0; k < 20; ++k) doc.InsertChar(u'\r');
-    ASSERT_EQ(Body().GetObjectCount(), 1);
-    ASSERT_GT(Body().GetObject(0)->m_bounds.bottom, Body().GetPageFrame(0).m_rect.bottom) << "the row runs past the page";
+    ASSERT_EQ(Body().GetObjectCount(), 2) << "the grown row went on to the next page";
+    ASSERT_EQ(Body().GetObject(1)->m_bounds.top, Body().GetPageFrame(1).m_rect.top);
     const Shape before = Now();
 
     doc.GetFormatState()->SetFocusObject(&Body());
@@ -488,58 +528,77 @@ TEST_F(LongTableEdit, ThePiecesTheLastAnchorPassDealtStayOneTable)
     }
 }
 
-// A row taller than a page's text runs past its page into the next, and the rows after it
-// go on in a piece directly below it there. Grown further by Enter in its cell, the row
-// reaches over that piece until the table next moves: the piece still goes on from it (the
-// table stays one, as it is saved and as a cut pasted back finds it), and the rows dealt
-// again go on below the grown row.
-TEST_F(LongTableEdit, APieceBelowARowThatRanPastItsPageStaysInItsTableOnceTheRowGrows)
+// A row grown in its cell, by typing or a paste, so that its piece no longer fits its page:
+// the rows are dealt over the pages again from there, as a move of the table deals them.
+// Live, in the file saved and opened again, and after every step undone and redone: the
+// rows stand in their order, none over another or over text, each piece within its page's
+// text but for a row taller than that, which stands alone at a page's top (the rows after
+// it below it); and the pages are as many.
+TEST_F(LongTableEdit, ARowGrownInItsCellDealsTheRowsAgain)
 {
-    Open(TableDocumentRtf(30, 2, {"Last paragraph after the table."}));
-    ASSERT_EQ(Body().GetObjectCount(), 1);
-    auto typeInRow = [&](const CFloatObject& piece, int y, int enters) {
-        const plat::Point at((piece.m_bounds.left + 300) / 15, y / 15);
+    enum How { kEnters, kPaste };
+    struct Case {
+        const char* what;
+        int rows;
+        How how;
+        int keys;
+        bool tallerThanPage;
+    };
+    const Case cases[] = {
+        {"Enter ten times near the foot of the first page", 60, kEnters, 10, false},
+        {"Enter sixty times there, a row taller than a page", 60, kEnters, 60, true},
+        {"a paste of sixty paragraphs there", 60, kPaste, 0, true},
+        {"Enter ten times in a table on one page", 40, kEnters, 10, false},
+    };
+    std::vector<std::string> after;
+    for (int k = 0; k < 60; ++k) after.push_back("Paragraph " + std::to_string(k) + " after the table.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(TableDocumentRtf(c.rows, 2, after));
+        const std::string opened = DumpLayout(Body());
+        const int firstRows = Body().GetObject(0)->GetTableRows()->CountRows();
+        if (c.how == kPaste) {
+            doc.GetFormatState()->SetFocusObject(&Body());
+            Select(Find(u"Paragraph 0 "), Body().GetCount() - 1);
+            ASSERT_TRUE(doc.EditCopy());
+        }
+        // Into the first cell of the row two above the last the first page holds.
+        const CFloatObject& table = *Body().GetObject(0);
+        const std::vector<int> heights = table.GetTableRows()->GetRowHeights();
+        const int row = firstRows - 2;
+        const int y = table.m_bounds.top + kTableMargin + std::accumulate(heights.begin(), heights.begin() + row, 0) +
+                      heights[static_cast<size_t>(row)] / 2;
+        const plat::Point at((table.m_bounds.left + 300) / 15, y / 15);
         doc.OnLButtonDown(at, 0);
         doc.OnLButtonUp(at);
-        for (int k = 0; k < enters; ++k) doc.InsertChar(u'\r');
-    };
-    auto settle = [&] {
-        Body().DealTablesAgain();
-        Body().RelayoutWhole();
-        for (int k = 0; k < 8 && Body().HasObjectToMove(); ++k) Body().RelayoutWhole();
-        ASSERT_FALSE(Body().HasObjectToMove());
-    };
-    // The third row grown taller than a page's text, then its rows dealt over the pages.
-    const CFloatObject& table = *Body().GetObject(0);
-    const std::vector<int> heights = table.GetTableRows()->GetRowHeights();
-    const int pageText = Body().GetPageFrame(0).m_rect.Height();
-    typeInRow(table, table.m_bounds.top + kTableMargin + heights[0] + heights[1] + heights[2] / 2, pageText / 200);
-    ASSERT_GT(Body().GetObject(0)->GetTableRows()->GetRowHeights()[2], pageText);
-    settle();
-    // The piece whose rows run past its page, and the one after it, below them on the next.
-    int tall = 0;
-    while (tall < Body().GetObjectCount() &&
-           Body().GetObject(tall)->m_bounds.bottom <= Body().GetPageFrame(PageOf(Body().GetObject(tall)->m_bounds.top)).m_rect.bottom)
-        ++tall;
-    ASSERT_LT(tall + 1, Body().GetObjectCount()) << "a piece runs past its page, and one goes on after it";
-    const int next = Body().GetObject(tall + 1)->m_bounds.top;
-    ASSERT_GT(next, Body().GetPageFrame(PageOf(next)).m_rect.top) << "the next piece goes on below the row";
-    const size_t pieces = Body().PiecesOf(*Body().GetObject(0)).size();
-    ASSERT_EQ(pieces, static_cast<size_t>(Body().GetObjectCount()));
-
-    // Grown over the next piece, where the row stands on the page it began on.
-    typeInRow(*Body().GetObject(tall), Body().GetObject(tall)->m_bounds.top + 600, 3);
-    ASSERT_GT(Body().GetObject(tall)->m_bounds.bottom, next) << "the row reaches over the next piece";
-    EXPECT_EQ(Body().PiecesOf(*Body().GetObject(0)).size(), pieces) << "the table is still one";
-    const std::vector<std::string> rows = Now().rows;
-    settle();
-    EXPECT_EQ(Now().rows, rows);
-    EXPECT_EQ(Body().PiecesOf(*Body().GetObject(0)).size(), static_cast<size_t>(Body().GetObjectCount()));
-    for (int k = 1; k < Body().GetObjectCount(); ++k) {
-        const CFloatObject& before = *Body().GetObject(k - 1);
-        const std::vector<int> h = before.GetTableRows()->GetRowHeights();
-        const int rowsEnd = before.m_bounds.top + kTableMargin + std::accumulate(h.begin(), h.end(), 0);
-        EXPECT_GE(Body().GetObject(k)->m_bounds.top + kTableMargin, rowsEnd) << "piece " << k << " begins below the rows before it";
+        CTextFlow& cell = *doc.GetFormatState()->GetFocusObject();
+        ASSERT_NE(&cell, &Body()) << "the caret is in the cell";
+        cell.SetCaret(CTextPos(cell.GetCount() - 1, cell.GetName()));
+        int steps = 0;
+        if (c.how == kPaste) {
+            ASSERT_TRUE(doc.EditPaste());
+            ++steps;
+        }
+        for (int k = 0; k < c.keys; ++k, ++steps) doc.InsertChar(u'\r');
+        ASSERT_EQ(Now().rows.size(), static_cast<size_t>(c.rows));
+        ExpectRowsDealt("live");
+        EXPECT_GT(Body().GetObjectCount(), 1) << "the grown row went on to the next page";
+        int alone = 0;
+        for (int k = 0; k < Body().GetObjectCount(); ++k) {
+            const plat::Rect& box = Body().GetObject(k)->m_bounds;
+            alone += box.bottom > Body().GetPageFrame(PageOf(box.top)).m_rect.bottom;
+        }
+        EXPECT_EQ(alone, c.tallerThanPage ? 1 : 0) << "pieces running past their page";
+        const std::string live = DumpLayout(Body());
+        EXPECT_EQ(undotest::ReopenedLayoutDifference(doc), "") << "saved and opened again";
+        for (int k = 0; k < steps; ++k) ASSERT_TRUE(doc.EditUndo());
+        EXPECT_EQ(testsupport::FirstDifference(undotest::ObjectLinesInOrder(opened),
+                                               undotest::ObjectLinesInOrder(DumpLayout(Body()))),
+                  "")
+            << "undone";
+        for (int k = 0; k < steps; ++k) ASSERT_TRUE(doc.EditRedo());
+        EXPECT_EQ(testsupport::FirstDifference(live, DumpLayout(Body())), "") << "undone and redone";
+        ExpectRowsDealt("undone and redone");
     }
 }
 
@@ -890,9 +949,9 @@ TEST_F(LongTableKeys, DownAndUpPassTheTable)
 } // namespace
 
 // A table pushed to the next page by the paragraphs above it (its first row had no room at
-// the foot of its paragraph's page), a row of it grown past the page's text bottom by Enter
-// in its cell: an undo of a paste after it puts the table back as it stood, the grown row in
-// it, not dealt over the pages again.
+// the foot of its paragraph's page), its last row grown past the page's text bottom by Enter
+// in its cell, which dealt it on to the page after: an undo of a paste after it puts the
+// table back as it stood.
 TEST_F(LongTableClipboard, AnUndoKeepsARowGrownPastThePageBottomOfATableOnTheNextPage)
 {
     Open(TableDocumentRtf(30, 2, {"Last paragraph after the table."}));
@@ -903,10 +962,10 @@ TEST_F(LongTableClipboard, AnUndoKeepsARowGrownPastThePageBottomOfATableOnTheNex
     const plat::Point at((box.left + 300) / 15, (box.bottom - 150) / 15);
     doc.OnLButtonDown(at, 0);
     doc.OnLButtonUp(at);
-    for (int k = 0; k < 60 && Body().GetObject(0)->m_bounds.bottom <= Body().GetPageFrame(1).m_rect.bottom; ++k)
-        doc.InsertChar(u'\r');
-    ASSERT_EQ(Body().GetObjectCount(), 1);
-    ASSERT_GT(Body().GetObject(0)->m_bounds.bottom, Body().GetPageFrame(1).m_rect.bottom) << "the row runs past the page";
+    for (int k = 0; k < 60 && Body().GetObjectCount() == 1; ++k) doc.InsertChar(u'\r');
+    ASSERT_EQ(Body().GetObjectCount(), 2);
+    ASSERT_EQ(Body().GetObject(1)->m_bounds.top, Body().GetPageFrame(2).m_rect.top)
+        << "the row went on to the next page";
     const Shape before = Now();
 
     doc.GetFormatState()->SetFocusObject(&Body());
