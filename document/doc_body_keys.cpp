@@ -224,10 +224,14 @@ void CDocBody::MoveDownBy(bool extend, int distance)
     const int x = goal ? m_pageGoal->x : caret.x;
     std::int64_t y = goal ? m_pageGoal->y : caret.lineTop;
     m_pageGoal.reset();
-    // The view goes the distance and the point with it; the caret lands in the view. At the
-    // desk's end the view stops and the caret goes to the first or last place. Without a
-    // view the caret goes the distance.
-    const std::optional<CDocContext::PageView> view = doc ? doc->MoveViewBy(distance) : std::nullopt;
+    // The view goes the distance and the point with it (from where it shows the point, when
+    // it did not); the caret lands in the view. At the desk's end the view stops and the
+    // caret goes to the first or last place. Without a view the caret goes the distance.
+    std::int64_t outOfView = 0;
+    if (const auto now = doc ? doc->MoveViewBy(0) : std::nullopt)
+        outOfView = y - std::clamp(y, now->top, std::max(now->bottom, now->top + 1) - 1);
+    const std::optional<CDocContext::PageView> view =
+        doc ? doc->MoveViewBy(plat::SaturateI32(distance + outOfView)) : std::nullopt;
     Band caretBand, shown;
     if (view) {
         caretBand = Band{view->caretTop, std::max(view->caretBottom, view->caretTop + 1)};

@@ -15,7 +15,7 @@ void CHeadlessDocView::ScrollToRect(const plat::Rect& rect)
     const plat::Point to(LeastScroll(rect.left, rect.right, m_scroll.x, m_clientSize.cx),
                          LeastScroll(rect.top, rect.bottom, m_scroll.y, m_clientSize.cy));
     if (!m_deskSize) {
-        m_scroll = to;
+        m_scroll = plat::Point(std::max(to.x, 0), std::max(to.y, 0));
         return;
     }
     m_scroll = plat::Point(std::clamp(to.x, 0, std::max(0, m_deskSize->cx - m_clientSize.cx)),

@@ -126,7 +126,7 @@ public:
     int m_caretScrolls = 0;
     // A canvas of 1024 x 768 pixels scrolled to the desk's top left, until a test says
     // otherwise; the rectangles it was asked to show, oldest first. Without the desk's
-    // size (pixels) the scroll has no ends.
+    // size (pixels) the scroll has no end below.
     plat::Size m_clientSize{1024, 768};
     plat::Point m_scroll;
     std::optional<plat::Size> m_deskSize;
