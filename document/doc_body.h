@@ -349,8 +349,9 @@ public:
     void OnKeyRight(bool shift);
     void OnKeyUp(bool shift);
     void OnKeyDown(bool shift);
-    // PageUp and PageDown, from the caret of the body or of a cell being edited: to the
-    // text or, without Shift, the table's cell at the point (doc_body_keys.cpp).
+    // PageUp and PageDown, from the caret of the body or of a cell being edited: the view
+    // goes the distance, and the caret to the text or, without Shift, the table's cell at
+    // the point gone with it, or the nearest in the view (doc_body_keys.cpp).
     void MoveUpBy(bool extend, int distance) override;
     void MoveDownBy(bool extend, int distance) override;
 
@@ -798,6 +799,16 @@ private:
     // Where the table a pasted block placed last stood when it was copied: its pieces after
     // it keep their places to it.
     std::int32_t m_firstPieceCopiedTop = 0;
+
+    // Where the last page key aimed (twips) and the caret and the view's scroll it left:
+    // the next one goes on from that point while they stay so.
+    struct PageGoal {
+        CTextPos caret;
+        plat::Point scroll;
+        int x = 0;
+        std::int64_t y = 0;
+    };
+    std::optional<PageGoal> m_pageGoal;
 
     // The first and last place in the stacking order of the pieces of the table laid out
     // over pages that object k is one of; k and k for any other object.

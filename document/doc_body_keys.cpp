@@ -1,6 +1,7 @@
 // The page body's navigation keys: they belong to the selected floating objects when
 // there are any (nudged and restacked through their own key slots), else to the text that
-// holds the caret. The page keys move the caret, through the cells of the tables too.
+// holds the caret. The page keys move the view and the caret with it, through the cells of
+// the tables too.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -102,43 +103,55 @@ void ForPlacesOnPage(const CDocBody& body, int page, bool tables, PageOf pageOf,
     }
 }
 
-// Where a page key goes from the caret's point by `distance` (down when positive): the
-// height in the place found and, when it is one, the table there. The place that holds the
-// point (of several, the one nearest its column: text beside a table); where none does,
-// the nearest on the point's page when that page is not the caret's, else the first past
-// the point that way. The height stays where there is no place at all.
+// Where a page key lands, for a point in the view it moved: the height in the place found
+// and, when it is one, the table there. Of the places in the band where the view leaves a
+// caret, the one that holds the point (of several, the one nearest its column: text beside
+// a table) or else the nearest to it; else the same in the rest of the view; else the first
+// past the view that way. Nothing when there is none.
+struct Band {
+    std::int64_t top = 0;
+    std::int64_t bottom = 0; // excluded
+};
+
 struct PageTarget {
     std::int64_t y = 0;
     CFloatObject* table = nullptr;
 };
 
 template <class PageOf>
-PageTarget FindPageTarget(const CDocBody& body, const CaretPoint& caret, std::int64_t distance, bool tables,
-                          PageOf pageOf)
+std::optional<PageTarget> FindPageTarget(const CDocBody& body, int x, std::int64_t y, Band caretBand, Band view,
+                                         int way, bool tables, PageOf pageOf)
 {
-    const std::int64_t y = caret.lineTop + distance;
-    const int way = distance < 0 ? -1 : 1;
-    const int page = pageOf(y);
     std::optional<Place> best;
     std::int64_t bestGap = 0;
     auto consider = [&](const Place& place, std::int64_t gap) {
-        if (!best || gap < bestGap || (gap == bestGap && place.Beside(caret.x) < best->Beside(caret.x))) {
+        if (!best || gap < bestGap || (gap == bestGap && place.Beside(x) < best->Beside(x))) {
             best = place;
             bestGap = gap;
         }
     };
-    ForPlacesOnPage(body, page, tables, pageOf, [&](const Place& place) {
-        consider(place, place.Holds(y) ? 0 : y < place.top ? place.top - y : y - place.bottom + 1);
-    });
-    if (best && bestGap > 0 && page == pageOf(caret.lineTop)) best.reset();
-    for (int p = page; !best && p >= 0 && p < body.GetPageCount(); p += way) {
+    // A piece of a table may begin on the page above the band's.
+    auto firstPage = [&](const Band& band) { return std::max(pageOf(band.top) - 1, 0); };
+    for (const Band& band : {caretBand, view}) {
+        for (int p = firstPage(band); p <= pageOf(band.bottom - 1) && p < body.GetPageCount(); ++p) {
+            ForPlacesOnPage(body, p, tables, pageOf, [&](const Place& place) {
+                if (place.bottom <= band.top || place.top >= band.bottom) return;
+                consider(place, place.Holds(y) ? 0 : y < place.top ? place.top - y : y - place.bottom + 1);
+            });
+        }
+        if (best)
+            return PageTarget{std::clamp(y, std::max(best->top, band.top), std::min(best->bottom, band.bottom) - 1),
+                              best->table};
+    }
+    for (int p = way > 0 ? pageOf(view.bottom - 1) : firstPage(view); !best && p >= 0 && p < body.GetPageCount();
+         p += way) {
         ForPlacesOnPage(body, p, tables, pageOf, [&](const Place& place) {
-            const std::int64_t past = way > 0 ? place.top - y : y - (place.bottom - 1);
+            const std::int64_t past = way > 0 ? place.top - view.bottom + 1 : view.top - place.bottom + 1;
             if (past > 0) consider(place, past);
         });
     }
-    if (!best) return {y, nullptr};
-    return {std::clamp(y, best->top, best->bottom - 1), best->table};
+    if (!best) return std::nullopt;
+    return PageTarget{std::clamp(y, best->top, best->bottom - 1), best->table};
 }
 
 } // namespace
@@ -201,19 +214,60 @@ void CDocBody::MoveDownBy(bool extend, int distance)
     // The caret of a cell being edited moves on from the cell; Shift there selects nothing.
     const bool inCell = focus && focus != this && GetSelectedCount() == 1 && GetSelectedObject(0)->IsTable();
     const bool select = extend && !inCell;
-    const CaretPoint caret = CaretPointOf(inCell ? *focus : *this);
-    // A selection grows over the text alone: the tables it passes go with it.
-    const PageTarget target = FindPageTarget(*this, caret, distance, !select,
-                                             [this](std::int64_t y) { return PageReaching(y); });
-    if (auto* table = dynamic_cast<CTableBuildTarget*>(target.table)) {
-        table->EnterCellNear(caret.x, plat::SaturateI32(target.y));
-        if (doc) doc->ScrollToCaret();
-        return;
+    const CTextFlow& from = inCell ? *focus : *this;
+    const int way = distance < 0 ? -1 : 1;
+    // The point the last page key aimed at while the caret and the view stay where it left
+    // them (so that as many presses back return to the same place), else the caret's.
+    const bool goal = m_pageGoal && doc && m_pageGoal->caret == from.GetCaretPos() &&
+                      m_pageGoal->scroll == doc->GetScrollPosition();
+    const CaretPoint caret = CaretPointOf(from);
+    const int x = goal ? m_pageGoal->x : caret.x;
+    std::int64_t y = goal ? m_pageGoal->y : caret.lineTop;
+    m_pageGoal.reset();
+    // The view goes the distance and the point with it (from where it shows the point, when
+    // it did not); the caret lands in the view. At the desk's end the view stops and the
+    // caret goes to the first or last place. Without a view the caret goes the distance.
+    std::int64_t outOfView = 0;
+    if (const auto now = doc ? doc->MoveViewBy(0) : std::nullopt)
+        outOfView = y - std::clamp(y, now->top, std::max(now->bottom, now->top + 1) - 1);
+    const std::optional<CDocContext::PageView> view =
+        doc ? doc->MoveViewBy(plat::SaturateI32(distance + outOfView)) : std::nullopt;
+    Band caretBand, shown;
+    if (view) {
+        caretBand = Band{view->caretTop, std::max(view->caretBottom, view->caretTop + 1)};
+        shown = Band{view->top, std::max(view->bottom, view->top + 1)};
+        y = std::clamp(y + view->top - view->was, caretBand.top, caretBand.bottom - 1);
+    } else {
+        y += distance;
+        caretBand = shown = Band{y, y + 1};
     }
-    if (focus != this) {
+    // A selection grows over the text alone: the tables it passes go with it.
+    const std::optional<PageTarget> target =
+        view && !view->whole ? std::nullopt
+                             : FindPageTarget(*this, x, y, caretBand, shown, way, !select,
+                                              [this](std::int64_t at) { return PageReaching(at); });
+    auto* table = target ? dynamic_cast<CTableBuildTarget*>(target->table) : nullptr;
+    if (!table && focus != this) {
         DeselectAll();
         if (state) state->SetFocusObject(this);
     }
-    m_caret.m_index = PosFromPoint(caret.x, plat::SaturateI32(target.y)).m_index;
-    FinishMove(select);
+    if (!target) {
+        way > 0 ? MoveToEnd(select) : MoveToStart(select);
+        return;
+    }
+    if (table) {
+        table->EnterCellNear(x, plat::SaturateI32(target->y));
+    } else {
+        m_caret.m_index = PosFromPoint(x, plat::SaturateI32(target->y)).m_index;
+        if (!select) m_anchor = m_caret;
+        UpdateCaretFormat(1);
+    }
+    const CTextFlow* landed = state ? state->GetFocusObject() : this;
+    if (!doc || !landed) return;
+    // The view stays where the key took it while it shows the caret (every view overlaps
+    // the one before), and follows one that landed out of it.
+    const std::int64_t at = landed->GetItemPagePos(landed->GetCaretPos()).y;
+    if (!view || at < shown.top || at >= shown.bottom) doc->ScrollToCaret();
+    else doc->RequestRepaint();
+    m_pageGoal = PageGoal{landed->GetCaretPos(), doc->GetScrollPosition(), x, y};
 }

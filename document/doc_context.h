@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "document/annotation.h"
@@ -142,6 +143,19 @@ public:
     virtual int GetFileVersion() const { return CDocHeader::kMajorVersion * 256 + CDocHeader::kMinorVersion; }
     // The view's scroll position, pixels; (0, 0) without a view.
     virtual plat::Point GetScrollPosition() const { return plat::Point(); }
+    // A page key's move of the view: the view goes `distance` twips down the desk (up when
+    // negative) as far as the desk lets it. Its top before, its top and bottom after, and
+    // the band of the desk where a caret then stands in it without the view following
+    // (twips); `whole` when it went the whole way. Nothing without a view.
+    struct PageView {
+        std::int64_t was = 0;
+        std::int64_t top = 0;
+        std::int64_t bottom = 0;
+        std::int64_t caretTop = 0;
+        std::int64_t caretBottom = 0;
+        bool whole = true;
+    };
+    virtual std::optional<PageView> MoveViewBy(int /*distance*/) { return std::nullopt; }
 
     // ---- units: screen pixels and twips at the view's zoom, with the desktop's
     // horizontal resolution, read once for the process ----

@@ -1,5 +1,27 @@
 #include "document/doc_view.h"
 
+#include <algorithm>
+
+int LeastScroll(int from, int to, int position, int length)
+{
+    if (to - from > length || from < position) return from;
+    if (to > position + length) return to - length;
+    return position;
+}
+
+void CHeadlessDocView::ScrollToRect(const plat::Rect& rect)
+{
+    m_shownRects.push_back(rect);
+    const plat::Point to(LeastScroll(rect.left, rect.right, m_scroll.x, m_clientSize.cx),
+                         LeastScroll(rect.top, rect.bottom, m_scroll.y, m_clientSize.cy));
+    if (!m_deskSize) {
+        m_scroll = plat::Point(std::max(to.x, 0), std::max(to.y, 0));
+        return;
+    }
+    m_scroll = plat::Point(std::clamp(to.x, 0, std::max(0, m_deskSize->cx - m_clientSize.cx)),
+                           std::clamp(to.y, 0, std::max(0, m_deskSize->cy - m_clientSize.cy)));
+}
+
 void CHeadlessDocView::RepaintCanvas()
 {
     ++m_repaints;

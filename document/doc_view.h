@@ -34,6 +34,11 @@ constexpr char16_t kBitmapClipboardFormat[] = u"CF_BITMAP";
 constexpr char16_t kPngClipboardFormat[] = u"PNG";
 constexpr char16_t kJpegClipboardFormat[] = u"JFIF";
 
+// Where a view `length` long at `position` goes along one axis for [from, to) to be in it,
+// as little as it can: to the near edge, or to the far edge when the near one would go out
+// of view; a span longer than the view shows its start.
+int LeastScroll(int from, int to, int position, int length);
+
 class CDocView {
 public:
     virtual ~CDocView() = default;
@@ -53,8 +58,12 @@ public:
     virtual plat::Size GetCanvasClientSize() = 0;
     virtual plat::Point GetScrollPosition() = 0;
     // The canvas scrolls as little as it can for the rectangle (pixels on the desk) to be
-    // in view; one taller or wider than the view shows its top or left edge.
+    // in view (LeastScroll along each axis); one taller or wider than the view shows its
+    // top or left edge.
     virtual void ScrollToRect(const plat::Rect& rect) = 0;
+    // The part of the canvas (client pixels) where a caret stands without the canvas
+    // scrolling to bring it into view.
+    virtual plat::Rect GetCaretArea() { return plat::Rect(0, 0, GetCanvasClientSize().cx, GetCanvasClientSize().cy); }
     // A document just opened: the view scrolls back to the desk's top left, and takes zoom
     // 1.0 as its zoom command does.
     virtual void ResetScroll() = 0;
@@ -93,7 +102,9 @@ public:
     void ScrollToCaret() override;
     plat::Size GetCanvasClientSize() override { return m_clientSize; }
     plat::Point GetScrollPosition() override { return m_scroll; }
-    void ScrollToRect(const plat::Rect& rect) override { m_shownRects.push_back(rect); }
+    // Kept, and scrolled to in memory (within the desk when a test gave its size).
+    void ScrollToRect(const plat::Rect& rect) override;
+    plat::Rect GetCaretArea() override { return m_caretArea ? *m_caretArea : CDocView::GetCaretArea(); }
     void ResetScroll() override
     {
         ++m_scrollResets;
@@ -114,9 +125,13 @@ public:
     int m_repaints = 0;
     int m_caretScrolls = 0;
     // A canvas of 1024 x 768 pixels scrolled to the desk's top left, until a test says
-    // otherwise; the rectangles it was asked to show, oldest first.
+    // otherwise; the rectangles it was asked to show, oldest first. Without the desk's
+    // size (pixels) the scroll has no end below.
     plat::Size m_clientSize{1024, 768};
     plat::Point m_scroll;
+    std::optional<plat::Size> m_deskSize;
+    // Where it keeps a caret (client pixels), when not the whole canvas.
+    std::optional<plat::Rect> m_caretArea;
     std::vector<plat::Rect> m_shownRects;
     int m_scrollResets = 0;
     int m_zoomResets = 0;

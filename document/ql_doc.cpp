@@ -222,6 +222,27 @@ plat::Point CQlDoc::GetScrollPosition() const
     return m_view ? m_view->GetScrollPosition() : plat::Point();
 }
 
+std::optional<CDocContext::PageView> CQlDoc::MoveViewBy(int distance)
+{
+    if (!m_view) return std::nullopt;
+    const plat::Point was = m_view->GetScrollPosition();
+    const plat::Size shown = m_view->GetCanvasClientSize();
+    const int move = TwipsToPixels(distance);
+    m_view->ScrollToRect(plat::Rect(was.x, plat::SaturateI32(std::int64_t(was.y) + move), was.x + shown.cx,
+                                    plat::SaturateI32(std::int64_t(was.y) + move + shown.cy)));
+    const int now = m_view->GetScrollPosition().y;
+    // The band moves with the view's top to the twip: a point kept at the same height in
+    // the view comes back to where it was when the view does.
+    const plat::Rect area = m_view->GetCaretArea();
+    const std::int64_t top = PixelsToTwips(now);
+    return PageView{PixelsToTwips(was.y),
+                    top,
+                    top + PixelsToTwips(shown.cy),
+                    top + PixelsToTwips(area.top),
+                    top + PixelsToTwips(area.bottom),
+                    std::int64_t(now) - was.y == move};
+}
+
 const CDocHeader& CQlDoc::SettingsHeader() const
 {
     return m_header ? *m_header : CDocHeader::NewDocument();

@@ -271,6 +271,7 @@ public:
         return m_appendingHeader ? m_appendingHeader->GetFileVersion() : SettingsHeader().GetFileVersion();
     }
     plat::Point GetScrollPosition() const override;
+    std::optional<PageView> MoveViewBy(int distance) override;
 
     // ---- page geometry, in twips ----
     int GetPageCount() const;

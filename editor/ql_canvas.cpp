@@ -164,36 +164,44 @@ void CQlCanvas::ScrollViewToEnd(unsigned message, unsigned code)
     plat::SendMessage(m_view, message, ScrollWParam(plat::kSbEndScroll, 0));
 }
 
+plat::Rect CQlCanvas::GetCaretArea() const
+{
+    // Measured on the view's client, as the view's scroll position counts from the canvas's
+    // top: the ruler's strip counts in the height.
+    const plat::Size client = RectSize(m_view ? m_view->GetClientRect() : GetClientRect());
+    return plat::Rect(kScrollMargin, kScrollMargin, client.cx - 2 * kScrollMargin, client.cy - 2 * kScrollMargin);
+}
+
 void CQlCanvas::ScrollToPoint(plat::Point point)
 {
     if (m_view && m_view->GetDocument()) {
         const int divisor = m_view->GetDivisor();
         const plat::Size client = RectSize(m_view->GetClientRect());
+        const plat::Rect area = GetCaretArea();
         const plat::Point page = m_view->ToScrollUnits(plat::Point(client.cx, client.cy));
         const plat::Point current = m_view->GetScrollUnitPosition();
         const plat::Size extent = m_view->GetScrollTotal();
-        const int d = kScrollMargin / divisor;
+        const int above = area.top / divisor, below = (client.cy - area.bottom) / divisor;
+        const int left = area.left, right = client.cx - area.right;
         const plat::Point p = m_view->ToScrollUnits(point);
 
-        // Vertically the point stays a margin from the top and the bottom.
-        if (p.y < 2 * d) {
+        // The point stays in the caret area; near the desk's top the view goes to its top.
+        if (p.y < 2 * above) {
             if (current.y != 0) ScrollViewToEnd(plat::kWmVScroll, plat::kSbTop);
-        } else if (p.y >= current.y && p.y - d >= current.y) {
-            if (p.y + 2 * d < extent.cy) {
-                if (current.y + page.y < p.y + 2 * d) ScrollViewTo(plat::kWmVScroll, p.y + 2 * d - page.y);
+        } else if (p.y >= current.y && p.y - above >= current.y) {
+            if (p.y + below < extent.cy) {
+                if (current.y + page.y < p.y + below) ScrollViewTo(plat::kWmVScroll, p.y + below - page.y);
             } else {
                 ScrollViewToEnd(plat::kWmVScroll, plat::kSbBottom);
             }
         } else {
-            ScrollViewTo(plat::kWmVScroll, p.y - d);
+            ScrollViewTo(plat::kWmVScroll, p.y - above);
         }
 
-        // Horizontally a margin from the left edge and two from the right.
-        const int right = 2 * kScrollMargin;
-        if (p.x <= kScrollMargin) {
+        if (p.x <= left) {
             if (current.x != 0) ScrollViewToEnd(plat::kWmHScroll, plat::kSbLeft);
-        } else if (p.x < current.x || p.x - kScrollMargin < current.x) {
-            ScrollViewTo(plat::kWmHScroll, p.x - kScrollMargin);
+        } else if (p.x < current.x || p.x - left < current.x) {
+            ScrollViewTo(plat::kWmHScroll, p.x - left);
         } else if (p.x + right < extent.cx) {
             if (current.x + page.x < p.x + right) ScrollViewTo(plat::kWmHScroll, p.x - page.x + right);
         } else {
@@ -217,17 +225,10 @@ void CQlCanvas::ScrollToRect(const plat::Rect& rect)
     }
     const plat::Size shown = RectSize(GetClientRect());
     const int divisor = m_view->GetDivisor();
-    // The least move along one axis: to the near edge, or to the far edge when the near
-    // one would go out of view.
-    auto target = [](int from, int to, int position, int length) {
-        if (to - from > length || from < position) return from;
-        if (to > position + length) return to - length;
-        return position;
-    };
-    const int y = target(rect.top, rect.bottom, offset.y, shown.cy);
+    const int y = LeastScroll(rect.top, rect.bottom, offset.y, shown.cy);
     if (y != offset.y)
         ScrollViewTo(plat::kWmVScroll, y < offset.y ? y / divisor : (y + divisor - 1) / divisor);
-    const int x = target(rect.left, rect.right, offset.x, shown.cx);
+    const int x = LeastScroll(rect.left, rect.right, offset.x, shown.cx);
     if (x != offset.x) ScrollViewTo(plat::kWmHScroll, x);
     RequestRepaint();
 }
@@ -400,10 +401,8 @@ void CQlCanvas::OnKeyDown(int key)
     const unsigned held = plat::HeldModifiers();
     const bool shift = (held & plat::kModShift) != 0;
     const bool ctrl = (held & plat::kModCtrl) != 0;
-    auto pageMove = [&] {
-        const int height = m_view ? m_view->GetClientRect().Height() : GetClientRect().Height();
-        return m_doc->PixelsToTwips(height * kPageMoveNumerator / kPageMoveDenominator);
-    };
+    // Four fifths of what the canvas shows of the desk: each view overlaps the one before.
+    auto pageMove = [&] { return m_doc->PixelsToTwips(GetClientRect().Height() * kPageMoveNumerator / kPageMoveDenominator); };
     switch (key) {
     case plat::kVkBack:
         if (IsEditable() && m_doc->CanBackspace()) m_doc->Backspace();

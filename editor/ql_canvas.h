@@ -93,8 +93,11 @@ public:
     void RequestRepaint();
     // Brings the focus text's caret into view; false without a focus text.
     bool ScrollToCaret();
-    // Scrolls just enough for the desk point (document pixels) to stand the margins away
-    // from the edges, then repaints.
+    // The part of the canvas (client pixels) a caret is kept in: the margins away from the
+    // edges.
+    plat::Rect GetCaretArea() const;
+    // Scrolls just enough for the desk point (document pixels) to stand in the caret area
+    // (or the view to the desk's top, near it), then repaints.
     void ScrollToPoint(plat::Point point);
     // Scrolls as little as it can for the rectangle (pixels on the desk) to be in view:
     // one taller or wider than the canvas shows its top or left edge.

@@ -444,6 +444,11 @@ void CQlView::ScrollToRect(const plat::Rect& rect)
     if (m_canvas) m_canvas->ScrollToRect(rect);
 }
 
+plat::Rect CQlView::GetCaretArea()
+{
+    return m_canvas ? m_canvas->GetCaretArea() : plat::Rect();
+}
+
 void CQlView::SetHitCursor(std::uint8_t hitCode)
 {
     m_cursors->SetCursorFor(hitCode, false);

@@ -152,6 +152,7 @@ public:
     void ScrollToCaret() override;
     plat::Size GetCanvasClientSize() override;
     void ScrollToRect(const plat::Rect& rect) override;
+    plat::Rect GetCaretArea() override;
     void ResetZoom() override;
     void SetHitCursor(std::uint8_t hitCode) override;
     bool OpenClipboard() override;

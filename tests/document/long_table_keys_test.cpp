@@ -1,12 +1,16 @@
 // PageDown and PageUp through a table laid out over pages, from the body's text and from a
-// cell: the caret goes a page key's distance at every press and stops in the table's rows
-// on each of its pages; and a body selection that carries the table draws it as selected.
+// cell, in windows of several sizes: the view goes four fifths of its height at every
+// press and the caret lands in it, in the table's rows on each of its pages, and comes
+// back as many presses the other way; and a body selection that carries the table draws
+// it as selected.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/object_kinds.h"
@@ -46,6 +50,20 @@ std::string LongTableRtf()
     for (int k = 0; k < 60; ++k) s += "\\pard\\plain\\f0\\fs24 Paragraph " + std::to_string(k) + ".\\par\n";
     return s + "}";
 }
+
+// The views the page keys go through, each a canvas of its size over the desk.
+struct Window {
+    int width;
+    int height;
+};
+constexpr Window kWindows[] = {{803, 810}, {1000, 1060}, {600, 420}, {400, 250}};
+
+// Where the page keys start: the start or the end of the text, or a click in a row's cell.
+struct Start {
+    const char* from;
+    int clickedRow; // -1: from the start (down) or the end (up) of the text
+    bool down;
+};
 
 // Where the caret is: the row of the cell that holds it (-1 in the body's text) and its
 // line's top on the desk.
@@ -114,17 +132,21 @@ protected:
         const CTextItem& item = *text.GetItem(index);
         return std::int64_t(text.GetItemPagePos(CTextPos(index, text.GetName())).y) - item.GetTop() + item.GetLineTop();
     }
-    // The tops of every line of the body's text and of the cells, in order.
-    std::vector<std::int64_t> LineTops()
+    // The line boxes of the body's text and of the cells on the desk (pixels, top and
+    // bottom).
+    std::vector<std::pair<int, int>> LineBoxes()
     {
-        std::vector<std::int64_t> tops;
-        for (int i = 0; i < Body().GetCount(); ++i) tops.push_back(LineTop(Body(), i));
-        for (const CTableObject* piece : Pieces())
-            piece->GetGrid()->ForEachCell([&](const CTableCell& cell) {
-                for (int i = 0; i < cell.GetCount(); ++i) tops.push_back(LineTop(cell, i));
-            });
-        std::sort(tops.begin(), tops.end());
-        return tops;
+        std::vector<std::pair<int, int>> boxes;
+        auto add = [&](const CTextFlow& text) {
+            for (int i = 0; i < text.GetCount(); ++i) {
+                const std::int64_t top = LineTop(text, i);
+                boxes.emplace_back(doc.TwipsToPixels(int(top)),
+                                   doc.TwipsToPixels(int(top + text.GetItem(i)->GetLineHeight())));
+            }
+        };
+        add(Body());
+        for (const CTableObject* piece : Pieces()) piece->GetGrid()->ForEachCell(add);
+        return boxes;
     }
     Place Now()
     {
@@ -135,6 +157,35 @@ protected:
             place.row = std::stoi(text.substr(1));
         }
         return place;
+    }
+    // The view: a canvas of the window's size over the whole desk, at its top, keeping a
+    // caret the canvas's margins from its edges.
+    void ShowIn(const Window& size)
+    {
+        window.m_clientSize = plat::Size(size.width, size.height);
+        window.m_caretArea = plat::Rect(32, 32, size.width - 64, size.height - 64);
+        const plat::Size desk = doc.GetTotalExtent();
+        window.m_deskSize = plat::Size(doc.TwipsToPixels(desk.cx), doc.TwipsToPixels(desk.cy));
+        window.m_scroll = plat::Point();
+    }
+    // The caret at the start or the end of the text or in the row's cell, and the view
+    // over it: at the desk's top, or the caret halfway down.
+    void StartAt(const Start& start)
+    {
+        // Out of a cell being edited first: the keys would go to its table.
+        Body().DeselectAll();
+        doc.GetFormatState()->SetFocusObject(&Body());
+        if (start.clickedRow >= 0) ClickRow(start.clickedRow);
+        else if (start.down) Body().OnKeyCtrlHome(false);
+        else Body().OnKeyCtrlEnd(false);
+        const int bottom = window.m_deskSize->cy - window.m_clientSize.cy;
+        window.m_scroll.y = start.clickedRow < 0 && start.down ? 0 : std::clamp(CaretOnDesk() - window.m_clientSize.cy / 2, 0, bottom);
+    }
+    // The top of the caret's item on the desk, pixels.
+    int CaretOnDesk()
+    {
+        const CTextFlow& focus = *doc.GetFormatState()->GetFocusObject();
+        return doc.TwipsToPixels(focus.GetItemPagePos(focus.GetCaretPos()).y);
     }
     int PageOf(std::int64_t y) const
     {
@@ -147,67 +198,98 @@ protected:
     std::string m_dir;
 };
 
-// From the start of the text or a cell near the table's top down to the end, and from the
-// end or a cell near its foot up to the start, by the move of a view of 600 and of 250
-// pixels: every press moves the caret that way and asks the view to follow it, to the line
-// at the point or, where none stands there (between two pages' text), on to the first past
-// it, never over a line of the text or of a cell; the rows it stops in come in order, and
-// it stops in the table on both its pages.
-TEST_F(LongTableKeys, PageDownAndPageUpStopInTheRowsOnEveryPage)
+// PageDown from the start of the text or a cell near the table's top, PageUp from the end
+// or a cell near its foot, in windows of several sizes: each press moves the view four
+// fifths of its height (each view overlaps the one before) until the desk's end stops it,
+// and the caret lands in the new view, so that every line of the text and of the cells on
+// the way is shown whole in some view; where the view stops the caret goes to the last
+// (first) place.
+TEST_F(LongTableKeys, PageKeysMoveTheViewFourFifthsAndTheCaretInIt)
 {
-    struct Row {
-        const char* from;
-        int clickedRow; // -1: from the start (down) or the end (up) of the text
-        bool down;
-    };
-    const Row rows[] = {
+    const Start starts[] = {
         {"the start of the text", -1, true},
         {"a cell of row 6", 6, true},
         {"the end of the text", -1, false},
         {"a cell of row 79", 79, false},
     };
-    const std::vector<std::int64_t> tops = LineTops();
-    for (const int pixels : {600, 250}) {
-        const int distance = doc.PixelsToTwips(pixels * 4 / 5);
-        for (const Row& row : rows) {
-            SCOPED_TRACE(std::string(row.from) + (row.down ? ", down" : ", up") + ", a view of " +
-                         std::to_string(pixels) + " pixels");
-            if (row.clickedRow >= 0) ClickRow(row.clickedRow);
-            else if (row.down) Body().OnKeyCtrlHome(false);
-            else Body().OnKeyCtrlEnd(false);
-            Place was = Now();
-            ASSERT_EQ(was.row, row.clickedRow);
-            const int way = row.down ? 1 : -1;
-            const std::int64_t end = Body().GetItem(row.down ? Body().GetCount() - 1 : 0)->GetLineTop();
-            std::vector<int> piecePages; // the pages of the pieces the caret stopped in
-            if (was.row >= 0) piecePages.push_back(PageOf(was.lineTop));
-            for (int press = 0; was.lineTop != end; ++press) {
+    const std::vector<std::pair<int, int>> lines = LineBoxes();
+    for (const Window& size : kWindows) {
+        ShowIn(size);
+        const int distance = doc.PixelsToTwips(size.height * 4 / 5), move = doc.TwipsToPixels(distance);
+        for (const Start& start : starts) {
+            SCOPED_TRACE(std::string(start.from) + (start.down ? ", down" : ", up") + ", a window of " +
+                         std::to_string(size.width) + " x " + std::to_string(size.height));
+            StartAt(start);
+            ASSERT_EQ(Now().row, start.clickedRow);
+            const int way = start.down ? 1 : -1;
+            std::vector<int> views = {window.m_scroll.y};
+            const int end = start.down ? Body().GetCount() - 1 : 0;
+            for (int press = 0; doc.GetFormatState()->GetFocusObject() != &Body() || Body().GetCaretPos().m_index != end;
+                 ++press) {
                 ASSERT_LT(press, 200) << "the caret never reaches the end";
-                const int scrolls = window.m_caretScrolls;
-                if (row.down) Body().MoveDownBy(false, distance);
+                if (start.down) Body().MoveDownBy(false, distance);
                 else Body().MoveUpBy(false, distance);
-                const Place now = Now();
-                const std::string at = "press " + std::to_string(press) + " from " + std::to_string(was.lineTop) +
-                                       (was.row >= 0 ? " in row " + std::to_string(was.row) : " in the text");
-                ASSERT_GT((now.lineTop - was.lineTop) * way, 0) << at;
-                const std::int64_t point = was.lineTop + way * distance;
-                const auto [low, high] = std::minmax(point, now.lineTop);
-                const auto passed = std::upper_bound(tops.begin(), tops.end(), low);
-                EXPECT_TRUE(passed == tops.end() || *passed >= high)
-                    << at << ": the line at " << *passed << " stands between the point " << point << " and the caret";
-                EXPECT_GT(window.m_caretScrolls, scrolls) << at;
-                if (now.row >= 0 && was.row >= 0) {
-                    EXPECT_GT((now.row - was.row) * way, 0) << at;
+                const int view = window.m_scroll.y;
+                const std::string at = "press " + std::to_string(press) + " from the view at " + std::to_string(views.back());
+                views.push_back(view);
+                // Where the view stops at the desk's end the caret goes to the end.
+                if (view - views[views.size() - 2] != way * move) {
+                    EXPECT_EQ(view, start.down ? window.m_deskSize->cy - size.height : 0) << at;
+                    EXPECT_EQ(doc.GetFormatState()->GetFocusObject(), &Body()) << at;
+                    EXPECT_EQ(Body().GetCaretPos().m_index, end) << at;
+                    break;
                 }
-                if (now.row >= 0 && (piecePages.empty() || piecePages.back() != PageOf(now.lineTop)))
-                    piecePages.push_back(PageOf(now.lineTop));
-                was = now;
+                // Past the text's end the caret goes to it and the view follows it there.
+                if (doc.GetFormatState()->GetFocusObject() == &Body() && Body().GetCaretPos().m_index == end) break;
+                const int caret = CaretOnDesk();
+                EXPECT_GE(caret, view) << at;
+                EXPECT_LT(caret, view + size.height) << at;
             }
-            std::vector<int> tablePages;
-            for (const CTableObject* piece : Pieces()) tablePages.push_back(PageOf(piece->m_bounds.top));
-            if (!row.down) std::reverse(tablePages.begin(), tablePages.end());
-            EXPECT_EQ(piecePages, tablePages) << "the pages the caret stopped in the table on";
-            EXPECT_EQ(was.row, -1) << "the caret ends in the text";
+            EXPECT_EQ(doc.GetFormatState()->GetFocusObject(), &Body());
+            EXPECT_EQ(Body().GetCaretPos().m_index, start.down ? Body().GetCount() - 1 : 0) << "the caret at the end";
+            // The lines from the first view on that way.
+            for (const auto& [top, bottom] : lines) {
+                if (start.down ? top < views.front() : bottom > views.front() + size.height) continue;
+                EXPECT_TRUE(std::any_of(views.begin(), views.end(),
+                                        [&](int view) { return view <= top && bottom <= view + size.height; }))
+                    << "the line at " << top << " is shown in no view";
+            }
+        }
+    }
+}
+
+// k PageDowns then k PageUps, and k PageUps then k PageDowns, from the text and from a cell,
+// short of the desk's ends: the caret comes back to where it was, in the same text.
+TEST_F(LongTableKeys, PageKeysThereAndBackReturnTheCaret)
+{
+    const Start starts[] = {
+        {"the start of the text", -1, true},
+        {"a cell of row 6", 6, true},
+        {"a cell of row 40", 40, true},
+        {"a cell of row 79", 79, false},
+        {"the end of the text", -1, false},
+    };
+    for (const Window& size : kWindows) {
+        ShowIn(size);
+        const int distance = doc.PixelsToTwips(size.height * 4 / 5);
+        for (const Start& start : starts) {
+            StartAt(start);
+            const CTextFlow* text = doc.GetFormatState()->GetFocusObject();
+            const CTextPos caret = text->GetCaretPos();
+            for (const int k : {1, 2, 3}) {
+                SCOPED_TRACE(std::string(start.from) + ", " + std::to_string(k) + (start.down ? " down" : " up") +
+                             " and back, a window of " + std::to_string(size.width) + " x " + std::to_string(size.height));
+                const int view = window.m_scroll.y;
+                for (int press = 0; press < k; ++press)
+                    start.down ? Body().MoveDownBy(false, distance) : Body().MoveUpBy(false, distance);
+                // An end reached there leaves nothing to come back to.
+                if (std::abs(window.m_scroll.y - view) != k * doc.TwipsToPixels(distance)) break;
+                for (int press = 0; press < k; ++press)
+                    start.down ? Body().MoveUpBy(false, distance) : Body().MoveDownBy(false, distance);
+                EXPECT_EQ(window.m_scroll.y, view);
+                EXPECT_EQ(doc.GetFormatState()->GetFocusObject(), text);
+                EXPECT_EQ(doc.GetFormatState()->GetFocusObject()->GetCaretPos(), caret);
+            }
         }
     }
 }

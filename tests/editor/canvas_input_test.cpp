@@ -1,6 +1,8 @@
 // Keys, characters and scrolling through the canvas: what the kernel delivers (typed text,
 // pressed keys) reaches the document, read-only and reference documents refuse edits but
 // still move the caret, and a point scrolled into view keeps its margins.
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/ui/keyboard.h"
@@ -89,6 +91,53 @@ TEST_F(CanvasInputTest, TheCaretIsScrolledIntoViewWhereverItGoes)
     plat::PressKey(plat::kVkHome, plat::kModCtrl);
     plat::PumpMessages();
     EXPECT_EQ(caretOnCanvas().y, 32);
+}
+
+// PageDown from the start to the end of text over several pages, then PageUp back, in
+// views of two heights: each press moves the view four fifths of what the canvas shows
+// (until the desk's end stops it) and the caret lands in the new view, so every line is
+// shown whole in some view, the ones across the page breaks too; where the view stops the
+// caret goes to the last (first) place.
+TEST_F(CanvasInputTest, PageKeysMoveTheViewFourFifthsAndShowEveryLine)
+{
+    plat::String text;
+    for (int i = 0; i < 150; ++i) text += u"a line of its own\r";
+    Fill(text);
+    for (const int height : {520, 300}) {
+        SCOPED_TRACE("a view " + std::to_string(height) + " pixels high");
+        m_view->MoveWindow(plat::Rect(0, 0, 700, height));
+        plat::PressKey(plat::kVkHome, plat::kModCtrl);
+        plat::PumpMessages();
+        const int shown = canvas().GetClientRect().Height(), move = shown * 4 / 5;
+        for (const int key : {plat::kVkNext, plat::kVkPrior}) {
+            const int way = key == plat::kVkNext ? 1 : -1;
+            std::vector<int> views = {m_view->GetScrollPosition().y};
+            for (int press = 0;; ++press) {
+                ASSERT_LT(press, 400) << "the view never reaches the desk's end";
+                plat::PressKey(key);
+                plat::PumpMessages();
+                const int view = m_view->GetScrollPosition().y;
+                if (view - views.back() != way * move) {
+                    EXPECT_EQ(Caret(), way > 0 ? body().GetCount() - 1 : 0) << "press " << press;
+                    EXPECT_LE((view - views.back()) * way, move) << "press " << press;
+                    views.push_back(view);
+                    break;
+                }
+                const int caret = doc().TwipsToPixels(body().GetItemPagePos(body().GetCaretPos()).y) - view;
+                EXPECT_GE(caret, 0) << "press " << press;
+                EXPECT_LT(caret, shown) << "press " << press;
+                views.push_back(view);
+            }
+            for (int i = 0; i + 1 < body().GetCount(); ++i) {
+                const CTextItem& item = *body().GetItem(i);
+                const int top = doc().TwipsToPixels(item.GetLineTop()),
+                          bottom = doc().TwipsToPixels(item.GetLineTop() + item.GetLineHeight());
+                EXPECT_TRUE(std::any_of(views.begin(), views.end(),
+                                        [&](int view) { return view <= top && bottom <= view + shown; }))
+                    << (way > 0 ? "down" : "up") << ": line " << i << " at " << top << " shown in no view";
+            }
+        }
+    }
 }
 
 TEST_F(CanvasInputTest, ReadOnlyAndReferenceDocumentsRefuseEditsButMoveTheCaret)
