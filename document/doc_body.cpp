@@ -1049,8 +1049,9 @@ std::function<void()> CDocBody::ReadObjectPlaces(plat::Archive& ar, int kept,
     // Each object of the list against its record; a table's pieces, whose rows may have
     // passed between them since, against the records that hold as many rows: the shortest
     // runs of tables of its columns, in the list and in the record, that hold as many. The
-    // runs are not read off the links of the pieces' boxes, which show other runs while a
-    // table still has to move (its rows were dealt from where it goes).
+    // runs are found by the rows alone, not by the links the pieces hold (m_goesOn): a run
+    // by the links is the whole table, whose rows cannot always pass back between its
+    // pieces as the record has them.
     struct Unit {
         int first, end;     // in the list
         int from, to;       // in the record

@@ -239,9 +239,11 @@ public:
     void RequestRepaint() const override;
     // The objects the last edit's layouts left to follow their paragraphs move until they
     // rest, as the layouts after it would move them: after an object is drawn, inserted,
-    // moved or deleted, before an undo or a redo (whose records keep the document as it
-    // rests), and before the document is saved, exported or counted. Text edits leave them
-    // to the layouts after them: a cut pasted back finds them where the cut left them.
+    // moved or deleted, and before the document is saved, exported or counted. Text edits
+    // leave them to the layouts after them (a cut pasted back finds them where the cut left
+    // them), and so do undo and redo: each reads its record against the document as it
+    // stands, since a settle first could deal a table's rows away from the piece the record
+    // names.
     void SettleLayout();
     // While a key typed into the body's text (a character, Enter, Backspace, Delete) runs,
     // the band of the desk (twips) it changed, when that is all it changed, so that the

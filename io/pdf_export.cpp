@@ -236,9 +236,9 @@ public:
             return false;
         }
         // Generous: a page takes milliseconds; the limit only ends a child that hangs.
-        const auto limit = std::chrono::seconds(60 + m_pageCount);
+        const auto limits = plat::ChildLimits::OfCpuTime(std::chrono::seconds(60 + m_pageCount));
         for (int k = 0; k < m_workerCount; ++k) {
-            auto child = plat::ForkedRun::Start([this](void*) { return Work(); }, 0, limit);
+            auto child = plat::ForkedRun::Start([this](void*) { return Work(); }, 0, limits);
             if (!child) return false;
             m_children.push_back(std::move(child));
         }

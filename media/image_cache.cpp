@@ -86,10 +86,10 @@ int CImageCache::Load(const plat::String& path)
 bool CImageCache::AwaitPicture(int width, int height, Readiness wait)
 {
     if (!m_picture) return true;
-    // A little past the playing's own limit, by which its child has been ended.
-    const std::chrono::milliseconds budget =
-        wait == Readiness::kStart ? std::chrono::milliseconds(0)
-                                  : std::chrono::seconds(CMetafilePlayback::kPlaySeconds + 1);
+    // A little past the playing's backstop, by which its child has been ended.
+    const std::chrono::milliseconds budget = wait == Readiness::kStart
+                                                 ? std::chrono::milliseconds(0)
+                                                 : CMetafilePlayback::kPlayLimits.wait + std::chrono::seconds(1);
     return m_picture->Await(width, height, budget);
 }
 

@@ -63,7 +63,7 @@ public:
     // Exports draw a picture, never what stands for it while it is still being made (a
     // metafile still playing): kStart starts making it for drawing at width × height
     // without waiting, kFinish waits for it as long as it may take (a metafile's playing
-    // is given up after its time limit). True when it is there to draw; false while still
+    // is given up at its limits). True when it is there to draw; false while still
     // being made, or when it cannot be made (its stand-in is drawn then, as always).
     enum class Readiness { kStart, kFinish };
     bool AwaitPicture(int width, int height, Readiness wait);

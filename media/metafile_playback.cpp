@@ -37,7 +37,7 @@ std::unique_ptr<CMetafilePlayback> CMetafilePlayback::Start(const MetafilePlayer
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
     auto run = plat::ForkedRun::Start(
         [&](void* shared) { return play(static_cast<std::uint32_t*>(shared), width, height); }, bytes,
-        std::chrono::seconds(kPlaySeconds), kPlayAddressSpace);
+        kPlayLimits);
     if (!run) return nullptr;
     return std::unique_ptr<CMetafilePlayback>(new CMetafilePlayback(std::move(run), width, height));
 }

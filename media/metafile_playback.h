@@ -4,7 +4,7 @@
 // each playing runs in a child process that hands the pixels back through shared memory:
 // a crash or a hang costs the picture, never the host. A playing is waited on only as
 // long as the caller can afford (a load, a repaint); one that takes longer goes on in the
-// background, up to kPlaySeconds, and a later drawing picks up its pixels.
+// background, within kPlayLimits, and a later drawing picks up its pixels.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -36,13 +36,15 @@ void SetMetafileWaits(const MetafileWaits& waits);
 class CMetafilePlayback {
 public:
     enum class State { kRunning, kPlayed, kFailed };
-    // A metafile that takes longer than this to play is given up.
-    static constexpr unsigned kPlaySeconds = 10;
+    // A metafile that takes more processor time than this to play is given up.
+    static constexpr std::chrono::seconds kPlayCpuTime{10};
     // Nor may a playing map more than this beyond what its child starts with: a hostile
     // metafile cannot take the machine's memory. The largest rendering (2048 × 2048, whose
     // pixels are mapped before the child starts) needs a few tens of MiB in the players,
     // an EMF's SVG text and its parsed tree some hundreds for records of tens of MB.
     static constexpr std::uint64_t kPlayAddressSpace = std::uint64_t(1) << 30;
+    // With the wall clock's backstop several times the processor time.
+    static constexpr plat::ChildLimits kPlayLimits = plat::ChildLimits::OfCpuTime(kPlayCpuTime, kPlayAddressSpace);
 
     // Starts playing into width × height pixels; nullptr when no child can be started.
     static std::unique_ptr<CMetafilePlayback> Start(const MetafilePlayer& play, int width, int height);

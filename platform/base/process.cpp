@@ -84,18 +84,57 @@ ChildResult WaitChild(pid_t pid, std::chrono::steady_clock::time_point until)
 // Whether a child forked now should get a parent-death signal: the signal comes when the
 // thread that forked ends, not the process, so only children of the main thread (the
 // UI's, where the readers, probes and poster grabs run) are tied to it. A child forked on
-// a passing thread (a page painted for an export) ends by its own time limit instead.
+// a passing thread (a page painted for an export) ends by its limits instead.
 bool TieToParent()
 {
     return ::gettid() == ::getpid();
 }
 
-// In a child just forked: it is to end with the process that forked it. A parent that
-// died before the signal was set is seen as a new parent: the child ends at once. Only
-// system calls, as after any fork.
-void EndWithParent(pid_t parent)
+// What a child is to run under, worked out before the fork: after it, the child makes
+// only system calls.
+struct ChildSetUp {
+    pid_t parent = ::getpid();
+    bool tied = TieToParent();
+    bool cpuLimited = false, memoryLimited = false;
+    struct rlimit cpu{}, memory{};
+    unsigned backstopSeconds = 1;
+};
+
+// `memory`: the RLIMIT_AS to set, when there is one.
+ChildSetUp SetUpFor(const ChildLimits& limits, const struct rlimit* memory)
 {
-    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
+    ChildSetUp setUp;
+    setUp.cpuLimited = limits.cpuTime.count() > 0;
+    setUp.cpu.rlim_cur = static_cast<rlim_t>(limits.cpuTime.count());
+    setUp.cpu.rlim_max = setUp.cpu.rlim_cur + 1; // the soft limit sends SIGXCPU, the hard one SIGKILL
+    if (memory) {
+        setUp.memoryLimited = true;
+        setUp.memory = *memory;
+    }
+    // Whole seconds, rounded up: the parent's own wait ends first.
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(limits.wait).count();
+    setUp.backstopSeconds = static_cast<unsigned>(std::clamp<std::chrono::seconds::rep>(seconds, 1, 1 << 30));
+    return setUp;
+}
+
+// In a child just forked: it ends with the process that forked it (a parent that died
+// before the signal was set is seen as a new parent: the child ends at once), and runs
+// under its limits, whose signals end it whatever the host did with them. An alarm is
+// kept across an exec: a program started ends by the backstop too. A limit that cannot be
+// set ends the child.
+void LimitChild(const ChildSetUp& setUp)
+{
+    if (setUp.tied && (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != setUp.parent)) ::_exit(127);
+    if (setUp.cpuLimited && ::setrlimit(RLIMIT_CPU, &setUp.cpu) != 0) ::_exit(127);
+    if (setUp.memoryLimited && ::setrlimit(RLIMIT_AS, &setUp.memory) != 0) ::_exit(127);
+    ::signal(SIGXCPU, SIG_DFL);
+    ::signal(SIGALRM, SIG_DFL);
+    sigset_t limitSignals;
+    sigemptyset(&limitSignals);
+    sigaddset(&limitSignals, SIGXCPU);
+    sigaddset(&limitSignals, SIGALRM);
+    ::sigprocmask(SIG_UNBLOCK, &limitSignals, nullptr);
+    ::alarm(setUp.backstopSeconds);
 }
 
 void KillAndReap(pid_t pid)
@@ -183,22 +222,15 @@ CapturedRun RunProgramCaptured(const std::vector<std::string>& argv, const Progr
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return run;
     // Everything the child needs is made before the fork: after it, only system calls.
     const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    struct rlimit cpu{};
-    cpu.rlim_cur = static_cast<rlim_t>(limits.cpuTime.count());
-    cpu.rlim_max = cpu.rlim_cur + 1; // the soft limit sends SIGXCPU, the hard one SIGKILL
     struct rlimit memory{};
     memory.rlim_cur = memory.rlim_max = static_cast<rlim_t>(limits.addressSpace);
-    const pid_t parent = ::getpid();
-    const bool tied = TieToParent();
+    const ChildSetUp setUp = SetUpFor(limits, limits.addressSpace > 0 ? &memory : nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (tied) EndWithParent(parent);
+        LimitChild(setUp);
         if (devNull >= 0) ::dup2(devNull, 0);
         ::dup2(pipeFds[1], 1);
-        if (limits.cpuTime.count() > 0 && ::setrlimit(RLIMIT_CPU, &cpu) != 0) ::_exit(127);
-        if (limits.addressSpace > 0 && ::setrlimit(RLIMIT_AS, &memory) != 0) ::_exit(127);
-        // The limits' signals must end the child whatever the host did with them.
-        ::signal(SIGXCPU, SIG_DFL);
+        // The program starts with no signal blocked, whatever the thread that forked had.
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -307,30 +339,21 @@ bool AddressSpaceCap(std::uint64_t extra, struct rlimit& cap)
 } // namespace
 
 std::unique_ptr<ForkedRun> ForkedRun::Start(const std::function<bool(void* shared)>& work, std::size_t sharedBytes,
-                                            std::chrono::seconds limit, std::uint64_t addressSpaceLimit)
+                                            const ChildLimits& limits)
 {
     std::unique_ptr<SharedMemory> block = SharedMemory::Create(MarkOffset(sharedBytes) + 4);
     if (!block) return nullptr;
     void* shared = block->Data();
     std::unique_ptr<ForkedRun> run(new ForkedRun(std::move(block)));
     auto* mark = reinterpret_cast<volatile std::uint32_t*>(static_cast<char*>(shared) + MarkOffset(sharedBytes));
-    const bool capped = addressSpaceLimit != kNoAddressSpaceLimit;
+    const bool capped = limits.addressSpace != kNoAddressSpaceLimit;
     struct rlimit cap{};
     // A limit asked for that cannot be worked out is not dropped silently: no child.
-    if (capped && !AddressSpaceCap(addressSpaceLimit, cap)) return nullptr;
-    const pid_t parent = ::getpid();
-    const bool tied = TieToParent();
+    if (capped && !AddressSpaceCap(limits.addressSpace, cap)) return nullptr;
+    const ChildSetUp setUp = SetUpFor(limits, capped ? &cap : nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        if (tied) EndWithParent(parent);
-        if (capped && ::setrlimit(RLIMIT_AS, &cap) != 0) ::_exit(1);
-        // The alarm must end the child whatever the host did with the signal.
-        ::signal(SIGALRM, SIG_DFL);
-        sigset_t alarmOnly;
-        sigemptyset(&alarmOnly);
-        sigaddset(&alarmOnly, SIGALRM);
-        ::sigprocmask(SIG_UNBLOCK, &alarmOnly, nullptr);
-        ::alarm(static_cast<unsigned>(std::max<std::chrono::seconds::rep>(1, limit.count())));
+        LimitChild(setUp);
         const bool ok = work(shared);
         if (ok) *mark = kDoneMark;
         ::_exit(ok ? 0 : 1);

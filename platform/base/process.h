@@ -2,8 +2,8 @@
 // started from an argument vector (never through a shell, so a path with spaces arrives
 // as one argument), waited for with a time limit and ended; only processes this process
 // started are ever listed or ended. A function of ours that calls a library we do not
-// trust runs in a forked child under a time limit and hands its result back through
-// shared memory, so that a crash or a hang costs that result, never the host.
+// trust runs in a forked child under the children's limits (ChildLimits) and hands its
+// result back through shared memory, so that a crash or a hang costs that result, never the host.
 #pragma once
 #include <chrono>
 #include <cstddef>
@@ -46,15 +46,30 @@ std::vector<ChildProcess> ListChildProcesses();
 // ignored); the number ended.
 int EndProgramsNamed(const std::string& program);
 
-// A program run with its standard output captured: the output is read into memory up to
-// a bound, and the program is held by CPU-time and memory limits of the kernel as well as
-// a limit on the time waited for it. One that writes past the bound, outlives the wait or
-// is ended by a limit is killed and reported so; its output is never taken as whole.
-struct ProgramLimits {
+// The limits every child of this process runs under, a program or a forked function
+// alike. The child is ended by the processor time it uses (RLIMIT_CPU), which other work
+// on a busy machine does not use up, and by a wall-clock backstop several times longer
+// (kBackstopFactor) for one that waits without using the processor (on a pipe, a lock, a
+// device) or outlives the thread that forked it; its address space is limited too.
+struct ChildLimits {
+    static constexpr int kBackstopFactor = 6;
     std::chrono::seconds cpuTime{0};       // RLIMIT_CPU; 0 for none
-    std::uint64_t addressSpace = 0;        // RLIMIT_AS in bytes; 0 for none
-    std::chrono::milliseconds wait{10000}; // how long the caller waits for the end
-    std::size_t maxOutput = 1 << 20;       // bytes of standard output taken
+    std::chrono::milliseconds wait{10000}; // the backstop: how long the child may run on the clock
+    // RLIMIT_AS in bytes (for a forked function, beyond what it starts with); 0 for none.
+    std::uint64_t addressSpace = 0;
+
+    // `cpu` of processor time and the backstop that goes with it.
+    static constexpr ChildLimits OfCpuTime(std::chrono::seconds cpu, std::uint64_t addressSpace = 0)
+    {
+        return {cpu, cpu * kBackstopFactor, addressSpace};
+    }
+};
+
+// A program run with its standard output captured: the output is read into memory up to
+// a bound, under the child's limits. One that writes past the bound, outlives the wait or
+// is ended by a limit is killed and reported so; its output is never taken as whole.
+struct ProgramLimits : ChildLimits {
+    std::size_t maxOutput = 1 << 20; // bytes of standard output taken
 };
 struct CapturedRun {
     enum class End { kExited, kCrashed, kTimedOut, kOutputTooLong, kNotStarted };
@@ -87,9 +102,9 @@ private:
 };
 
 // A function of ours run in a forked child, its result handed back through a shared block
-// of memory. The child gets `limit` to finish; one that outlives it is killed. A child
-// forked on the main thread is killed too when this process dies; one forked on another
-// thread ends by its limit (the signal would come when that thread ends).
+// of memory. The child runs under its limits (ChildLimits): one that outlives them is
+// killed. A child forked on the main thread is killed too when this process dies; one
+// forked on another thread ends by its limits (the signal would come when that thread ends).
 class ForkedRun {
 public:
     enum class State { kRunning, kDone, kFailed };
@@ -101,8 +116,7 @@ public:
     // allocations do. The limit is relative so that a large parent, or a sanitizer's
     // reserved shadow, does not leave the child unable to allocate at all.
     static std::unique_ptr<ForkedRun> Start(const std::function<bool(void* shared)>& work, std::size_t sharedBytes,
-                                            std::chrono::seconds limit,
-                                            std::uint64_t addressSpaceLimit = kNoAddressSpaceLimit);
+                                            const ChildLimits& limits);
     ~ForkedRun(); // kills a child still running and reaps it
     ForkedRun(const ForkedRun&) = delete;
     ForkedRun& operator=(const ForkedRun&) = delete;

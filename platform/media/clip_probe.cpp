@@ -103,11 +103,12 @@ ClipInfo CheckedAnswer(const ProbeAnswer& a)
     return info;
 }
 
-// Waits for a child for its whole time limit and a little more.
+constexpr ChildLimits kChildLimits = ChildLimits::OfCpuTime(ClipLimits::kChildCpuTime, kChildAddressSpace);
+
+// Waits for a child until its backstop has ended it, and a little more.
 bool Finished(ForkedRun& run)
 {
-    return run.Wait(std::chrono::duration_cast<std::chrono::milliseconds>(ClipLimits::kChildTime) +
-                    std::chrono::milliseconds(500)) == ForkedRun::State::kDone;
+    return run.Wait(kChildLimits.wait + std::chrono::milliseconds(500)) == ForkedRun::State::kDone;
 }
 
 } // namespace
@@ -139,7 +140,7 @@ ClipInfo ProbeClip(StringView path)
             std::memcpy(shared, &answer, sizeof answer);
             return true;
         },
-        sizeof(ProbeAnswer), ClipLimits::kChildTime, kChildAddressSpace);
+        sizeof(ProbeAnswer), kChildLimits);
     if (!run || !Finished(*run)) return {};
     ProbeAnswer answer;
     std::memcpy(&answer, run->Shared(), sizeof answer);
@@ -159,7 +160,7 @@ std::unique_ptr<Bitmap> GrabClipFrame(StringView path, std::int32_t frame, int w
             VideoDecoder video;
             return video.Open(file, false) && video.FrameInto(frame, static_cast<std::uint32_t*>(shared), width, height);
         },
-        pixels * 4, ClipLimits::kChildTime, kChildAddressSpace);
+        pixels * 4, kChildLimits);
     if (!run || !Finished(*run)) return nullptr;
     auto bitmap = Bitmap::Create(width, height);
     if (!bitmap) return nullptr;

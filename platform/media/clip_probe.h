@@ -1,7 +1,7 @@
 // Probing a clip and grabbing one of its frames. Both run the decoding libraries (the
 // media module's, bound at the first clip; without it every clip is refused) in a child
-// process (ForkedRun, platform/base/process.h) under a time limit, so that a file
-// that crashes or hangs them costs the answer, never the host; what comes back (sizes,
+// process (ForkedRun, platform/base/process.h) under the children's limits, so that a
+// file that crashes or hangs them costs the answer, never the host; what comes back (sizes,
 // frame counts, durations, pixels) is checked before use.
 #pragma once
 #include <chrono>
@@ -30,7 +30,9 @@ struct ClipInfo {
 
 // The limits a probe and a grab run under.
 struct ClipLimits {
-    static constexpr std::chrono::seconds kChildTime{5};
+    // The child's processor time; the wall clock's backstop is several times it
+    // (ChildLimits::OfCpuTime), so that a busy machine does not cost a poster.
+    static constexpr std::chrono::seconds kChildCpuTime{5};
     static constexpr int kMaxSide = 8192;                // of a picture
     static constexpr std::int32_t kMaxFrames = 10'000'000;
     static constexpr std::int32_t kMaxDurationMs = 24 * 3600 * 1000;

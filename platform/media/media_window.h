@@ -7,7 +7,7 @@
 // fluidsynth; SDL2 for the sound device), called through the media module libQuilnMedia.so
 // beside the control, which is loaded when the first clip is probed: a process that plays
 // nothing never loads them, and without the module no clip opens. Before a
-// window opens a file, the file is probed in a child process under a time limit (streams,
+// window opens a file, the file is probed in a child process under its limits (streams,
 // picture size, length; platform/media/clip_probe.h) and what comes back is checked; only
 // a file the probe accepted is then decoded in this process, and every read it makes is
 // bounded in time. Only local files are opened: an address ("http:", "rtsp:", anything

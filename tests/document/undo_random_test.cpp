@@ -232,10 +232,14 @@ public:
             ASSERT_EQ(m_doc->CanRedo(), m_at + 1 < m_states.size());
             CheckLayout();
             // A checkpoint waits for a burst's end, and for the objects to settle as the
-            // layouts after an edit settle them (the state the model holds with them).
+            // layouts after an edit settle them. Settling moves objects and deals a table's
+            // rows over its pieces again, and nothing else: the settled document must hold
+            // the model's text and objects, and the model takes their places from it.
             if (m_step >= m_nextCheckpoint && m_undoRun == 0 && m_redoRun == 0) {
                 m_doc->SettleLayout();
-                m_states[m_at] = State();
+                const DayState settled = State();
+                ASSERT_EQ(Differs(settled, m_states[m_at]), "") << "settling the layout changed the document";
+                m_states[m_at] = settled;
                 if (Body().HasObjectToMove()) continue;
                 m_nextCheckpoint = m_step + kCheckpointEvery;
                 Checkpoint();

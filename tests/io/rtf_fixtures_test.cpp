@@ -722,7 +722,7 @@ TEST(RtfPictures, WmfFillsItsFrame)
 {
     KindsForImport kinds;
     const MetafileWaits oldWaits = GetMetafileWaits();
-    const std::chrono::milliseconds all = std::chrono::seconds(CMetafilePlayback::kPlaySeconds);
+    const std::chrono::milliseconds all = CMetafilePlayback::kPlayLimits.wait;
     SetMetafileWaits({all, all});
     // A window of 1440 × 720 units, its left half blue, the rest left white.
     testsupport::Bytes records;

@@ -37,7 +37,7 @@ class PatientPlayings {
 public:
     PatientPlayings() : m_old(GetMetafileWaits())
     {
-        const std::chrono::milliseconds all = std::chrono::seconds(CMetafilePlayback::kPlaySeconds);
+        const std::chrono::milliseconds all = CMetafilePlayback::kPlayLimits.wait;
         SetMetafileWaits({all, all});
     }
     ~PatientPlayings() { SetMetafileWaits(m_old); }

@@ -2,7 +2,8 @@
 # The test command goes on after a failed run only when LeakSanitizer's own tracer faulted
 # at a process's exit and nothing else failed (scripts/lsan_tracer_only.awk). Each case
 # below is the output of the failed tests as the test command keeps it; the first is cut
-# from a real run's.
+# from a real run's. Each case that must stop the run is refused by one of the filter's
+# rules alone, so that dropping any rule fails a case.
 set -euo pipefail
 filter=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lsan_tracer_only.awk
 
@@ -42,6 +43,12 @@ boom"
   "another test failed by the tracer too|0| 3/91 Test  #3: other ...***Failed 1 sec
 Tracer caught signal 11: addr=0x10 pc=0x1 sp=0x2
 ==7==LeakSanitizer has encountered a fatal error."
+  "another test ended at the tracer's line, without the fatal error (timed out)|1| 5/91 Test  #5: other ...***Timeout 600.02 sec
+Tracer caught signal 11: addr=0x10 pc=0x1 sp=0x2"
+  "another test's leak check failed without the tracer (run under ptrace)|1| 7/91 Test  #7: other ...***Failed 2 sec
+==8==LeakSanitizer has encountered a fatal error.
+==8==HINT: For debugging, try setting environment variable LSAN_OPTIONS=verbosity=1:log_threads=1
+==8==HINT: LeakSanitizer does not work under ptrace (strace, gdb, etc)"
 )
 failed=0
 check() { # what, expected exit status, log

@@ -14,8 +14,9 @@ host=$1 library=$2
 source "$support/x_windows.sh"
 start_window_test clip xdotool xwininfo ffmpeg import compare
 
-# 6 seconds at 10 frames a second, 160 x 120.
-ffmpeg -nostdin -v error -y -f lavfi -i "testsrc=size=160x120:rate=10" -t 6 -c:v mpeg4 -q:v 2 clip.avi ||
+# A minute at 10 frames a second, 160 x 120: long enough that a loaded machine, whose
+# screenshots take seconds, still sees it play.
+ffmpeg -nostdin -v error -y -f lavfi -i "testsrc=size=160x120:rate=10" -t 60 -c:v mpeg4 -q:v 2 clip.avi ||
   fail "ffmpeg made no clip"
 # The clip's box: 3000 x 2250 twips (200 x 150 pixels) with its top left corner 1500 twips
 # into the text area, where the window of 800 x 600 shows it from (100, 160).
@@ -45,16 +46,21 @@ done
 # The play button: the first of the strip's buttons, at (9, 26) of its 195 x 38 dialog units.
 eval "$(xdotool getwindowgeometry --shell "$strip")"
 xdotool mousemove --window "$strip" $((WIDTH * 9 / 195)) $((HEIGHT * 26 / 38)) click 1
+# It plays: its place changes, and changes again.
 changed=0
-for _ in $(seq 100); do
+for _ in $(seq $tries); do
   shot playing1.png
   changed=$(differing still1.png playing1.png)
   [[ $changed -gt 200 ]] && break
   sleep 0.1
 done
 [[ $changed -gt 200 ]] || fail "the clip's place on the page did not change while it played"
-sleep 0.5
-shot playing2.png
-[[ $(differing playing1.png playing2.png) -gt 200 ]] ||
-  fail "two screenshots while the clip played showed the same frame"
+changed=0
+for _ in $(seq $tries); do
+  sleep 0.1
+  shot playing2.png
+  changed=$(differing playing1.png playing2.png)
+  [[ $changed -gt 200 ]] && break
+done
+[[ $changed -gt 200 ]] || fail "the screenshots while the clip played showed the same frame"
 echo "the clip played on the page under its strip, titled clip.avi"

@@ -1,7 +1,7 @@
 // The bad-input walk over tests/fixtures/video and audio and over damaged copies of the
 // clips made at test time: a file that fails opens no window and gives no frame, any
 // other file that opens plays, seeks and draws, and nothing takes longer than the child's
-// time limit allows; the test process runs on under the sanitizers.
+// limits allow; the test process runs on under the sanitizers.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -93,9 +93,9 @@ protected:
         EXPECT_EQ(Send(w, plat::kMediaClose), plat::kMediaOk);
     }
     std::string m_family; // "video" or "audio"
-    // The child's time limit, and a second for what runs here (a window over a probed
+    // The child's processor time, and a second for what runs here (a window over a probed
     // file, its frames drawn); a fail file's grab is refused as quickly as its probe.
-    static constexpr std::chrono::milliseconds kBound{1000 * plat::ClipLimits::kChildTime.count() + 1000};
+    static constexpr std::chrono::milliseconds kBound{1000 * plat::ClipLimits::kChildCpuTime.count() + 1000};
 };
 
 TEST_F(ClipWalk, FixtureFilesPassFailOrEndInTime)

@@ -89,25 +89,50 @@ TEST(ProcessService, OnlyOwnChildrenAreListedWaitedForAndEnded)
 
 TEST(ProcessService, AForkedRunHandsItsResultBackOrIsReportedAndReaped)
 {
+    // A second of processor time with a backstop of a second on the clock; or of a minute,
+    // for work that must end by its processor time, or that waits past it without using any
+    // (as work on a machine busy with other work does) and must not be ended for that.
+    const plat::ChildLimits tight{.cpuTime = 1s, .wait = 1s};
+    const plat::ChildLimits patient{.cpuTime = 1s, .wait = 60s};
     struct Case {
         const char* name;
         std::function<bool(void*)> work;
+        plat::ChildLimits limits;
         plat::ForkedRun::State state;
     };
     const Case cases[] = {
-        {"fills the block", [](void* shared) { std::memcpy(shared, "result", 7); return true; },
+        {"fills the block", [](void* shared) { std::memcpy(shared, "result", 7); return true; }, tight,
          plat::ForkedRun::State::kDone},
-        {"reports failure", [](void*) { return false; }, plat::ForkedRun::State::kFailed},
-        {"crashes", [](void*) { ::raise(SIGSEGV); return true; }, plat::ForkedRun::State::kFailed},
-        {"outlives its limit", [](void*) { for (;;) ::pause(); return true; }, plat::ForkedRun::State::kFailed},
+        {"reports failure", [](void*) { return false; }, tight, plat::ForkedRun::State::kFailed},
+        {"crashes", [](void*) { ::raise(SIGSEGV); return true; }, tight, plat::ForkedRun::State::kFailed},
+        {"waits past its backstop", [](void*) { for (;;) ::pause(); return true; }, tight,
+         plat::ForkedRun::State::kFailed},
+        {"spins past its processor time", [](void*) {
+             volatile unsigned spins = 0;
+             for (;;) spins = spins + 1;
+             return true;
+         },
+         patient,
+         plat::ForkedRun::State::kFailed},
+        {"waits longer than its processor time",
+         [](void* shared) {
+             ::sleep(2);
+             std::memcpy(shared, "result", 7);
+             return true;
+         },
+         patient, plat::ForkedRun::State::kDone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto run = plat::ForkedRun::Start(c.work, 16, 1s);
+        const auto start = std::chrono::steady_clock::now();
+        auto run = plat::ForkedRun::Start(c.work, 16, c.limits);
         ASSERT_NE(run, nullptr);
-        EXPECT_EQ(run->Wait(3s), c.state);
+        EXPECT_EQ(run->Wait(c.limits.wait + 2s), c.state);
         if (c.state == plat::ForkedRun::State::kDone) {
             EXPECT_STREQ(static_cast<const char*>(run->Shared()), "result");
+        }
+        if (c.limits.wait == patient.wait) {
+            EXPECT_LT(std::chrono::steady_clock::now() - start, patient.wait / 2) << "ended by the backstop";
         }
     }
 
@@ -118,7 +143,7 @@ TEST(ProcessService, AForkedRunHandsItsResultBackOrIsReportedAndReaped)
             *static_cast<pid_t*>(shared) = ::getpid();
             for (;;) ::pause();
             return true;
-        }, sizeof(pid_t), 30s);
+        }, sizeof(pid_t), plat::ChildLimits{.wait = 30s});
         ASSERT_NE(run, nullptr);
         EXPECT_EQ(run->Wait(50ms), plat::ForkedRun::State::kRunning);
         for (int i = 0; i < 200 && child == 0; ++i) {
@@ -161,7 +186,7 @@ TEST(ProcessService, AForkedRunUnderAnAddressSpaceLimitFailsPastIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto run = plat::ForkedRun::Start(Mapping(c.maps), 16, 5s, c.limit);
+        auto run = plat::ForkedRun::Start(Mapping(c.maps), 16, plat::ChildLimits{.wait = 5s, .addressSpace = c.limit});
         ASSERT_NE(run, nullptr);
         EXPECT_EQ(run->Wait(5s), c.state);
     }
@@ -278,7 +303,7 @@ TEST(ProcessService, ChildrenEndWithTheHostThatStartedThem)
                      ::sleep(30);
                      return true;
                  },
-                 0, 60s);
+                 0, plat::ChildLimits{.wait = 60s});
              if (run) run->Wait(60s);
          }},
     };
