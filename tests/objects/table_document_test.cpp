@@ -2,6 +2,7 @@
 // through the document's commands on a selected table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "document/doc_body.h"
 #include "document/page_object_list.h"
 #include "document/render_context.h"
+#include "document/table_build_target.h"
 #include "document/text_item.h"
 #include "platform/file/archive.h"
 #include "platform/file/file.h"
@@ -223,10 +225,19 @@ TEST_F(TableInDocument, TypingBesideTheOtherPiecesOfALongTableUndoesWithoutThem)
         ar.Close();
         return mem.Detach();
     };
-    // The middle cell of the middle piece, where the typing in a cell goes.
+    // The cell where the typing in a cell goes, the middle one of the middle piece as the
+    // table was appended: found by its row over the pieces, as the row it grows deals the
+    // rows over the pages again.
+    int middleRow = 0;
     auto middleCell = [&]() -> CTableCell& {
-        CTableGrid& grid = *dynamic_cast<CTableObject&>(*doc.GetBody()->GetObject(1)).GetGrid();
-        return *grid.GetCell(grid.GetRows() / 2, 1);
+        CDocBody& body = *doc.GetBody();
+        int row = middleRow;
+        for (int k = 0;; ++k) {
+            CTableGrid& grid = *dynamic_cast<CTableObject&>(*body.GetObject(k)).GetGrid();
+            if (row < grid.GetRows() || k + 1 == body.GetObjectCount())
+                return *grid.GetCell(std::min(row, grid.GetRows() - 1), 1);
+            row -= grid.GetRows();
+        }
     };
     struct State {
         plat::String body;
@@ -275,6 +286,8 @@ TEST_F(TableInDocument, TypingBesideTheOtherPiecesOfALongTableUndoesWithoutThem)
         ASSERT_EQ(doc.AppendTable(plat::Utf8ToUtf16(path.string())), 1);
         CDocBody& body = *doc.GetBody();
         ASSERT_GE(body.GetObjectCount(), 3);
+        middleRow =
+            body.GetObject(0)->GetTableRows()->CountRows() + body.GetObject(1)->GetTableRows()->CountRows() / 2;
         const CTextFlow& text = c.enter(*this);
         ASSERT_EQ(doc.GetFormatState()->GetFocusObject(), &text);
         const bool inCell = &text != &body;
