@@ -111,7 +111,7 @@ ChildSetUp SetUpFor(const ChildLimits& limits, const struct rlimit* memory)
         setUp.memoryLimited = true;
         setUp.memory = *memory;
     }
-    // Whole seconds, rounded up: the parent's own wait ends first.
+    // In whole seconds, rounded up; a program's parent ends it at the wait itself.
     const auto seconds = std::chrono::ceil<std::chrono::seconds>(limits.wait).count();
     setUp.backstopSeconds = static_cast<unsigned>(std::clamp<std::chrono::seconds::rep>(seconds, 1, 1 << 30));
     return setUp;

@@ -46,9 +46,11 @@ done
 # The play button: the first of the strip's buttons, at (9, 26) of its 195 x 38 dialog units.
 eval "$(xdotool getwindowgeometry --shell "$strip")"
 xdotool mousemove --window "$strip" $((WIDTH * 9 / 195)) $((HEIGHT * 26 / 38)) click 1
-# It plays: its place changes, and changes again.
+# It plays: its place changes, and changes again, each within a minute on the clock
+# (however long a screenshot takes on a loaded machine).
 changed=0
-for _ in $(seq $tries); do
+end=$((SECONDS + 60))
+while ((SECONDS < end)); do
   shot playing1.png
   changed=$(differing still1.png playing1.png)
   [[ $changed -gt 200 ]] && break
@@ -56,7 +58,8 @@ for _ in $(seq $tries); do
 done
 [[ $changed -gt 200 ]] || fail "the clip's place on the page did not change while it played"
 changed=0
-for _ in $(seq $tries); do
+end=$((SECONDS + 60))
+while ((SECONDS < end)); do
   sleep 0.1
   shot playing2.png
   changed=$(differing playing1.png playing2.png)
