@@ -180,8 +180,10 @@ TEST_F(ControlWindow, ThePreFilterSendsNavigationKeysToTheControlWindowAndPasses
         plat::WParam key;
         bool taken;
     };
+    // Delete at the text's end takes nothing; PageUp at the document's top then takes the caret
+    // to its first place.
     for (const Case& c : {Case{plat::kWmKeyDown, plat::kVkBack, true}, Case{plat::kWmKeyUp, plat::kVkLeft, true},
-                          Case{plat::kWmKeyDown, plat::kVkPrior, true}, Case{plat::kWmKeyDown, plat::kVkDelete, true},
+                          Case{plat::kWmKeyDown, plat::kVkDelete, true}, Case{plat::kWmKeyDown, plat::kVkPrior, true},
                           Case{plat::kWmKeyDown, plat::kVkTab, false}, Case{plat::kWmKeyDown, plat::kVkInsert, false},
                           Case{plat::kWmChar, plat::kVkBack, false}}) {
         plat::Message message{};

@@ -38,10 +38,17 @@ protected:
         ScriptTest::TearDown();
     }
     // A native file holding one table of the counts near the top of the first page, its
-    // cells holding the texts given (row by row).
+    // cells holding the texts given (row by row). A page of 500 mm holds a table of the
+    // rows a grid takes, so that its rows are not dealt over pages.
     void WriteTable(const char* name, int rows, int columns, const std::vector<plat::String>& texts = {})
     {
         doctest::ShownDoc shown;
+        if (rows > 40) {
+            CDocSettingsValues values = shown.doc.GetSettingsValues();
+            values.page.paper.cy = 500;
+            shown.doc.ApplySettingsValues(values);
+            ASSERT_EQ(shown.doc.GetPaperSize().cy, 500);
+        }
         auto t = std::make_unique<CTableObject>(&shown.doc, nullptr);
         CTableGrid& grid = t->CreateGrid(rows, columns);
         for (size_t k = 0; k < texts.size(); ++k) {

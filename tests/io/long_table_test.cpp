@@ -446,20 +446,13 @@ TEST_F(LongTables, TheRowsAfterARowPastItsPageGoOnAtTheNextPagesText)
     }
 }
 
-// A row of the second piece grown by Enters in its cell until the piece runs past its paper,
-// into the gap below it, the next page's top margin or over the rows the next piece begins
-// that page's text with (it still goes on from the grown one there): once an Enter above
-// moves the table, its rows are dealt again with those of the pieces after it, and no
-// piece's rows are drawn over another's.
-TEST_F(LongTables, APieceGrownPastItsPaperIsDealtAgainWithThePiecesAfterIt)
+// A row of the second piece grown by Enters in its cell: each Enter deals the table's rows
+// again, so the piece never runs past its page's text into the gap below it, the next
+// page's top margin or over the rows the next piece begins that page's text with; an Enter
+// above that then moves the table deals them again with those of the pieces after it, and
+// no piece's rows are drawn over another's.
+TEST_F(LongTables, ARowGrownInTheSecondPieceIsDealtAgainWithThePiecesAfterIt)
 {
-    // Where y lies below the paper of page `page`.
-    const auto below = [&](int page, int y) -> std::string {
-        if (y <= m_doc.GetPageRect(page).bottom) return "the paper";
-        if (y < m_doc.GetPageRect(page + 1).top) return "the gap";
-        if (y < m_doc.GetPageTextRect(page + 1).top) return "the top margin";
-        return "the next page's text";
-    };
     // The rows of a piece: its box within the table's margins above and below them.
     const auto rowsOf = [](const CTableObject& piece) {
         plat::Rect rows = piece.m_bounds;
@@ -468,35 +461,36 @@ TEST_F(LongTables, APieceGrownPastItsPaperIsDealtAgainWithThePiecesAfterIt)
         for (int h : piece.GetGrid()->GetRowHeights()) rows.bottom += h;
         return rows;
     };
-    for (const char* end : {"the gap", "the top margin", "the next page's text"}) {
-        SCOPED_TRACE(end);
-        m_doc.Reset();
-        const fs::path file = m_dir / "grown.rtf";
-        std::ofstream(file, std::ios::binary) << LongTableRtf(170);
-        ASSERT_EQ(OpenRtf(file), 1);
-        ASSERT_GE(Pieces(m_doc).size(), 4u);
-        const plat::Rect second = Pieces(m_doc)[1].table->m_bounds;
-        const plat::Point cell((second.left + 3500) / 15, (second.bottom - 200) / 15);
-        m_doc.OnLButtonDown(cell, 0);
-        m_doc.OnLButtonUp(cell);
-        for (int k = 0; k < 20 && below(1, Pieces(m_doc)[1].table->m_bounds.bottom) != end; ++k)
-            m_doc.InsertChar(u'\r');
-        ASSERT_EQ(below(1, Pieces(m_doc)[1].table->m_bounds.bottom), end);
-        CDocBody& body = *m_doc.GetBody();
-        m_doc.GetFormatState()->SetFocusObject(&body);
-        body.SetCaret(CTextPos(static_cast<int>(std::string("before").size()), body.GetName()));
-        m_doc.InsertChar(u'\r');
-        for (int k = 0; k < 4 && body.HasObjectToMove(); ++k) body.RelayoutWhole();
-        ASSERT_FALSE(body.HasObjectToMove());
+    const auto expectDealt = [&] {
         const std::vector<Piece> pieces = Pieces(m_doc);
-        for (size_t k = 1; k < pieces.size(); ++k) {
+        for (size_t k = 0; k < pieces.size(); ++k) {
             SCOPED_TRACE("the piece from row " + std::to_string(pieces[k].firstRow));
-            EXPECT_GE(rowsOf(*pieces[k].table).top, rowsOf(*pieces[k - 1].table).bottom);
+            if (k > 0) EXPECT_GE(rowsOf(*pieces[k].table).top, rowsOf(*pieces[k - 1].table).bottom);
             const plat::Rect box = pieces[k].table->m_bounds;
             EXPECT_LE(box.bottom, m_doc.GetPageTextRect(PageOf(m_doc, box.top)).bottom);
         }
         EXPECT_EQ(pieces.back().firstRow + pieces.back().table->GetGrid()->GetRows(), 170);
+    };
+    const fs::path file = m_dir / "grown.rtf";
+    std::ofstream(file, std::ios::binary) << LongTableRtf(170);
+    ASSERT_EQ(OpenRtf(file), 1);
+    ASSERT_GE(Pieces(m_doc).size(), 4u);
+    const plat::Rect second = Pieces(m_doc)[1].table->m_bounds;
+    const plat::Point cell((second.left + 3500) / 15, (second.bottom - 200) / 15);
+    m_doc.OnLButtonDown(cell, 0);
+    m_doc.OnLButtonUp(cell);
+    for (int k = 0; k < 20; ++k) {
+        SCOPED_TRACE("Enter " + std::to_string(k + 1));
+        m_doc.InsertChar(u'\r');
+        expectDealt();
     }
+    CDocBody& body = *m_doc.GetBody();
+    m_doc.GetFormatState()->SetFocusObject(&body);
+    body.SetCaret(CTextPos(static_cast<int>(std::string("before").size()), body.GetName()));
+    m_doc.InsertChar(u'\r');
+    for (int k = 0; k < 4 && body.HasObjectToMove(); ++k) body.RelayoutWhole();
+    ASSERT_FALSE(body.HasObjectToMove());
+    expectDealt();
 }
 
 // A table whose first row does not fit in the rest of the page starts at the top of the
