@@ -465,7 +465,9 @@ TEST_F(LongTables, ARowGrownInTheSecondPieceIsDealtAgainWithThePiecesAfterIt)
         const std::vector<Piece> pieces = Pieces(m_doc);
         for (size_t k = 0; k < pieces.size(); ++k) {
             SCOPED_TRACE("the piece from row " + std::to_string(pieces[k].firstRow));
-            if (k > 0) EXPECT_GE(rowsOf(*pieces[k].table).top, rowsOf(*pieces[k - 1].table).bottom);
+            if (k > 0) {
+                EXPECT_GE(rowsOf(*pieces[k].table).top, rowsOf(*pieces[k - 1].table).bottom);
+            }
             const plat::Rect box = pieces[k].table->m_bounds;
             EXPECT_LE(box.bottom, m_doc.GetPageTextRect(PageOf(m_doc, box.top)).bottom);
         }
